@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a command inside a private desktop session: its own HOME and data folder,
+# an X server (Xvfb) when there is no display, a private D-Bus session and an
+# unlocked gnome-keyring providing the Secret Service.
+set -euo pipefail
+if [ "${VANTREL_IN_SESSION:-}" != 1 ]; then
+  export VANTREL_IN_SESSION=1
+  SESSION_HOME=$(mktemp -d /tmp/vantrel-session.XXXXXX)
+  export HOME="$SESSION_HOME" XDG_DATA_HOME="$SESSION_HOME/.local/share" \
+         XDG_CONFIG_HOME="$SESSION_HOME/.config" XDG_CACHE_HOME="$SESSION_HOME/.cache"
+  export XDG_RUNTIME_DIR="$SESSION_HOME/run"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export NO_AT_BRIDGE=1 LIBGL_ALWAYS_SOFTWARE=1
+  trap 'rm -rf "$SESSION_HOME"' EXIT
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$@"
+  else
+    dbus-run-session -- "$0" "$@"
+  fi
+  exit $?
+fi
+# Inside the D-Bus session: a keyring with a non-empty password so that the
+# default collection exists, unlocked.
+eval "$(printf 'vantrel-test' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
+export GNOME_KEYRING_CONTROL
+exec "$@"

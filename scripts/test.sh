@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native suites (ctest, including the
+# real-app end-to-end tests), interface unit tests (vitest) and browser
+# end-to-end tests, inside a private desktop session with its own keyring.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
+status=0
+echo "== native tests"
+scripts/session.sh ctest --test-dir build --output-on-failure -j2 || status=1
+echo "== interface unit tests"
+(cd ui && npm run --silent typecheck && npx vitest run) || status=1
+if ls ui/e2e/*.e2e.ts >/dev/null 2>&1; then
+  echo "== browser end-to-end tests"
+  (cd ui && npm run --silent e2e) || status=1
+fi
+exit $status

@@ -1,0 +1,13 @@
+// Every page the app serves. Section pages share the application entry; the
+// host resolves /<key> to <key>.html.
+export const SECTION_KEYS = [
+  'overview', 'bitcoin', 'spending', 'finances', 'goals',
+  'profile', 'settings', 'account', 'support',
+] as const;
+
+export const PAGES: Record<string, string> = {
+  index: 'shell/entries/root.tsx',
+  welcome: 'shell/entries/welcome.tsx',
+  onboarding: 'shell/entries/onboarding.tsx',
+  ...Object.fromEntries(SECTION_KEYS.map((k) => [k, 'shell/entries/app.tsx'])),
+};
