@@ -1,0 +1,219 @@
+// What the application frame hands to every section and dialog. Features read
+// it through `useShell()`; only the frame (ui/shell) provides it.
+import { createContext, useContext } from 'react';
+import { SECTION_KEYS } from '../pages';
+
+export type SectionKey = (typeof SECTION_KEYS)[number];
+
+/** Keys of the dialogs the frame draws over every section. */
+export const MODAL_KEYS = [
+  'addtxn', 'csv', 'plaid', 'wallet', 'addgoal', 'import', 'export-txns', 'export-networth',
+] as const;
+export type ModalKey = (typeof MODAL_KEYS)[number];
+
+/** Which figure leads: bitcoin or money. */
+export type Unit = 'btc' | 'usd';
+/** How bitcoin amounts are written. */
+export type Denom = 'sats' | 'btc';
+
+/** A transaction as screens show it. */
+export interface TxnRow {
+  id: string;
+  /** merchant */
+  m: string;
+  /** category code: "b" bitcoin, "n" necessary, "d" discretionary, "f" wasteful, "i" income */
+  c: string;
+  /** amount in US dollars, always positive */
+  u: number;
+  /** icon key */
+  i: string;
+  /** short display date ("Jun 2") */
+  d: string;
+  note: string | null;
+  source: string;
+  /** YYYY-MM-DD */
+  iso: string;
+  txnAt: string | null;
+  createdAt: string;
+  plaidAccountId: string | null;
+  priceUsd: number | null;
+}
+
+/** US-dollar sums per category of a period. */
+export interface CategorySums {
+  necessary: number;
+  discretionary: number;
+  wasteful: number;
+  bitcoin: number;
+  income: number;
+}
+
+/** Totals of one period or calendar month. */
+export interface PeriodSummary {
+  key: string;
+  label: string;
+  shareLabel?: string;
+  inProgress: boolean;
+  txns: TxnRow[];
+  segs: CategorySums;
+  total: number;
+  income: number;
+  count: number;
+}
+
+export interface TransactionsView {
+  /** newest first */
+  all: TxnRow[];
+  hasAny: boolean;
+  /** one group per month with transactions, newest first */
+  months: PeriodSummary[];
+  loading: boolean;
+  refetch: () => void;
+}
+
+export interface GoalsView<G = unknown> {
+  goals: G[];
+  primary: G | null;
+  hasAny: boolean;
+  loading: boolean;
+  refetch: () => void;
+}
+
+export interface AccountRow {
+  id: string;
+  name: string;
+  type: string;
+  balanceUsd: number;
+  isLiability: boolean;
+  sortOrder: number;
+  plaidAccountId: string | null;
+}
+
+export interface AccountsView {
+  loading: boolean;
+  accounts: AccountRow[];
+  assetsUsd: number;
+  liabilitiesUsd: number;
+  netNonBtcUsd: number;
+  refetch: () => void;
+}
+
+export interface PlaidItemRow {
+  id: string;
+  itemId: string;
+  institutionId: string | null;
+  institutionName: string | null;
+  status: string;
+  lastSyncedAt: string | null;
+}
+
+export interface PlaidView {
+  loading: boolean;
+  txnMode: 'auto' | 'manual';
+  /** items whose status is not "removed" */
+  items: PlaidItemRow[];
+  refetch: () => void;
+}
+
+export interface AchievementDef {
+  key: string;
+  title: string;
+  description: string;
+  icon: string;
+  sort: number;
+}
+
+export interface AchievementsResult {
+  defs: AchievementDef[];
+  unlocked: Record<string, { unlocked_at: string }>;
+  count: number;
+  newlyUnlocked: AchievementDef[];
+}
+
+export interface SummaryGoal {
+  name: string;
+  type: string;
+  unit: string;
+  targetUsd: number;
+  savedUsd: number;
+  monthlyUsd: number;
+}
+
+/** The frame's view of the Document for the overview and profile. */
+export interface UserSummary {
+  loading: boolean;
+  displayName: string;
+  memberSince: string | null;
+  achievements: AchievementsResult;
+  cashUsd: number;
+  wastefulName: string;
+  defaultUnit: string;
+  denomination: string;
+  preferredCurrency: string;
+  blurNetWorthOnStart: boolean;
+  holdingsBtc: number;
+  hasWallet: boolean;
+  walletSource: string | null;
+  hasSpending: boolean;
+  spend: { necessary: number; discretionary: number; wasteful: number; bitcoin: number };
+  spendSats: number;
+  spendMonthLabel: string;
+  goal: SummaryGoal | null;
+  refetch: () => void;
+}
+
+export type NotificationTone = 'neutral' | 'btc' | 'pos' | 'dark';
+export type NotificationIcon =
+  'received' | 'card' | 'goal' | 'flag' | 'weekly' | 'up' | 'bolt' | 'list';
+
+export interface NotificationItem {
+  id: string;
+  group: string;
+  tone: NotificationTone;
+  icon: NotificationIcon;
+  title: string;
+  time: string;
+  body: string;
+  cta?: string;
+  read: boolean;
+}
+
+export interface ShellContext {
+  route: SectionKey;
+  go: (section: SectionKey) => void;
+  openModal: (key: ModalKey) => void;
+  closeModal: () => void;
+  modal: ModalKey | null;
+  openTxn: (row: TxnRow) => void;
+  closeTxn: () => void;
+  openNotifs: () => void;
+  unread: number;
+  notifItems: NotificationItem[];
+  markRead: (id: string) => void;
+  markAll: () => void;
+  data: UserSummary;
+  txData: TransactionsView;
+  goalsData: GoalsView;
+  accountsData: AccountsView;
+  plaid: PlaidView;
+  userLoading: boolean;
+  userName: string;
+  userInitial: string;
+  unit: Unit;
+  setUnit: (unit: Unit) => void;
+  denom: Denom;
+  setDenom: (denom: Denom) => void;
+  currency: string;
+  setCurrency: (code: string) => void;
+  blurNetWorth: boolean;
+  setBlurNetWorth: (on: boolean) => void;
+}
+
+export const ShellCtx = createContext<ShellContext | null>(null);
+
+/** The frame's context; throws when used outside the frame. */
+export function useShell(): ShellContext {
+  const ctx = useContext(ShellCtx);
+  if (!ctx) throw new Error('useShell must be used inside the application frame');
+  return ctx;
+}

@@ -1,0 +1,43 @@
+import type { ButtonHTMLAttributes, ReactNode } from 'react';
+import { Spinner } from './glyphs';
+import styles from './Button.module.css';
+
+export type ButtonVariant = 'primary' | 'accent' | 'secondary' | 'ghost' | 'danger';
+
+export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+  variant?: ButtonVariant;
+  size?: 'md' | 'sm';
+  /** Full width of its container. */
+  block?: boolean;
+  /** Shows a spinner and ignores clicks; the label stays (callers swap it for "Saving…" etc.). */
+  busy?: boolean;
+  children: ReactNode;
+}
+
+export function Button({
+  variant = 'primary', size = 'md', block, busy, disabled, className, children, type = 'button',
+  ...rest
+}: ButtonProps) {
+  const cls = [styles.button, styles[variant], size === 'sm' ? styles.sm : '', block ? styles.block : '', className ?? '']
+    .filter(Boolean).join(' ');
+  return (
+    <button type={type} className={cls} disabled={disabled || busy} aria-busy={busy || undefined} {...rest}>
+      {busy && <Spinner size={14} />}
+      {children}
+    </button>
+  );
+}
+
+export interface IconButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+  /** Accessible name; icon-only buttons have no other. */
+  label: string;
+  children: ReactNode;
+}
+
+export function IconButton({ label, className, children, type = 'button', ...rest }: IconButtonProps) {
+  return (
+    <button type={type} aria-label={label} title={label} className={`${styles.icon} ${className ?? ''}`} {...rest}>
+      {children}
+    </button>
+  );
+}

@@ -1,0 +1,102 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useState } from 'react';
+import { Dialog } from './Dialog';
+
+function Harness({ onClose }: { onClose?: () => void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <button onClick={() => setOpen(true)}>Open</button>
+      <Dialog open={open} title="Back up Vantrel" onClose={() => { onClose?.(); setOpen(false); }}>
+        <input aria-label="Passphrase" />
+        <button>Go</button>
+      </Dialog>
+    </>
+  );
+}
+
+describe('Dialog', () => {
+  beforeEach(() => { vi.useFakeTimers(); });
+  afterEach(() => { cleanup(); vi.useRealTimers(); });
+
+  function open() {
+    render(<Harness />);
+    const opener = screen.getByRole('button', { name: 'Open' });
+    opener.focus();
+    fireEvent.click(opener);
+    return opener;
+  }
+
+  it('is a labelled modal dialog that takes focus and gives it back on close', () => {
+    const opener = open();
+    const dialog = screen.getByRole('dialog', { name: 'Back up Vantrel' });
+    expect(dialog).toHaveAttribute('aria-modal', 'true');
+    expect(screen.getByLabelText('Passphrase')).toHaveFocus();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    act(() => { vi.advanceTimersByTime(300); });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(opener).toHaveFocus();
+  });
+
+  it('applies the open look 20 ms after mounting and stays mounted 300 ms after closing', () => {
+    open();
+    const backdrop = screen.getByTestId('dialog-backdrop');
+    const before = backdrop.className;
+    act(() => { vi.advanceTimersByTime(19); });
+    expect(backdrop.className).toBe(before);
+    act(() => { vi.advanceTimersByTime(1); });
+    expect(backdrop.className).not.toBe(before);
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(backdrop.className).toBe(before);
+    act(() => { vi.advanceTimersByTime(299); });
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    act(() => { vi.advanceTimersByTime(1); });
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('closes on a backdrop click but not on a click inside the panel', () => {
+    const onClose = vi.fn();
+    render(<Harness onClose={onClose} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Open' }));
+    const dialog = screen.getByRole('dialog');
+    fireEvent.mouseDown(dialog);
+    fireEvent.click(dialog);
+    expect(onClose).not.toHaveBeenCalled();
+    // A press that starts inside and ends on the backdrop (text selection) does not close it.
+    fireEvent.mouseDown(screen.getByLabelText('Passphrase'));
+    fireEvent.click(screen.getByTestId('dialog-backdrop'));
+    expect(onClose).not.toHaveBeenCalled();
+    const backdrop = screen.getByTestId('dialog-backdrop');
+    fireEvent.mouseDown(backdrop);
+    fireEvent.click(backdrop);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('keeps Tab inside the dialog', () => {
+    open();
+    const go = screen.getByRole('button', { name: 'Go' });
+    const close = screen.getByRole('button', { name: 'Close' });
+    go.focus();
+    fireEvent.keyDown(go, { key: 'Tab' });
+    expect(close).toHaveFocus();
+    fireEvent.keyDown(close, { key: 'Tab', shiftKey: true });
+    expect(go).toHaveFocus();
+  });
+
+  it('Escape closes only the innermost of two open dialogs', () => {
+    const outer = vi.fn();
+    const inner = vi.fn();
+    render(
+      <>
+        <Dialog open title="Outer" onClose={outer}><p>a</p></Dialog>
+        <Dialog open title="Inner" onClose={inner}><p>b</p></Dialog>
+      </>,
+    );
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(inner).toHaveBeenCalledTimes(1);
+    expect(outer).not.toHaveBeenCalled();
+  });
+});
