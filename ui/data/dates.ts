@@ -1,0 +1,113 @@
+// Local calendar days (YYYY-MM-DD, no time part) and the date texts shown on
+// screen. Days are always interpreted in the machine's local time zone; stored
+// timestamps are UTC ISO texts.
+import { now } from './clock';
+
+const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+function pad2(n: number): string {
+  return n < 10 ? `0${n}` : String(n);
+}
+
+/** The local calendar day of a moment. */
+export function localDay(d: Date): string {
+  return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`;
+}
+
+/** True for a real calendar day written as YYYY-MM-DD (2026-02-30 is not one). */
+export function isLocalDay(s: unknown): s is string {
+  return typeof s === 'string' && parseLocalDay(s) !== null;
+}
+
+/** Local midnight of a YYYY-MM-DD day, or null when the text is not a real day. */
+export function parseLocalDay(s: string): Date | null {
+  const m = DAY_RE.exec(s);
+  if (!m) return null;
+  const y = Number(m[1]);
+  const mo = Number(m[2]) - 1;
+  const day = Number(m[3]);
+  const d = new Date(y, mo, day);
+  if (d.getFullYear() !== y || d.getMonth() !== mo || d.getDate() !== day) return null;
+  return d;
+}
+
+/** The day n days after (or before, for negative n) a given day; calendar arithmetic, DST-safe. */
+export function addDays(day: string, n: number): string {
+  const d = parseLocalDay(day);
+  if (!d) throw new Error(`not a calendar day: ${day}`);
+  return localDay(new Date(d.getFullYear(), d.getMonth(), d.getDate() + n));
+}
+
+/** Whole calendar days from a to b (positive when b is later). */
+export function daysBetween(a: string, b: string): number {
+  const da = parseLocalDay(a);
+  const db = parseLocalDay(b);
+  if (!da || !db) return NaN;
+  // UTC dates of the same calendar days avoid 23- or 25-hour DST days
+  const ua = Date.UTC(da.getFullYear(), da.getMonth(), da.getDate());
+  const ub = Date.UTC(db.getFullYear(), db.getMonth(), db.getDate());
+  return Math.round((ub - ua) / 86_400_000);
+}
+
+/** The month of a local day or moment as YYYY-MM. */
+export function monthKey(d: string | Date): string {
+  return typeof d === 'string' ? d.slice(0, 7) : localDay(d).slice(0, 7);
+}
+
+/** The UTC month of a timestamp or moment as YYYY-MM. */
+export function utcMonthKey(t: string | number | Date): string {
+  const d = t instanceof Date ? t : new Date(t);
+  return `${d.getUTCFullYear()}-${pad2(d.getUTCMonth() + 1)}`;
+}
+
+/** First day of the local month containing a day. */
+export function startOfMonth(day: string): string {
+  return `${day.slice(0, 7)}-01`;
+}
+
+/** The local day of a timestamp text, or null when it is not a time. */
+export function dayOfTimestamp(iso: string): string | null {
+  const d = new Date(iso);
+  return Number.isNaN(d.getTime()) ? null : localDay(d);
+}
+
+/** The local day as a Date for display, accepting either a day or a timestamp. */
+function toDate(v: string | Date): Date | null {
+  if (v instanceof Date) return Number.isNaN(v.getTime()) ? null : v;
+  return parseLocalDay(v) ?? (Number.isNaN(new Date(v).getTime()) ? null : new Date(v));
+}
+
+function fmt(v: string | Date, opts: Intl.DateTimeFormatOptions): string {
+  const d = toDate(v);
+  return d ? new Intl.DateTimeFormat('en-US', opts).format(d) : '';
+}
+
+/** "Mar 5" */
+export function fmtShortDate(v: string | Date): string {
+  return fmt(v, { month: 'short', day: 'numeric' });
+}
+
+/** "Mar 5, 2026" */
+export function fmtMediumDate(v: string | Date): string {
+  return fmt(v, { month: 'short', day: 'numeric', year: 'numeric' });
+}
+
+/** "March 5, 2026" */
+export function fmtLongDate(v: string | Date): string {
+  return fmt(v, { month: 'long', day: 'numeric', year: 'numeric' });
+}
+
+/** "March 2026" */
+export function fmtMonthYear(v: string | Date): string {
+  return fmt(v, { month: 'long', year: 'numeric' });
+}
+
+/** "3:05 PM" */
+export function fmtTime(v: string | Date): string {
+  return fmt(v, { hour: 'numeric', minute: '2-digit' });
+}
+
+/** YYYYMMDD of the current local day, as used in proposed file names. */
+export function compactToday(): string {
+  return localDay(now()).replaceAll('-', '');
+}
