@@ -1,0 +1,154 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { setNow } from '../data/clock';
+import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
+import {
+  dailyBuckets, fetchHistory, historyWindow, JOIN_CUT_MS, loadHistory, priceAtDate, readChartsHistory,
+  readMempoolHistory, resetHistoryCache, type PricePoint,
+} from './history';
+import { resetBtcPrice, setBtcPrice } from './spot';
+
+const DAY = 86_400_000;
+const NOW = Date.UTC(2026, 5, 15, 12);
+
+type Answer = { status: number; body?: unknown } | Error;
+function serve(mempool: () => Answer, charts: () => Answer) {
+  const calls: Array<{ url: string; init: CoreFetchOptions }> = [];
+  setFetchTransport(async (url, init) => {
+    calls.push({ url, init });
+    const a = url.includes('/api/v1/historical-price') ? mempool() : charts();
+    if (a instanceof Error) throw a;
+    const res: CoreResponse = {
+      status: a.status,
+      ok: a.status >= 200 && a.status < 300,
+      json: async () => a.body,
+      text: async () => JSON.stringify(a.body),
+    };
+    return res;
+  });
+  return calls;
+}
+const mempoolBody = (pts: Array<[number, number]>) => ({ prices: pts.map(([t, usd]) => ({ time: t / 1000, USD: usd })) });
+const chartsBody = (pts: Array<[number, number]>) => ({ values: pts.map(([t, y]) => ({ x: t / 1000, y })) });
+
+beforeEach(() => {
+  setNow(NOW);
+  resetHistoryCache();
+});
+afterEach(() => {
+  setFetchTransport(null);
+  setNow(null);
+  resetBtcPrice();
+});
+
+describe('reading a source', () => {
+  it('drops entries with zero, missing or non-numeric values and sorts by time', () => {
+    const body = {
+      prices: [
+        { time: 300, USD: 3 }, { time: 0, USD: 5 }, { time: 100, USD: 0 }, { time: 'abc', USD: 1 },
+        { time: '200', USD: '2.5' }, null, { USD: 9 },
+      ],
+    };
+    expect(readMempoolHistory(body)).toEqual([{ t: 200_000, usd: 2.5 }, { t: 300_000, usd: 3 }]);
+  });
+
+  it.each([
+    ['mempool', () => readMempoolHistory({ prices: [{ time: 0, USD: 1 }] }), 'mempool history empty'],
+    ['mempool without list', () => readMempoolHistory({}), 'mempool history empty'],
+    ['charts', () => readChartsHistory({ values: [] }), 'blockchain charts empty'],
+  ])('%s with no usable entry fails', (_n, read, msg) => {
+    expect(read).toThrow(msg);
+  });
+});
+
+describe('fetchHistory', () => {
+  const old = NOW - 40 * DAY;
+  const recent = NOW - 5 * DAY;
+  const nearCut = NOW - JOIN_CUT_MS;
+
+  it('joins at the 32-day cut: long history before it, the recent source from it on', async () => {
+    const calls = serve(
+      () => ({ status: 200, body: mempoolBody([[old, 1], [nearCut, 2], [recent, 3]]) }),
+      () => ({ status: 200, body: chartsBody([[old, 10], [nearCut - 1, 11], [nearCut, 12], [recent, 13]]) }),
+    );
+    const series = await fetchHistory();
+    expect(series).toEqual([
+      { t: old, usd: 10 }, { t: nearCut - 1, usd: 11 }, { t: nearCut, usd: 2 }, { t: recent, usd: 3 },
+    ]);
+    expect(calls.map((c) => c.init.revalidate)).toEqual([3600, 3600]);
+    expect(calls.map((c) => c.url).sort()).toEqual([
+      'https://api.blockchain.info/charts/market-price?timespan=all&format=json&sampled=false',
+      'https://mempool.space/api/v1/historical-price?currency=USD',
+    ]);
+  });
+
+  it.each([
+    ['only mempool answers', () => ({ status: 200, body: mempoolBody([[old, 1], [recent, 2]]) }), () => ({ status: 503 }), [1, 2]],
+    ['only charts answers', () => new Error('offline'), () => ({ status: 200, body: chartsBody([[old, 7], [recent, 8]]) }), [7, 8]],
+  ] as const)('%s: that series unchanged', async (_n, m, c, prices) => {
+    serve(m as () => Answer, c as () => Answer);
+    expect((await fetchHistory()).map((p) => p.usd)).toEqual(prices);
+  });
+
+  it('both failing gives the charts error, or a generic one', async () => {
+    serve(() => ({ status: 500 }), () => ({ status: 502 }));
+    await expect(fetchHistory()).rejects.toThrow('blockchain charts 502');
+    serve(() => ({ status: 500 }), () => ({ status: 200, body: { values: [] } }));
+    await expect(fetchHistory()).rejects.toThrow('blockchain charts empty');
+  });
+});
+
+describe('loadHistory cache', () => {
+  it('reuses a series for 59 minutes, fetches after 61, and falls back to the old one on failure', async () => {
+    let answer: Answer = { status: 200, body: mempoolBody([[NOW - DAY, 100]]) };
+    const calls = serve(() => answer, () => ({ status: 404 }));
+    const first = await loadHistory();
+    expect(calls).toHaveLength(2);
+
+    setNow(NOW + 59 * 60_000);
+    expect(await loadHistory()).toBe(first);
+    expect(calls).toHaveLength(2);
+
+    setNow(NOW + 61 * 60_000);
+    answer = { status: 500 };
+    expect(await loadHistory()).toBe(first);
+    expect(calls).toHaveLength(4);
+  });
+
+  it('gives null when nothing was ever fetched and the sources fail', async () => {
+    serve(() => ({ status: 500 }), () => ({ status: 500 }));
+    expect(await loadHistory()).toBeNull();
+  });
+});
+
+describe('windows', () => {
+  const p = (t: number, usd: number): PricePoint => ({ t, usd });
+  // two points on one UTC day, one on the next, one a year and a half back
+  const series = [p(NOW - 500 * DAY, 1), p(NOW - 2 * DAY + 1000, 2), p(NOW - 2 * DAY + 2000, 3), p(NOW - DAY / 2, 4)];
+
+  it('daily bucketing keeps the last point of each UTC day', () => {
+    expect(dailyBuckets(series).map((x) => x.usd)).toEqual([1, 3, 4]);
+  });
+
+  it.each([
+    ['ALL', [1, 3, 4]],
+    ['1Y', [3, 4]],
+    ['30D', [2, 3, 4]],
+    ['24H', [4]],
+  ] as const)('%s', (range, prices) => {
+    expect(historyWindow(series, range, NOW).map((x) => x.usd)).toEqual(prices);
+  });
+
+  it('a range with no point inside is empty', () => {
+    expect(historyWindow([p(NOW - 3 * DAY, 1)], '24H', NOW)).toEqual([]);
+    expect(historyWindow([], 'ALL', NOW)).toEqual([]);
+  });
+});
+
+describe('priceAtDate', () => {
+  it('today gives the spot price; any other day finds none', async () => {
+    setNow(new Date(2026, 5, 15, 9, 30));
+    setBtcPrice({ usd: 71_000 });
+    expect(await priceAtDate('2026-06-15')).toBe(71_000);
+    expect(await priceAtDate('2026-06-14')).toBeNull();
+  });
+});

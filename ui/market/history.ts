@@ -1,0 +1,176 @@
+// Bitcoin price history: two public sources joined 32 days back, kept in
+// memory for an hour, cut into windows per chart range; and the price a
+// transaction receives for its date.
+import { config } from '../platform/config';
+import { now as clockNow, today } from '../data/clock';
+import { coreFetch } from './fetch';
+import { getBtcPrice } from './price';
+
+export interface PricePoint {
+  /** Milliseconds since the Unix epoch (UTC). */
+  t: number;
+  /** US dollars per BTC. */
+  usd: number;
+}
+
+export type HistoryRange = '24H' | '30D' | '1Y' | 'ALL';
+
+const DAY_MS = 86_400_000;
+/** Where the recent source takes over from the long one. */
+export const JOIN_CUT_MS = 2_764_800_000;
+export const HISTORY_TTL_MS = 3_600_000;
+
+export const HISTORY_RANGES: ReadonlyArray<{ key: HistoryRange; lengthMs: number | null; label: string }> = [
+  { key: '24H', lengthMs: DAY_MS, label: 'past 24 hours' },
+  { key: '30D', lengthMs: 30 * DAY_MS, label: 'past 30 days' },
+  { key: '1Y', lengthMs: 365 * DAY_MS, label: 'past year' },
+  { key: 'ALL', lengthMs: null, label: 'since July 2010' },
+];
+
+const MEMPOOL_PATH = '/api/v1/historical-price?currency=USD';
+const CHARTS_PATH = '/charts/market-price?timespan=all&format=json&sampled=false';
+
+/** Keeps entries whose time and price both read as positive numbers, sorted by time. */
+export function toSeries<T>(entries: unknown, time: (e: T) => unknown, price: (e: T) => unknown): PricePoint[] {
+  const list = Array.isArray(entries) ? (entries as T[]) : [];
+  const out: PricePoint[] = [];
+  for (const e of list) {
+    if (!e || typeof e !== 'object') continue;
+    const t = Number(time(e)) * 1000;
+    const usd = Number(price(e));
+    if (t > 0 && usd > 0) out.push({ t, usd });
+  }
+  return out.sort((a, b) => a.t - b.t);
+}
+
+type MempoolEntry = { time?: unknown; USD?: unknown };
+type ChartsEntry = { x?: unknown; y?: unknown };
+
+export function readMempoolHistory(body: unknown): PricePoint[] {
+  const prices = (body as { prices?: unknown } | null)?.prices;
+  const series = toSeries<MempoolEntry>(prices, (e) => e.time, (e) => e.USD);
+  if (series.length === 0) throw new Error('mempool history empty');
+  return series;
+}
+
+export function readChartsHistory(body: unknown): PricePoint[] {
+  const values = (body as { values?: unknown } | null)?.values;
+  const series = toSeries<ChartsEntry>(values, (e) => e.x, (e) => e.y);
+  if (series.length === 0) throw new Error('blockchain charts empty');
+  return series;
+}
+
+/** Long history before the cut, the recent source from the cut on. */
+export function joinHistory(charts: PricePoint[], mempool: PricePoint[], nowMs: number): PricePoint[] {
+  const cut = nowMs - JOIN_CUT_MS;
+  return [...charts.filter((p) => p.t < cut), ...mempool.filter((p) => p.t >= cut)];
+}
+
+/** One point per UTC day: the last point of each day. */
+export function dailyBuckets(series: readonly PricePoint[]): PricePoint[] {
+  const out: PricePoint[] = [];
+  let lastDay = NaN;
+  for (const p of series) {
+    const day = Math.floor(p.t / DAY_MS);
+    if (day === lastDay) out[out.length - 1] = p;
+    else out.push(p);
+    lastDay = day;
+  }
+  return out;
+}
+
+/** Index of the first point whose time is not before `start`. */
+function firstAtOrAfter(series: readonly PricePoint[], start: number): number {
+  let lo = 0;
+  let hi = series.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (series[mid].t < start) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+export function historyWindow(series: readonly PricePoint[], range: HistoryRange, nowMs: number): PricePoint[] {
+  const spec = HISTORY_RANGES.find((r) => r.key === range);
+  if (!spec || spec.lengthMs === null) return dailyBuckets(series);
+  const tail = series.slice(firstAtOrAfter(series, nowMs - spec.lengthMs));
+  return range === '1Y' ? dailyBuckets(tail) : tail;
+}
+
+async function fetchSource(url: string, name: string, read: (body: unknown) => PricePoint[]): Promise<PricePoint[]> {
+  const res = await coreFetch(url, { revalidate: 3600 });
+  if (!res.ok) throw new Error(`${name} ${res.status}`);
+  return read(await res.json());
+}
+
+// Module-wide cache: the last good series and when it was fetched.
+let lastGood: PricePoint[] | null = null;
+let lastGoodAt = 0;
+
+/** Fetches both sources at once and joins them; the result becomes the last good series. */
+export async function fetchHistory(): Promise<PricePoint[]> {
+  const cfg = config();
+  const [mempool, charts] = await Promise.allSettled([
+    fetchSource(cfg.mempoolHistoryBase + MEMPOOL_PATH, 'mempool history', readMempoolHistory),
+    fetchSource(cfg.blockchainChartsBase + CHARTS_PATH, 'blockchain charts', readChartsHistory),
+  ]);
+  let series: PricePoint[];
+  if (mempool.status === 'fulfilled' && charts.status === 'fulfilled') {
+    series = joinHistory(charts.value, mempool.value, clockNow().getTime());
+  } else if (mempool.status === 'fulfilled') {
+    series = mempool.value;
+  } else if (charts.status === 'fulfilled') {
+    series = charts.value;
+  } else {
+    const reason = charts.reason as unknown;
+    throw reason instanceof Error ? reason : new Error(reason ? String(reason) : 'all history sources failed');
+  }
+  lastGood = series;
+  lastGoodAt = clockNow().getTime();
+  return series;
+}
+
+/** The cached series when it was fetched less than an hour ago, else null. */
+export function freshHistory(): PricePoint[] | null {
+  return lastGood && clockNow().getTime() - lastGoodAt < HISTORY_TTL_MS ? lastGood : null;
+}
+
+/**
+ * The series to draw: the fresh cache without a request, else a new fetch;
+ * when that fails, the last good series however old, else null (keep loading).
+ */
+export async function loadHistory(): Promise<PricePoint[] | null> {
+  const fresh = freshHistory();
+  if (fresh) return fresh;
+  try {
+    return await fetchHistory();
+  } catch {
+    return lastGood;
+  }
+}
+
+/** Test hook: forget the cached series. */
+export function resetHistoryCache(): void {
+  lastGood = null;
+  lastGoodAt = 0;
+}
+
+/**
+ * The "price-at-date" lookup. No service stands behind it in this app, so it
+ * never finds a price; callers then keep the spot price of the moment of saving.
+ */
+export async function lookupPriceAtDate(_date: string): Promise<number | null> {
+  return null;
+}
+
+/** Price for a transaction dated `date` (YYYY-MM-DD): spot for today, else the lookup's answer or null. */
+export async function priceAtDate(date: string): Promise<number | null> {
+  if (date === today()) return getBtcPrice();
+  try {
+    const usd = await lookupPriceAtDate(date);
+    return typeof usd === 'number' && usd > 0 ? usd : null;
+  } catch {
+    return null;
+  }
+}
