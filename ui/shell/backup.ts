@@ -1,0 +1,84 @@
+// Encrypted backups of the whole Document: writing one where the user chooses,
+// and restoring one in place of the current Document.
+import { compactToday } from '../data/dates';
+
+export const MIN_PASSPHRASE = 8;
+export const PASSPHRASE_TOO_SHORT = 'Passphrase must be at least 8 characters.';
+export const PASSPHRASES_DIFFER = "Passphrases don't match.";
+
+export const BACKUP_FILTER = { name: 'Vantrel backup', extensions: ['vantrel'] } as const;
+
+/** The proposed file name: vantrel-backup-YYYYMMDD.vantrel (local date). */
+export function backupFileName(): string {
+  return `vantrel-backup-${compactToday()}.vantrel`;
+}
+
+/**
+ * The passphrase rule, checked before any dialog opens. `confirm` is given
+ * only when a backup is being written.
+ */
+export function passphraseProblem(passphrase: string, confirm?: string): string | null {
+  if (passphrase.length < MIN_PASSPHRASE) return PASSPHRASE_TOO_SHORT;
+  if (confirm !== undefined && confirm !== passphrase) return PASSPHRASES_DIFFER;
+  return null;
+}
+
+export interface ImportCounts {
+  transactions: number;
+  goals: number;
+  accounts: number;
+}
+
+/** What the backup operations need from the platform and the data layer. */
+export interface BackupDeps {
+  saveFileDialog(opts: { defaultPath: string; filters: { name: string; extensions: string[] }[] }): Promise<string | null>;
+  openFileDialog(opts: { multiple: false; filters: { name: string; extensions: string[] }[] }): Promise<string | string[] | null>;
+  invoke(cmd: 'backup_export' | 'backup_import', args: Record<string, unknown>): Promise<unknown>;
+  exportAll(): Promise<unknown> | unknown;
+  importAll(envelope: unknown): Promise<ImportCounts>;
+  patchSettings(patch: { lastBackupAt: string }): Promise<unknown>;
+  nowIso(): string;
+}
+
+const filters = () => [{ name: BACKUP_FILTER.name, extensions: [...BACKUP_FILTER.extensions] }];
+
+/** True when a backup file was written, false when the save dialog was cancelled. */
+export async function exportBackup(deps: BackupDeps, passphrase: string): Promise<boolean> {
+  const path = await deps.saveFileDialog({ defaultPath: backupFileName(), filters: filters() });
+  if (!path) return false;
+  const json = JSON.stringify(await deps.exportAll());
+  await deps.invoke('backup_export', { path, passphrase, json });
+  // The state file, not the backup, records when the last backup was made. The
+  // file is written either way, so a failure here does not turn into one.
+  try {
+    await deps.patchSettings({ lastBackupAt: deps.nowIso() });
+  } catch (e) {
+    console.error('[backup] recording lastBackupAt failed:', e);
+  }
+  return true;
+}
+
+/**
+ * Replaces the Document by a backup's. Returns the imported counts, or null
+ * when the file dialog was cancelled. Fails with the message to show.
+ */
+export async function importBackup(deps: BackupDeps, passphrase: string): Promise<ImportCounts | null> {
+  const picked = await deps.openFileDialog({ multiple: false, filters: filters() });
+  const path = Array.isArray(picked) ? picked[0] : picked;
+  if (!path) return null;
+  const text = await deps.invoke('backup_import', { path, passphrase });
+  if (typeof text !== 'string') throw new Error('The backup file holds no data.');
+  let envelope: unknown;
+  try {
+    envelope = JSON.parse(text);
+  } catch {
+    throw new Error('The backup file does not hold Vantrel data.');
+  }
+  return deps.importAll(envelope);
+}
+
+/** The message text of any failure, or the generic one when it has none. */
+export function errorText(e: unknown): string {
+  const msg = e instanceof Error ? e.message : typeof e === 'string' ? e : '';
+  return msg.trim() ? msg : 'Something went wrong.';
+}
