@@ -1,0 +1,66 @@
+import { describe, expect, it } from 'vitest';
+import { iconInfo, ICON_KEYS, INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
+import { GLYPHS } from '../icons/glyphs';
+import { categoryCode, categoryLabel } from './categories';
+import { toRow, transactionOrder, type TxnRecord } from './row';
+
+const rec = (over: Partial<TxnRecord>): TxnRecord => ({
+  id: 'x', date: '2024-06-02', merchant: 'Shop', amountUsd: 10, category: 'necessary', icon: 'home',
+  note: null, source: 'manual', btcPriceUsd: 60000, createdAt: '2024-06-02T10:00:00.000Z', ...over,
+});
+
+describe('toRow', () => {
+  it('maps a stored record to the row keys', () => {
+    expect(toRow(rec({ id: 'a', at: '2024-06-02T09:00:00Z', plaidAccountId: 'acc', category: 'income' }))).toEqual({
+      id: 'a', m: 'Shop', c: 'i', u: 10, i: 'home', d: 'Jun 2', note: null, source: 'manual', iso: '2024-06-02',
+      txnAt: '2024-06-02T09:00:00Z', createdAt: '2024-06-02T10:00:00.000Z', plaidAccountId: 'acc', priceUsd: 60000,
+    });
+  });
+
+  it.each([
+    ['bitcoin', 'b'], ['necessary', 'n'], ['discretionary', 'd'], ['wasteful', 'f'], ['income', 'i'],
+  ])('category %s has code %s', (name, code) => {
+    expect(categoryCode(name)).toBe(code);
+  });
+
+  it('labels the watched category with the user name, "Wasteful" when empty', () => {
+    expect(categoryLabel('f', 'Dining')).toBe('Dining');
+    expect(categoryLabel('f', '')).toBe('Wasteful');
+  });
+});
+
+describe('transactionOrder', () => {
+  it('sorts newest date first, timed before untimed on a day, then later creation', () => {
+    const rows = [
+      rec({ id: 'old', date: '2024-06-01' }),
+      rec({ id: 'typed-late', createdAt: '2024-06-02T20:00:00.000Z' }),
+      rec({ id: 'typed-early', createdAt: '2024-06-02T08:00:00.000Z' }),
+      rec({ id: 'bank-9', at: '2024-06-02T09:00:00Z', createdAt: '2024-06-01T00:00:00.000Z' }),
+      rec({ id: 'bank-15', at: '2024-06-02T15:00:00Z', createdAt: '2024-06-01T00:00:00.000Z' }),
+      rec({ id: 'no-created', createdAt: null }),
+      rec({ id: 'new', date: '2024-06-03' }),
+    ].map(toRow);
+    expect(rows.sort(transactionOrder).map((r) => r.id)).toEqual([
+      'new', 'bank-15', 'bank-9', 'typed-late', 'typed-early', 'no-created', 'old',
+    ]);
+  });
+});
+
+describe('icon set', () => {
+  it('has 45 keys, each with a glyph of its own', () => {
+    expect(SPEND_ICONS).toHaveLength(40);
+    expect(INCOME_SOURCES).toHaveLength(6);
+    expect(ICON_KEYS).toHaveLength(45);
+    expect(ICON_KEYS.filter((k) => !GLYPHS[k])).toEqual([]);
+  });
+
+  it('offers spending icons alphabetically by label', () => {
+    const labels = SPEND_ICONS.map((i) => i.label);
+    expect(labels).toEqual([...labels].sort());
+  });
+
+  it('reads "Gifts" for the shared key and "Other" for unknown keys', () => {
+    expect(iconInfo('gift').label).toBe('Gifts');
+    expect(iconInfo('cart')).toMatchObject({ label: 'Other', color: '#8C857A' });
+  });
+});

@@ -1,0 +1,54 @@
+// The row form in which every screen handles a transaction, and their order.
+import { fmtShortDate } from '../../data/dates';
+import type { TxnRow } from '../context';
+import { categoryCode } from './categories';
+
+export type { TxnRow };
+
+/** The stored members a row is made from. */
+export interface TxnRecord {
+  id: string;
+  date?: string | null;
+  at?: string | null;
+  merchant?: string | null;
+  amountUsd?: number | null;
+  category?: string | null;
+  icon?: string | null;
+  note?: string | null;
+  source?: string | null;
+  btcPriceUsd?: number | null;
+  plaidAccountId?: string | null;
+  createdAt?: string | null;
+}
+
+export function toRow(r: TxnRecord): TxnRow {
+  const iso = r.date ?? '';
+  return {
+    id: r.id,
+    m: r.merchant ?? '',
+    c: categoryCode(r.category),
+    u: Number(r.amountUsd) || 0,
+    i: r.icon ?? '',
+    d: fmtShortDate(iso),
+    note: r.note ?? null,
+    source: r.source ?? 'manual',
+    iso,
+    txnAt: r.at ?? null,
+    createdAt: r.createdAt ?? '',
+    plaidAccountId: r.plaidAccountId ?? null,
+    priceUsd: r.btcPriceUsd ?? null,
+  };
+}
+
+const cmpDesc = (a: string, b: string) => (a < b ? 1 : a > b ? -1 : 0);
+
+/** Newest first: later date; then a row with a time before one without, later time first; then later creation. */
+export function transactionOrder(a: TxnRow, b: TxnRow): number {
+  if (a.iso !== b.iso) return cmpDesc(a.iso, b.iso);
+  if (a.txnAt !== b.txnAt) {
+    if (a.txnAt && !b.txnAt) return -1;
+    if (!a.txnAt && b.txnAt) return 1;
+    if (a.txnAt && b.txnAt) return cmpDesc(a.txnAt, b.txnAt);
+  }
+  return cmpDesc(a.createdAt || '', b.createdAt || '');
+}
