@@ -1,0 +1,112 @@
+#include "backup_file.hpp"
+
+#include <argon2.h>
+
+#include <algorithm>
+
+#include "encoding.hpp"
+#include "file_io.hpp"
+#include "random.hpp"
+#include "sealing.hpp"
+
+namespace vantrel::store {
+namespace {
+
+void put_u32le(Bytes& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t get_u32le(std::span<const std::uint8_t> in, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | in[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+std::expected<Key, std::string> derive_backup_key(std::string_view passphrase, Salt salt,
+                                                  std::uint32_t memory_kib,
+                                                  std::uint32_t time_cost,
+                                                  std::uint32_t parallelism) {
+  if (memory_kib < 8 || std::uint64_t{memory_kib} < std::uint64_t{8} * parallelism)
+    return std::unexpected("memory cost is too small");
+  if (time_cost == 0) return std::unexpected("time cost is too small");
+  if (parallelism == 0) return std::unexpected("not enough threads");
+  if (parallelism >= (1u << 24)) return std::unexpected("too many threads");
+  if (memory_kib > kMaxMemoryKib || time_cost > kMaxTimeCost || parallelism > kMaxParallelism)
+    return std::unexpected(std::string(kCostsOutOfBounds));
+
+  Key key;
+  const int rc = argon2_hash(time_cost, memory_kib, parallelism, passphrase.data(),
+                             passphrase.size(), salt.data(), salt.size(),
+                             key.mutable_bytes().data(), Key::kSize, nullptr, 0, Argon2_id,
+                             ARGON2_VERSION_13);
+  if (rc != ARGON2_OK) return std::unexpected(argon2_error_message(rc));
+  return key;
+}
+
+std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase,
+                                                     std::string_view json, Salt salt,
+                                                     Nonce nonce, const KeyDeriver& derive) {
+  auto key = derive(passphrase, salt, kExportMemoryKib, kExportTimeCost, kExportParallelism);
+  if (!key) return std::unexpected(key.error());
+  Bytes image;
+  image.reserve(kBackupHeaderSize + json.size() + kTagSize);
+  image.insert(image.end(), kBackupMagic.begin(), kBackupMagic.end());
+  image.push_back(kBackupVersion);
+  put_u32le(image, kExportMemoryKib);
+  put_u32le(image, kExportTimeCost);
+  put_u32le(image, kExportParallelism);
+  image.insert(image.end(), salt.begin(), salt.end());
+  image.insert(image.end(), nonce.begin(), nonce.end());
+  if (auto r = seal_append(*key, nonce, as_bytes(json), image); !r)
+    return std::unexpected(r.error());
+  return image;
+}
+
+std::expected<std::string, std::string> open_backup_image(std::span<const std::uint8_t> image,
+                                                          std::string_view passphrase,
+                                                          const KeyDeriver& derive) {
+  if (image.size() <= kBackupHeaderSize ||
+      !std::equal(kBackupMagic.begin(), kBackupMagic.end(), image.begin()))
+    return std::unexpected(std::string(kNotBackup));
+  if (image[6] != kBackupVersion) return std::unexpected(std::string(kNewerBackup));
+  const std::uint32_t memory_kib = get_u32le(image, 7);
+  const std::uint32_t time_cost = get_u32le(image, 11);
+  const std::uint32_t parallelism = get_u32le(image, 15);
+  const auto salt = image.subspan<19, kSaltSize>();
+  const auto nonce = image.subspan<35, kNonceSize>();
+
+  auto key = derive(passphrase, salt, memory_kib, time_cost, parallelism);
+  if (!key) return std::unexpected(key.error());
+  auto plain = open_sealed(*key, nonce, image.subspan(kBackupHeaderSize));
+  if (!plain) return std::unexpected(std::string(kWrongPassphrase));
+  if (auto fault = utf8_error(*plain)) return std::unexpected(*fault);
+  return std::string(plain->begin(), plain->end());
+}
+
+std::expected<void, std::string> backup_export(const std::string& path,
+                                               const std::string& passphrase,
+                                               std::string_view json) {
+  if (utf16_length(passphrase) < 8) return std::unexpected(std::string(kMinPassphrase));
+  std::uint8_t salt[kSaltSize];
+  std::uint8_t nonce[kNonceSize];
+  if (auto r = random_bytes(salt); !r) return std::unexpected(r.error());
+  if (auto r = random_bytes(nonce); !r) return std::unexpected(r.error());
+  auto image = build_backup_image(passphrase, json, salt, nonce);
+  if (!image) return std::unexpected(image.error());
+  return write_file_synced(path, *image, 0666);
+}
+
+std::expected<std::string, std::string> backup_import(const std::string& path,
+                                                      const std::string& passphrase) {
+  auto image = read_file(path, kMaxBackupFileSize, std::string(kBackupTooLarge));
+  if (!image) return std::unexpected(image.error());
+  return open_backup_image(*image, passphrase);
+}
+
+}  // namespace vantrel::store

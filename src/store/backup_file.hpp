@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+
+#include "store.hpp"
+
+namespace vantrel::store {
+
+inline constexpr std::string_view kBackupMagic = "VNTRBK";
+inline constexpr std::uint8_t kBackupVersion = 1;
+inline constexpr std::size_t kBackupHeaderSize = 47;
+
+// Costs every export writes.
+inline constexpr std::uint32_t kExportMemoryKib = 65536;
+inline constexpr std::uint32_t kExportTimeCost = 3;
+inline constexpr std::uint32_t kExportParallelism = 1;
+
+// Costs a header may ask for before it is refused without deriving: far above
+// what an export writes, far below what would exhaust the machine.
+inline constexpr std::uint32_t kMaxMemoryKib = 1u << 20;  // 1 GiB
+inline constexpr std::uint32_t kMaxTimeCost = 64;
+inline constexpr std::uint32_t kMaxParallelism = 16;
+
+// No real Document comes near this; a wrong path to a huge file is refused.
+inline constexpr std::size_t kMaxBackupFileSize = std::size_t{1} << 30;
+
+inline constexpr std::string_view kMinPassphrase = "Passphrase must be at least 8 characters.";
+inline constexpr std::string_view kNotBackup = "Not a Vantrel backup file.";
+inline constexpr std::string_view kNewerBackup = "Backup written by a newer Vantrel \u2014 update the app.";
+inline constexpr std::string_view kWrongPassphrase = "Wrong passphrase (or the file is corrupted).";
+inline constexpr std::string_view kCostsOutOfBounds =
+    "This backup file asks for far more memory or time than Vantrel uses; it is damaged or "
+    "was not made by Vantrel.";
+inline constexpr std::string_view kBackupTooLarge = "This file is too large to be a Vantrel backup.";
+
+using KeyDeriver = std::function<std::expected<Key, std::string>(
+    std::string_view passphrase, Salt salt, std::uint32_t memory_kib, std::uint32_t time_cost,
+    std::uint32_t parallelism)>;
+
+// Header || seal(json) with the export costs.
+std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase,
+                                                     std::string_view json, Salt salt,
+                                                     Nonce nonce,
+                                                     const KeyDeriver& derive = derive_backup_key);
+
+// The Document text of a backup file's bytes; the checks run in the order a
+// user is best served by: format, version, costs, passphrase, text.
+std::expected<std::string, std::string> open_backup_image(
+    std::span<const std::uint8_t> image, std::string_view passphrase,
+    const KeyDeriver& derive = derive_backup_key);
+
+}  // namespace vantrel::store

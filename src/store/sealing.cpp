@@ -1,0 +1,97 @@
+// AES-256-GCM (NIST SP 800-38D): 96-bit nonce, 128-bit tag appended, empty
+// associated data.
+#include "sealing.hpp"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "random.hpp"
+
+namespace vantrel::store {
+namespace {
+
+// GCM's counter allows 2^32 - 2 blocks; refuse well before that.
+constexpr std::uint64_t kMaxPlaintext = std::uint64_t{1} << 36;
+constexpr std::size_t kChunk = std::size_t{1} << 30;  // EVP takes int lengths
+
+struct CtxFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+
+}  // namespace
+
+std::expected<void, std::string> seal_append(const Key& key, Nonce nonce,
+                                             std::span<const std::uint8_t> plaintext,
+                                             Bytes& out) {
+  if (plaintext.size() > kMaxPlaintext) return std::unexpected("plaintext too long to seal");
+  Ctx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx ||
+      EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(),
+                         nonce.data()) != 1)
+    return std::unexpected(openssl_error("cipher initialisation failed"));
+
+  const std::size_t start = out.size();
+  out.resize(start + plaintext.size() + kTagSize);
+  std::uint8_t* dst = out.data() + start;
+  for (std::size_t done = 0; done < plaintext.size();) {
+    const std::size_t n = std::min(kChunk, plaintext.size() - done);
+    int written = 0;
+    if (EVP_EncryptUpdate(ctx.get(), dst + done, &written, plaintext.data() + done,
+                          static_cast<int>(n)) != 1) {
+      out.resize(start);
+      return std::unexpected(openssl_error("encryption failed"));
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  int tail = 0;
+  if (EVP_EncryptFinal_ex(ctx.get(), dst + plaintext.size(), &tail) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
+                          dst + plaintext.size()) != 1) {
+    out.resize(start);
+    return std::unexpected(openssl_error("encryption failed"));
+  }
+  return {};
+}
+
+std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce,
+                                       std::span<const std::uint8_t> plaintext) {
+  Bytes out;
+  if (auto r = seal_append(key, nonce, plaintext, out); !r) return std::unexpected(r.error());
+  return out;
+}
+
+std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
+                                 std::span<const std::uint8_t> sealed) {
+  if (sealed.size() < kTagSize) return std::nullopt;
+  const std::size_t n = sealed.size() - kTagSize;
+  Ctx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx ||
+      EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(),
+                         nonce.data()) != 1)
+    return std::nullopt;
+  Bytes plain(n);
+  for (std::size_t done = 0; done < n;) {
+    const std::size_t chunk = std::min(kChunk, n - done);
+    int written = 0;
+    if (EVP_DecryptUpdate(ctx.get(), plain.data() + done, &written, sealed.data() + done,
+                          static_cast<int>(chunk)) != 1)
+      return std::nullopt;
+    done += static_cast<std::size_t>(written);
+  }
+  // OpenSSL reads the expected tag through a non-const pointer; copy it.
+  std::uint8_t tag[kTagSize];
+  std::copy_n(sealed.data() + n, kTagSize, tag);
+  int tail = 0;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), plain.data() + n, &tail) != 1) {
+    secure_wipe(plain.data(), plain.size());  // unauthenticated output goes nowhere
+    return std::nullopt;
+  }
+  return plain;
+}
+
+}  // namespace vantrel::store
