@@ -152,3 +152,24 @@ describe('priceAtDate', () => {
     expect(await priceAtDate('2026-06-14')).toBeNull();
   });
 });
+
+describe('against the local history service', () => {
+  it('fetches both sources over HTTP and joins them', async () => {
+    const { startHistory } = await import('../../testkit/history/server.mjs');
+    const h = await startHistory({
+      charts: [[NOW - 40 * DAY, 10], [NOW - 2 * DAY, 11]],
+      mempool: [[NOW - 40 * DAY, 20], [NOW - 2 * DAY, 21]],
+    });
+    window.__VANTREL_CONFIG__ = { mempoolHistoryBase: h.url, blockchainChartsBase: h.url };
+    try {
+      expect((await fetchHistory()).map((x) => x.usd)).toEqual([10, 21]);
+      expect(h.counts).toEqual({ mempool: 1, charts: 1 });
+      h.set('mempool', { status: 503 });
+      resetHistoryCache();
+      expect((await loadHistory())?.map((x) => x.usd)).toEqual([10, 11]);
+    } finally {
+      delete window.__VANTREL_CONFIG__;
+      await h.close();
+    }
+  });
+});
