@@ -1,0 +1,94 @@
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { provider, ready } from '../../data/cache';
+import { resetBtcPrice, setBtcPrice } from '../../market/spot';
+import { applyBulk } from '../bulk-edit/bulk';
+import { toRow } from './row';
+import { AUTO_SYNC_REFUSAL, bulkUpdateTransactions, logTransaction, removeTransaction, updateTransaction } from './ops';
+
+const base = { date: '2024-03-02', merchant: 'Cafe', amountUsd: 4.5, code: 'f' as const, icon: 'coffee' };
+
+beforeAll(() => ready());
+beforeEach(async () => {
+  await provider.wipe();
+  setBtcPrice({ usd: 80_000 });
+});
+afterEach(() => resetBtcPrice());
+
+const stored = async () => provider.transactions.list();
+
+describe('logTransaction', () => {
+  it('stores a manual record at the spot price when no price is given', async () => {
+    const { id, error } = await logTransaction({ ...base, note: null });
+    expect(error).toBeNull();
+    const [t] = await stored();
+    expect(t).toMatchObject({
+      id, date: '2024-03-02', merchant: 'Cafe', amountUsd: 4.5, category: 'wasteful', icon: 'coffee', note: null,
+      source: 'manual', btcPriceUsd: 80_000,
+    });
+    // the stored price does not follow the market
+    setBtcPrice({ usd: 40_000 });
+    expect(toRow((await stored())[0]).priceUsd).toBe(80_000);
+  });
+
+  it('keeps a given price', async () => {
+    await logTransaction({ ...base, priceUsd: 61_000 });
+    expect((await stored())[0].btcPriceUsd).toBe(61_000);
+  });
+
+  it('refuses in automatic mode and stores nothing', async () => {
+    await provider.settings.patch({ txnMode: 'auto' });
+    expect(await logTransaction(base)).toEqual({ id: null, error: AUTO_SYNC_REFUSAL });
+    expect(await stored()).toEqual([]);
+  });
+});
+
+describe('updateTransaction and removeTransaction', () => {
+  it('writes only the members given, under their stored names', async () => {
+    const { id } = await logTransaction({ ...base, note: 'keep' });
+    expect(await updateTransaction(id!, { c: 'n', i: 'home', m: 'Diner', priceUsd: 1 })).toEqual({ error: null });
+    expect((await stored())[0]).toMatchObject({
+      merchant: 'Diner', category: 'necessary', icon: 'home', btcPriceUsd: 1, note: 'keep', amountUsd: 4.5, date: '2024-03-02',
+    });
+  });
+
+  it('reports the provider message for an unknown id', async () => {
+    expect(await updateTransaction('nope', { m: 'x' })).toEqual({ error: 'transaction not found' });
+    const { id } = await logTransaction(base);
+    expect(await removeTransaction(id!)).toEqual({ error: null });
+    expect(await stored()).toEqual([]);
+  });
+});
+
+describe('bulk changes', () => {
+  it('does nothing for an empty list or no change', async () => {
+    const { id } = await logTransaction(base);
+    expect(await bulkUpdateTransactions([], { c: 'n' })).toEqual({ error: null });
+    expect(await bulkUpdateTransactions([id!], {})).toEqual({ error: null });
+    expect((await stored())[0].category).toBe('wasteful');
+  });
+
+  it('stops at the first failure; the ones before it stay changed', async () => {
+    const a = (await logTransaction(base)).id!;
+    const b = (await logTransaction(base)).id!;
+    expect(await bulkUpdateTransactions([a, 'missing', b], { c: 'b' })).toEqual({ error: 'transaction not found' });
+    const byId = Object.fromEntries((await stored()).map((t) => [t.id, t.category]));
+    expect(byId).toEqual({ [a]: 'bitcoin', [b]: 'wasteful' });
+  });
+
+  it('apply then undo puts back each former category and icon', async () => {
+    await logTransaction({ ...base, code: 'f', icon: 'coffee' });
+    await logTransaction({ ...base, code: 'd', icon: 'coffee' });
+    await logTransaction({ ...base, code: 'b', icon: 'bitcoin' });
+    const rows = (await stored()).map(toRow);
+    const before = (await stored()).map((t) => [t.category, t.icon]);
+
+    const out = await applyBulk(rows, { c: 'n', i: 'home' });
+    expect(out).toMatchObject({ error: null, count: 3 });
+    expect((await stored()).map((t) => [t.category, t.icon])).toEqual([
+      ['necessary', 'home'], ['necessary', 'home'], ['necessary', 'home'],
+    ]);
+
+    expect(await out.undo!()).toEqual({ error: null });
+    expect((await stored()).map((t) => [t.category, t.icon])).toEqual(before);
+  });
+});

@@ -1,0 +1,28 @@
+// The transactions view shared by the screens: every row newest first and the
+// month groups, rebuilt whenever the shared cache changes.
+import { useCallback, useMemo, useReducer } from 'react';
+import { useCache } from '../../data/cache';
+import { now } from '../../data/clock';
+import type { TransactionsView, TxnRow } from '../context';
+import { monthGroups } from '../spending/summary';
+import { toRow, transactionOrder, type TxnRecord } from './row';
+
+export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
+  return records.map(toRow).sort(transactionOrder);
+}
+
+export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean, refetch: () => void): TransactionsView {
+  const all = rowsOf(records);
+  return { all, hasAny: all.length > 0, months: monthGroups(all, now()), loading, refetch };
+}
+
+export function useTransactions(): TransactionsView {
+  const { loading, data } = useCache();
+  const [tick, bump] = useReducer((n: number) => n + 1, 0);
+  const refetch = useCallback(() => bump(), []);
+  return useMemo(
+    () => buildTransactionsView(data.transactions, loading, refetch),
+    // tick forces a rebuild on refetch
+    [data.transactions, loading, tick, refetch],
+  );
+}
