@@ -1,0 +1,488 @@
+// The storage provider: the only writer of the Document. Each operation makes
+// its whole change synchronously, then commits: the backing store gets the
+// Document and every listener is called once, in registration order.
+//
+// Records are replaced, never mutated, so a list handed out earlier (and the
+// cache built from it) keeps showing the state it was read at.
+import { nowIso } from './clock';
+import { migrateExport, toExport } from './envelope';
+import {
+  emptyData, emptyWallet,
+  type Account, type CollectionKey, type Document, type Goal, type PlaidItem, type Settings, type Snapshot, type StoreEnvelope,
+  type Transaction, type Wallet,
+} from './schema';
+import { uuidv7 } from './uuid';
+
+export type BackingKind = 'json-file' | 'local-storage';
+
+/** The adapter under a provider that keeps the stored copy. */
+export interface BackingStore {
+  kind: BackingKind;
+  /** The stored Document after migration, or undefined when no copy exists. */
+  load(): Promise<Document | undefined>;
+  /** Takes the current Document after a change; may write at once or later; never waits. */
+  persist(doc: Document): void;
+  eraseBacking?(): Promise<void>;
+}
+
+export type Listener = () => void;
+
+export interface NewTransaction {
+  date: string;
+  merchant: string;
+  amountUsd: number;
+  category: string;
+  icon?: string;
+  note?: string | null;
+  source?: string;
+  btcPriceUsd?: number | null;
+}
+
+export interface PlaidTransactionInput {
+  plaidTransactionId: string;
+  plaidAccountId: string;
+  date: string;
+  at?: string | null;
+  merchant: string;
+  amountUsd: number;
+  category: string;
+  icon: string;
+  btcPriceUsd?: number | null;
+}
+
+export type PlaidTransactionPatch = Partial<Pick<Transaction, 'date' | 'at' | 'merchant' | 'amountUsd' | 'btcPriceUsd'>>;
+
+export interface NewGoal {
+  name: string;
+  unit: string;
+  target: number;
+  type?: string;
+  saved?: number;
+  monthly?: number;
+  isPrimary?: boolean;
+}
+
+export interface NewAccount {
+  name: string;
+  type: string;
+  balanceUsd: number;
+  isLiability: boolean;
+  sortOrder?: number;
+}
+
+export interface PlaidAccountInput {
+  plaidAccountId: string;
+  name: string;
+  type: string;
+  balanceUsd: number;
+  isLiability: boolean;
+}
+
+export interface NewSnapshot {
+  ts: string;
+  balanceSats: number;
+  priceUsd: number;
+}
+
+export interface PlaidItemInput {
+  itemId: string;
+  institutionId?: string | null;
+  institutionName?: string | null;
+  status?: string;
+  lastSyncedAt?: string | null;
+}
+
+export interface ImportCounts {
+  transactions: number;
+  goals: number;
+  accounts: number;
+}
+
+type Patch<T> = Partial<Omit<T, 'id'>> & Record<string, unknown>;
+
+export interface StorageProvider {
+  kind(): BackingKind;
+  init(): Promise<void>;
+  exportAll(): Promise<StoreEnvelope>;
+  importAll(envelope: unknown): Promise<ImportCounts>;
+  wipe(): Promise<void>;
+  subscribe(listener: Listener): () => void;
+  transactions: {
+    list(): Promise<Transaction[]>;
+    create(input: NewTransaction): Promise<Transaction>;
+    update(id: string, patch: Patch<Transaction>): Promise<void>;
+    remove(id: string): Promise<void>;
+    upsertPlaid(entries: PlaidTransactionInput[]): Promise<number>;
+    updatePlaid(plaidTransactionId: string, patch: PlaidTransactionPatch): Promise<void>;
+    removeByPlaidTxnIds(ids: string[]): Promise<number>;
+  };
+  goals: {
+    list(): Promise<Goal[]>;
+    create(input: NewGoal): Promise<Goal>;
+    update(id: string, patch: Patch<Goal>): Promise<void>;
+    setPrimary(id: string): Promise<void>;
+    remove(id: string): Promise<void>;
+  };
+  accounts: {
+    list(): Promise<Account[]>;
+    create(input: NewAccount): Promise<Account>;
+    update(id: string, patch: Patch<Account>): Promise<void>;
+    remove(id: string): Promise<void>;
+    upsertByPlaidAccountId(entries: PlaidAccountInput[]): Promise<void>;
+    removeByPlaidAccountIds(ids: string[]): Promise<number>;
+  };
+  wallet: {
+    get(): Promise<Wallet>;
+    saveXpub(xpub: string, balanceBtc: number): Promise<void>;
+    setManualBalance(balanceBtc: number): Promise<void>;
+    setBalance(balanceBtc: number): Promise<void>;
+    addSnapshot(s: NewSnapshot): Promise<void>;
+    listSnapshots(): Promise<Snapshot[]>;
+    clear(): Promise<void>;
+  };
+  plaidItems: {
+    list(): Promise<PlaidItem[]>;
+    upsert(input: PlaidItemInput): Promise<PlaidItem>;
+    remove(itemId: string): Promise<void>;
+  };
+  settings: {
+    get(): Promise<Settings>;
+    patch(patch: Partial<Settings> & Record<string, unknown>): Promise<void>;
+  };
+}
+
+/** Copies a patch onto a record as a new object; the identifier never changes. */
+function patched<T extends { id: string }>(rec: T, patch: object, at: string): T {
+  return { ...rec, ...patch, id: rec.id, updatedAt: at };
+}
+
+function carries(o: object, key: string): boolean {
+  return Object.hasOwn(o, key) && (o as Record<string, unknown>)[key] !== undefined;
+}
+
+function bySortOrder(a: Account, b: Account): number {
+  return (Number(a.sortOrder) || 0) - (Number(b.sortOrder) || 0);
+}
+
+export function createProvider(backing: BackingStore): StorageProvider {
+  let doc: Document = emptyData();
+  const listeners = new Set<Listener>();
+
+  function notify(): void {
+    for (const l of [...listeners]) {
+      try {
+        l();
+      } catch (e) {
+        console.error('[data] listener failed:', e);
+      }
+    }
+  }
+
+  function commit(): void {
+    backing.persist(doc);
+    notify();
+  }
+
+  type Keyed = CollectionKey;
+  type Rec<K extends Keyed> = Document[K][number];
+
+  function append<K extends Keyed>(key: K, rec: Rec<K>): Rec<K> {
+    (doc[key] as Rec<K>[]).push(rec);
+    commit();
+    return rec;
+  }
+
+  /** Copies a patch onto the record with that id; fails with "<what> not found". */
+  function updateById<K extends Keyed>(key: K, id: string, patch: object, what: string): void {
+    const list = doc[key] as Rec<K>[];
+    const i = list.findIndex((r) => r.id === id);
+    if (i < 0) throw new Error(`${what} not found`);
+    list[i] = patched(list[i], patch, nowIso());
+    commit();
+  }
+
+  function removeById(key: Keyed, id: string): void {
+    (doc as Record<Keyed, { id: string }[]>)[key] = doc[key].filter((r) => r.id !== id);
+    commit();
+  }
+
+  /** Drops the bank-made records whose bank key is listed; commits only when something went. */
+  function dropByBankKey(key: 'transactions' | 'accounts', field: 'plaidTransactionId' | 'plaidAccountId', ids: string[]): number {
+    const drop = new Set<unknown>(ids);
+    const list = doc[key] as Record<string, unknown>[];
+    const kept = list.filter((r) => r[field] === undefined || !drop.has(r[field]));
+    const dropped = list.length - kept.length;
+    if (dropped > 0) {
+      (doc as Record<string, unknown>)[key] = kept;
+      commit();
+    }
+    return dropped;
+  }
+
+  const transactions: StorageProvider['transactions'] = {
+    async list() {
+      return doc.transactions.slice();
+    },
+    async create(input) {
+      const at = nowIso();
+      const rec: Transaction = {
+        id: uuidv7(),
+        date: input.date,
+        merchant: input.merchant,
+        amountUsd: input.amountUsd,
+        category: input.category,
+        icon: input.icon ?? 'cart',
+        note: input.note ?? null,
+        source: input.source ?? 'manual',
+        btcPriceUsd: input.btcPriceUsd ?? null,
+        createdAt: at,
+        updatedAt: at,
+      };
+      return append('transactions', rec);
+    },
+    async update(id, patch) {
+      updateById('transactions', id, patch, 'transaction');
+    },
+    async remove(id) {
+      removeById('transactions', id);
+    },
+    async upsertPlaid(entries) {
+      const held = new Set<unknown>();
+      for (const t of doc.transactions) if (t.plaidTransactionId !== undefined) held.add(t.plaidTransactionId);
+      const at = nowIso();
+      let added = 0;
+      for (const e of entries) {
+        // without its bank key an entry could never be matched again, and would pile up on every sync
+        if (typeof e.plaidTransactionId !== 'string' || e.plaidTransactionId === '' || held.has(e.plaidTransactionId)) continue;
+        held.add(e.plaidTransactionId);
+        doc.transactions.push({
+          id: uuidv7(),
+          date: e.date,
+          at: e.at ?? null,
+          merchant: e.merchant,
+          amountUsd: e.amountUsd,
+          category: e.category,
+          icon: e.icon,
+          note: null,
+          source: 'plaid',
+          btcPriceUsd: e.btcPriceUsd ?? null,
+          plaidTransactionId: e.plaidTransactionId,
+          plaidAccountId: e.plaidAccountId,
+          createdAt: at,
+          updatedAt: at,
+        });
+        added++;
+      }
+      if (added > 0) commit();
+      return added;
+    },
+    async updatePlaid(plaidTransactionId, patch) {
+      const i = doc.transactions.findIndex((t) => t.plaidTransactionId === plaidTransactionId);
+      if (i < 0) return;
+      const take: Record<string, unknown> = {};
+      for (const k of ['date', 'at', 'merchant', 'amountUsd', 'btcPriceUsd'] as const) {
+        if (carries(patch, k)) take[k] = patch[k];
+      }
+      doc.transactions[i] = patched(doc.transactions[i], take, nowIso());
+      commit();
+    },
+    async removeByPlaidTxnIds(ids) {
+      return dropByBankKey('transactions', 'plaidTransactionId', ids);
+    },
+  };
+
+  const goals: StorageProvider['goals'] = {
+    async list() {
+      return doc.goals.slice();
+    },
+    async create(input) {
+      const primary = input.isPrimary === true || (input.isPrimary === undefined && doc.goals.length === 0);
+      if (primary) doc.goals = doc.goals.map((g) => (g.isPrimary ? { ...g, isPrimary: false } : g));
+      const at = nowIso();
+      const rec: Goal = {
+        id: uuidv7(),
+        name: input.name,
+        unit: input.unit,
+        type: input.type ?? 'custom',
+        target: input.target,
+        saved: input.saved ?? 0,
+        monthly: input.monthly ?? 0,
+        isPrimary: primary,
+        createdAt: at,
+        updatedAt: at,
+      };
+      return append('goals', rec);
+    },
+    async update(id, patch) {
+      updateById('goals', id, patch, 'goal');
+    },
+    async setPrimary(id) {
+      const at = nowIso();
+      doc.goals = doc.goals.map((g) => {
+        const flag = g.id === id;
+        return g.isPrimary === flag ? g : { ...g, isPrimary: flag, updatedAt: at };
+      });
+      commit();
+    },
+    async remove(id) {
+      doc.goals = doc.goals.filter((g) => g.id !== id);
+      if (doc.goals.length > 0 && !doc.goals.some((g) => g.isPrimary)) {
+        doc.goals[0] = { ...doc.goals[0], isPrimary: true, updatedAt: nowIso() };
+      }
+      commit();
+    },
+  };
+
+  const accounts: StorageProvider['accounts'] = {
+    async list() {
+      return doc.accounts.slice().sort(bySortOrder);
+    },
+    async create(input) {
+      const at = nowIso();
+      const rec: Account = {
+        id: uuidv7(),
+        name: input.name,
+        type: input.type,
+        balanceUsd: input.balanceUsd,
+        isLiability: input.isLiability,
+        sortOrder: input.sortOrder ?? doc.accounts.length,
+        createdAt: at,
+        updatedAt: at,
+      };
+      return append('accounts', rec);
+    },
+    async update(id, patch) {
+      updateById('accounts', id, patch, 'account');
+    },
+    async remove(id) {
+      removeById('accounts', id);
+    },
+    async upsertByPlaidAccountId(entries) {
+      const at = nowIso();
+      for (const e of entries) {
+        const fields = { name: e.name, type: e.type, balanceUsd: e.balanceUsd, isLiability: e.isLiability };
+        const i = doc.accounts.findIndex((a) => a.plaidAccountId !== undefined && a.plaidAccountId === e.plaidAccountId);
+        if (i >= 0) {
+          doc.accounts[i] = patched(doc.accounts[i], fields, at);
+        } else {
+          doc.accounts.push({
+            id: uuidv7(),
+            ...fields,
+            sortOrder: doc.accounts.length,
+            plaidAccountId: e.plaidAccountId,
+            createdAt: at,
+            updatedAt: at,
+          });
+        }
+      }
+      commit();
+    },
+    async removeByPlaidAccountIds(ids) {
+      return dropByBankKey('accounts', 'plaidAccountId', ids);
+    },
+  };
+
+  const wallet: StorageProvider['wallet'] = {
+    async get() {
+      return { ...doc.wallet };
+    },
+    async saveXpub(xpub, balanceBtc) {
+      const at = nowIso();
+      doc.wallet = { ...doc.wallet, mode: 'xpub', xpub, balanceBtc, lastScanAt: at, updatedAt: at };
+      commit();
+    },
+    async setManualBalance(balanceBtc) {
+      doc.wallet = { ...doc.wallet, mode: 'manual', xpub: null, balanceBtc, lastScanAt: null, updatedAt: nowIso() };
+      commit();
+    },
+    async setBalance(balanceBtc) {
+      const at = nowIso();
+      doc.wallet = { ...doc.wallet, balanceBtc, lastScanAt: at, updatedAt: at };
+      commit();
+    },
+    async addSnapshot(s) {
+      append('snapshots', { id: uuidv7(), ts: s.ts, balanceSats: s.balanceSats, priceUsd: s.priceUsd });
+    },
+    async listSnapshots() {
+      return doc.snapshots.slice();
+    },
+    async clear() {
+      doc.wallet = { ...doc.wallet, ...emptyWallet(nowIso()) };
+      commit();
+    },
+  };
+
+  const plaidItems: StorageProvider['plaidItems'] = {
+    async list() {
+      return doc.plaidItems.slice();
+    },
+    async upsert(input) {
+      const at = nowIso();
+      const i = doc.plaidItems.findIndex((p) => p.itemId === input.itemId);
+      if (i >= 0) {
+        const take: Record<string, unknown> = {};
+        for (const k of ['institutionId', 'institutionName', 'status', 'lastSyncedAt'] as const) {
+          if (carries(input, k)) take[k] = input[k];
+        }
+        doc.plaidItems[i] = patched(doc.plaidItems[i], take, at);
+        commit();
+        return { ...doc.plaidItems[i] };
+      }
+      const rec: PlaidItem = {
+        id: uuidv7(),
+        itemId: input.itemId,
+        institutionId: input.institutionId ?? null,
+        institutionName: input.institutionName ?? null,
+        status: input.status ?? 'active',
+        lastSyncedAt: input.lastSyncedAt ?? null,
+        createdAt: at,
+        updatedAt: at,
+      };
+      return { ...append('plaidItems', rec) };
+    },
+    async remove(itemId) {
+      doc.plaidItems = doc.plaidItems.filter((p) => p.itemId !== itemId);
+      commit();
+    },
+  };
+
+  const settings: StorageProvider['settings'] = {
+    async get() {
+      return { ...doc.settings };
+    },
+    async patch(patch) {
+      doc.settings = { ...doc.settings, ...patch, updatedAt: nowIso() };
+      commit();
+    },
+  };
+
+  return {
+    kind: () => backing.kind,
+    async init() {
+      const loaded = await backing.load();
+      if (loaded) doc = loaded;
+      notify();
+    },
+    async exportAll() {
+      return toExport(doc);
+    },
+    async importAll(envelope) {
+      const next = migrateExport(envelope);
+      doc = next;
+      commit();
+      return { transactions: next.transactions.length, goals: next.goals.length, accounts: next.accounts.length };
+    },
+    async wipe() {
+      doc = emptyData();
+      if (backing.eraseBacking) await backing.eraseBacking();
+      commit();
+    },
+    subscribe(listener) {
+      // a wrapper per registration, so the same function can be registered twice and removed once
+      const entry = () => listener();
+      listeners.add(entry);
+      return () => { listeners.delete(entry); };
+    },
+    transactions, goals, accounts, wallet, plaidItems, settings,
+  };
+}
