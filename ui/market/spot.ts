@@ -51,12 +51,17 @@ export function setBtcPrice(s: Partial<PriceSnapshot>): void {
   if (typeof s.change24h === 'number' && !Number.isNaN(s.change24h)) change = s.change24h;
   const p = s.prices;
   if (p && isPositive(p.USD)) {
-    latestPrices = { ...p };
+    // wrong entries (zero, negative, not numbers) are never stored, so no rate is derived from them
+    const kept: PriceMap = {};
     const rates = { ...derivedRates };
     for (const code of CURRENCY_CODES) {
       const v = p[code];
-      if (isPositive(v)) rates[code] = v / p.USD;
+      if (isPositive(v)) {
+        kept[code] = v;
+        rates[code] = v / p.USD;
+      }
     }
+    latestPrices = kept;
     derivedRates = rates;
   }
   version++;
@@ -69,7 +74,7 @@ export function getFxRate(code: string): number {
   if (!isCurrencyCode(code)) return 1;
   const v = latestPrices[code];
   const usd = latestPrices.USD;
-  if (typeof v === 'number' && v !== 0 && typeof usd === 'number' && usd !== 0) return v / usd;
+  if (v !== undefined && usd !== undefined) return v / usd;
   const d = derivedRates[code];
   if (d !== undefined) return d;
   return FALLBACK_FX[code];
