@@ -74,6 +74,13 @@ describe('saving', () => {
     expect(settings.displayName).toBe('Ada');
   });
 
+  it('leaves the questionnaire unfinished on the save before the last step', async () => {
+    const { store, settings } = goalStore();
+    await persistAnswers(answers({ name: 'Ada' }), store, money, false);
+    expect(settings).toMatchObject({ displayName: 'Ada' });
+    expect(settings).not.toHaveProperty('onboardingCompleted');
+  });
+
   it('reports a failing store with its message', async () => {
     const { store } = goalStore();
     store.patchSettings = async () => { throw new Error('disk full'); };

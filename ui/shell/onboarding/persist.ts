@@ -48,18 +48,23 @@ export function convertAnswers(a: Answers, money: Money): StoredAnswers {
 export interface SettingsPatch {
   displayName: string;
   wastefulName: string;
-  onboardingCompleted: true;
+  onboardingCompleted?: true;
   onboardingAnswers: StoredAnswers;
   defaultUnit?: 'usd' | 'btc';
   denomination?: 'btc' | 'sats';
   preferredCurrency?: string;
 }
 
-export function settingsPatch(stored: StoredAnswers, money: Pick<Money, 'isCurrencyCode'>): SettingsPatch {
+/**
+ * `complete` marks the questionnaire finished. The save at the building step
+ * leaves it out, so someone who leaves before the last step starts at the
+ * welcome page again (and resumes the draft) instead of landing half set up.
+ */
+export function settingsPatch(stored: StoredAnswers, money: Pick<Money, 'isCurrencyCode'>, complete = true): SettingsPatch {
   const patch: SettingsPatch = {
     displayName: stored.name.trim(),
     wastefulName: stored.wastefulName.trim() || 'Wasteful',
-    onboardingCompleted: true,
+    ...(complete ? { onboardingCompleted: true as const } : {}),
     onboardingAnswers: stored,
   };
   if (stored.denom) {
@@ -108,10 +113,10 @@ function messageOf(e: unknown): string {
 }
 
 /** One save of the answers: settings first, then the primary goal. */
-export async function persistAnswers(answers: Answers, store: SaveStore, money: Money): Promise<SaveResult> {
+export async function persistAnswers(answers: Answers, store: SaveStore, money: Money, complete = true): Promise<SaveResult> {
   const stored = convertAnswers(answers, money);
   try {
-    await store.patchSettings(settingsPatch(stored, money));
+    await store.patchSettings(settingsPatch(stored, money, complete));
     const goal = goalFromAnswers(stored);
     if (goal) {
       const primary = (await store.listGoals()).find((g) => g.isPrimary);
@@ -128,19 +133,20 @@ export async function persistAnswers(answers: Answers, store: SaveStore, money: 
  * Saves run one at a time; a save asked for while one runs reports failure.
  * After a success, unforced saves report success without writing again.
  */
-export function createSaver(run: (answers: Answers) => Promise<SaveResult>) {
+export function createSaver(run: (answers: Answers, complete: boolean) => Promise<SaveResult>) {
   let running = false;
   let saved = false;
   let attempted = false;
   return {
     /** Whether any save has completed on this page, successfully or not. */
     get attempted() { return attempted; },
+    /** A forced save is the last one: it always writes and marks the questionnaire complete. */
     async save(answers: Answers, force = false): Promise<SaveResult> {
       if (running) return { ok: false, error: 'A save is already running.' };
       if (saved && !force) return { ok: true, error: null };
       running = true;
       try {
-        const result = await run(answers);
+        const result = await run(answers, force);
         if (result.ok) saved = true;
         else console.error('[onboarding] persist failed:', result.error);
         return result;

@@ -1,0 +1,38 @@
+// The first screen: what the questionnaire builds, and a way to restore instead.
+import type { ReactNode } from 'react';
+import { Button } from '../../features/ui';
+import { NeedleMark } from './NeedleMark';
+import styles from './Onboarding.module.css';
+import flow from './Flow.module.css';
+
+const POINTS = [
+  ['Your Bitcoin', 'Wallet + exchange, synced automatically'],
+  ['Your spending & income', 'What comes in, what goes out'],
+  ['Your first goal', 'Something real to work toward'],
+] as const;
+
+export function IntroStep({ next, restore }: { next: () => void; restore?: ReactNode }) {
+  return (
+    <div className={`${styles.column} ${flow.intro}`}>
+      <NeedleMark size={96} />
+      <h1 className={styles.title}>
+        In the next few minutes, Vantrel builds a picture of your financial life — <span className={styles.accentText}>in Bitcoin terms.</span>
+      </h1>
+      <ol className={flow.steps}>
+        {POINTS.map(([title, sub], i) => (
+          <li key={title}>
+            <span className={flow.num} aria-hidden="true">{i + 1}</span>
+            <span className={styles.cardText}>
+              <span className={styles.cardTitle}>{title}</span>
+              <span className={styles.cardSub}>{sub}</span>
+            </span>
+          </li>
+        ))}
+      </ol>
+      <div className={styles.actions}>
+        <Button variant="primary" block onClick={next}>Let's build it</Button>
+        {restore}
+      </div>
+    </div>
+  );
+}
