@@ -1,0 +1,5 @@
+// The wallet operations over the page's shared provider.
+import { provider } from '../data/cache';
+import { createWalletOperations } from './sync';
+
+export const { previewXpub, walletSync, walletDisconnect } = createWalletOperations(provider);

@@ -1,0 +1,94 @@
+// The three wallet operations screens call: preview a key's balance, store a
+// balance (previewed, freshly scanned or typed in), and forget the wallet.
+// Every stored balance is followed by a snapshot of it at the spot price.
+import { nowIso } from '../data/clock';
+import type { StorageProvider } from '../data/provider';
+import { SATS_PER_BTC } from '../market/currencies';
+import { getBtcPrice } from '../market/spot';
+import { setMempoolEndpoint } from './esplora';
+import { fetchXpubBalanceDerived, type ProgressCallback, type ScanResult } from './scan';
+import { validateXpub } from './validate';
+
+export const INVALID_XPUB_ERROR = "That doesn't look like a valid xpub.";
+export const NO_SYNCED_WALLET_ERROR = 'No synced wallet to refresh.';
+export const INVALID_AMOUNT_ERROR = 'Enter a valid Bitcoin amount.';
+
+/** One of: a key (with its previewed balance or none), a typed balance, or nothing (re-sync). */
+export interface WalletSyncRequest {
+  xpub?: string | null;
+  balance_btc?: number;
+  manual_btc?: number;
+}
+
+export interface WalletBalance {
+  balance_btc: number;
+}
+
+export type Scanner = (xpub: string, signal?: AbortSignal, onProgress?: ProgressCallback) => Promise<ScanResult>;
+
+export interface WalletOperations {
+  previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<WalletBalance>;
+  walletSync(req?: WalletSyncRequest): Promise<WalletBalance>;
+  walletDisconnect(): Promise<void>;
+}
+
+type WalletProvider = Pick<StorageProvider, 'wallet' | 'settings'>;
+
+function acceptedKey(key: unknown): string {
+  const check = validateXpub(typeof key === 'string' ? key : '');
+  if (!check.ok) throw new Error(INVALID_XPUB_ERROR);
+  return check.xpub;
+}
+
+// A stored balance must be a real amount: NaN or a negative number would
+// poison every total that reads it.
+function amount(value: unknown): number {
+  if (typeof value !== 'number' || !Number.isFinite(value) || value < 0) throw new Error(INVALID_AMOUNT_ERROR);
+  return value;
+}
+
+export function createWalletOperations(provider: WalletProvider, scan: Scanner = fetchXpubBalanceDerived): WalletOperations {
+  async function scanWithSettings(xpub: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<number> {
+    const { btcEndpoint } = await provider.settings.get();
+    setMempoolEndpoint(btcEndpoint);
+    return (await scan(xpub, signal, onProgress)).btc;
+  }
+
+  async function snapshot(balanceBtc: number): Promise<void> {
+    await provider.wallet.addSnapshot({
+      ts: nowIso(),
+      balanceSats: Math.round(balanceBtc * SATS_PER_BTC),
+      priceUsd: getBtcPrice(),
+    });
+  }
+
+  return {
+    async previewXpub(key, signal, onProgress) {
+      const xpub = acceptedKey(key);
+      return { balance_btc: await scanWithSettings(xpub, signal, onProgress) };
+    },
+
+    async walletSync(req = {}) {
+      let balance: number;
+      if (req.xpub) {
+        const xpub = acceptedKey(req.xpub);
+        balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
+        await provider.wallet.saveXpub(xpub, balance);
+      } else if (req.manual_btc !== undefined) {
+        balance = amount(req.manual_btc);
+        await provider.wallet.setManualBalance(balance);
+      } else {
+        const wallet = await provider.wallet.get();
+        if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
+        balance = await scanWithSettings(wallet.xpub);
+        await provider.wallet.setBalance(balance);
+      }
+      await snapshot(balance);
+      return { balance_btc: balance };
+    },
+
+    async walletDisconnect() {
+      await provider.wallet.clear();
+    },
+  };
+}
