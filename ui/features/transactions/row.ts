@@ -21,6 +21,18 @@ export interface TxnRecord {
   createdAt?: string | null;
 }
 
+// Many rows share a day; formatting each day once keeps building 50,000 rows fast.
+const shortDates = new Map<string, string>();
+function shortDateOf(iso: string): string {
+  let d = shortDates.get(iso);
+  if (d === undefined) {
+    d = fmtShortDate(iso);
+    if (shortDates.size > 20_000) shortDates.clear();
+    shortDates.set(iso, d);
+  }
+  return d;
+}
+
 export function toRow(r: TxnRecord): TxnRow {
   const iso = r.date ?? '';
   return {
@@ -29,7 +41,7 @@ export function toRow(r: TxnRecord): TxnRow {
     c: categoryCode(r.category),
     u: Number(r.amountUsd) || 0,
     i: r.icon ?? '',
-    d: fmtShortDate(iso),
+    d: shortDateOf(iso),
     note: r.note ?? null,
     source: r.source ?? 'manual',
     iso,

@@ -1,0 +1,89 @@
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { setNow } from '../../data/clock';
+import { resetBtcPrice, setBtcPrice } from '../../market/spot';
+import { makeShell, record, WithShell } from './shell.fixture';
+import { SpendingScreen } from './SpendingScreen';
+
+beforeEach(() => {
+  setNow(new Date(2024, 4, 20, 12));
+  setBtcPrice({ usd: 100_000 });
+});
+afterEach(() => {
+  cleanup();
+  setNow(null);
+  resetBtcPrice();
+});
+
+function show(records: Parameters<typeof makeShell>[0], over?: Parameters<typeof makeShell>[1]) {
+  const shell = makeShell(records, over);
+  render(<WithShell shell={shell}><SpendingScreen /></WithShell>);
+  return shell;
+}
+
+describe('SpendingScreen', () => {
+  it('opens on the month of the newest transaction, and "Month" jumps to today', () => {
+    show([record('2024-03-12', 'Grocer', 50), record('2024-02-02', 'Older', 10)]);
+    expect(screen.getByRole('button', { name: 'March 2024' })).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getByText('Grocer')).toBeInTheDocument();
+    expect(screen.queryByText('Older')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'March 2024' }));
+    expect(screen.getByRole('button', { name: 'Month' })).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getByText('No transactions match.')).toBeInTheDocument();
+  });
+
+  it('pages through 250 rows 100 at a time', () => {
+    const recs = Array.from({ length: 250 }, (_, i) => record(`2024-05-${String((i % 19) + 1).padStart(2, '0')}`, `Shop ${i}`, 1));
+    const { container } = render(<WithShell shell={makeShell(recs)}><SpendingScreen /></WithShell>);
+    const bodyRows = () => container.querySelectorAll('tbody tr').length;
+    expect(bodyRows()).toBe(100);
+    fireEvent.click(screen.getByRole('button', { name: 'Show more · 150 left' }));
+    expect(bodyRows()).toBe(200);
+    fireEvent.click(screen.getByRole('button', { name: 'Show more · 50 left' }));
+    expect(bodyRows()).toBe(250);
+    expect(screen.queryByText(/Show more/)).toBeNull();
+  });
+
+  it('finds an amount by search, offers bulk edit, and says when nothing matches', () => {
+    show([record('2024-05-02', 'Bakery', 12.5), record('2024-05-03', 'Tram', 7)]);
+    const search = screen.getByPlaceholderText("Search This month's transactions…");
+    fireEvent.change(search, { target: { value: '12.5' } });
+    expect(screen.getByText('Bakery')).toBeInTheDocument();
+    expect(screen.queryByText('Tram')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Bulk Edit' })).toBeInTheDocument();
+    fireEvent.change(search, { target: { value: ' tea ' } });
+    expect(screen.getByText('No transactions match “tea”.')).toBeInTheDocument();
+  });
+
+  it('shows the strip with spending, income and the ring without income', () => {
+    show([record('2024-05-02', 'Pay', 100, 'income', { btcPriceUsd: 100_000 }), record('2024-05-03', 'Food', 60, 'necessary', { btcPriceUsd: 60_000 })]);
+    const strip = screen.getByText('Total spent').parentElement!;
+    expect(within(strip).getByText('100,000 sats')).toBeInTheDocument();
+    expect(within(strip).getByText('$60.00')).toBeInTheDocument();
+    expect(screen.getByText('+$100.00')).toBeInTheDocument();
+    const legend = screen.getByRole('list');
+    expect(within(legend).getAllByRole('button').map((b) => b.textContent)).toEqual(['Necessary$60100,000']);
+  });
+
+  it('filters the table from a breakdown slice and clears the filter', () => {
+    show([record('2024-05-02', 'Cafe', 5, 'wasteful', { icon: 'coffee' }), record('2024-05-03', 'Rent', 900)]);
+    fireEvent.click(screen.getByRole('button', { name: /^Wasteful/ }));
+    expect(screen.getByText('1 transaction')).toBeInTheDocument();
+    expect(screen.queryByText('Rent')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Clear filter' }));
+    expect(screen.getByText('Rent')).toBeInTheDocument();
+  });
+
+  it('shows one card for an empty Document', () => {
+    show([]);
+    expect(screen.getByText('No transactions for This month yet')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Upload statement' })).toBeDisabled();
+    expect(screen.queryByRole('table')).toBeNull();
+  });
+
+  it('shows placeholders while loading', () => {
+    const shell = makeShell([]);
+    render(<WithShell shell={{ ...shell, txData: { ...shell.txData, loading: true } }}><SpendingScreen /></WithShell>);
+    expect(screen.getByLabelText('Loading transactions')).toHaveAttribute('aria-busy', 'true');
+  });
+});

@@ -1,0 +1,293 @@
+// The spending screen: a period's transactions with totals in bitcoin at each
+// transaction's own price, a searchable table and a breakdown ring.
+import { useCallback, useMemo, useState } from 'react';
+import { today } from '../../data/clock';
+import { fmtBtc } from '../../market/currency';
+import { BulkEditor, UndoToast, type BulkApplied } from '../bulk-edit';
+import { useShell } from '../context';
+import { iconInfo } from '../icons/icons';
+import { categoryColor, categoryLabel } from '../transactions/categories';
+import { Breakdown, type BreakdownTab } from './Breakdown';
+import { categorySlices, iconSlices } from './breakdown';
+import { CustomRangeDialog } from './CustomRangeDialog';
+import {
+  anchorDate, customPeriod, periodRange, PERIODS, rowsInPeriod, type CalendarPeriod, type CustomRange, type PeriodKey,
+} from './periods';
+import { stripCells } from './strip';
+import { periodSummary } from './summary';
+import { filterRows, matchCountText, noMatchText, PAGE_SIZE } from './table';
+import { TxnTable } from './TxnTable';
+import styles from './Spending.module.css';
+
+export function SpendingScreen() {
+  const shell = useShell();
+  const { txData, data: user, plaid, unit, denom } = shell;
+  const wastefulName = user.wastefulName;
+
+  const [periodKey, setPeriodKey] = useState<PeriodKey>('month');
+  const [custom, setCustom] = useState<CustomRange | null>(null);
+  const [chipPressed, setChipPressed] = useState(false);
+  const [search, setSearch] = useState('');
+  const [catFilter, setCatFilter] = useState<string | null>(null);
+  const [iconFilter, setIconFilter] = useState<string | null>(null);
+  const [pageSize, setPageSize] = useState(PAGE_SIZE);
+  const [tab, setTab] = useState<BreakdownTab>('categories');
+  const [customOpen, setCustomOpen] = useState(false);
+  const [bulkOpen, setBulkOpen] = useState(false);
+  const [applied, setApplied] = useState<BulkApplied | null>(null);
+
+  const todayIso = today();
+  const anchor = anchorDate(txData.all[0]?.iso, todayIso, chipPressed);
+  const period = periodKey === 'custom' && custom
+    ? customPeriod(custom, todayIso)
+    : periodRange(periodKey === 'custom' ? 'month' : periodKey, anchor, todayIso);
+
+  const periodRows = useMemo(
+    () => rowsInPeriod(txData.all, period),
+    // the range, not the object, decides which rows are in it
+    [txData.all, period.key, period.start, period.end],
+  );
+  const summary = useMemo(() => periodSummary(period, periodRows), [periodRows, period.label, period.inProgress]);
+  const tableRows = useMemo(
+    () => filterRows(periodRows, { category: catFilter, icon: iconFilter, search }),
+    [periodRows, catFilter, iconFilter, search],
+  );
+  const slices = useMemo(
+    () => (tab === 'categories' ? categorySlices(summary, wastefulName) : iconSlices(periodRows)),
+    [tab, summary, periodRows, wastefulName],
+  );
+
+  const resetTable = () => {
+    setPageSize(PAGE_SIZE);
+    setSearch('');
+    setCatFilter(null);
+    setIconFilter(null);
+  };
+  const pickPeriod = (k: CalendarPeriod) => {
+    setPeriodKey(k);
+    setChipPressed(true);
+    resetTable();
+  };
+  const applyCustom = (r: CustomRange) => {
+    setCustom(r);
+    setPeriodKey('custom');
+    resetTable();
+  };
+  const switchTab = (t: BreakdownTab) => {
+    setTab(t);
+    setCatFilter(null);
+    setIconFilter(null);
+  };
+  const selectSlice = (key: string | null) => {
+    if (tab === 'categories') setCatFilter(key);
+    else setIconFilter(key);
+    setPageSize(PAGE_SIZE);
+  };
+  const onApplied = useCallback((a: BulkApplied) => {
+    shell.txData.refetch();
+    shell.data.refetch();
+    setApplied(a);
+  }, [shell]);
+
+  const anchorInCurrentMonth = anchor.slice(0, 7) === todayIso.slice(0, 7);
+  const autoMode = plaid.txnMode === 'auto';
+  const q = search.trim();
+  const filterLabel = catFilter ? categoryLabel(catFilter, wastefulName) : iconFilter ? iconInfo(iconFilter).label : null;
+  const filterColor = catFilter ? categoryColor(catFilter) : iconFilter ? iconInfo(iconFilter).color : '';
+
+  return (
+    <div className={styles.screen}>
+      <div className={styles.toolbar}>
+        <div className={styles.chips} role="group" aria-label="Period">
+          {PERIODS.map((p) => {
+            const active = periodKey === p.key;
+            return (
+              <button
+                key={p.key}
+                type="button"
+                aria-pressed={active}
+                className={`${styles.chip} ${active ? styles.chipOn : ''}`}
+                onClick={() => pickPeriod(p.key)}
+              >
+                {active && !anchorInCurrentMonth ? period.label : p.chip}
+              </button>
+            );
+          })}
+          <button
+            type="button"
+            aria-pressed={periodKey === 'custom'}
+            className={`${styles.chip} ${periodKey === 'custom' ? styles.chipOn : ''}`}
+            onClick={() => setCustomOpen(true)}
+          >
+            {custom ? customPeriod(custom, todayIso).label : 'Custom'}
+          </button>
+        </div>
+        <div className={styles.actionsRow}>
+          {autoMode ? (
+            <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+          ) : (
+            <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>+ Add transaction</button>
+          )}
+          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-txns')}>Export</button>
+        </div>
+      </div>
+
+      {txData.loading ? (
+        <div aria-busy="true" aria-label="Loading transactions">
+          <div className={styles.strip}>
+            {[0, 1, 2, 3].map((i) => <div key={i} className={`${styles.cell} ${styles.placeholder}`} />)}
+          </div>
+          <div className={`${styles.card} ${styles.placeholder} ${styles.tablePlaceholder}`} />
+        </div>
+      ) : !txData.hasAny ? (
+        <EmptyCard label={period.label} inProgress={period.inProgress} />
+      ) : (
+        <>
+          <div className={styles.strip}>
+            {stripCells(summary, unit, denom).map((c) => (
+              <div key={c.label} className={styles.cell}>
+                <div className={styles.cellLabel}>{c.label}</div>
+                <div className={`${styles.cellLead} ${c.positive ? styles.pos : ''}`}>{c.lead}</div>
+                <div className={`${styles.cellSub} ${c.positive ? styles.pos : ''}`}>{c.sub}</div>
+              </div>
+            ))}
+          </div>
+
+          <div className={styles.grid}>
+            <section className={`${styles.card} ${styles.tableCard}`} aria-label="Transactions">
+              <div className={styles.searchRow}>
+                <div className={styles.search}>
+                  <input
+                    type="search"
+                    aria-label="Search transactions"
+                    className={styles.searchInput}
+                    placeholder={period.key === 'custom' ? `Search ${period.label} transactions…` : `Search ${period.label}'s transactions…`}
+                    value={search}
+                    onChange={(e) => { setSearch(e.target.value); setPageSize(PAGE_SIZE); }}
+                  />
+                  {search && (
+                    <button type="button" className={styles.clear} aria-label="Clear search" onClick={() => setSearch('')}>×</button>
+                  )}
+                </div>
+                {q && <button type="button" className={styles.ghostBtn} onClick={() => setBulkOpen(true)}>Bulk Edit</button>}
+              </div>
+              {filterLabel && (
+                <div className={styles.filterRow}>
+                  <span className={styles.filterChip}>
+                    <span className={styles.dot} style={{ background: filterColor }} aria-hidden="true" />
+                    {filterLabel}
+                    <button type="button" aria-label="Clear filter" onClick={() => { setCatFilter(null); setIconFilter(null); }}>×</button>
+                  </span>
+                  <span className={styles.filterCount}>{matchCountText(tableRows.length)}</span>
+                </div>
+              )}
+              {tableRows.length === 0 ? (
+                <p className={styles.empty}>
+                  {noMatchText(search, catFilter ? categoryLabel(catFilter, wastefulName) : null, iconFilter ? iconInfo(iconFilter).label : null)}
+                </p>
+              ) : (
+                <TxnTable
+                  rows={tableRows}
+                  pageSize={pageSize}
+                  onMore={() => setPageSize((n) => n + PAGE_SIZE)}
+                  unit={unit}
+                  denom={denom}
+                  wastefulName={wastefulName}
+                  onOpen={shell.openTxn}
+                />
+              )}
+            </section>
+
+            <div className={styles.side}>
+              <Breakdown
+                tab={tab}
+                onTab={switchTab}
+                slices={slices}
+                label={period.label}
+                denom={denom}
+                selected={tab === 'categories' ? catFilter : iconFilter}
+                onSelect={selectSlice}
+                onShare={() => { /* the share window arrives with the share cards */ }}
+              />
+              <DataSources />
+            </div>
+          </div>
+        </>
+      )}
+
+      <CustomRangeDialog open={customOpen} onClose={() => setCustomOpen(false)} range={custom} onApply={applyCustom} />
+      <BulkEditor
+        open={bulkOpen}
+        onClose={() => setBulkOpen(false)}
+        seed={search}
+        all={txData.all}
+        periodRows={periodRows}
+        periodLabel={period.label}
+        wastefulName={wastefulName}
+        onApplied={onApplied}
+      />
+      {applied && (
+        <UndoToast
+          key={applied.id}
+          applied={applied}
+          onDone={() => {
+            setApplied(null);
+            shell.txData.refetch();
+            shell.data.refetch();
+          }}
+        />
+      )}
+    </div>
+  );
+}
+
+function EmptyCard({ label, inProgress }: { label: string; inProgress: boolean }) {
+  return (
+    <section className={`${styles.card} ${styles.emptyCard}`}>
+      <h2 className={styles.cardTitle}>No transactions for {label}{inProgress ? ' yet' : ''}</h2>
+      <p className={styles.cardSub}>
+        {inProgress
+          ? 'This month is still in progress. Add your transactions to see them converted to sats — statement upload and automatic bank sync are coming soon.'
+          : 'Add your transactions to see them converted to sats. Statement upload and automatic bank sync are coming soon.'}
+      </p>
+      <div className={styles.actionsRow}>
+        <button type="button" className={styles.ghostBtn} disabled>Upload statement</button>
+        <button type="button" className={styles.ghostBtn} disabled>Connect bank</button>
+      </div>
+    </section>
+  );
+}
+
+function DataSources() {
+  const shell = useShell();
+  const { data: user, plaid } = shell;
+  const mode = user.walletSource;
+  const banks = plaid.items.length;
+  return (
+    <section className={styles.card} aria-labelledby="sources-title">
+      <h2 id="sources-title" className={styles.cardTitle}>Data Sources</h2>
+      <div className={styles.source}>
+        <div>
+          <div className={styles.sourceName}>Bitcoin wallet</div>
+          <div className={styles.cardSub}>
+            {user.hasWallet
+              ? `${mode === 'manual' ? 'Manual' : 'Connected'} · ${fmtBtc(user.holdingsBtc)} BTC`
+              : 'Not connected'}
+          </div>
+        </div>
+        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('wallet')}>
+          {!user.hasWallet ? 'Connect' : mode === 'manual' ? 'Update' : 'Manage'}
+        </button>
+      </div>
+      <div className={styles.source}>
+        <div>
+          <div className={styles.sourceName}>Bank connection</div>
+          <div className={styles.cardSub}>{banks > 0 ? `${banks} connected · auto-sync on` : 'Automatic sync via Plaid'}</div>
+        </div>
+        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('plaid')}>
+          {banks > 0 ? 'Manage' : 'Connect'}
+        </button>
+      </div>
+    </section>
+  );
+}

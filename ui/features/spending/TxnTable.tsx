@@ -1,0 +1,84 @@
+// The period's transactions as a table, 100 rows at a time.
+import { fmtBtcAmountAt, fmtFiat, getActiveCurrency, unitLabel } from '../../market/currency';
+import type { Denom, TxnRow, Unit } from '../context';
+import { Glyph } from '../icons/Glyph';
+import { categoryColor, categoryLabel } from '../transactions/categories';
+import styles from './Spending.module.css';
+import { showMoreText } from './table';
+
+interface TxnTableProps {
+  rows: TxnRow[];
+  pageSize: number;
+  onMore: () => void;
+  unit: Unit;
+  denom: Denom;
+  wastefulName?: string;
+  onOpen: (row: TxnRow) => void;
+}
+
+export function CategoryPill({ code, wastefulName }: { code: string; wastefulName?: string }) {
+  const tint = code === 'f' ? styles.pillNeg : code === 'i' ? styles.pillPos : '';
+  return (
+    <span className={`${styles.pill} ${tint}`}>
+      <span className={styles.dot} style={{ background: categoryColor(code) }} aria-hidden="true" />
+      {categoryLabel(code, wastefulName)}
+    </span>
+  );
+}
+
+export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, onOpen }: TxnTableProps) {
+  const shown = rows.slice(0, pageSize);
+  const left = rows.length - shown.length;
+  const btcLeads = unit === 'btc';
+  return (
+    <>
+      <table className={styles.table}>
+        <thead>
+          <tr>
+            <th scope="col">Date</th>
+            <th scope="col">Merchant</th>
+            <th scope="col">Category</th>
+            <th scope="col" className={styles.num}>Amount</th>
+            <th scope="col" className={styles.num}>In {btcLeads ? getActiveCurrency() : unitLabel(denom)}</th>
+          </tr>
+        </thead>
+        <tbody>
+          {shown.map((r) => {
+            const income = r.c === 'i';
+            const btc = fmtBtcAmountAt(r.u, r.priceUsd, denom);
+            const fiat = fmtFiat(r.u, 2);
+            const sign = income ? '+' : '\u2212';
+            return (
+              <tr
+                key={r.id}
+                tabIndex={0}
+                className={styles.row}
+                onClick={() => onOpen(r)}
+                onKeyDown={(e) => { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); onOpen(r); } }}
+              >
+                <td className={styles.date}>{r.d}, {r.iso.slice(0, 4)}</td>
+                <td>
+                  <div className={styles.merchantCell}>
+                    <span className={styles.rowGlyph}><Glyph name={r.i} size={18} /></span>
+                    <div>
+                      <div className={styles.merchantName}>{r.m}</div>
+                      {r.note && <div className={styles.note}>{r.note}</div>}
+                    </div>
+                  </div>
+                </td>
+                <td><CategoryPill code={r.c} wastefulName={wastefulName} /></td>
+                <td className={`${styles.num} ${styles.amountCell} ${income ? styles.pos : ''}`}>
+                  {btcLeads ? `${sign}${btc} ${unitLabel(denom)}` : `${sign}${fiat}`}
+                </td>
+                <td className={`${styles.num} ${styles.second}`}>{btcLeads ? fiat : btc}</td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+      {left > 0 && (
+        <button type="button" className={styles.more} onClick={onMore}>{showMoreText(left)}</button>
+      )}
+    </>
+  );
+}
