@@ -1,0 +1,161 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { provider, ready } from '../../data/cache';
+import { setNow } from '../../data/clock';
+import { resetBtcPrice, setBtcPrice } from '../../market/spot';
+import { makeShell, record, WithShell } from '../spending/shell.fixture';
+import { NewTransactionDialog } from './NewTransactionDialog';
+import { toRow } from './row';
+import { TransactionSheet } from './TransactionSheet';
+
+beforeAll(() => ready());
+beforeEach(async () => {
+  await provider.wipe();
+  setNow(new Date(2024, 4, 20, 12));
+  setBtcPrice({ usd: 90_000 });
+});
+afterEach(() => {
+  cleanup();
+  setNow(null);
+  resetBtcPrice();
+  vi.restoreAllMocks();
+});
+
+const stored = () => provider.transactions.list();
+
+function openForm(wastefulName = 'Wasteful') {
+  const onClose = vi.fn();
+  render(<WithShell shell={makeShell([])}><NewTransactionDialog open onClose={onClose} wastefulName={wastefulName} /></WithShell>);
+  return onClose;
+}
+const type = (label: string | RegExp, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
+
+describe('NewTransactionDialog', () => {
+  it('saves an expense dated in the past at the spot price of the moment, with the chosen category', async () => {
+    const onClose = openForm('Dining');
+    type('AMOUNT', '$1a2.50');
+    expect(screen.getByLabelText('AMOUNT')).toHaveValue('12.50');
+    type('MERCHANT', '  Bistro ');
+    type(/DESCRIPTION/, ' lunch ');
+    type('DATE', '2024-02-10');
+    fireEvent.click(screen.getByRole('button', { name: 'Dining' }));
+    expect(screen.getByRole('button', { name: /Coffee/ })).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
+    await screen.findByRole('button', { name: 'Saved ✓' });
+    expect(await stored()).toMatchObject([{
+      date: '2024-02-10', merchant: 'Bistro', amountUsd: 12.5, category: 'wasteful', icon: 'coffee', note: 'lunch',
+      source: 'manual', btcPriceUsd: 90_000,
+    }]);
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 2000 });
+  });
+
+  it('keeps an icon picked by hand when the category changes', () => {
+    openForm();
+    fireEvent.click(screen.getByRole('button', { name: /ICON/ }));
+    fireEvent.click(screen.getByRole('option', { name: /Pets/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Bitcoin' }));
+    expect(screen.getByRole('button', { name: /Pets/ })).toBeInTheDocument();
+    expect(screen.queryByText('Auto-picked · tap to change')).toBeNull();
+  });
+
+  it.each([
+    ['blank merchant', '5', '  ', 'Add who you paid to save this.'],
+    ['two decimal points', '1.2.3', 'Shop', null],
+  ])('saves nothing with a %s', async (_n, amount, merchant, hint) => {
+    openForm();
+    type('AMOUNT', amount);
+    type('MERCHANT', merchant);
+    fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
+    if (hint) expect(screen.getByText(hint)).toBeInTheDocument();
+    await act(async () => {});
+    expect(await stored()).toEqual([]);
+  });
+
+  it('saves an income with its source and shows income wording', async () => {
+    openForm();
+    fireEvent.click(screen.getByRole('button', { name: 'Income' }));
+    expect(screen.getByText('Log money you were paid. Every amount is priced in Bitcoin the moment you save it.')).toBeInTheDocument();
+    type('AMOUNT', '2000');
+    type('WHO PAID YOU?', 'Acme');
+    fireEvent.click(screen.getByRole('button', { name: /Freelance/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
+    await screen.findByRole('button', { name: 'Saved ✓' });
+    expect((await stored())[0]).toMatchObject({ category: 'income', icon: 'freelance', date: '2024-05-20' });
+  });
+
+  it('shows the refusal in automatic mode and stores nothing', async () => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+    await provider.settings.patch({ txnMode: 'auto' });
+    openForm();
+    type('AMOUNT', '5');
+    type('MERCHANT', 'Shop');
+    fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
+    await screen.findByRole('button', { name: 'Try again' });
+    expect(screen.getByText('Couldn\'t save — check your connection and try again.')).toBeInTheDocument();
+    expect(screen.getByText('Auto-sync is on — transactions come from your bank.')).toBeInTheDocument();
+    expect(log).toHaveBeenCalledWith('[New transaction] save failed:', expect.anything());
+    expect(await stored()).toEqual([]);
+  });
+});
+
+describe('TransactionSheet', () => {
+  it('changes the category at once and keeps it stored', async () => {
+    const created = await provider.transactions.create({ date: '2024-05-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful', icon: 'coffee', btcPriceUsd: 45_000 });
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={() => {}} /></WithShell>);
+    expect(screen.getByText('May 2, 2024')).toBeInTheDocument();
+    expect(screen.getByText('\u2212$9.00')).toBeInTheDocument();
+    expect(screen.getByText('20,000 sats')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Necessary' }));
+    expect(screen.getByRole('button', { name: 'Necessary' })).toHaveAttribute('aria-pressed', 'true');
+    await waitFor(async () => expect((await stored())[0].category).toBe('necessary'));
+  });
+
+  it('puts the previous category back when the save fails', async () => {
+    const row = toRow(record('2024-05-02', 'Ghost', 9, 'wasteful'));
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={row} onClose={() => {}} /></WithShell>);
+    fireEvent.click(screen.getByRole('button', { name: 'Necessary' }));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Wasteful' })).toHaveAttribute('aria-pressed', 'true'));
+  });
+
+  it('offers no edit or delete for a bank-made transaction, and names its account', () => {
+    const row = toRow(record('2024-05-02', 'Bank cafe', 9, 'wasteful', { source: 'plaid', at: '2024-05-02T15:05:00', icon: 'cart', plaidAccountId: 'p1' }));
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={row} onClose={() => {}} /></WithShell>);
+    expect(screen.queryByRole('button', { name: 'Edit' })).toBeNull();
+    expect(screen.queryByText('Delete transaction')).toBeNull();
+    expect(screen.getByText('Synced from your bank — recategorize anytime.')).toBeInTheDocument();
+    expect(screen.getByText('Connected bank account')).toBeInTheDocument();
+    expect(screen.getByText('May 2, 2024 · 3:05 PM')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: /ICON Other/ })).toBeInTheDocument();
+  });
+
+  it('edits a typed-in transaction; moving it to today re-prices it', async () => {
+    const created = await provider.transactions.create({ date: '2024-03-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful', icon: 'coffee', btcPriceUsd: 45_000 });
+    const onClose = vi.fn();
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={onClose} /></WithShell>);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
+    expect(screen.getByLabelText('AMOUNT')).toHaveValue('9');
+    type('MERCHANT', 'Corner cafe');
+    type('DATE', '2024-04-01');
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect((await stored())[0]).toMatchObject({ merchant: 'Corner cafe', date: '2024-04-01', btcPriceUsd: 45_000 });
+
+    cleanup();
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow((await stored())[0])} onClose={onClose} /></WithShell>);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
+    type('DATE', '2024-05-20');
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(async () => expect((await stored())[0].btcPriceUsd).toBe(90_000));
+  });
+
+  it('deletes after confirming', async () => {
+    const created = await provider.transactions.create({ date: '2024-05-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful' });
+    const onClose = vi.fn();
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={onClose} /></WithShell>);
+    fireEvent.click(screen.getByRole('button', { name: 'Delete transaction' }));
+    expect(screen.getByText('Delete this transaction? This can\'t be undone.')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Delete' }));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(await stored()).toEqual([]);
+  });
+});
