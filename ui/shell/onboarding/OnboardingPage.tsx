@@ -1,0 +1,127 @@
+// The "/onboarding" page: one step at a time, the draft kept as the user goes.
+import { useCallback, useEffect, useRef, useState, type ComponentType, type ReactNode } from 'react';
+import { nowMs } from '../../data/clock';
+import { isCurrencyCode, setActiveCurrency } from '../../market/currency';
+import { useBtcPrice } from '../../market/price';
+import type { Answers } from './answers';
+import { clearDraft, loadDraft, writeDraftAnswers, writeDraftIndex } from './draft';
+import { LAST_STEP, STEPS, backDisabled, hasTopBar, progressSegments, type StepKey } from './steps';
+import { createPageSaver } from './store';
+import { TopBar } from './TopBar';
+import { IntroStep } from './IntroStep';
+import { ConvictionStep, JourneyStep, MotivationsStep, NameStep, StackingStep, StorageStep } from './AboutSteps';
+import { CurrencyStep, DenomStep, GoalStep, WeakStep } from './MoneySteps';
+import { BtcDenomStep, DemographicsStep, DiscoveryStep, NotifsStep } from './MoreSteps';
+import { BuildingStep, DoneStep, RevealStep } from './FlowSteps';
+import { WalletStep } from './WalletStep';
+import { AccountsStep } from './AccountsStep';
+import type { StepProps } from './StepProps';
+import styles from './Onboarding.module.css';
+
+const QUESTIONS: Partial<Record<StepKey, ComponentType<StepProps>>> = {
+  name: NameStep,
+  motivations: MotivationsStep,
+  journey: JourneyStep,
+  conviction: ConvictionStep,
+  stacking: StackingStep,
+  storage: StorageStep,
+  currency: CurrencyStep,
+  denom: DenomStep,
+  weak: WeakStep,
+  goal: GoalStep,
+  demographics: DemographicsStep,
+  notifs: NotifsStep,
+  discovery: DiscoveryStep,
+  btcdenom: BtcDenomStep,
+  wallet: WalletStep,
+  accounts: AccountsStep,
+  reveal: RevealStep,
+};
+
+/** Local storage may be full or unavailable; the questionnaire goes on without its draft. */
+function keep(write: () => void) {
+  try {
+    write();
+  } catch (e) {
+    console.error('[onboarding] draft not saved:', e);
+  }
+}
+
+function resume() {
+  const r = loadDraft(localStorage, nowMs());
+  if (isCurrencyCode(r.answers.currency)) setActiveCurrency(r.answers.currency);
+  return r;
+}
+
+export interface OnboardingPageProps {
+  /** Where "Enter Vantrel" goes once everything is saved. */
+  onFinished?: () => void;
+  restore?: ReactNode;
+}
+
+export function OnboardingPage({ onFinished = () => window.location.replace('/overview'), restore }: OnboardingPageProps) {
+  useBtcPrice();
+  const [start] = useState(resume);
+  const [answers, setAnswers] = useState<Answers>(start.answers);
+  const [index, setIndex] = useState(start.index);
+  const [saver] = useState(createPageSaver);
+  const [scrolled, setScrolled] = useState(false);
+  const scroller = useRef<HTMLDivElement>(null);
+  const first = useRef({ answers: true, index: true });
+
+  useEffect(() => {
+    if (first.current.answers) { first.current.answers = false; return; }
+    keep(() => writeDraftAnswers(localStorage, answers, nowMs()));
+  }, [answers]);
+
+  useEffect(() => {
+    scroller.current?.scrollTo?.({ top: 0 });
+    setScrolled(false);
+    if (first.current.index) { first.current.index = false; return; }
+    keep(() => writeDraftIndex(localStorage, index));
+  }, [index]);
+
+  const update = useCallback((patch: Partial<Answers>) => setAnswers((a) => ({ ...a, ...patch })), []);
+  const next = useCallback(() => setIndex((i) => Math.min(i + 1, LAST_STEP)), []);
+  const back = useCallback(() => setIndex((i) => (backDisabled(i) ? i : i - 1)), []);
+
+  const answersRef = useRef(answers);
+  answersRef.current = answers;
+  const onBuilding = useCallback(() => {
+    if (!saver.attempted) void saver.save(answersRef.current);
+  }, [saver]);
+  const finish = useCallback(async () => {
+    const result = await saver.save(answersRef.current, true);
+    if (result.ok) {
+      keep(() => clearDraft(localStorage));
+      onFinished();
+    }
+    return result;
+  }, [saver, onFinished]);
+
+  const step = STEPS[index];
+  const Question = QUESTIONS[step.key];
+  const props: StepProps = { answers, update, next };
+  let body: ReactNode;
+  if (step.key === 'intro') body = <IntroStep key="intro" next={next} restore={restore} />;
+  else if (step.key === 'building') body = <BuildingStep key="building" {...props} onReached={onBuilding} />;
+  else if (step.key === 'done') body = <DoneStep key="done" answers={answers} finish={finish} />;
+  else if (Question) body = <div key={step.key} className={styles.column}><Question {...props} /></div>;
+
+  return (
+    <div className={styles.page}>
+      {hasTopBar(index) && (
+        <TopBar
+          segments={progressSegments(index)}
+          backDisabled={backDisabled(index)}
+          onBack={back}
+          onSkip={step.skippable ? next : undefined}
+          scrolled={scrolled}
+        />
+      )}
+      <main className={styles.scroll} ref={scroller} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 4)}>
+        {body}
+      </main>
+    </div>
+  );
+}
