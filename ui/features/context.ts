@@ -2,6 +2,7 @@
 // it through `useShell()`; only the frame (ui/shell) provides it.
 import { createContext, useContext } from 'react';
 import { SECTION_KEYS } from '../pages';
+import type { AccountRow, AccountsSummary } from '../data/accounts';
 
 export type SectionKey = (typeof SECTION_KEYS)[number];
 
@@ -79,22 +80,11 @@ export interface GoalsView<G = unknown> {
   refetch: () => void;
 }
 
-export interface AccountRow {
-  id: string;
-  name: string;
-  type: string;
-  balanceUsd: number;
-  isLiability: boolean;
-  sortOrder: number;
-  plaidAccountId: string | null;
-}
+export type { AccountRow };
 
-export interface AccountsView {
+/** The accounts view (`useAccounts`). */
+export interface AccountsView extends AccountsSummary {
   loading: boolean;
-  accounts: AccountRow[];
-  assetsUsd: number;
-  liabilitiesUsd: number;
-  netNonBtcUsd: number;
   refetch: () => void;
 }
 

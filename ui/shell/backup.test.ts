@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setNow } from '../data/clock';
-import { backupFileName, errorText, passphraseProblem } from './backup';
+import { backupFileName, failureText, passphraseProblem } from './backup';
 
 afterEach(() => setNow(null));
 
@@ -22,9 +22,9 @@ describe('backup rules', () => {
   });
 
   it('shows a failure as it comes, or the generic text when it has none', () => {
-    expect(errorText(new Error('Wrong passphrase or corrupted backup'))).toBe('Wrong passphrase or corrupted backup');
-    expect(errorText('No such file')).toBe('No such file');
-    expect(errorText(new Error(''))).toBe('Something went wrong.');
-    expect(errorText(undefined)).toBe('Something went wrong.');
+    expect(failureText(new Error('Wrong passphrase or corrupted backup'))).toBe('Wrong passphrase or corrupted backup');
+    expect(failureText('No such file')).toBe('No such file');
+    expect(failureText(new Error(''))).toBe('Something went wrong.');
+    expect(failureText(undefined)).toBe('Something went wrong.');
   });
 });

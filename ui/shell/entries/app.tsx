@@ -1,4 +1,5 @@
-// Entry of the "app" page; the shell mounts its screens here.
-import { createRoot } from 'react-dom/client';
+// Entry of every section page ("/overview", "/settings", …).
+import { AppPage } from '../start/pages';
+import { mount } from './mount';
 
-createRoot(document.getElementById('root')!).render(<main />);
+mount(<AppPage />);

@@ -1,4 +1,5 @@
-// Entry of the "root" page; the shell mounts its screens here.
-import { createRoot } from 'react-dom/client';
+// Entry of "/" (and of every path the host answers with the root page).
+import { RootPage } from '../start/pages';
+import { mount } from './mount';
 
-createRoot(document.getElementById('root')!).render(<main />);
+mount(<RootPage />);

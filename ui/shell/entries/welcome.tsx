@@ -1,4 +1,5 @@
-// Entry of the "welcome" page; the shell mounts its screens here.
-import { createRoot } from 'react-dom/client';
+// Entry of "/welcome".
+import { WelcomePage } from '../start/pages';
+import { mount } from './mount';
 
-createRoot(document.getElementById('root')!).render(<main />);
+mount(<WelcomePage />);

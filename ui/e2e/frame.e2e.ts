@@ -1,0 +1,131 @@
+// The frame and start-up pages in a real browser, with the local-storage provider.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
+import { emptyData } from '../data/schema';
+import { startHarness, type Harness } from './harness';
+
+const STORE_KEY = 'vantrel-store-dev';
+const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
+
+function storeWith(settings: Record<string, unknown>): Record<string, string> {
+  const data = emptyData('2026-12-01T10:00:00.000Z');
+  Object.assign(data.settings, settings);
+  return { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+}
+
+const onboarded = storeWith({ onboardingCompleted: true, displayName: 'Ada Lovelace' });
+
+let h: Harness;
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  h = await startHarness();
+});
+afterAll(async () => { await h?.close(); });
+
+/** Going back from the landing page leaves the app: "/" was replaced, not kept. */
+async function expectNoRootEntry(page: Page) {
+  await page.goBack();
+  expect(page.url()).toBe('about:blank');
+}
+
+describe('start-up', () => {
+  it('"/" sends a first run to /welcome and leaves no history entry for "/"', async () => {
+    const { page } = await h.open('/');
+    await page.waitForURL('**/welcome');
+    await page.getByRole('button', { name: 'Get started' }).waitFor();
+    await page.screenshot({ path: `${SHOTS}welcome-1280.png` });
+    await expectNoRootEntry(page);
+  });
+
+  it('"/" sends a finished onboarding to /overview; an unknown path behaves as "/"', async () => {
+    for (const path of ['/', '/no/such/page']) {
+      const { page } = await h.open(path, { localStorage: onboarded });
+      await page.waitForURL('**/overview');
+      await page.getByRole('heading', { level: 1, name: /^Good (morning|afternoon|evening), Ada Lovelace$/ }).waitFor();
+      await expectNoRootEntry(page);
+    }
+  });
+
+  it('an unreadable stored copy shows the failure screen and writes nothing', async () => {
+    const broken = '{"format":"vantrel-store","version":2,"data":';
+    const { page } = await h.open('/', { localStorage: { [STORE_KEY]: broken } });
+    await page.getByRole('heading', { name: "Vantrel couldn't open your data" }).waitFor();
+    await page.getByRole('button', { name: 'Restore from backup' }).waitFor();
+    await page.getByRole('button', { name: 'Erase & Start Over' }).waitFor();
+    expect(page.url()).toMatch(/\/$/);
+    expect(await page.evaluate((k) => localStorage.getItem(k), STORE_KEY)).toBe(broken);
+    await page.screenshot({ path: `${SHOTS}startup-failure.png` });
+  });
+});
+
+describe('frame', () => {
+  it('routes between sections with history; a key in other case shows the overview', async () => {
+    const { page } = await h.open('/Settings', { localStorage: onboarded });
+    await page.waitForURL('**/overview');
+    await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Spending' }).click();
+    await page.waitForURL('**/spending');
+    await page.getByRole('heading', { level: 1, name: 'Spending' }).waitFor();
+    await page.goBack();
+    await page.waitForURL('**/overview');
+    await page.getByRole('heading', { level: 1, name: /^Good / }).waitFor();
+    await page.goForward();
+    await page.getByRole('heading', { level: 1, name: 'Spending' }).waitFor();
+  });
+
+  it.each([
+    [1280, 'sidebar'],
+    [900, 'rail'],
+    [700, 'tabs'],
+  ])('lays out at %i px wide (%s)', async (width, mode) => {
+    const { page } = await h.open('/overview', { localStorage: onboarded, viewport: { width, height: 820 } });
+    await page.getByRole('heading', { level: 1 }).waitFor();
+    const header = await page.locator('header').boundingBox();
+    expect(header?.height).toBe(70);
+    const sidebar = page.getByRole('complementary', { name: 'Sidebar' });
+    const tabs = page.getByRole('navigation', { name: 'Tabs' });
+    const pill = page.getByTestId('price-pill');
+    if (mode === 'tabs') {
+      expect(await sidebar.isVisible()).toBe(false);
+      expect(await tabs.isVisible()).toBe(true);
+      expect((await tabs.boundingBox())?.height).toBe(76);
+      expect(await pill.isVisible()).toBe(false);
+      await tabs.getByRole('button', { name: 'Profile' }).click();
+      await page.getByRole('heading', { level: 1, name: 'Profile' }).waitFor();
+      await page.getByRole('button', { name: 'Account' }).click();
+      await page.getByRole('menuitem', { name: 'Settings' }).click();
+      await page.getByRole('heading', { level: 1, name: 'Settings' }).waitFor();
+      // "Profile" stays marked on settings
+      expect(await tabs.getByRole('button', { name: 'Profile' }).getAttribute('aria-current')).toBe('page');
+    } else {
+      expect((await sidebar.boundingBox())?.width).toBe(mode === 'sidebar' ? 250 : 76);
+      expect(await tabs.isVisible()).toBe(false);
+      expect(await pill.isVisible()).toBe(true);
+      const label = sidebar.getByText('Finances', { exact: true });
+      expect(await label.isVisible()).toBe(mode === 'sidebar');
+      const main = sidebar.getByRole('navigation', { name: 'Main' });
+      expect(await main.getByRole('button', { name: 'Overview' }).getAttribute('aria-current')).toBe('page');
+    }
+    await page.screenshot({ path: `${SHOTS}frame-${width}.png` });
+  });
+
+  it('opens the notification panel, and closes it by × and by the backdrop', async () => {
+    const { page } = await h.open('/goals', { localStorage: onboarded });
+    await page.getByRole('heading', { level: 1, name: 'Goals' }).waitFor();
+    const open = () => page.locator('header').getByRole('button', { name: 'Notifications' }).click();
+    await open();
+    const panel = page.getByRole('dialog', { name: 'Notifications' });
+    await panel.getByText('No notifications yet').waitFor();
+    await page.waitForTimeout(350);
+    await page.screenshot({ path: `${SHOTS}notifications-1280.png` });
+    await panel.getByRole('button', { name: 'Close' }).click();
+    await panel.waitFor({ state: 'detached' });
+
+    await open();
+    await panel.waitFor();
+    await page.mouse.click(40, 400);
+    await panel.waitFor({ state: 'detached' });
+    expect(await page.locator('header').getByRole('button', { name: 'Notifications' }).evaluate((el) => el === document.activeElement)).toBe(true);
+  });
+});

@@ -1,0 +1,26 @@
+// The backup operations wired to the desktop shell and the page's provider.
+import { provider } from '../data/cache';
+import { nowIso } from '../data/clock';
+import { openFileDialog, saveFileDialog } from '../platform/dialog';
+import { invoke } from '../platform/bridge';
+import { exportBackup, importBackup, type BackupDeps, type ImportCounts } from './backup';
+
+const deps: BackupDeps = {
+  saveFileDialog: (opts) => saveFileDialog(opts),
+  openFileDialog: (opts) => openFileDialog(opts),
+  invoke: (cmd, args) => invoke(cmd, args),
+  exportAll: () => provider.exportAll(),
+  importAll: (envelope) => provider.importAll(envelope),
+  patchSettings: (patch) => provider.settings.patch(patch),
+  nowIso,
+};
+
+/** Writes a backup where the user chooses; false when the save dialog was cancelled. */
+export function runExportBackup(passphrase: string): Promise<boolean> {
+  return exportBackup(deps, passphrase);
+}
+
+/** Restores a backup chosen by the user; null when the file dialog was cancelled. */
+export function runImportBackup(passphrase: string): Promise<ImportCounts | null> {
+  return importBackup(deps, passphrase);
+}

@@ -1,0 +1,8 @@
+// Mounts a page's root component with the theme.
+import { StrictMode, type ReactNode } from 'react';
+import { createRoot } from 'react-dom/client';
+import '../theme.css';
+
+export function mount(node: ReactNode): void {
+  createRoot(document.getElementById('root')!).render(<StrictMode>{node}</StrictMode>);
+}

@@ -1,0 +1,34 @@
+// Maps the open dialog key to its window. The last key stays mounted for the
+// fade-out after closing; each opening starts the window afresh.
+import { useEffect, useState, type ComponentType } from 'react';
+import { FADE_OUT_MS } from '../../features/ui';
+import { useShell, type ModalKey } from '../../features/context';
+import { NewTransactionDialog } from '../../features/transactions';
+
+/** A dialog window as the frame draws it: open flag and close callback. */
+type DialogWindow = ComponentType<{ open: boolean; onClose: () => void }>;
+
+const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
+  addtxn: NewTransactionDialog,
+};
+
+export function DialogLayer() {
+  const { modal, closeModal } = useShell();
+  const [shownKey, setShownKey] = useState<ModalKey | null>(modal);
+  const [generation, setGeneration] = useState(0);
+
+  useEffect(() => {
+    if (modal) {
+      setShownKey(modal);
+      setGeneration((g) => g + 1);
+      return;
+    }
+    const t = setTimeout(() => setShownKey(null), FADE_OUT_MS);
+    return () => clearTimeout(t);
+  }, [modal]);
+
+  const key = modal ?? shownKey;
+  const Window = key ? WINDOWS[key] : undefined;
+  if (!key || !Window) return null;
+  return <Window key={`${key}:${generation}`} open={modal === key} onClose={closeModal} />;
+}

@@ -1,0 +1,66 @@
+// "Restore from a .vantrel file": passphrase, then the file dialog and the
+// restore; success opens the overview on the restored Document.
+import { useState, type FormEvent } from 'react';
+import { Button, Notice, TextField } from '../../features/ui';
+import { failureText, passphraseProblem } from '../backup';
+import { runImportBackup } from '../backupDeps';
+import styles from './RestoreBox.module.css';
+
+export interface RestoreBoxProps {
+  onCancel: () => void;
+  /** Where to go after a restore; the overview unless a test or caller says otherwise. */
+  onRestored?: () => void;
+  /** False while the page's first load is still running (a restore then would race it). */
+  enabled?: boolean;
+}
+
+export function RestoreBox({ onCancel, onRestored, enabled = true }: RestoreBoxProps) {
+  const [passphrase, setPassphrase] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (busy) return;
+    setError(null);
+    const problem = passphraseProblem(passphrase);
+    if (problem) {
+      setError(problem);
+      return;
+    }
+    setBusy(true);
+    try {
+      const counts = await runImportBackup(passphrase);
+      if (counts === null) {
+        setBusy(false);
+        return;
+      }
+      (onRestored ?? (() => window.location.assign('/overview')))();
+    } catch (err) {
+      setError(failureText(err));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <form className={styles.box} onSubmit={submit} aria-labelledby="restore-title">
+      <h2 id="restore-title" className={styles.title}>Restore from a .vantrel file</h2>
+      <TextField
+        label="Backup passphrase"
+        type="password"
+        autoComplete="current-password"
+        value={passphrase}
+        onChange={setPassphrase}
+        disabled={busy}
+        autoFocus
+      />
+      {error && <Notice>{error}</Notice>}
+      <div className={styles.actions}>
+        <Button type="submit" variant="primary" busy={busy} disabled={!enabled}>
+          {busy ? 'Restoring…' : 'Choose backup file'}
+        </Button>
+        <Button variant="ghost" onClick={onCancel} disabled={busy}>Cancel</Button>
+      </div>
+    </form>
+  );
+}

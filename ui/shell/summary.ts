@@ -1,0 +1,88 @@
+// The user summary: the frame's view of the Document for the overview and the
+// profile, recomputed on every change of the shared data cache.
+import type { Document } from '../data/schema';
+import type { AchievementsResult, SummaryGoal, UserSummary } from '../features/context';
+
+const MONTHS = [
+  'January', 'February', 'March', 'April', 'May', 'June',
+  'July', 'August', 'September', 'October', 'November', 'December',
+];
+
+type SpendKey = 'necessary' | 'discretionary' | 'wasteful' | 'bitcoin';
+
+function spendKey(category: string): SpendKey {
+  return category === 'necessary' || category === 'discretionary' || category === 'bitcoin' ? category : 'wasteful';
+}
+
+/**
+ * The month the spending card shows: the current UTC month when it has
+ * spending or there is none at all, else the month of the latest spending.
+ */
+export function spendingMonth(doc: Pick<Document, 'transactions'>, at: Date): string {
+  const current = at.toISOString().slice(0, 7);
+  const spends = doc.transactions.filter((t) => t.category !== 'income');
+  if (spends.length === 0 || spends.some((t) => t.date.slice(0, 7) === current)) return current;
+  let latest = spends[0].date;
+  for (const t of spends) if (t.date > latest) latest = t.date;
+  return latest.slice(0, 7);
+}
+
+export function spendMonthLabel(month: string, at: Date): string {
+  if (month === at.toISOString().slice(0, 7)) return 'This month’s';
+  const name = MONTHS[Number(month.slice(5, 7)) - 1];
+  return name ? `${name}’s` : 'This month’s';
+}
+
+export function primaryGoal(doc: Pick<Document, 'goals'>, priceUsd: number): SummaryGoal | null {
+  const g = doc.goals.find((x) => x.isPrimary) ?? doc.goals[0];
+  if (!g) return null;
+  const k = g.unit === 'btc' ? priceUsd : 1;
+  return {
+    name: g.name,
+    type: g.type,
+    unit: g.unit,
+    targetUsd: (Number(g.target) || 0) * k,
+    savedUsd: (Number(g.saved) || 0) * k,
+    monthlyUsd: (Number(g.monthly) || 0) * k,
+  };
+}
+
+export function buildSummary(
+  doc: Document, loading: boolean, priceUsd: number, at: Date,
+  achievements: AchievementsResult, refetch: () => void,
+): UserSummary {
+  const s = doc.settings;
+  const month = spendingMonth(doc, at);
+  const spend = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
+  let spendSats = 0;
+  for (const t of doc.transactions) {
+    if (t.category === 'income' || t.date.slice(0, 7) !== month) continue;
+    const usd = Number(t.amountUsd) || 0;
+    spend[spendKey(String(t.category))] += usd;
+    const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : priceUsd;
+    if (price > 0) spendSats += Math.round((usd / price) * 100_000_000);
+  }
+  const cashUsd = doc.accounts.reduce(
+    (sum, a) => sum + (a.isLiability ? -1 : 1) * (Number(a.balanceUsd) || 0), 0);
+  return {
+    loading,
+    displayName: s.displayName ?? '',
+    memberSince: doc.meta?.createdAt ?? null,
+    achievements,
+    cashUsd,
+    wastefulName: s.wastefulName,
+    defaultUnit: s.defaultUnit,
+    denomination: s.denomination,
+    preferredCurrency: s.preferredCurrency,
+    blurNetWorthOnStart: s.blurNetWorthOnStart === true,
+    holdingsBtc: Number(doc.wallet.balanceBtc) || 0,
+    hasWallet: doc.wallet.mode != null,
+    walletSource: doc.wallet.mode ?? null,
+    hasSpending: doc.transactions.length > 0,
+    spend,
+    spendSats,
+    spendMonthLabel: spendMonthLabel(month, at),
+    goal: primaryGoal(doc, priceUsd),
+    refetch,
+  };
+}

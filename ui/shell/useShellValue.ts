@@ -1,0 +1,96 @@
+// Assembles the shell context from the cache, the route and the frame's own
+// state (dialog key, transaction sheet, notification list, preferences).
+import { useCallback, useMemo, useReducer, useState } from 'react';
+import { cache, provider, useAccounts, useCache } from '../data/cache';
+import { runChange } from '../data/change';
+import { now, nowIso } from '../data/clock';
+import type { ModalKey, NotificationItem, SectionKey, ShellContext, TxnRow } from '../features/context';
+import { useTransactions } from '../features/transactions/view';
+import { useBtcPrice } from '../market/price';
+import { computeAchievements } from './achievements';
+import { markAllRead, markItemRead, unreadCount } from './notifications';
+import { useDisplayPrefs, type PrefsStore } from './prefs';
+import { buildSummary } from './summary';
+import { useRoute } from './useRoute';
+import { goalsView, plaidView, userNameOf } from './views';
+
+const storePrefs: PrefsStore = (patch) => runChange(() => provider.settings.patch({ ...patch } as Record<string, unknown>));
+
+function localStore(): Storage | undefined {
+  try {
+    return window.localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+export interface FrameState {
+  ctx: ShellContext;
+  notifsOpen: boolean;
+  closeNotifs: () => void;
+  txn: TxnRow | null;
+}
+
+export function useShellValue(onNavigate: () => void): FrameState {
+  const [notifsOpen, setNotifsOpen] = useState(false);
+  const navigated = useCallback(() => {
+    setNotifsOpen(false);
+    onNavigate();
+  }, [onNavigate]);
+  const [route, go] = useRoute(navigated);
+  const [modal, setModal] = useState<ModalKey | null>(null);
+  const [txn, setTxn] = useState<TxnRow | null>(null);
+  const [notifItems, setNotifItems] = useState<NotificationItem[]>([]);
+
+  // The live price is kept fresh while the frame is shown.
+  const price = useBtcPrice();
+  const { loading, data } = useCache();
+  const accountsData = useAccounts();
+  const txData = useTransactions();
+  const [tick, refetch] = useReducer((n: number) => n + 1, 0);
+
+  const prefs = useDisplayPrefs(!loading, data.settings, storePrefs);
+
+  const summary = useMemo(() => {
+    const achievements = computeAchievements(data, nowIso(), localStore());
+    return buildSummary(data, cache.loading, price, now(), achievements, refetch);
+  }, [data, price, tick]);
+  const goalsData = useMemo(() => goalsView(data, loading, refetch), [data, loading, tick]);
+  const plaid = useMemo(() => plaidView(data, loading, refetch), [data, loading, tick]);
+  const { userName, userInitial } = userNameOf(data.settings.displayName);
+
+  const markRead = useCallback((id: string) => setNotifItems((l) => markItemRead(l, id)), []);
+  const markAll = useCallback(() => setNotifItems(markAllRead), []);
+
+  const ctx: ShellContext = {
+    route,
+    go: go as (s: SectionKey) => void,
+    openModal: setModal,
+    closeModal: useCallback(() => setModal(null), []),
+    modal,
+    openTxn: setTxn,
+    closeTxn: useCallback(() => setTxn(null), []),
+    openNotifs: useCallback(() => setNotifsOpen(true), []),
+    unread: unreadCount(notifItems),
+    notifItems,
+    markRead,
+    markAll,
+    data: summary,
+    txData,
+    goalsData,
+    accountsData,
+    plaid,
+    userLoading: loading,
+    userName,
+    userInitial,
+    unit: prefs.unit,
+    setUnit: prefs.setUnit,
+    denom: prefs.denom,
+    setDenom: prefs.setDenom,
+    currency: prefs.currency,
+    setCurrency: prefs.setCurrency,
+    blurNetWorth: prefs.blurNetWorth,
+    setBlurNetWorth: prefs.setBlurNetWorth,
+  };
+  return { ctx, notifsOpen, closeNotifs: useCallback(() => setNotifsOpen(false), []), txn };
+}

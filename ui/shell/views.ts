@@ -1,0 +1,40 @@
+// Views over the shared data cache that the frame itself hands to sections.
+import type { Document, Goal } from '../data/schema';
+import type { GoalsView, PlaidView } from '../features/context';
+
+/** The bank-link view: items not removed, and whether bank transactions sync automatically. */
+export function plaidView(doc: Document, loading: boolean, refetch: () => void): PlaidView {
+  return {
+    loading,
+    txnMode: doc.settings.txnMode === 'auto' ? 'auto' : 'manual',
+    items: doc.plaidItems
+      .filter((it) => it.status !== 'removed')
+      .map((it) => ({
+        id: it.id,
+        itemId: it.itemId,
+        institutionId: it.institutionId ?? null,
+        institutionName: it.institutionName ?? null,
+        status: String(it.status),
+        lastSyncedAt: it.lastSyncedAt ?? null,
+      })),
+    refetch,
+  };
+}
+
+/** The goals in storage order with the primary one: flagged, else the first. */
+export function goalsView(doc: Document, loading: boolean, refetch: () => void): GoalsView<Goal> {
+  const goals = doc.goals;
+  return {
+    goals,
+    primary: goals.find((g) => g.isPrimary) ?? goals[0] ?? null,
+    hasAny: goals.length > 0,
+    loading,
+    refetch,
+  };
+}
+
+/** The stored display name without surrounding blanks, and its upper-case initial. */
+export function userNameOf(displayName: string | null | undefined): { userName: string; userInitial: string } {
+  const userName = (displayName ?? '').trim();
+  return { userName, userInitial: userName ? [...userName][0].toUpperCase() : '' };
+}
