@@ -61,6 +61,24 @@ describe('transactions', () => {
     expect(rec.merchant).toBe('Cafe');
   });
 
+  it('finds records by id after removals, bank appends and a restore shift them', async () => {
+    const a = await p.transactions.create({ ...tx, merchant: 'a' });
+    const b = await p.transactions.create({ ...tx, merchant: 'b' });
+    await p.transactions.update(b.id, { note: '1' });
+    await p.transactions.remove(a.id);
+    await p.transactions.update(b.id, { note: '2' });
+    await p.transactions.upsertPlaid([{ plaidTransactionId: 'k', plaidAccountId: 'x', date: '2026-01-01', merchant: 'k', amountUsd: 1, category: 'income', icon: 'cash' }]);
+    const c = await p.transactions.create({ ...tx, merchant: 'c' });
+    const k = (await p.transactions.list())[1];
+    await p.transactions.update(k.id, { note: 'k' });
+    await p.transactions.update(c.id, { note: 'c' });
+    expect((await p.transactions.list()).map((t) => `${t.merchant}:${t.note}`)).toEqual(['b:2', 'k:k', 'c:c']);
+    await p.importAll((await p.exportAll()) as unknown);
+    await p.transactions.update(c.id, { note: 'c2' });
+    await expect(p.transactions.update(a.id, {})).rejects.toThrow('transaction not found');
+    expect((await p.transactions.list()).map((t) => t.note)).toEqual(['2', 'k', 'c2']);
+  });
+
   it('fails "transaction not found" without writing or notifying', async () => {
     await expect(p.transactions.update('nope', { merchant: 'x' })).rejects.toThrow(/^transaction not found$/);
     expect(mem.persisted).toHaveLength(0);

@@ -186,8 +186,30 @@ export function createProvider(backing: BackingStore): StorageProvider {
   type Keyed = CollectionKey;
   type Rec<K extends Keyed> = Document[K][number];
 
+  // Position of each id per list, so that a burst of updates over a large
+  // collection does not scan it once per update. Lists are only appended to or
+  // have an element replaced in place; any other change makes a new list, which
+  // gets a new index. A hit is checked before use, and a miss scans the list.
+  const positions = new WeakMap<object[], Map<string, number>>();
+
+  function findById(list: { id: string }[], id: string): number {
+    let map = positions.get(list);
+    if (!map) {
+      map = new Map();
+      for (let i = 0; i < list.length; i++) if (!map.has(list[i].id)) map.set(list[i].id, i);
+      positions.set(list, map);
+    }
+    const i = map.get(id);
+    if (i !== undefined && list[i]?.id === id) return i;
+    positions.delete(list);
+    return list.findIndex((r) => r.id === id);
+  }
+
   function append<K extends Keyed>(key: K, rec: Rec<K>): Rec<K> {
-    (doc[key] as Rec<K>[]).push(rec);
+    const list = doc[key] as Rec<K>[];
+    const map = positions.get(list);
+    if (map && !map.has(rec.id)) map.set(rec.id, list.length);
+    list.push(rec);
     commit();
     return rec;
   }
@@ -195,7 +217,7 @@ export function createProvider(backing: BackingStore): StorageProvider {
   /** Copies a patch onto the record with that id; fails with "<what> not found". */
   function updateById<K extends Keyed>(key: K, id: string, patch: object, what: string): void {
     const list = doc[key] as Rec<K>[];
-    const i = list.findIndex((r) => r.id === id);
+    const i = findById(list, id);
     if (i < 0) throw new Error(`${what} not found`);
     list[i] = patched(list[i], patch, nowIso());
     commit();
