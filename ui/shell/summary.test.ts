@@ -1,0 +1,65 @@
+import { describe, expect, it } from 'vitest';
+import { emptyData, type Document, type Transaction } from '../data/schema';
+import { buildSummary, spendingMonth, spendMonthLabel } from './summary';
+
+const AT = new Date('2026-12-14T12:00:00Z');
+const noAchievements = { defs: [], unlocked: {}, count: 0, newlyUnlocked: [] };
+
+function tx(date: string, category: string, amountUsd: number, btcPriceUsd: number | null = null): Transaction {
+  return {
+    id: `${date}-${category}-${amountUsd}`, date, merchant: 'm', amountUsd, category, icon: 'cart', note: null,
+    source: 'manual', btcPriceUsd, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
+  };
+}
+
+function doc(over: Partial<Document>): Document {
+  return { ...emptyData('2026-01-01T00:00:00.000Z'), ...over };
+}
+
+describe('user summary', () => {
+  it('takes the current month when it has spending, or when there is none at all', () => {
+    expect(spendingMonth(doc({}), AT)).toBe('2026-12');
+    expect(spendingMonth(doc({ transactions: [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'wasteful', 1)] }), AT)).toBe('2026-12');
+    // income alone does not make a month the spending month
+    expect(spendingMonth(doc({ transactions: [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'income', 9)] }), AT)).toBe('2026-10');
+  });
+
+  it('labels the month: "This month’s" or the full month name with a typographic apostrophe', () => {
+    expect(spendMonthLabel('2026-12', AT)).toBe('This month’s');
+    expect(spendMonthLabel('2026-10', AT)).toBe('October’s');
+  });
+
+  it('adds the spending month per category and in sats at each stored price, the spot price only as fallback', () => {
+    const s = buildSummary(doc({
+      transactions: [
+        tx('2026-10-02', 'necessary', 50, 50_000),
+        tx('2026-10-03', 'bitcoin', 100, 100_000),
+        tx('2026-10-04', 'wasteful', 10, null),
+        tx('2026-10-05', 'income', 1000, 50_000),
+        tx('2026-09-05', 'necessary', 999, 50_000),
+      ],
+    }), false, 20_000, AT, noAchievements, () => {});
+    expect(s.spend).toEqual({ necessary: 50, discretionary: 0, wasteful: 10, bitcoin: 100 });
+    expect(s.spendSats).toBe(100_000 + 100_000 + 50_000);
+    expect(s.spendMonthLabel).toBe('October’s');
+    expect(s.hasSpending).toBe(true);
+  });
+
+  it('counts liabilities negative, values a btc goal at the spot price, and reads the wallet', () => {
+    const d = doc({
+      accounts: [
+        { id: 'a', name: 'Cash', type: 'Cash', balanceUsd: 500, isLiability: false, sortOrder: 0, createdAt: '', updatedAt: '' },
+        { id: 'b', name: 'Card', type: 'Other', balanceUsd: 800, isLiability: true, sortOrder: 1, createdAt: '', updatedAt: '' },
+      ],
+      goals: [
+        { id: 'g1', name: 'Trip', unit: 'usd', type: 'custom', target: 3000, saved: 0, monthly: 100, isPrimary: false, createdAt: '', updatedAt: '' },
+        { id: 'g2', name: 'Stack', unit: 'btc', type: 'custom', target: 0.5, saved: 0.1, monthly: 0.01, isPrimary: true, createdAt: '', updatedAt: '' },
+      ],
+    });
+    d.wallet = { ...d.wallet, mode: 'manual', balanceBtc: 0.25 };
+    const s = buildSummary(d, false, 40_000, AT, noAchievements, () => {});
+    expect(s.cashUsd).toBe(-300);
+    expect(s.goal).toEqual({ name: 'Stack', type: 'custom', unit: 'btc', targetUsd: 20_000, savedUsd: 4_000, monthlyUsd: 400 });
+    expect(s).toMatchObject({ holdingsBtc: 0.25, hasWallet: true, walletSource: 'manual', memberSince: '2026-01-01T00:00:00.000Z' });
+  });
+});
