@@ -97,6 +97,11 @@ export function fmtLongDate(v: string | Date): string {
   return fmt(v, { month: 'long', day: 'numeric', year: 'numeric' });
 }
 
+/** "Monday, December 14" */
+export function fmtWeekdayDate(v: string | Date): string {
+  return fmt(v, { weekday: 'long', month: 'long', day: 'numeric' });
+}
+
 /** "March 2026" */
 export function fmtMonthYear(v: string | Date): string {
   return fmt(v, { month: 'long', year: 'numeric' });
