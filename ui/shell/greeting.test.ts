@@ -21,3 +21,10 @@ describe('greeting', () => {
     expect(overviewTitle(at(19, 0), '   ')).toBe('Good evening');
   });
 });
+
+describe('overview subtitle', () => {
+  it('is the long weekday, month and day in US English', async () => {
+    const { fmtWeekdayDate } = await import('../data/dates');
+    expect(fmtWeekdayDate(new Date(2026, 11, 14, 9, 0))).toBe('Monday, December 14');
+  });
+});

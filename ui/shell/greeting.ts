@@ -12,10 +12,3 @@ export function overviewTitle(at: Date, displayName: string): string {
   const name = displayName.trim();
   return name ? `${greeting(at)}, ${name}` : greeting(at);
 }
-
-const LONG_DAY = new Intl.DateTimeFormat('en-US', { weekday: 'long', month: 'long', day: 'numeric' });
-
-/** "Monday, December 14" */
-export function longDayTitle(at: Date): string {
-  return LONG_DAY.format(at);
-}

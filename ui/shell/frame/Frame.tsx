@@ -4,7 +4,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { now } from '../../data/clock';
 import { ShellCtx } from '../../features/context';
 import { TransactionSheet } from '../../features/transactions';
-import { longDayTitle, overviewTitle } from '../greeting';
+import { fmtWeekdayDate } from '../../data/dates';
+import { overviewTitle } from '../greeting';
 import { SECTION_HEADERS } from '../sections';
 import { useShellValue } from '../useShellValue';
 import { DialogLayer } from './DialogLayer';
@@ -42,7 +43,7 @@ export function Frame() {
 
   const at = now();
   const { title, subtitle } = ctx.route === 'overview'
-    ? { title: overviewTitle(at, ctx.data.displayName), subtitle: longDayTitle(at) }
+    ? { title: overviewTitle(at, ctx.data.displayName), subtitle: fmtWeekdayDate(at) }
     : SECTION_HEADERS[ctx.route];
 
   return (
