@@ -24,10 +24,11 @@ export function NameStep({ answers, update, next }: StepProps) {
   };
   return (
     <Question title="What should we call you?" text="Just a first name — it shows up on your dashboard." valid={valid} onContinue={submit}>
-      <label className={styles.fieldBlock}>
-        <span className={styles.label}>Your name</span>
+      <div className={styles.fieldBlock}>
+        <label htmlFor="onboarding-name" className={styles.label}>Your name</label>
         <span className={styles.fieldRow}>
           <input
+            id="onboarding-name"
             ref={input}
             value={typed}
             maxLength={NAME_MAX}
@@ -41,7 +42,7 @@ export function NameStep({ answers, update, next }: StepProps) {
         </span>
         <span className={styles.counter} aria-hidden="true">{typed.length} / {NAME_MAX}</span>
         <span id="name-error" className={styles.error} role="alert">{error}</span>
-      </label>
+      </div>
     </Question>
   );
 }

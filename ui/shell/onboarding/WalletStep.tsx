@@ -47,7 +47,7 @@ function BalanceCard({ badge, icon, btc }: { badge: string; icon: 'shield' | 'ch
   );
 }
 
-export function WalletStep({ answers, update, next }: StepProps) {
+export function WalletStep({ answers, update, next, slowAfterMs = SLOW_SCAN_MS }: StepProps & { slowAfterMs?: number }) {
   const [screen, setScreen] = useState<Screen>(answers.walletConnected ? 'done' : 'input');
   const [manual, setManual] = useState(answers.walletConnected && answers.walletManual);
   const [scanKind, setScanKind] = useState<'key' | 'manual'>('key');
@@ -64,9 +64,9 @@ export function WalletStep({ answers, update, next }: StepProps) {
   const scanning = screen === 'syncing' && scanKind === 'key';
   useEffect(() => {
     if (!scanning) return;
-    const t = setTimeout(() => setSlow(true), SLOW_SCAN_MS);
+    const t = setTimeout(() => setSlow(true), slowAfterMs);
     return () => clearTimeout(t);
-  }, [scanning]);
+  }, [scanning, slowAfterMs]);
 
   const connect = () => {
     setError(null);
@@ -221,9 +221,10 @@ export function WalletStep({ answers, update, next }: StepProps) {
         </>
       ) : (
         <>
-          <label className={styles.fieldBlock}>
-            <span className={styles.label}>Extended public key</span>
+          <div className={styles.fieldBlock}>
+            <label htmlFor="onboarding-xpub" className={styles.label}>Extended public key</label>
             <textarea
+              id="onboarding-xpub"
               className={w.key}
               rows={4}
               value={keyText}
@@ -235,7 +236,7 @@ export function WalletStep({ answers, update, next }: StepProps) {
               aria-invalid={error ? true : undefined}
               onChange={(e) => { setKeyText(e.target.value); setError(null); }}
             />
-          </label>
+          </div>
           {errorLine}
           <button type="button" className={styles.link} onClick={() => setManual(true)}>Or enter your BTC amount manually →</button>
           <div className={w.explain}>

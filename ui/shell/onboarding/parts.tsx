@@ -1,5 +1,5 @@
 // Building blocks shared by the questionnaire's screens.
-import { useEffect, useRef, type ReactNode } from 'react';
+import { useEffect, useId, useRef, type ReactNode } from 'react';
 import { Button } from '../../features/ui';
 import type { Choice } from './options';
 import styles from './Onboarding.module.css';
@@ -104,7 +104,7 @@ export function ChoiceList({ label, choices, isChosen, onChoose, multiple, colum
   );
 }
 
-interface AmountFieldProps {
+interface AffixFieldProps {
   label: string;
   value: string;
   onChange: (v: string) => void;
@@ -113,37 +113,29 @@ interface AmountFieldProps {
   placeholder?: string;
   autoFocus?: boolean;
   hint?: ReactNode;
-  large?: boolean;
+  maxLength?: number;
+  inputMode?: 'decimal' | 'text';
 }
 
-/** A labelled field with a symbol or unit beside the number. */
-export function AffixField({ label, value, onChange, prefix, suffix, placeholder, autoFocus, hint }: AmountFieldProps) {
+/** A labelled field, with a symbol or unit beside the value when given. */
+export function AffixField({ label, value, onChange, prefix, suffix, placeholder, autoFocus, hint, maxLength, inputMode = 'decimal' }: AffixFieldProps) {
+  const id = useId();
   const ref = useRef<HTMLInputElement>(null);
   useEffect(() => { if (autoFocus) ref.current?.focus(); }, [autoFocus]);
   return (
-    <label className={styles.fieldBlock}>
-      <span className={styles.label}>{label}</span>
+    <div className={styles.fieldBlock}>
+      <label htmlFor={id} className={styles.label}>{label}</label>
       <span className={styles.fieldRow}>
-        {prefix && <span className={styles.affix}>{prefix.trim()}</span>}
-        <input ref={ref} inputMode="decimal" value={value} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />
-        {suffix && <span className={styles.affix}>{suffix}</span>}
+        {prefix && <span className={styles.affix} aria-hidden="true">{prefix.trim()}</span>}
+        <input id={id} ref={ref} inputMode={inputMode} value={value} maxLength={maxLength} placeholder={placeholder}
+          aria-describedby={hint !== undefined ? `${id}-hint` : undefined} onChange={(e) => onChange(e.target.value)} />
+        {suffix && <span className={styles.affix} aria-hidden="true">{suffix}</span>}
       </span>
-      {hint !== undefined && <span className={styles.hint} aria-live="polite">{hint}</span>}
-    </label>
+      {hint !== undefined && <span id={`${id}-hint`} className={styles.hint} aria-live="polite">{hint}</span>}
+    </div>
   );
 }
 
-export function TextInput({ label, value, onChange, maxLength, placeholder, autoFocus }: {
-  label: string; value: string; onChange: (v: string) => void; maxLength?: number; placeholder?: string; autoFocus?: boolean;
-}) {
-  const ref = useRef<HTMLInputElement>(null);
-  useEffect(() => { if (autoFocus) ref.current?.focus(); }, [autoFocus]);
-  return (
-    <label className={styles.fieldBlock}>
-      <span className={styles.label}>{label}</span>
-      <span className={styles.fieldRow}>
-        <input ref={ref} value={value} maxLength={maxLength} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />
-      </span>
-    </label>
-  );
+export function TextInput(props: { label: string; value: string; onChange: (v: string) => void; maxLength?: number; placeholder?: string; autoFocus?: boolean }) {
+  return <AffixField {...props} inputMode="text" />;
 }
