@@ -128,4 +128,24 @@ describe('frame', () => {
     await panel.waitFor({ state: 'detached' });
     expect(await page.locator('header').getByRole('button', { name: 'Notifications' }).evaluate((el) => el === document.activeElement)).toBe(true);
   });
+
+  it('opens a dialog from a section and closes it by its × and by the backdrop, fading out', async () => {
+    const { page } = await h.open('/spending', { localStorage: onboarded });
+    const add = page.getByRole('button', { name: '+ Add transaction' });
+    const dialog = page.getByRole('dialog', { name: 'New transaction' });
+    await add.click();
+    await dialog.waitFor();
+    await page.waitForTimeout(350);
+    await page.screenshot({ path: `${SHOTS}dialog-1280.png` });
+    await dialog.getByRole('button', { name: 'Close' }).click();
+    // still mounted while it fades out, then gone
+    expect(await dialog.count()).toBe(1);
+    await dialog.waitFor({ state: 'detached' });
+
+    await add.click();
+    await dialog.waitFor();
+    await page.getByTestId('dialog-backdrop').click({ position: { x: 10, y: 10 } });
+    await dialog.waitFor({ state: 'detached' });
+    expect(await add.evaluate((el) => el === document.activeElement)).toBe(true);
+  });
 });
