@@ -5,6 +5,7 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
 import { startHarness, type Harness } from './harness';
+import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 
 const STORE_KEY = 'vantrel-store-dev';
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
@@ -147,5 +148,29 @@ describe('frame', () => {
     await page.getByTestId('dialog-backdrop').click({ position: { x: 10, y: 10 } });
     await dialog.waitFor({ state: 'detached' });
     expect(await add.evaluate((el) => el === document.activeElement)).toBe(true);
+  });
+
+  it('shows the live price in the display currency once it arrives: sidebar line and header pill', async () => {
+    let prices: PriceServer | undefined;
+    try {
+      prices = await startPrices({ prices: fullPrices(100_000), change24h: -2.34 });
+      const { page, context } = await h.open('/overview', {
+        localStorage: storeWith({ onboardingCompleted: true, displayName: 'Ada', preferredCurrency: 'EUR' }),
+        config: prices.config,
+      });
+      // The page and the fake providers are on different ports: let the browser read the answers.
+      await context.route(`${prices.url}/**`, async (route) => {
+        const res = await route.fetch();
+        await route.fulfill({ response: res, headers: { ...res.headers(), 'access-control-allow-origin': '*' } });
+      });
+      await page.reload();
+      const pill = page.getByTestId('price-pill');
+      await pill.getByText('€87,000').waitFor();
+      const line = page.getByRole('complementary', { name: 'Sidebar' });
+      await line.getByText('▼ -2.3%').waitFor();
+      await page.screenshot({ path: `${SHOTS}frame-1280-price.png` });
+    } finally {
+      await prices?.close();
+    }
   });
 });
