@@ -49,6 +49,24 @@ describe('start-up', () => {
     }
   });
 
+  it('welcome: the restore box checks the passphrase, then shows a failure in the box', async () => {
+    const { page } = await h.open('/welcome', { viewport: { width: 700, height: 820 } });
+    await page.getByRole('button', { name: 'Restore backup Vantrel file' }).click();
+    const box = page.getByRole('form', { name: 'Restore from a .vantrel file' });
+    const field = box.getByLabel('Backup passphrase');
+    await field.fill('short');
+    await box.getByRole('button', { name: 'Choose backup file' }).click();
+    await box.getByRole('alert').getByText('Passphrase must be at least 8 characters.').waitFor();
+    await field.fill('long enough');
+    await box.getByRole('button', { name: 'Choose backup file' }).click();
+    // outside the desktop app there is no file dialog: the failure is shown and the button is usable again
+    await box.getByRole('alert').getByText(/only available in the desktop app/).waitFor();
+    expect(await box.getByRole('button', { name: 'Choose backup file' }).isEnabled()).toBe(true);
+    await page.screenshot({ path: `${SHOTS}welcome-restore-700.png` });
+    await box.getByRole('button', { name: 'Cancel' }).click();
+    await page.getByRole('button', { name: 'Get started' }).waitFor();
+  });
+
   it('an unreadable stored copy shows the failure screen and writes nothing', async () => {
     const broken = '{"format":"vantrel-store","version":2,"data":';
     const { page } = await h.open('/', { localStorage: { [STORE_KEY]: broken } });
@@ -172,5 +190,33 @@ describe('frame', () => {
     } finally {
       await prices?.close();
     }
+  });
+
+  it('takes the scrolled look past 4 px; the account menu closes on Escape and on a press outside', async () => {
+    const { page } = await h.open('/goals', { localStorage: onboarded });
+    const header = page.locator('header');
+    await header.getByRole('heading', { level: 1, name: 'Goals' }).waitFor();
+    await page.evaluate(() => { document.getElementById('content')!.style.minHeight = '3000px'; });
+    await page.evaluate(() => window.scrollTo(0, 4));
+    await page.waitForTimeout(50);
+    expect(await header.getAttribute('data-scrolled')).toBeNull();
+    await page.evaluate(() => window.scrollTo(0, 5));
+    await page.waitForFunction(() => document.querySelector('header')?.hasAttribute('data-scrolled'));
+
+    const avatar = header.getByRole('button', { name: 'Account' });
+    const menu = page.getByRole('menu', { name: 'Account' });
+    await avatar.click();
+    await menu.getByText('Ada Lovelace').waitFor();
+    await page.keyboard.press('Escape');
+    await menu.waitFor({ state: 'detached' });
+    await avatar.click();
+    await menu.waitFor();
+    await page.mouse.click(600, 500);
+    await menu.waitFor({ state: 'detached' });
+    await avatar.click();
+    await menu.getByRole('menuitem', { name: 'Manage account' }).click();
+    await header.getByRole('heading', { level: 1, name: 'Profile' }).waitFor();
+    // going to a section scrolls back to the top
+    expect(await page.evaluate(() => window.scrollY)).toBe(0);
   });
 });
