@@ -64,8 +64,11 @@ function draftAt(step: number) {
 const WALLET_STEP = 15;
 
 describe('onboarding', () => {
-  it('walks a first run from the intro to the overview and stores everything', async () => {
-    const { page } = await h.open('/onboarding', { config: config() });
+  it('walks a first run from the welcome page to the overview and stores everything', async () => {
+    const { page } = await h.open('/', { config: config() });
+    await page.waitForURL(/\/welcome$/);
+    await button(page, 'Get started').click();
+    await page.waitForURL(/\/onboarding$/);
     await expect.poll(() => heading(page).textContent()).toContain('In the next few minutes');
     await shot(page, '01-intro');
     await button(page, "Let's build it").click();
@@ -176,6 +179,24 @@ describe('onboarding', () => {
     ]);
     expect(await page.evaluate((k) => localStorage.getItem(k), DRAFT_KEY)).toBeNull();
     expect(esplora.stats().requests).toBe(0);
+
+    // the next start goes straight to the overview
+    await page.goto(`${h.baseUrl}/`);
+    await page.waitForURL(/\/overview$/);
+    await expect.poll(() => heading(page).textContent()).toContain('Ada');
+  });
+
+  it('keeps a wallet stored before the questionnaire was left, and starts at the welcome page again', async () => {
+    const { page } = await h.open('/onboarding', { config: config(), localStorage: draftAt(WALLET_STEP) });
+    await button(page, 'Or enter your BTC amount manually →').click();
+    await page.getByLabel('BTC in cold storage').fill('0.25');
+    await button(page, 'Add balance').click();
+    await expect.poll(() => heading(page).textContent()).toBe('Balance saved');
+    await page.goto(`${h.baseUrl}/`);
+    await page.waitForURL(/\/welcome$/);
+    expect((await stored(page)).wallet).toMatchObject({ mode: 'manual', balanceBtc: 0.25 });
+    await button(page, 'Get started').click();
+    await expect.poll(() => heading(page).textContent()).toBe('Balance saved');
   });
 
   it('resumes at the same step after a reload', async () => {

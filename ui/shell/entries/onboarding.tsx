@@ -1,11 +1,14 @@
-// Entry of the "onboarding" page: the first-run questionnaire.
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import '../theme.css';
+// Entry of "/onboarding": the first-run questionnaire, drawn once the stored
+// Document has loaded so that nothing is written over one that failed to load.
 import { OnboardingPage } from '../onboarding/OnboardingPage';
+import { StartupFailure } from '../start/StartupFailure';
+import { useStartup } from '../useStartup';
+import { mount } from './mount';
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <OnboardingPage />
-  </StrictMode>,
-);
+function Onboarding() {
+  const s = useStartup();
+  if (s.phase === 'failed') return <StartupFailure message={s.message} />;
+  return s.phase === 'ready' ? <OnboardingPage /> : null;
+}
+
+mount(<Onboarding />);

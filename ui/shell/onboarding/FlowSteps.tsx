@@ -8,7 +8,7 @@ import { amountOf } from './answers';
 import { buildingChips, buildingDuration, buildingTitle, chipLightsAt } from './building';
 import { btcGrouped, btcText } from './format';
 import { ArrowGlyph, StepTitle } from './parts';
-import { NeedleMark } from './NeedleMark';
+import { NeedleMark } from '../start/NeedleMark';
 import type { SaveResult } from './persist';
 import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
@@ -27,7 +27,7 @@ export function BuildingStep({ answers, next, onReached }: StepProps & { onReach
   }, []);
   return (
     <div className={`${styles.column} ${styles.centered}`}>
-      <NeedleMark size={96} spinning />
+      <span className={flow.pulse}><NeedleMark size={96} /></span>
       <StepTitle title={buildingTitle(answers.name)} />
       <p className={styles.text}>Tuning everything to how you actually think about money.</p>
       <ul className={flow.chips} aria-label="What Vantrel learned">

@@ -1,7 +1,8 @@
 // The first screen: what the questionnaire builds, and a way to restore instead.
-import type { ReactNode } from 'react';
+import { useState } from 'react';
 import { Button } from '../../features/ui';
-import { NeedleMark } from './NeedleMark';
+import { RestoreBox } from '../start/RestoreBox';
+import { NeedleMark } from '../start/NeedleMark';
 import styles from './Onboarding.module.css';
 import flow from './Flow.module.css';
 
@@ -11,7 +12,8 @@ const POINTS = [
   ['Your first goal', 'Something real to work toward'],
 ] as const;
 
-export function IntroStep({ next, restore }: { next: () => void; restore?: ReactNode }) {
+export function IntroStep({ next }: { next: () => void }) {
+  const [restoring, setRestoring] = useState(false);
   return (
     <div className={`${styles.column} ${flow.intro}`}>
       <NeedleMark size={96} />
@@ -31,7 +33,9 @@ export function IntroStep({ next, restore }: { next: () => void; restore?: React
       </ol>
       <div className={styles.actions}>
         <Button variant="primary" block onClick={next}>Let's build it</Button>
-        {restore}
+        {restoring
+          ? <RestoreBox onCancel={() => setRestoring(false)} />
+          : <Button variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>}
       </div>
     </div>
   );

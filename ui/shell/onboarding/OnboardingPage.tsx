@@ -56,10 +56,9 @@ function resume() {
 export interface OnboardingPageProps {
   /** Where "Enter Vantrel" goes once everything is saved. */
   onFinished?: () => void;
-  restore?: ReactNode;
 }
 
-export function OnboardingPage({ onFinished = () => window.location.replace('/overview'), restore }: OnboardingPageProps) {
+export function OnboardingPage({ onFinished = () => window.location.replace('/overview') }: OnboardingPageProps) {
   useBtcPrice();
   const [start] = useState(resume);
   const [answers, setAnswers] = useState<Answers>(start.answers);
@@ -103,7 +102,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   const Question = QUESTIONS[step.key];
   const props: StepProps = { answers, update, next };
   let body: ReactNode;
-  if (step.key === 'intro') body = <IntroStep key="intro" next={next} restore={restore} />;
+  if (step.key === 'intro') body = <IntroStep key="intro" next={next} />;
   else if (step.key === 'building') body = <BuildingStep key="building" {...props} onReached={onBuilding} />;
   else if (step.key === 'done') body = <DoneStep key="done" answers={answers} finish={finish} />;
   else if (Question) body = <div key={step.key} className={styles.column}><Question {...props} /></div>;
