@@ -219,4 +219,24 @@ describe('frame', () => {
     // going to a section scrolls back to the top
     expect(await page.evaluate(() => window.scrollY)).toBe(0);
   });
+
+  it('reminds to back up a Document that holds something; "Back up now" opens settings, × hides it for 30 days', async () => {
+    const data = emptyData('2026-12-01T10:00:00.000Z');
+    Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' });
+    data.wallet = { ...data.wallet, mode: 'manual', balanceBtc: 0.5 };
+    const store = { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+    const { page } = await h.open('/overview', { localStorage: store });
+    const banner = page.getByRole('region', { name: 'Backup reminder' });
+    await banner.getByText('Your data lives only on this computer.').waitFor();
+    await page.screenshot({ path: `${SHOTS}banner-1280.png` });
+    await banner.getByRole('button', { name: 'Back up now' }).click();
+    await page.getByRole('heading', { level: 1, name: 'Settings' }).waitFor();
+    await banner.getByRole('button', { name: 'Dismiss' }).click();
+    await banner.waitFor({ state: 'detached' });
+    const stored = Number(await page.evaluate(() => localStorage.getItem('vantrel.backupNudgeDismissed')));
+    expect(Math.abs(Date.now() - stored)).toBeLessThan(60_000);
+    await page.reload();
+    await page.getByRole('heading', { level: 1, name: 'Settings' }).waitFor();
+    expect(await banner.count()).toBe(0);
+  });
 });

@@ -1,6 +1,7 @@
 // The application frame: sidebar, header, content area with the current
 // section, mobile tab bar, and the layers over them.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCache } from '../../data/cache';
 import { now } from '../../data/clock';
 import { ShellCtx } from '../../features/context';
 import { TransactionSheet } from '../../features/transactions';
@@ -8,6 +9,7 @@ import { fmtWeekdayDate } from '../../data/dates';
 import { overviewTitle } from '../greeting';
 import { SECTION_HEADERS } from '../sections';
 import { useShellValue } from '../useShellValue';
+import { BackupBanner } from './BackupBanner';
 import { DialogLayer } from './DialogLayer';
 import { Header } from './Header';
 import { NotificationPanel } from './NotificationPanel';
@@ -28,6 +30,7 @@ export function Frame() {
     setScrolled(false);
   }, []);
   const { ctx, notifsOpen, closeNotifs, txn } = useShellValue(toTop);
+  const bannerData = useCache();
 
   useEffect(() => {
     const el = content.current;
@@ -62,6 +65,7 @@ export function Frame() {
             openNotifs={ctx.openNotifs} go={ctx.go} userLoading={ctx.userLoading}
             userName={ctx.userName} userInitial={ctx.userInitial} currency={ctx.currency}
           />
+          <BackupBanner loading={bannerData.loading} data={bannerData.data} onBackUp={() => ctx.go('settings')} />
           <main ref={content} className={styles.content} id="content" aria-label={title}>
             <SectionScreen key={ctx.route} route={ctx.route} />
           </main>
