@@ -28,18 +28,24 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uint32_t time_cost,
+                                              std::uint32_t parallelism) {
+  if (memory_kib < 8 || std::uint64_t{memory_kib} < std::uint64_t{8} * parallelism)
+    return "memory cost is too small";
+  if (time_cost == 0) return "time cost is too small";
+  if (parallelism == 0) return "not enough threads";
+  if (parallelism >= (1u << 24)) return "too many threads";
+  if (memory_kib > kMaxMemoryKib || time_cost > kMaxTimeCost || parallelism > kMaxParallelism)
+    return std::string(kCostsOutOfBounds);
+  return std::nullopt;
+}
+
 std::expected<Key, std::string> derive_backup_key(std::string_view passphrase, Salt salt,
                                                   std::uint32_t memory_kib,
                                                   std::uint32_t time_cost,
                                                   std::uint32_t parallelism) {
-  if (memory_kib < 8 || std::uint64_t{memory_kib} < std::uint64_t{8} * parallelism)
-    return std::unexpected("memory cost is too small");
-  if (time_cost == 0) return std::unexpected("time cost is too small");
-  if (parallelism == 0) return std::unexpected("not enough threads");
-  if (parallelism >= (1u << 24)) return std::unexpected("too many threads");
-  if (memory_kib > kMaxMemoryKib || time_cost > kMaxTimeCost || parallelism > kMaxParallelism)
-    return std::unexpected(std::string(kCostsOutOfBounds));
-
+  if (auto fault = check_backup_costs(memory_kib, time_cost, parallelism))
+    return std::unexpected(*fault);
   Key key;
   const int rc = argon2_hash(time_cost, memory_kib, parallelism, passphrase.data(),
                              passphrase.size(), salt.data(), salt.size(),

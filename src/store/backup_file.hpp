@@ -33,6 +33,11 @@ inline constexpr std::string_view kCostsOutOfBounds =
     "was not made by Vantrel.";
 inline constexpr std::string_view kBackupTooLarge = "This file is too large to be a Vantrel backup.";
 
+// The message for costs a header may not carry, in the order they are checked:
+// the library's own lower limits, then the ceilings above.
+std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uint32_t time_cost,
+                                              std::uint32_t parallelism);
+
 using KeyDeriver = std::function<std::expected<Key, std::string>(
     std::string_view passphrase, Salt salt, std::uint32_t memory_kib, std::uint32_t time_cost,
     std::uint32_t parallelism)>;
