@@ -1,0 +1,74 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeAll, expect, it, vi } from 'vitest';
+import { provider, ready } from '../../data/cache';
+import { initialAnswers } from './answers';
+import { DRAFT_IDX_KEY, DRAFT_KEY, DRAFT_TS_KEY } from './draft';
+import { SAVE_FAILED_ALERT } from './FlowSteps';
+import { OnboardingPage } from './OnboardingPage';
+import { stepIndex } from './steps';
+
+beforeAll(() => ready());
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+function seedDraftAt(key: Parameters<typeof stepIndex>[0]) {
+  localStorage.setItem(DRAFT_KEY, JSON.stringify({
+    ...initialAnswers(), name: 'Ada', goal: { type: 'btc', unit: 'btc', name: 'Stack', target: '0.5', monthly: '' },
+  }));
+  localStorage.setItem(DRAFT_IDX_KEY, String(stepIndex(key)));
+  localStorage.setItem(DRAFT_TS_KEY, String(Date.now()));
+}
+
+/** Fills local storage so that the next write of the Document is refused. */
+function fillStorage(): () => void {
+  let n = 0;
+  for (let size = 1 << 20; size >= 1; size >>= 1) {
+    try {
+      for (;;) localStorage.setItem(`filler${n++}`, 'x'.repeat(size));
+    } catch { /* this size no longer fits; try smaller ones */ }
+  }
+  return () => { for (let j = 0; j < n; j++) localStorage.removeItem(`filler${j}`); };
+}
+
+it('keeps the user on the last step with an alert until the final save succeeds', async () => {
+  seedDraftAt('done');
+  const finished = vi.fn();
+  const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+  const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+  render(<OnboardingPage onFinished={finished} />);
+  expect(screen.getByRole('heading').textContent).toBe("You're in, Ada.");
+
+  const free = fillStorage();
+  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ })); });
+  await vi.waitFor(() => expect(alert).toHaveBeenCalledWith(SAVE_FAILED_ALERT));
+  expect(log.mock.calls.some((c) => c[0] === '[onboarding] persist failed:')).toBe(true);
+  expect(finished).not.toHaveBeenCalled();
+  expect(screen.getByRole('button', { name: /Enter Vantrel/ })).toBeEnabled();
+
+  free();
+  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ })); });
+  await vi.waitFor(() => expect(finished).toHaveBeenCalledTimes(1));
+  expect(alert).toHaveBeenCalledTimes(1);
+  expect([DRAFT_KEY, DRAFT_IDX_KEY, DRAFT_TS_KEY].map((k) => localStorage.getItem(k))).toEqual([null, null, null]);
+  expect(await provider.settings.get()).toMatchObject({ displayName: 'Ada', onboardingCompleted: true });
+  expect((await provider.goals.list()).map((g) => [g.name, g.target, g.isPrimary])).toEqual([['Stack', 0.5, true]]);
+});
+
+it('draws the top bar per step: no back on the wallet step, skip where allowed, progress on questions', () => {
+  seedDraftAt('goal');
+  render(<OnboardingPage />);
+  expect(screen.getByRole('progressbar')).toHaveAttribute('aria-valuenow', '10');
+  expect(screen.getByRole('button', { name: 'Set this goal' })).toBeEnabled();
+  fireEvent.click(screen.getByRole('button', { name: 'Skip' }));
+  expect(screen.getByRole('heading').textContent).toBe('A little aboutyou');
+  expect(localStorage.getItem(DRAFT_IDX_KEY)).toBe(String(stepIndex('demographics')));
+  cleanup();
+
+  seedDraftAt('wallet');
+  render(<OnboardingPage />);
+  expect(screen.getByRole('button', { name: 'Back' })).toBeDisabled();
+  expect(screen.queryByRole('progressbar')).toBeNull();
+  expect(screen.getByRole('button', { name: 'Skip' })).toBeEnabled();
+});
