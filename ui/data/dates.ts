@@ -77,9 +77,16 @@ function toDate(v: string | Date): Date | null {
   return parseLocalDay(v) ?? (Number.isNaN(new Date(v).getTime()) ? null : new Date(v));
 }
 
+// Building a formatter costs far more than using one; lists format thousands of dates.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
 function fmt(v: string | Date, opts: Intl.DateTimeFormatOptions): string {
   const d = toDate(v);
-  return d ? new Intl.DateTimeFormat('en-US', opts).format(d) : '';
+  if (!d) return '';
+  const key = JSON.stringify(opts);
+  let f = formatters.get(key);
+  if (!f) formatters.set(key, (f = new Intl.DateTimeFormat('en-US', opts)));
+  return f.format(d);
 }
 
 /** "Mar 5" */
