@@ -11,9 +11,11 @@ export interface TodayPriceHintProps {
   /** Show the line also for 0 or less. */
   always?: boolean;
   className?: string;
+  /** For the field's aria-describedby. */
+  id?: string;
 }
 
-export function TodayPriceHint({ amount, unit, always = false, className }: TodayPriceHintProps) {
+export function TodayPriceHint({ amount, unit, always = false, className, id }: TodayPriceHintProps) {
   const { loading, data } = useCache();
   useBtcPriceValue();
   const denom = unit !== undefined
@@ -22,10 +24,10 @@ export function TodayPriceHint({ amount, unit, always = false, className }: Toda
   const n = Number(amount);
   const usd = fiatToUsd(Number.isFinite(n) ? n : 0);
   if (!(usd > 0) && !always) {
-    return <div className={className} aria-live="polite">{' '}</div>;
+    return <div className={className} id={id}>{' '}</div>;
   }
   return (
-    <div className={className} aria-live="polite">
+    <div className={className} id={id}>
       ≈ <strong>{fmtBtcAmount(usd, denom)} {unitLabel(denom)}</strong> at today&apos;s price
     </div>
   );
