@@ -12,11 +12,12 @@
 // prints {"port":N,"url":"http://127.0.0.1:N/api"} and takes control requests:
 // POST /__control {latencyMs?, addresses?, rules?, reset?}, GET /__control/stats.
 import { createServer } from 'node:http';
-import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 /** The published test-vector wallets with balances on some of their addresses. */
-export const FIXTURES = JSON.parse(readFileSync(new URL('./fixtures.json', import.meta.url), 'utf8'));
+import fixtures from './fixtures.json' with { type: 'json' };
+
+export const FIXTURES = fixtures;
 
 /** Stats of an address: chain (confirmed) and mempool (unconfirmed) funded/spent sums and counts. */
 export function stats({ funded = 0, spent = 0, txs, mempoolFunded = 0, mempoolSpent = 0, mempoolTxs } = {}) {

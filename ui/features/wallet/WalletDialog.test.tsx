@@ -1,0 +1,222 @@
+import { setMaxListeners } from 'node:events';
+import { get } from 'node:http';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
+import { provider, ready } from '../../data/cache';
+import { setFetchTransport, type CoreResponse } from '../../market/fetch';
+import { setBtcPrice } from '../../market/spot';
+import { LOOKUP_TIMING } from '../../wallet/esplora';
+import { BIP84_ZPUB } from '../../wallet/vectors';
+import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
+import { ringFraction, sanitizeBtcInput } from './rules';
+
+setMaxListeners(0);
+vi.setConfig({ testTimeout: 30_000 });
+// scans make real requests; a busy machine can take seconds
+configure({ asyncUtilTimeout: 15_000 });
+
+// jsdom's AbortSignal is not one Node's fetch accepts; this transport speaks
+// plain HTTP to the local fake instead, as the desktop shell's facility would.
+function httpTransport(url: string, init: { signal?: AbortSignal }): Promise<CoreResponse> {
+  return new Promise((resolve, reject) => {
+    const req = get(url, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (d: string) => (text += d));
+      res.on('end', () => {
+        const status = res.statusCode ?? 0;
+        resolve({ status, ok: status >= 200 && status < 300, text: async () => text, json: async () => JSON.parse(text) });
+      });
+      res.on('error', reject);
+    });
+    req.on('error', reject);
+    if (init.signal?.aborted) req.destroy(new Error('cancelled'));
+    init.signal?.addEventListener('abort', () => req.destroy(new Error('cancelled')), { once: true });
+  });
+}
+
+let es: FakeEsplora;
+
+beforeAll(async () => {
+  setFetchTransport(httpTransport);
+  es = await startEsplora({ addresses: fixtureAddresses('bip84') });
+  await ready();
+});
+afterAll(async () => {
+  setFetchTransport(null);
+  await es.close();
+});
+beforeEach(async () => {
+  es.resetCounters();
+  es.clearRules();
+  es.latencyMs = 0;
+  await provider.wipe();
+  await provider.settings.patch({ btcEndpoint: es.root('/api') });
+  setBtcPrice({ usd: 100_000 });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+function open(over: Partial<WalletDialogBodyProps> = {}) {
+  const onClose = vi.fn();
+  const onChanged = vi.fn();
+  const props = { open: true, onClose, onChanged, hasWallet: false, mode: null, balanceBtc: 0, ...over };
+  render(<WalletDialogBody {...props} />);
+  return { onClose, onChanged };
+}
+
+const keyField = () => screen.getByLabelText('Extended public key');
+
+describe('rules', () => {
+  it('keeps digits and the first point of a typed amount', () => {
+    expect(['1.2.3', 'a0.5b', '..1', '12'].map(sanitizeBtcInput)).toEqual(['1.23', '0.5', '.1', '12']);
+  });
+  it('fills the ring towards 95 % and no further', () => {
+    expect(ringFraction(0)).toBe(0);
+    expect(ringFraction(45)).toBeCloseTo(1 - Math.exp(-1));
+    expect(ringFraction(10_000)).toBe(0.95);
+  });
+});
+
+describe('wallet dialog', () => {
+  it('names a pasted recovery phrase, sends nothing, and clears the message on the next edit', async () => {
+    const user = userEvent.setup();
+    open();
+    await user.click(keyField());
+    await user.paste('abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about');
+    await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+    expect(screen.getByRole('alert')).toHaveTextContent(
+      'That looks like a recovery phrase. Never paste seed words. Vantrel only needs your extended PUBLIC key (xpub/zpub).');
+    expect(es.stats().requests).toBe(0);
+    await user.type(keyField(), ' ');
+    expect(screen.getByRole('alert')).toHaveTextContent('');
+  });
+
+  it('previews, confirms and saves a wallet with one snapshot, then closes', async () => {
+    const user = userEvent.setup();
+    es.latencyMs = 5;
+    const { onClose, onChanged } = open();
+    expect(screen.getByRole('button', { name: 'Confirm balance' })).toBeDisabled();
+    await user.click(keyField());
+    await user.paste(`  ${BIP84_ZPUB}\n`);
+    await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+    expect(await screen.findByText(/Live query — this could take a while\.|Scanned \d+ addresses…/)).toBeInTheDocument();
+    await screen.findByText(/Scanned \d+ addresses…/);
+    await screen.findByRole('heading', { name: 'Confirm your wallet' });
+    expect(screen.getByText('PREVIEW BALANCE · READ-ONLY').parentElement).toHaveTextContent('0.0016 BTC≈ $160');
+    expect(await provider.wallet.listSnapshots()).toHaveLength(0);
+
+    await user.click(screen.getByRole('button', { name: 'Looks right — save wallet' }));
+    await screen.findByRole('button', { name: 'Saved ✓' });
+    expect(screen.getByRole('button', { name: 'Use a different key' })).toBeDisabled();
+    expect(onChanged).toHaveBeenCalledOnce();
+    expect(await provider.wallet.get()).toMatchObject({ mode: 'xpub', xpub: BIP84_ZPUB, balanceBtc: 0.0016 });
+    expect(await provider.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: 100_000 }]);
+    expect(onClose).not.toHaveBeenCalled();
+    await waitFor(() => expect(onClose).toHaveBeenCalledOnce(), { timeout: 2000 });
+  });
+
+  it('stores nothing when the user takes a different key after a preview', async () => {
+    const user = userEvent.setup();
+    open();
+    await user.click(keyField());
+    await user.paste(BIP84_ZPUB);
+    await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+    await user.click(await screen.findByRole('button', { name: 'Use a different key' }));
+    expect(keyField()).toHaveValue(BIP84_ZPUB);
+    expect(await provider.wallet.get()).toMatchObject({ mode: null });
+    expect(await provider.wallet.listSnapshots()).toHaveLength(0);
+  });
+
+  it('shows a failed preview on the input screen with the key kept', async () => {
+    const user = userEvent.setup();
+    es.addRule({ status: 503 });
+    await provider.settings.patch({ btcEndpoint: es.root('/api') });
+    const before = { ...LOOKUP_TIMING };
+    LOOKUP_TIMING.backoffBaseMs = 1;
+    try {
+      open();
+      await user.click(keyField());
+      await user.paste(BIP84_ZPUB);
+      await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+      expect(await screen.findByText(/^esplora 503 from .* for bc1q/)).toBeInTheDocument();
+      expect(keyField()).toHaveValue(BIP84_ZPUB);
+    } finally {
+      Object.assign(LOOKUP_TIMING, before);
+    }
+  });
+
+  it('offers a typed balance after 90 s; the abandoned preview finishing later changes nothing', async () => {
+    const user = userEvent.setup();
+    const before = { ...LOOKUP_TIMING };
+    LOOKUP_TIMING.attemptTimeoutMs = 600_000;
+    try {
+      open();
+      await user.click(keyField());
+      await user.paste(BIP84_ZPUB);
+      // from here the dialog's timers and the fake server's answers run on one fake clock
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      es.latencyMs = 100_000;
+      fireEvent.click(screen.getByRole('button', { name: 'Confirm balance' }));
+      await act(() => vi.advanceTimersByTimeAsync(89_000));
+      expect(screen.getByText('Live query — this could take a while.')).toBeInTheDocument();
+      expect(screen.queryByRole('button', { name: 'Enter balance manually' })).toBeNull();
+      await act(() => vi.advanceTimersByTimeAsync(1_000));
+      fireEvent.click(screen.getByRole('button', { name: 'Enter balance manually' }));
+      expect(screen.getByRole('heading', { name: 'Enter your balance' })).toBeInTheDocument();
+      fireEvent.change(screen.getByLabelText('BITCOIN YOU HOLD'), { target: { value: '0.5' } });
+      expect(screen.getByText("≈ $50,000 at today's price")).toBeInTheDocument();
+      fireEvent.click(screen.getByRole('button', { name: 'Save balance' }));
+      await act(() => vi.advanceTimersByTimeAsync(10));
+      expect(screen.getByRole('button', { name: 'Saved ✓' })).toBeInTheDocument();
+      expect(await provider.wallet.get()).toMatchObject({ mode: 'manual', balanceBtc: 0.5 });
+
+      // let the old preview run to its end
+      es.latencyMs = 0;
+      for (let i = 0; i < 30 && es.stats().requests < 203; i++) await act(() => vi.advanceTimersByTimeAsync(20_000));
+      vi.useRealTimers();
+      await vi.waitFor(() => expect(es.stats()).toMatchObject({ inFlight: 0, requests: 203 }));
+      expect(await provider.wallet.get()).toMatchObject({ mode: 'manual', xpub: null, balanceBtc: 0.5 });
+      expect(await provider.wallet.listSnapshots()).toHaveLength(1);
+    } finally {
+      Object.assign(LOOKUP_TIMING, before);
+    }
+  });
+});
+
+describe('wallet view', () => {
+  it('re-syncs a watched wallet and shows "Updated ✓"', async () => {
+    const user = userEvent.setup();
+    await provider.wallet.saveXpub(BIP84_ZPUB, 0.3);
+    const { onChanged } = open({ hasWallet: true, mode: 'xpub', balanceBtc: 0.3 });
+    expect(screen.getByRole('heading', { name: 'Bitcoin wallet' })).toBeInTheDocument();
+    expect(screen.getByText('COLD STORAGE BALANCE').parentElement).toHaveTextContent('0.3000 BTC≈ $30,000 · 30,000,000 sats');
+    await user.click(screen.getByRole('button', { name: 'Re-sync balance' }));
+    await screen.findByRole('button', { name: 'Updated ✓' });
+    expect(onChanged).toHaveBeenCalled();
+    expect((await provider.wallet.get()).balanceBtc).toBe(0.0016);
+  });
+
+  it('fills the amount from a manual balance and disconnects only after confirming', async () => {
+    const user = userEvent.setup();
+    await provider.wallet.setManualBalance(0.25);
+    await provider.wallet.addSnapshot({ ts: '2026-01-01T00:00:00.000Z', balanceSats: 25_000_000, priceUsd: 1 });
+    const { onClose } = open({ hasWallet: true, mode: 'manual', balanceBtc: 0.25 });
+    await user.click(screen.getByRole('button', { name: 'Update amount' }));
+    expect(screen.getByLabelText('BITCOIN YOU HOLD')).toHaveValue('0.25');
+    await user.click(screen.getByRole('button', { name: 'Back' }));
+    await user.click(screen.getByRole('button', { name: 'Remove balance' }));
+    expect(screen.getByText(/Remove this balance\?/)).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect((await provider.wallet.get()).mode).toBe('manual');
+    await user.click(screen.getByRole('button', { name: 'Remove balance' }));
+    await user.click(screen.getByRole('button', { name: 'Remove' }));
+    await waitFor(() => expect(onClose).toHaveBeenCalledOnce());
+    expect(await provider.wallet.get()).toMatchObject({ mode: null, balanceBtc: 0 });
+    expect(await provider.wallet.listSnapshots()).toHaveLength(1);
+  });
+});

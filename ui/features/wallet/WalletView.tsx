@@ -1,0 +1,55 @@
+import { Button } from '../ui';
+import { BalanceCard } from './BalanceCard';
+import { Message } from './Message';
+import type { WalletDialogState } from './useWalletDialog';
+import styles from './WalletDialog.module.css';
+
+export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode: 'xpub' | 'manual'; balanceBtc: number }) {
+  const manual = mode === 'manual';
+  const locked = s.busy || s.status === 'done';
+  return (
+    <div className={styles.body}>
+      <p className={styles.lead}>
+        {manual
+          ? 'A balance you entered by hand. Update it anytime, or connect a wallet with an xpub for automatic sync.'
+          : 'Read-only via your extended public key. Vantrel derives every address and reads your live balance — it can never move funds.'}
+      </p>
+      <BalanceCard label={manual ? 'MANUAL BALANCE' : 'COLD STORAGE BALANCE'} btc={balanceBtc} />
+      <Message text={s.message} />
+      {s.confirmRemove ? (
+        <div className={styles.confirmBox} role="group" aria-label={manual ? 'Remove balance' : 'Disconnect wallet'}>
+          <p>
+            {manual
+              ? 'Remove this balance? Your tracked Bitcoin amount will be cleared. You can add it back anytime.'
+              : 'Disconnect this wallet? Your xpub and tracked balance will be removed. You can reconnect anytime.'}
+          </p>
+          <div className={styles.row}>
+            <Button variant="danger" onClick={s.remove} disabled={locked}>
+              {s.busy ? (manual ? 'Removing…' : 'Disconnecting…') : manual ? 'Remove' : 'Disconnect'}
+            </Button>
+            <Button variant="secondary" onClick={s.cancelRemove} disabled={locked}>Cancel</Button>
+          </div>
+        </div>
+      ) : (
+        <>
+          {manual ? (
+            <div className={styles.actions}>
+              <Button block onClick={s.updateAmount}>Update amount</Button>
+              <Button block variant="secondary" onClick={s.switchToSynced}>Switch to synced wallet</Button>
+            </div>
+          ) : (
+            <div className={styles.actions}>
+              <Button block onClick={s.resync} disabled={locked}>
+                {s.busy ? 'Syncing…' : s.status === 'done' ? 'Updated ✓' : 'Re-sync balance'}
+              </Button>
+              <Button block variant="secondary" onClick={s.replaceWallet} disabled={locked}>Replace wallet</Button>
+            </div>
+          )}
+          <button type="button" className={styles.link} onClick={s.askRemove} disabled={locked}>
+            {manual ? 'Remove balance' : 'Disconnect wallet'}
+          </button>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+export { WalletDialog, WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
+export { ringFraction, sanitizeBtcInput } from './rules';

@@ -1,0 +1,31 @@
+// Small rules of the wallet dialog, kept apart from its screens.
+
+/** How long a preview may run before the dialog offers a typed balance instead. */
+export const SLOW_PREVIEW_MS = 90_000;
+/** How long "Saved ✓" / "Updated ✓" stays before the dialog closes. */
+export const CLOSE_AFTER_SUCCESS_MS = 1_100;
+
+export const XPUB_PLACEHOLDER = 'zpub6rFR7y4Q2AijBEqTUquhVz398htDFrtymD9x…  paste here';
+
+/** Keeps digits and the first "." only: "1.2.3" becomes "1.23". */
+export function sanitizeBtcInput(text: string): string {
+  const kept = text.replace(/[^0-9.]/g, '');
+  const dot = kept.indexOf('.');
+  return dot < 0 ? kept : kept.slice(0, dot + 1) + kept.slice(dot + 1).replace(/\./g, '');
+}
+
+/** How full the preview ring is after `scanned` lookups; it never shows done. */
+export function ringFraction(scanned: number): number {
+  return Math.min(0.95, 1 - Math.exp(-scanned / 45));
+}
+
+/** A stored balance as the amount field shows it: plain decimals, empty for 0. */
+export function amountFieldText(balanceBtc: number): string {
+  if (!(balanceBtc > 0)) return '';
+  return balanceBtc.toFixed(8).replace(/\.?0+$/, '');
+}
+
+/** The typed amount as a number; NaN when it is no number at all. */
+export function parseBtcInput(text: string): number {
+  return text.trim() === '' || text === '.' ? Number.NaN : Number(text);
+}

@@ -1,0 +1,223 @@
+// State and actions of the wallet dialog. A generation counter makes a
+// superseded preview harmless: its progress and outcome are dropped while its
+// requests run on in the background.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { errorText } from '../../data/change';
+import {
+  INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
+} from '../../wallet';
+import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, parseBtcInput, sanitizeBtcInput } from './rules';
+
+export type WalletMode = 'xpub' | 'manual';
+export type Tab = 'xpub' | 'manual';
+export type Status = 'idle' | 'previewing' | 'syncing' | 'done' | 'error';
+export type Screen = 'wallet' | 'input' | 'previewing' | 'confirm';
+
+export interface WalletDialogInput {
+  open: boolean;
+  hasWallet: boolean;
+  mode: WalletMode | null;
+  balanceBtc: number;
+  /** Tells the screens that the stored data changed. */
+  onChanged: () => void;
+  onClose: () => void;
+}
+
+interface Preview {
+  xpub: string;
+  balance: number;
+}
+
+const FALLBACK_ERROR = 'Something went wrong.';
+
+function failureText(e: unknown): string {
+  return (e instanceof Error ? e.message : errorText(e)) || FALLBACK_ERROR;
+}
+
+export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, onClose }: WalletDialogInput) {
+  const [view, setView] = useState<'wallet' | 'input'>(hasWallet ? 'wallet' : 'input');
+  const [tab, setTabState] = useState<Tab>(mode === 'manual' ? 'manual' : 'xpub');
+  const [keyText, setKeyTextState] = useState('');
+  const [amountText, setAmountTextState] = useState('');
+  const [preview, setPreview] = useState<Preview | null>(null);
+  const [status, setStatus] = useState<Status>('idle');
+  const [message, setMessage] = useState<string | null>(null);
+  const [count, setCount] = useState(0);
+  const [slow, setSlow] = useState(false);
+  const [confirmRemove, setConfirmRemove] = useState(false);
+  const generation = useRef(0);
+  const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const mounted = useRef(true);
+
+  // Opening starts afresh, from the wallet view when there is a wallet.
+  useEffect(() => {
+    if (!open) return;
+    generation.current++;
+    setView(hasWallet ? 'wallet' : 'input');
+    setTabState(mode === 'manual' ? 'manual' : 'xpub');
+    setKeyTextState('');
+    setAmountTextState('');
+    setPreview(null);
+    setStatus('idle');
+    setMessage(null);
+    setCount(0);
+    setSlow(false);
+    setConfirmRemove(false);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [open]);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+      generation.current++;
+      if (closeTimer.current) clearTimeout(closeTimer.current);
+    };
+  }, []);
+
+  // The slow notice appears after 90 s of previewing.
+  useEffect(() => {
+    if (status !== 'previewing') return;
+    const t = setTimeout(() => setSlow(true), SLOW_PREVIEW_MS);
+    return () => clearTimeout(t);
+  }, [status]);
+
+  const succeed = useCallback(() => {
+    setStatus('done');
+    onChanged();
+    closeTimer.current = setTimeout(() => { if (mounted.current) onClose(); }, CLOSE_AFTER_SUCCESS_MS);
+  }, [onChanged, onClose]);
+
+  const fail = useCallback((e: unknown) => {
+    if (!mounted.current) return;
+    setStatus('error');
+    setMessage(failureText(e));
+  }, []);
+
+  const goInput = useCallback((t: Tab, amount?: string) => {
+    setView('input');
+    setTabState(t);
+    setMessage(null);
+    if (amount !== undefined) setAmountTextState(amount);
+  }, []);
+
+  const actions = {
+    setTab(t: Tab) {
+      setTabState(t);
+      setMessage(null);
+    },
+    setKeyText(text: string) {
+      setKeyTextState(text);
+      setMessage(null);
+    },
+    setAmountText(text: string) {
+      setAmountTextState(sanitizeBtcInput(text));
+    },
+    updateAmount: () => goInput('manual', amountFieldText(balanceBtc)),
+    switchToSynced: () => goInput('xpub'),
+    replaceWallet: () => goInput('xpub'),
+    back() {
+      setView('wallet');
+      setMessage(null);
+    },
+
+    confirmBalance() {
+      const check = validateXpub(keyText);
+      if (!check.ok) {
+        setMessage(XPUB_DIALOG_MESSAGES[check.reason]);
+        return;
+      }
+      const g = ++generation.current;
+      setMessage(null);
+      setCount(0);
+      setSlow(false);
+      setStatus('previewing');
+      previewXpub(check.xpub, undefined, (n) => {
+        if (generation.current === g) setCount(n);
+      }).then(
+        (r) => {
+          if (generation.current !== g) return;
+          const b = Number(r.balance_btc);
+          setPreview({ xpub: check.xpub, balance: Number.isFinite(b) ? b : 0 });
+          setStatus('idle');
+        },
+        (e) => {
+          if (generation.current !== g) return;
+          setStatus('idle');
+          setMessage(failureText(e));
+        },
+      );
+    },
+
+    enterManually() {
+      generation.current++;
+      setSlow(false);
+      setMessage(null);
+      setStatus('idle');
+      goInput('manual');
+    },
+
+    useDifferentKey() {
+      setPreview(null);
+      setMessage(null);
+      setStatus('idle');
+    },
+
+    saveWallet() {
+      if (!preview) return;
+      setStatus('syncing');
+      setMessage(null);
+      walletSync({ xpub: preview.xpub, balance_btc: preview.balance }).then(succeed, fail);
+    },
+
+    saveManual() {
+      const amount = parseBtcInput(amountText);
+      if (!Number.isFinite(amount) || !(amount > 0)) {
+        setMessage(INVALID_AMOUNT_ERROR);
+        return;
+      }
+      setStatus('syncing');
+      setMessage(null);
+      walletSync({ manual_btc: amount }).then(succeed, fail);
+    },
+
+    resync() {
+      setStatus('syncing');
+      setMessage(null);
+      walletSync({}).then(succeed, fail);
+    },
+
+    askRemove: () => setConfirmRemove(true),
+    cancelRemove: () => setConfirmRemove(false),
+    remove() {
+      setStatus('syncing');
+      setMessage(null);
+      walletDisconnect().then(
+        () => {
+          setStatus('done');
+          onChanged();
+          onClose();
+        },
+        (e) => {
+          fail(e);
+          setConfirmRemove(false);
+        },
+      );
+    },
+  };
+
+  let screen: Screen;
+  if (status === 'previewing') screen = 'previewing';
+  else if (preview) screen = 'confirm';
+  else if (view === 'wallet' && hasWallet) screen = 'wallet';
+  else screen = 'input';
+
+  return {
+    screen, tab, keyText, amountText, preview, status, message, count, slow, confirmRemove,
+    amount: parseBtcInput(amountText),
+    busy: status === 'syncing',
+    ...actions,
+  };
+}
+
+export type WalletDialogState = ReturnType<typeof useWalletDialog>;
