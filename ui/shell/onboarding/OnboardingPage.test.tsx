@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeAll, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, expect, it, vi } from 'vitest';
+import { startPrices, type PriceServer } from '../../../testkit/prices/server.mjs';
 import { provider, ready } from '../../data/cache';
 import { initialAnswers } from './answers';
 import { DRAFT_IDX_KEY, DRAFT_KEY, DRAFT_TS_KEY } from './draft';
@@ -7,7 +8,14 @@ import { SAVE_FAILED_ALERT } from './FlowSteps';
 import { OnboardingPage } from './OnboardingPage';
 import { stepIndex } from './steps';
 
-beforeAll(() => ready());
+// the page keeps the price fresh; it asks a local fake, never the real providers
+let prices: PriceServer;
+beforeAll(async () => {
+  prices = await startPrices({ prices: { USD: 50000 } });
+  (globalThis as { __VANTREL_CONFIG__?: unknown }).__VANTREL_CONFIG__ = prices.config;
+  await ready();
+});
+afterAll(() => prices.close());
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
