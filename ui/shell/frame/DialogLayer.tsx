@@ -4,12 +4,14 @@ import { useEffect, useState, type ComponentType } from 'react';
 import { FADE_OUT_MS } from '../../features/ui';
 import { useShell, type ModalKey } from '../../features/context';
 import { NewTransactionDialog } from '../../features/transactions';
+import { WalletDialog } from '../../features/wallet';
 
 /** A dialog window as the frame draws it: open flag and close callback. */
 type DialogWindow = ComponentType<{ open: boolean; onClose: () => void }>;
 
 const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   addtxn: NewTransactionDialog,
+  wallet: WalletDialog,
 };
 
 export function DialogLayer() {
