@@ -140,3 +140,100 @@ describe('spending screen', () => {
     await page.getByText('3 transactions updated').waitFor({ state: 'detached' });
   });
 });
+
+// Figures for bench/BENCHMARKS.md, on the desktop code path: a stand-in for the
+// host's message handler answers store_load with 50,000 transactions over five
+// years, so the page uses the state-file provider as in the app. Run with
+//   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/spending.e2e.ts -t benchmark
+describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,000 transactions', () => {
+  it('first render, a keystroke, a bulk edit of 1,000 rows', async () => {
+    const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
+    await context.addInitScript(() => {
+      const w = window as unknown as Record<string, unknown>;
+      const cats = ['necessary', 'discretionary', 'wasteful', 'bitcoin', 'income'];
+      const icons = ['grocery', 'coffee', 'home', 'fuel', 'salary'];
+      const start = new Date(2021, 11, 16).getTime();
+      const span = Date.now() - start;
+      const pad = (n: number) => String(n).padStart(2, '0');
+      const transactions = [];
+      for (let i = 0; i < 50_000; i++) {
+        const d = new Date(start + Math.floor((span * i) / 50_000));
+        transactions.push({
+          id: `t${i}`, date: `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`,
+          merchant: i % 50 === 0 ? `Tuition ${i}` : `Shop ${i % 997}`, amountUsd: 5 + (i % 200), category: cats[i % 5],
+          icon: icons[i % 5], note: i % 7 === 0 ? 'weekly' : null, source: 'manual', btcPriceUsd: 20_000 + (i % 60_000),
+          createdAt: d.toISOString(), updatedAt: d.toISOString(),
+        });
+      }
+      const at = '2021-12-01T00:00:00.000Z';
+      const text = JSON.stringify({
+        format: 'vantrel-store', version: 2, exportedAt: at,
+        data: {
+          transactions, goals: [], accounts: [], snapshots: [], plaidItems: [],
+          wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
+          settings: { onboardingCompleted: true, displayName: 'Ada', updatedAt: at }, meta: { createdAt: at },
+        },
+      });
+      const marks: Record<string, number> = {};
+      w.__benchMarks = marks;
+      w.webkit = {
+        messageHandlers: {
+          vantrel: {
+            postMessage: async ({ cmd }: { cmd: string }) => {
+              if (cmd === 'store_load') { marks.loaded = performance.now(); return { ok: text }; }
+              if (cmd === 'store_save') return { ok: null };
+              return { err: 'not available in the benchmark' };
+            },
+          },
+        },
+      };
+      new MutationObserver((_, obs) => {
+        if (document.querySelector('tbody tr')) { marks.table = performance.now(); obs.disconnect(); }
+      }).observe(document, { childList: true, subtree: true });
+    });
+    const page = await context.newPage();
+    await page.goto(`${h.baseUrl}/spending`);
+    await page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
+    const marks = await page.evaluate(() => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks);
+    const firstRender = marks.table - marks.loaded;
+
+    // a keystroke: React handles the input event synchronously, so the table is redrawn when it returns
+    const keystrokes = await page.evaluate(() => {
+      const input = document.querySelector('input[type="search"]') as HTMLInputElement;
+      const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+      const times: number[] = [];
+      for (const v of ['s', 'sh', 'sho', 'shop', 'shop ', 'shop 1', 'shop 12', 'shop 1', 'shop', '']) {
+        const t0 = performance.now();
+        set.call(input, v);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        times.push(performance.now() - t0);
+      }
+      return times;
+    });
+
+    await page.getByRole('searchbox', { name: 'Search transactions' }).fill('tuition');
+    await page.getByRole('button', { name: 'Bulk Edit' }).click();
+    const editor = page.getByRole('dialog', { name: 'Bulk Edit' });
+    await editor.getByText('1000 SPENDING MATCHES').waitFor();
+    await editor.getByRole('button', { name: 'Discretionary' }).click();
+    const bulk = await page.evaluate(() => new Promise<number>((resolve) => {
+      const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Apply to 1000 transactions')!;
+      const t0 = performance.now();
+      new MutationObserver((_, obs) => {
+        if (document.body.textContent?.includes('1000 transactions updated')) { obs.disconnect(); resolve(performance.now() - t0); }
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+      button.click();
+    }));
+    await context.close();
+
+    const sorted = [...keystrokes].sort((a, b) => a - b);
+    const figures = {
+      firstRenderMs: Math.round(firstRender),
+      keystrokeMedianMs: Math.round(sorted[Math.floor(sorted.length / 2)]),
+      keystrokeMaxMs: Math.round(sorted[sorted.length - 1]),
+      bulkEdit1000Ms: Math.round(bulk),
+    };
+    console.log('spending benchmark', JSON.stringify(figures));
+    expect(figures.firstRenderMs).toBeGreaterThan(0);
+  });
+});
