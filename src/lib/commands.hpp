@@ -1,0 +1,33 @@
+// The program's five commands on the bridge: store_load, store_save,
+// store_wipe, backup_export and backup_import.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/shell.hpp"
+
+namespace vantrel {
+
+// What the commands do to files and keys; the real store by default.
+struct StoreOps {
+  std::function<std::expected<std::optional<std::string>, std::string>()> load;
+  std::function<std::expected<void, std::string>(std::string_view json)> save;
+  std::function<std::expected<void, std::string>()> wipe;
+  std::function<std::expected<void, std::string>(const std::string& path, const std::string& passphrase,
+                                                 std::string_view json)>
+      backup_export;
+  std::function<std::expected<std::string, std::string>(const std::string& path, const std::string& passphrase)>
+      backup_import;
+};
+
+StoreOps real_store();
+
+// Matches the five names exactly (any other name is declined) and extracts
+// their arguments in the order path, passphrase, json.
+shell::CommandHandler program_commands(StoreOps ops);
+
+}  // namespace vantrel

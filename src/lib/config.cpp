@@ -1,0 +1,53 @@
+#include "config.hpp"
+
+#include "ui_assets.hpp"
+
+namespace vantrel {
+
+shell::Permissions main_window_permissions() {
+  shell::Permissions p;
+  p.commands = {
+      // core: application, events
+      "app:version", "app:name", "app:identifier", "event:emit",
+      // native HTTP: fetch, send, read body, cancel, cancel body
+      "http:fetch", "http:send", "http:read_body", "http:cancel", "http:cancel_body",
+      // file dialogs: open, save, message
+      "dialog:open", "dialog:save", "dialog:message",
+      // opener: URLs of the schemes below, reveal an item in its folder
+      "opener:open_url", "opener:reveal_item_in_dir",
+      // deep links: the links the app was opened with
+      "deep-link:get_current",
+      // updater
+      "updater:check", "updater:download", "updater:install", "updater:download_and_install",
+      // process
+      "process:restart",
+  };
+  p.http_allow = {"https://*", "http://*", "http://localhost:3000/*"};
+  p.opener_schemes = {"mailto", "tel", "http", "https"};
+  return p;
+}
+
+shell::AppConfig app_config(shell::CommandHandler commands) {
+  shell::AppConfig c;
+  c.product_name = kProductName;
+  c.version = kVersion;
+  c.identifier = kIdentifier;
+  c.scheme = kAppScheme;
+  c.window = {.label = "main",
+              .title = "Vantrel",
+              .entry = "index.html",
+              .width = 1280,
+              .height = 820,
+              .min_width = 900,
+              .min_height = 640,
+              .resizable = true};
+  c.permissions = main_window_permissions();
+  c.assets = &ui_assets();
+  c.commands = std::move(commands);
+  c.icon = window_icon();
+  c.config_env = "VANTREL_CONFIG";
+  c.config_global = "__VANTREL_CONFIG__";
+  return c;
+}
+
+}  // namespace vantrel

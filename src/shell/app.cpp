@@ -1,0 +1,406 @@
+// The application, its window and web view, the asset scheme and the bridge.
+#include <glib-unix.h>
+#include <libsoup/soup.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "asset_path.hpp"
+#include "internal.hpp"
+
+namespace vantrel::shell {
+
+using nlohmann::json;
+
+void post_to_main(std::function<void()> fn) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+namespace {
+
+// ---- the asset scheme ----
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto& s = *static_cast<Shell*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const auto name = resolve_asset(path ? path : "", [&](std::string_view n) { return s.cfg.assets->contains(n); });
+  std::optional<std::string> body = name ? s.cfg.assets->read(*name) : std::nullopt;
+  if (!body) {
+    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found: %s", path ? path : "");
+    webkit_uri_scheme_request_finish_error(request, err);
+    g_error_free(err);
+    return;
+  }
+  auto* owned = new std::string(std::move(*body));
+  const gsize size = owned->size();
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size,
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, std::string(mime_type(*name)).c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Foreign pages can never load inside an app page, so every frame that can
+  // reach the bridge is the app's own.
+  soup_message_headers_append(headers, "Content-Security-Policy", "frame-src 'self'; object-src 'none'");
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  soup_message_headers_append(headers, "Content-Type", std::string(mime_type(*name)).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// ---- the bridge ----
+
+// Owns one page request's reply until it is answered.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    answer(std::unexpected(std::string("The command was dropped without an answer")));
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+
+  void answer(const Reply& r) {
+    if (answered_) return;
+    answered_ = true;
+    const json envelope = r ? json{{"ok", *r}} : json{{"err", r.error()}};
+    const std::string text = envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  bool answered_ = false;
+};
+
+Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto pending = std::make_shared<PendingReply>(reply, context);
+  return [pending](Reply r) { pending->answer(r); };
+}
+
+void dispatch(Shell& s, const std::string& cmd, const json& args, Responder respond) {
+  if (s.cfg.commands) {
+    if (auto resolved = s.cfg.commands(cmd, args)) {
+      if (!*resolved) {
+        respond(std::unexpected(resolved->error()));
+        return;
+      }
+      s.commands->submit(std::move(**resolved), std::move(respond));
+      return;
+    }
+  }
+  const auto it = s.facilities.find(cmd);
+  if (it == s.facilities.end()) {
+    respond(std::unexpected("Command " + cmd + " not found"));
+    return;
+  }
+  if (auto granted = check_command(s.cfg.permissions, cmd); !granted) {
+    respond(std::unexpected(granted.error()));
+    return;
+  }
+  it->second(s, args, std::move(respond));
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto& s = *static_cast<Shell*>(data);
+  Responder respond = make_responder(reply, jsc_value_get_context(value));
+  // Only the app's own pages may command the host.
+  const char* uri = webkit_web_view_get_uri(s.view);
+  if (!uri || !std::string_view(uri).starts_with(s.origin)) {
+    respond(std::unexpected(std::string("Commands are accepted only from the app's own pages")));
+    return TRUE;
+  }
+  char* text = jsc_value_to_json(value, 0);
+  const json msg = json::parse(text ? text : "", nullptr, false);
+  g_free(text);
+  if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
+    respond(std::unexpected(std::string("Malformed command message")));
+    return TRUE;
+  }
+  const json args = msg.contains("args") ? msg["args"] : json::object();
+  dispatch(s, msg["cmd"].get<std::string>(), args, std::move(respond));
+  return TRUE;
+}
+
+// ---- navigation: the main frame stays on the app's pages ----
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto& s = *static_cast<Shell*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      (uri.starts_with(s.origin) || uri == "about:blank")) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // Anything else leaves the window: a link the user followed goes to the
+  // system's handler when the opener allows its scheme; the rest is dropped.
+  const bool followed = webkit_navigation_action_is_user_gesture(action) ||
+                        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  if (followed && check_opener_url(s.cfg.permissions, uri)) {
+    gtk_show_uri_on_window(GTK_WINDOW(s.window), uri.c_str(), GDK_CURRENT_TIME, nullptr);
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// ---- closing ----
+
+// Lets the page run its hide/unload flush before the window goes away.
+constexpr const char* kFlushScript = R"JS(
+(() => {
+  try {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  } catch (e) {}
+  try { window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })); } catch (e) {}
+  return true;
+})()
+)JS";
+
+constexpr auto kFlushGrace = std::chrono::milliseconds(150);  // for a flush that starts asynchronously
+constexpr auto kCloseBound = std::chrono::milliseconds(3000);
+
+struct Closing {
+  Shell* s;
+  std::chrono::steady_clock::time_point started;
+};
+
+void finish_close(Shell& s) {
+  if (s.window) gtk_widget_destroy(s.window);  // the last window: the application quits
+  s.window = nullptr;
+}
+
+gboolean poll_commands(gpointer data) {
+  auto* c = static_cast<Closing*>(data);
+  const auto elapsed = std::chrono::steady_clock::now() - c->started;
+  if ((elapsed >= kFlushGrace && c->s->commands->idle()) || elapsed >= kCloseBound) {
+    finish_close(*c->s);
+    delete c;
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void on_flushed(GObject*, GAsyncResult* result, gpointer data) {
+  auto* c = static_cast<Closing*>(data);
+  if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(c->s->view, result, nullptr)) g_object_unref(v);
+  gtk_widget_hide(c->s->window);
+  g_timeout_add(10, poll_commands, c);
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  begin_close(*static_cast<Shell*>(data));
+  return TRUE;
+}
+
+void on_view_close(WebKitWebView*, gpointer data) { begin_close(*static_cast<Shell*>(data)); }
+
+gboolean on_terminate_signal(gpointer data) {
+  begin_close(*static_cast<Shell*>(data));
+  return G_SOURCE_CONTINUE;
+}
+
+// ---- start-up ----
+
+std::optional<std::string> config_script(const AppConfig& cfg) {
+  if (cfg.config_env.empty()) return std::nullopt;
+  const char* file = g_getenv(cfg.config_env.c_str());
+  if (!file || !*file) return std::nullopt;
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const json value = json::parse(ss.str(), nullptr, false);
+  if (!in || !value.is_object()) {
+    std::fprintf(stderr, "%s: %s does not name a readable JSON object file\n", cfg.product_name.c_str(),
+                 cfg.config_env.c_str());
+    std::exit(1);
+  }
+  // Re-serialised, so the file can only ever supply data, not script.
+  return "window." + cfg.config_global + " = Object.freeze(" + value.dump(-1, ' ', true) + ");";
+}
+
+GdkPixbuf* make_icon(const Icon& icon) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.rgba.empty()) return nullptr;
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pb = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+  g_bytes_unref(bytes);
+  return pb;
+}
+
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Shell*>(data)->view;
+}
+
+// A WebDriver session drives the main window's own view.
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto& s = *static_cast<Shell*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, s.cfg.product_name.c_str());
+  unsigned major = 0, minor = 0, micro = 0;
+  std::sscanf(s.cfg.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+  webkit_application_info_set_version(info, major, minor, micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), &s);
+}
+
+void create_context(Shell& s) {
+  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + s.cfg.identifier + "/webview";
+  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + s.cfg.identifier + "/webview";
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                     "base-cache-directory", cache_dir.c_str(), nullptr);
+  s.context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(s.context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, s.cfg.scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, s.cfg.scheme.c_str());
+  webkit_web_context_register_uri_scheme(s.context, s.cfg.scheme.c_str(), serve_asset, &s, nullptr);
+
+  s.content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(s.content, "vantrel", nullptr);
+  g_signal_connect(s.content, "script-message-with-reply-received::vantrel", G_CALLBACK(on_message), &s);
+  if (auto script = config_script(s.cfg)) {
+    WebKitUserScript* us = webkit_user_script_new(script->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(s.content, us);
+    webkit_user_script_unref(us);
+  }
+
+  if (s.automation) {
+    webkit_web_context_set_automation_allowed(s.context, TRUE);
+    g_signal_connect(s.context, "automation-started", G_CALLBACK(on_automation_started), &s);
+  }
+}
+
+void create_window(Shell& s) {
+  const WindowConfig& w = s.cfg.window;
+  s.window = gtk_application_window_new(s.app);
+  gtk_window_set_title(GTK_WINDOW(s.window), w.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(s.window), w.width, w.height);
+  gtk_window_set_resizable(GTK_WINDOW(s.window), w.resizable);
+  if (GdkPixbuf* icon = make_icon(s.cfg.icon)) {
+    gtk_window_set_icon(GTK_WINDOW(s.window), icon);
+    g_object_unref(icon);
+  }
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context, "user-content-manager",
+                                        s.content, "settings", settings, "is-controlled-by-automation",
+                                        s.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  // The minimum applies to the content area, as the window's inner size.
+  gtk_widget_set_size_request(GTK_WIDGET(s.view), w.min_width, w.min_height);
+  gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
+
+  g_signal_connect(s.view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
+  g_signal_connect(s.view, "close", G_CALLBACK(on_view_close), &s);
+  g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
+
+  webkit_web_view_load_uri(s.view, (s.origin + w.entry).c_str());
+  gtk_widget_show_all(s.window);
+  gtk_window_present(GTK_WINDOW(s.window));
+  gtk_widget_grab_focus(GTK_WIDGET(s.view));
+}
+
+void on_startup(GApplication*, gpointer data) { create_context(*static_cast<Shell*>(data)); }
+
+int on_command_line(GApplication*, GApplicationCommandLine* cl, gpointer data) {
+  auto& s = *static_cast<Shell*>(data);
+  if (!s.window) {
+    if (!s.closing) create_window(s);
+    return 0;
+  }
+  // A second start: bring the running window forward and tell the page.
+  gint argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(cl, &argc);
+  json args = json::array();
+  for (gint i = 0; i < argc; ++i) args.push_back(argv[i]);
+  g_strfreev(argv);
+  const gchar* cwd = g_application_command_line_get_cwd(cl);
+  emit_event(s, "single-instance", {{"args", args}, {"cwd", cwd ? cwd : ""}});
+  gtk_window_present(GTK_WINDOW(s.window));
+  return 0;
+}
+
+}  // namespace
+
+void begin_close(Shell& s) {
+  if (s.closing || !s.window) return;
+  s.closing = true;
+  auto* c = new Closing{&s, std::chrono::steady_clock::now()};
+  webkit_web_view_evaluate_javascript(s.view, kFlushScript, -1, nullptr, nullptr, nullptr, on_flushed, c);
+  // A page that never answers does not keep the app open.
+  g_timeout_add(static_cast<guint>(kCloseBound.count() + 500), [](gpointer d) -> gboolean {
+    finish_close(*static_cast<Shell*>(d));
+    return G_SOURCE_REMOVE;
+  }, &s);
+}
+
+void emit_event(Shell& s, std::string_view name, const json& payload) {
+  if (!s.view) return;
+  const std::string script = "window.__vantrelEmit && window.__vantrelEmit(" + json(name).dump() + ", " +
+                             payload.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
+  webkit_web_view_evaluate_javascript(s.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+int run(const AppConfig& cfg, int argc, char** argv) {
+  Shell s(cfg);
+  s.origin = cfg.scheme + "://localhost/";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") s.automation = true;
+  }
+  s.commands = std::make_unique<CommandQueue<Reply>>(post_to_main);
+  s.http = std::make_unique<HttpClient>(post_to_main);
+  add_facilities(s);
+
+  g_set_application_name(cfg.product_name.c_str());
+  g_set_prgname(cfg.identifier.c_str());
+  auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                              (s.automation ? G_APPLICATION_NON_UNIQUE : 0));
+  s.app = gtk_application_new(cfg.identifier.c_str(), flags);
+  g_signal_connect(s.app, "startup", G_CALLBACK(on_startup), &s);
+  g_signal_connect(s.app, "command-line", G_CALLBACK(on_command_line), &s);
+  g_unix_signal_add(SIGTERM, on_terminate_signal, &s);
+  g_unix_signal_add(SIGINT, on_terminate_signal, &s);
+
+  const int status = g_application_run(G_APPLICATION(s.app), argc, argv);
+  // Commands still queued finish before the process ends.
+  s.commands->wait_idle(kCloseBound);
+  g_object_unref(s.app);
+  if (s.restart) {
+    execv("/proc/self/exe", argv);
+    std::perror("restart");
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,329 @@
+#include "http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+namespace vantrel::shell {
+
+namespace {
+
+constexpr std::size_t kMaxBuffered = 4u << 20;  // bytes held before the transfer waits for the reader
+constexpr std::size_t kMaxChunk = 1u << 20;      // bytes handed to the page per read
+constexpr long kDefaultMaxRedirects = 20;
+
+bool is_followed_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+std::string_view canonical_reason(long status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+  }
+}
+
+struct HttpClient::Transfer {
+  HttpRequest request;
+  Post post;
+
+  std::mutex mu;
+  std::condition_variable space;  // the reader took bytes, or the transfer was cancelled
+  bool started = false, cancelled = false, head_ready = false, finished = false;
+  std::optional<std::string> error;
+  HttpResponseHead head;
+  bool has_location = false;
+  std::deque<std::string> chunks;
+  std::size_t buffered = 0;
+  Callback<HttpResponseHead> on_head;
+  Callback<BodyChunk> on_chunk;
+
+  bool follows() const { return request.max_redirections.value_or(kDefaultMaxRedirects) != 0; }
+
+  // The following run with `mu` held.
+  void deliver_head(CURL* curl) {
+    if (head_ready) return;
+    head_ready = true;
+    if (curl) {
+      char* url = nullptr;
+      curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url);
+      if (url) head.url = url;
+    }
+    if (head.status_text.empty()) head.status_text = canonical_reason(head.status);
+    if (on_head) post([cb = std::move(on_head), h = head] { cb(h); });
+    on_head = nullptr;
+  }
+
+  void fail_pending(const std::string& message) {
+    if (on_head) post([cb = std::move(on_head), message] { cb(std::unexpected(message)); });
+    if (on_chunk) post([cb = std::move(on_chunk), message] { cb(std::unexpected(message)); });
+    on_head = nullptr;
+    on_chunk = nullptr;
+  }
+
+  // Answers a pending read if there is something to answer with.
+  void feed_reader() {
+    if (!on_chunk) return;
+    if (!chunks.empty()) {
+      BodyChunk c;
+      while (!chunks.empty() && c.data.size() + chunks.front().size() <= kMaxChunk) {
+        c.data += chunks.front();
+        chunks.pop_front();
+      }
+      if (c.data.empty()) {  // one oversized piece
+        c.data = std::move(chunks.front());
+        chunks.pop_front();
+      }
+      buffered -= c.data.size();
+      c.done = finished && chunks.empty() && !error;
+      post([cb = std::move(on_chunk), c = std::move(c)] { cb(c); });
+      on_chunk = nullptr;
+      space.notify_all();
+    } else if (finished) {
+      if (error) post([cb = std::move(on_chunk), e = *error] { cb(std::unexpected(e)); });
+      else post([cb = std::move(on_chunk)] { cb(BodyChunk{{}, true}); });
+      on_chunk = nullptr;
+    }
+  }
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t n, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const std::string_view line(data, size * n);
+    std::lock_guard lock(t->mu);
+    if (line.starts_with("HTTP/")) {
+      // A new header block: an interim response or a redirect hop came before.
+      t->head.headers.clear();
+      t->has_location = false;
+      const auto sp = line.find(' ');
+      const std::string rest = sp == std::string_view::npos ? "" : trim(line.substr(sp + 1));
+      t->head.status = std::strtol(rest.c_str(), nullptr, 10);
+      const auto sp2 = rest.find(' ');
+      t->head.status_text = sp2 == std::string::npos ? "" : trim(std::string_view(rest).substr(sp2 + 1));
+    } else if (trim(line).empty()) {
+      const long s = t->head.status;
+      if (s >= 200 && !(t->follows() && is_followed_redirect(s) && t->has_location)) {
+        t->deliver_head(t->curl);
+      }
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+      std::string name = trim(line.substr(0, colon));
+      std::string lower = name;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (lower == "location") t->has_location = true;
+      t->head.headers.emplace_back(std::move(name), trim(line.substr(colon + 1)));
+    }
+    return size * n;
+  }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t n, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::unique_lock lock(t->mu);
+    t->deliver_head(t->curl);
+    t->space.wait(lock, [t] { return t->cancelled || t->buffered < kMaxBuffered; });
+    if (t->cancelled) return 0;  // aborts the transfer
+    t->chunks.emplace_back(data, size * n);
+    t->buffered += size * n;
+    t->feed_reader();
+    return size * n;
+  }
+
+  static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(self);
+    std::lock_guard lock(t->mu);
+    return t->cancelled ? 1 : 0;
+  }
+
+  CURL* curl = nullptr;
+
+  void run() {
+    curl = curl_easy_init();
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
+    for (const auto& [k, v] : request.headers) {
+      headers = curl_slist_append(headers, (k + (v.empty() ? ";" : ": " + v)).c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    const long max_redirects = request.max_redirections.value_or(kDefaultMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, max_redirects != 0 ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, max_redirects);
+    if (request.connect_timeout_ms) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, *request.connect_timeout_ms);
+    if (request.proxy) curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy->c_str());
+    std::string method = request.method;
+    std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (method == "HEAD") {
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (method == "POST") {
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    } else if (method != "GET") {
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    if (request.body) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+    } else if (method == "POST") {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    {
+      std::lock_guard lock(mu);
+      finished = true;
+      if (cancelled) {
+        error = kRequestCancelled;
+      } else if (rc != CURLE_OK) {
+        error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+      }
+      if (!head_ready && !error) deliver_head(curl);
+      if (!head_ready && error) fail_pending(*error);
+      feed_reader();
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    curl = nullptr;
+  }
+};
+
+HttpClient::HttpClient(Post post) : post_(std::move(post)) { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+HttpClient::~HttpClient() {
+  std::lock_guard lock(mu_);
+  for (auto& [rid, t] : transfers_) {
+    std::lock_guard tl(t->mu);
+    t->cancelled = true;
+    t->on_head = nullptr;
+    t->on_chunk = nullptr;
+    t->space.notify_all();
+  }
+}
+
+std::uint64_t HttpClient::create(HttpRequest request) {
+  auto t = std::make_shared<Transfer>();
+  t->request = std::move(request);
+  t->post = post_;
+  std::lock_guard lock(mu_);
+  const auto rid = next_rid_++;
+  transfers_[rid] = std::move(t);
+  return rid;
+}
+
+std::shared_ptr<HttpClient::Transfer> HttpClient::find(std::uint64_t rid) {
+  std::lock_guard lock(mu_);
+  const auto it = transfers_.find(rid);
+  return it == transfers_.end() ? nullptr : it->second;
+}
+
+void HttpClient::forget(std::uint64_t rid) {
+  std::lock_guard lock(mu_);
+  transfers_.erase(rid);
+}
+
+void HttpClient::send(std::uint64_t rid, Callback<HttpResponseHead> done) {
+  auto t = find(rid);
+  if (!t) {
+    post_([done = std::move(done)] { done(std::unexpected(std::string("Unknown request"))); });
+    return;
+  }
+  std::lock_guard lock(t->mu);
+  if (t->cancelled) {
+    post_([done = std::move(done)] { done(std::unexpected(std::string(kRequestCancelled))); });
+    return;
+  }
+  if (t->started) {
+    post_([done = std::move(done)] { done(std::unexpected(std::string("Request already sent"))); });
+    return;
+  }
+  t->started = true;
+  t->on_head = std::move(done);
+  std::thread([t] { t->run(); }).detach();
+}
+
+void HttpClient::read_body(std::uint64_t rid, Callback<BodyChunk> done) {
+  auto t = find(rid);
+  if (!t) {
+    post_([done = std::move(done)] { done(std::unexpected(std::string("Unknown request"))); });
+    return;
+  }
+  bool over = false;
+  {
+    std::lock_guard lock(t->mu);
+    if (t->on_chunk || !t->head_ready) {
+      post_([done = std::move(done)] { done(std::unexpected(std::string("Body not readable now"))); });
+      return;
+    }
+    t->on_chunk = std::move(done);
+    t->feed_reader();
+    over = t->finished && t->chunks.empty() && !t->on_chunk;
+  }
+  if (over) forget(rid);
+}
+
+void HttpClient::cancel(std::uint64_t rid) {
+  auto t = find(rid);
+  if (!t) return;
+  {
+    std::lock_guard lock(t->mu);
+    t->cancelled = true;
+    t->fail_pending(kRequestCancelled);
+    t->space.notify_all();
+  }
+  forget(rid);
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,52 @@
+// Pieces shared by the shell's GTK-side files.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "command_queue.hpp"
+#include "http_client.hpp"
+#include "shell.hpp"
+
+namespace vantrel::shell {
+
+// Answers one page request exactly once (a later call does nothing).
+using Responder = std::function<void(Reply)>;
+struct Shell;
+using Facility = std::function<void(Shell&, const nlohmann::json& args, Responder)>;
+
+struct Shell {
+  explicit Shell(const AppConfig& c) : cfg(c) {}
+  const AppConfig& cfg;
+  std::string origin;  // "<scheme>://localhost/"
+  bool automation = false;
+  GtkApplication* app = nullptr;
+  WebKitWebContext* context = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool closing = false;
+  bool restart = false;
+  std::unique_ptr<CommandQueue<Reply>> commands;
+  std::unique_ptr<HttpClient> http;
+  std::map<std::string, Facility, std::less<>> facilities;
+};
+
+// Runs `fn` on the main loop (never inline, whatever the calling thread).
+void post_to_main(std::function<void()> fn);
+
+// Closes the window after the page has flushed and queued commands finished.
+void begin_close(Shell& s);
+
+// Sends an event to the page's listeners.
+void emit_event(Shell& s, std::string_view name, const nlohmann::json& payload);
+
+// Registers every facility command in `s.facilities`.
+void add_facilities(Shell& s);
+
+}  // namespace vantrel::shell

@@ -1,0 +1,67 @@
+#include "permissions.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vantrel::shell {
+
+bool glob_match(std::string_view pattern, std::string_view text) {
+  // Iterative wildcard match with one backtrack point.
+  std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p, ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::string url_scheme(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme(url.substr(0, colon));
+  if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
+  for (char& c : scheme) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
+    c = static_cast<char>(std::tolower(u));
+  }
+  return scheme;
+}
+
+std::expected<void, std::string> check_command(const Permissions& p, std::string_view cmd) {
+  if (p.commands.contains(cmd)) return {};
+  return std::unexpected("Command " + std::string(cmd) + " is not allowed in this window");
+}
+
+std::expected<void, std::string> check_http_url(const Permissions& p, std::string_view url) {
+  const std::string scheme = url_scheme(url);
+  const auto any = [url](const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [url](const std::string& pat) { return glob_match(pat, url); });
+  };
+  if ((scheme != "http" && scheme != "https") || !any(p.http_allow) || any(p.http_deny)) {
+    return std::unexpected("URL not allowed: " + std::string(url));
+  }
+  return {};
+}
+
+std::expected<void, std::string> check_opener_url(const Permissions& p, std::string_view url) {
+  const std::string scheme = url_scheme(url);
+  if (scheme.empty() ||
+      std::find(p.opener_schemes.begin(), p.opener_schemes.end(), scheme) == p.opener_schemes.end()) {
+    return std::unexpected("Not allowed to open " + std::string(url));
+  }
+  return {};
+}
+
+}  // namespace vantrel::shell

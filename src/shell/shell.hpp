@@ -1,0 +1,66 @@
+// A small web-view desktop shell on GTK 3 + WebKitGTK 4.1: one application
+// window showing embedded pages from a private scheme, a command bridge from
+// page script to native handlers under a permission set, and the facilities
+// (HTTP, dialogs, opener, app info, process restart, events).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets.hpp"
+#include "permissions.hpp"
+
+namespace vantrel::shell {
+
+// A command's answer: a JSON value, or one message for the page.
+using Reply = std::expected<nlohmann::json, std::string>;
+// Work for the command thread.
+using Job = std::function<Reply()>;
+
+// The program's own commands. Given a name and the raw arguments it either
+// declines the name (nullopt, so the shell tries its facilities), refuses the
+// arguments (an error, the job never runs) or returns the job to run.
+using CommandHandler =
+    std::function<std::optional<std::expected<Job, std::string>>(std::string_view cmd, const nlohmann::json& args)>;
+
+struct WindowConfig {
+  std::string label = "main";
+  std::string title;
+  std::string entry = "index.html";
+  int width = 800, height = 600;
+  int min_width = 0, min_height = 0;
+  bool resizable = true;
+};
+
+struct Icon {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4, row by row
+};
+
+struct AppConfig {
+  std::string product_name;
+  std::string version;
+  std::string identifier;  // also the GtkApplication id and the data folder name
+  std::string scheme = "app";  // pages are served from <scheme>://localhost/
+  WindowConfig window;
+  Permissions permissions;
+  const AssetTable* assets = nullptr;
+  CommandHandler commands;
+  Icon icon;
+  // Name of an environment variable naming a JSON file injected into every
+  // page at document start as window.<config_global>.
+  std::string config_env;
+  std::string config_global;
+};
+
+// Runs the application until its window closes; the process exit code.
+int run(const AppConfig& config, int argc, char** argv);
+
+}  // namespace vantrel::shell

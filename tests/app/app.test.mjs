@@ -1,0 +1,314 @@
+// End-to-end tests of the real app: the window, the asset scheme, the five
+// commands against the real store and keyring, the HTTP facility, the origin
+// check and the flush on close. Run inside scripts/session.sh (Xvfb, D-Bus,
+// keyring) with VANTREL_APP naming the executable.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startHttpServer } from '../../testkit/http/server.mjs';
+import { launchApp } from './webdriver.mjs';
+
+const APP = process.env.VANTREL_APP;
+assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
+
+const ORIGIN = 'vantrel-app://localhost/';
+const dataHome = mkdtempSync(join(tmpdir(), 'vantrel-app-test-'));
+const stateFile = join(dataHome, 'app.vantrelbtc.desktop', 'vantrel-store.enc');
+const env = { XDG_DATA_HOME: dataHome };
+
+function storedKey() {
+  try {
+    return execFileSync('secret-tool', ['lookup', 'service', 'app.vantrelbtc.desktop', 'account', 'store-key'], {
+      encoding: 'utf8',
+    });
+  } catch {
+    return '';
+  }
+}
+
+async function waitFor(check, what, ms = 5000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (check()) return;
+    await sleep(25);
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+// A store text in the data layer's own envelope, so the page leaves it as it is.
+const envelope = (note) =>
+  JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-02T03:04:05.006Z', data: { note } });
+
+describe('the main window', () => {
+  let app;
+  before(async () => (app = await launchApp(APP, env)));
+  after(() => app?.quit());
+
+  it('opens the entry page titled "Vantrel" at 1280 × 820', async () => {
+    assert.equal(await app.title(), 'Vantrel');
+    assert.ok((await app.url()).startsWith(ORIGIN));
+    const inner = await app.exec('return [window.innerWidth, window.innerHeight]');
+    assert.deepEqual(inner, [1280, 820]);
+  });
+
+  it('cannot be made smaller than 900 × 640', async () => {
+    await app.setRect({ width: 500, height: 300 });
+    await sleep(300);
+    const inner = await app.exec('return [window.innerWidth, window.innerHeight]');
+    assert.ok(inner[0] >= 900 && inner[1] >= 640, `inner size ${inner}`);
+    await app.setRect({ width: 1280, height: 820 });
+  });
+
+  it('serves section paths, trailing slashes and unknown paths by the lookup order', async () => {
+    const texts = await app.execAsync(
+      `const done = arguments[0];
+       Promise.all(['/goals.html', '/goals', '/goals/', '/index.html', '/', '/no/such/page', '/%67oals'].map(
+         (p) => fetch(p).then((r) => r.text()))).then(done, (e) => done(String(e)));`,
+    );
+    const [goals, goalsBare, goalsSlash, index, root, unknown, escaped] = texts;
+    assert.notEqual(goals, index);
+    assert.equal(goalsBare, goals);
+    assert.equal(goalsSlash, goals);
+    assert.equal(escaped, goals);
+    assert.equal(root, index);
+    assert.equal(unknown, index);
+    const types = await app.execAsync(
+      `const done = arguments[0];
+       Promise.all(['/goals', '/icon-davu-vorad-mark.svg'].map((p) => fetch(p).then((r) => r.headers.get('content-type'))))
+         .then(done, (e) => done(String(e)));`,
+    );
+    assert.deepEqual(types, ['text/html; charset=utf-8', 'image/svg+xml']);
+  });
+});
+
+describe('the five commands', () => {
+  it('saves, survives a fresh start, and wipes file and key', async () => {
+    const text = envelope('first ✓ — ünïcødé');
+    let app = await launchApp(APP, env);
+    try {
+      assert.deepEqual(await app.invoke('store_save', { json: text }), { ok: null });
+      assert.equal(statSync(stateFile).size, 12 + Buffer.byteLength(text) + 16);
+    } finally {
+      await app.quit();
+    }
+    app = await launchApp(APP, env);
+    try {
+      assert.deepEqual(await app.invoke('store_load'), { ok: text });
+      assert.notEqual(storedKey(), '');
+      assert.deepEqual(await app.invoke('store_wipe'), { ok: null });
+      assert.equal(existsSync(stateFile), false);
+      assert.equal(storedKey(), '');
+      assert.deepEqual(await app.invoke('store_load'), { ok: null });
+    } finally {
+      await app.quit();
+    }
+  });
+
+  it('runs two saves sent back to back in order, refuses bad arguments and other names', async () => {
+    const app = await launchApp(APP, env);
+    try {
+      const [a, b] = [envelope('one'), envelope('two')];
+      const both = await app.execAsync(
+        `const done = arguments[arguments.length - 1];
+         const h = window.webkit.messageHandlers.vantrel;
+         Promise.all([h.postMessage({ cmd: 'store_save', args: { json: arguments[0] } }),
+                      h.postMessage({ cmd: 'store_save', args: { json: arguments[1] } })]).then(done);`,
+        [a, b],
+      );
+      assert.deepEqual(both, [{ ok: null }, { ok: null }]);
+      assert.deepEqual(await app.invoke('store_load'), { ok: b });
+
+      const missing = await app.invoke('store_save', {});
+      assert.match(missing.err, /store_save/);
+      assert.match(missing.err, /json/);
+      const mistyped = await app.invoke('backup_export', { path: '/tmp/x.vantrel', passphrase: 12345678, json: '{}' });
+      assert.match(mistyped.err, /backup_export.*passphrase/);
+      assert.deepEqual(await app.invoke('store_load'), { ok: b }, 'a refused save writes nothing');
+
+      assert.deepEqual(await app.invoke('Store_Load'), { err: 'Command Store_Load not found' });
+      assert.deepEqual(await app.invoke('app:version'), { ok: '0.6.2' });
+      const short = await app.invoke('backup_export', { path: join(dataHome, 'b.vantrel'), passphrase: 'seven77', json: '{}' });
+      assert.deepEqual(short, { err: 'Passphrase must be at least 8 characters.' });
+      assert.equal(existsSync(join(dataHome, 'b.vantrel')), false);
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
+describe('the native HTTP facility', () => {
+  let app, server, base;
+  before(async () => {
+    server = await startHttpServer();
+    base = `http://127.0.0.1:${server.port}`;
+    app = await launchApp(APP, env);
+  });
+  after(async () => {
+    await app?.quit();
+    await server?.close();
+  });
+
+  // Fetch, send and read the whole body through the bridge, as the page client does.
+  const request = (url, init = {}) =>
+    app.execAsync(
+      `const done = arguments[arguments.length - 1];
+       const h = window.webkit.messageHandlers.vantrel;
+       const call = (cmd, args) => h.postMessage({ cmd, args }).then((r) => {
+         if ('err' in r) throw r.err; return r.ok; });
+       (async () => {
+         const rid = await call('http:fetch', { url: arguments[0], headers: [], ...arguments[1] });
+         const head = await call('http:send', { rid });
+         let body = '', chunks = 0;
+         for (;;) {
+           const c = await call('http:read_body', { rid });
+           if (c.data) { body += atob(c.data); chunks++; }
+           if (c.done) break;
+         }
+         return { ...head, body, chunks };
+       })().then(done, (e) => done({ error: String(e) }));`,
+      [url, init],
+    );
+
+  it('returns status, status text, final URL, headers and body', async () => {
+    const r = await request(`${base}/redirect`, {
+      method: 'POST',
+      headers: [['x-from', 'app']],
+      data: Buffer.from('hi there').toString('base64'),
+    });
+    assert.equal(r.status, 200);
+    assert.equal(r.statusText, 'OK');
+    assert.equal(r.url, `${base}/echo`);
+    assert.ok(r.headers.some(([k, v]) => k.toLowerCase() === 'x-test' && v === 'yes'));
+    const echo = JSON.parse(r.body);
+    assert.equal(echo.headers['x-from'], 'app');
+    // a 302 turns a POST into a GET, as browsers do
+    assert.equal(echo.method, 'GET');
+  });
+
+  it('delivers a slow body in several chunks and an empty body for 204', async () => {
+    const r = await request(`${base}/chunks?n=3&ms=150`);
+    assert.equal(r.body, 'part 0\npart 1\npart 2\n');
+    assert.ok(r.chunks >= 2, `${r.chunks} chunks`);
+    const empty = await request(`${base}/status/204`);
+    assert.equal(empty.status, 204);
+    assert.equal(empty.body, '');
+    const missing = await request(`${base}/status/404`);
+    assert.deepEqual([missing.status, missing.statusText, missing.body], [404, 'Not Found', 'status 404']);
+  });
+
+  it('refuses other schemes', async () => {
+    assert.deepEqual(await request('ftp://127.0.0.1/file'), { error: 'URL not allowed: ftp://127.0.0.1/file' });
+    assert.deepEqual(await request('file:///etc/passwd'), { error: 'URL not allowed: file:///etc/passwd' });
+  });
+
+  it('answers "Request cancelled" when cancelled while waiting and while reading the body', async () => {
+    const r = await app.execAsync(
+      `const done = arguments[arguments.length - 1];
+       const h = window.webkit.messageHandlers.vantrel;
+       const call = (cmd, args) => h.postMessage({ cmd, args }).then((r) => { if ('err' in r) throw r.err; return r.ok; });
+       (async () => {
+         const out = [];
+         const slow = await call('http:fetch', { url: arguments[0] + '/slow?ms=3000', headers: [] });
+         const pending = call('http:send', { rid: slow }).then(() => 'sent', (e) => e);
+         await new Promise((r) => setTimeout(r, 100));
+         await call('http:cancel', { rid: slow });
+         out.push(await pending);
+         const stall = await call('http:fetch', { url: arguments[0] + '/stall', headers: [] });
+         await call('http:send', { rid: stall });
+         const first = await call('http:read_body', { rid: stall });
+         out.push(atob(first.data));
+         const next = call('http:read_body', { rid: stall }).then(() => 'read', (e) => e);
+         await call('http:cancel_body', { rid: stall });
+         out.push(await next);
+         return out;
+       })().then(done, (e) => done(String(e)));`,
+      [base],
+    );
+    assert.deepEqual(r, ['Request cancelled', 'first\n', 'Request cancelled']);
+  });
+});
+
+describe('the bridge from other pages', () => {
+  it('refuses a command from a page outside the app and runs nothing', async () => {
+    const app = await launchApp(APP, env);
+    try {
+      const text = envelope('kept');
+      assert.deepEqual(await app.invoke('store_save', { json: text }), { ok: null });
+      await app.navigate('about:blank');
+      assert.equal(await app.url(), 'about:blank');
+      const refused = await app.invoke('store_save', { json: envelope('from elsewhere') });
+      assert.deepEqual(refused, { err: "Commands are accepted only from the app's own pages" });
+      assert.equal(statSync(stateFile).size, 12 + Buffer.byteLength(text) + 16);
+      // navigating the window to a web page does not leave the app's pages
+      await app.navigate(`${ORIGIN}index.html`);
+      await app.exec(`location.href = 'data:text/html,<p>x</p>'`);
+      await sleep(300);
+      assert.ok((await app.url()).startsWith(ORIGIN));
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
+describe('closing the window', () => {
+  it('keeps a change saved 50 ms before closing', async () => {
+    const text = envelope(`closing ${Date.now()}`);
+    let app = await launchApp(APP, env);
+    try {
+      // Stands in for the data layer: a save debounced by 300 ms, flushed when the page is hidden.
+      await app.exec(
+        `const h = window.webkit.messageHandlers.vantrel;
+         let pending = null, timer = 0;
+         const flush = () => { if (pending === null) return; clearTimeout(timer);
+           h.postMessage({ cmd: 'store_save', args: { json: pending } }); pending = null; };
+         window.addEventListener('pagehide', flush);
+         pending = arguments[0];
+         timer = setTimeout(flush, 300);
+         setTimeout(() => window.close(), 50);`,
+        [text],
+      );
+      await waitFor(() => existsSync(stateFile) && statSync(stateFile).size === 12 + Buffer.byteLength(text) + 16,
+        'the flushed save');
+    } finally {
+      await app.quit();
+    }
+    app = await launchApp(APP, env);
+    try {
+      assert.deepEqual(await app.invoke('store_load'), { ok: text });
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
+describe('test configuration', () => {
+  it('injects the VANTREL_CONFIG object into the page before its scripts run', async () => {
+    const file = join(dataHome, 'config.json');
+    writeFileSync(file, JSON.stringify({ coingeckoBase: 'http://127.0.0.1:9/</script>' }));
+    const app = await launchApp(APP, { ...env, VANTREL_CONFIG: file });
+    try {
+      assert.deepEqual(await app.exec('return window.__VANTREL_CONFIG__'), {
+        coingeckoBase: 'http://127.0.0.1:9/</script>',
+      });
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
+describe('the screenshot', () => {
+  it('shows the window', async () => {
+    const app = await launchApp(APP, env);
+    try {
+      const png = Buffer.from(await app.screenshot(), 'base64');
+      assert.equal(png.subarray(1, 4).toString(), 'PNG');
+      if (process.env.VANTREL_SHOT) writeFileSync(process.env.VANTREL_SHOT, png);
+    } finally {
+      await app.quit();
+    }
+  });
+});

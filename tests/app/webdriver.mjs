@@ -1,0 +1,90 @@
+// A minimal WebDriver client that starts the real app through WebKitWebDriver.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+/** Starts WebKitWebDriver and, through it, the app at `binary` with `env`. */
+export async function launchApp(binary, env = {}) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, ...env },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const base = `http://127.0.0.1:${port}`;
+  const call = async (method, path, body) => {
+    const res = await fetch(base + path, {
+      method,
+      headers: body ? { 'content-type': 'application/json' } : undefined,
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    const json = await res.json();
+    if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message}`);
+    return json.value;
+  };
+  for (let i = 0; ; i++) {
+    try {
+      await call('GET', '/status');
+      break;
+    } catch (e) {
+      if (i > 100) throw e;
+      await sleep(50);
+    }
+  }
+  const session = await call('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+  });
+  const s = `/session/${session.sessionId}`;
+  const app = {
+    url: () => call('GET', `${s}/url`),
+    navigate: (url) => call('POST', `${s}/url`, { url }),
+    title: () => call('GET', `${s}/title`),
+    rect: () => call('GET', `${s}/window/rect`),
+    setRect: (rect) => call('POST', `${s}/window/rect`, rect),
+    screenshot: () => call('GET', `${s}/screenshot`),
+    /** Runs `script` (a function body) in the page; `arguments` holds `args`. */
+    exec: (script, args = []) => call('POST', `${s}/execute/sync`, { script, args }),
+    /** Like exec; the last argument is the callback that answers. */
+    execAsync: (script, args = []) => call('POST', `${s}/execute/async`, { script, args }),
+    /** Calls the bridge from the page: {ok} or {err}. */
+    invoke: (cmd, args = {}) =>
+      app.execAsync(
+        `const done = arguments[arguments.length - 1];
+         window.webkit.messageHandlers.vantrel.postMessage({ cmd: arguments[0], args: arguments[1] })
+           .then(done, (e) => done({ transportError: String(e) }));`,
+        [cmd, args],
+      ),
+    /** Waits until a page has loaded and the app's own start-up redirects are over. */
+    async ready() {
+      let last = null, since = Date.now();
+      for (let i = 0; i < 400; i++) {
+        const state = await app.exec('return document.readyState + " " + location.href').catch(() => null);
+        if (state !== last) [last, since] = [state, Date.now()];
+        else if (state?.startsWith('complete') && Date.now() - since >= 700) return;
+        await sleep(50);
+      }
+      throw new Error('page did not settle');
+    },
+    async quit() {
+      try {
+        await call('DELETE', s);
+      } catch {
+        // the app may already be gone
+      }
+      driver.kill();
+      await new Promise((r) => (driver.exitCode !== null ? r() : driver.once('exit', r)));
+    },
+  };
+  await app.ready();
+  return app;
+}
