@@ -241,7 +241,20 @@ export function createProvider(backing: BackingStore): StorageProvider {
     return dropped;
   }
 
+  /** update and remove by id for a collection. */
+  function byId(key: Keyed, what: string) {
+    return {
+      async update(id: string, patch: object) {
+        updateById(key, id, patch, what);
+      },
+      async remove(id: string) {
+        removeById(key, id);
+      },
+    };
+  }
+
   const transactions: StorageProvider['transactions'] = {
+    ...byId('transactions', 'transaction'),
     async list() {
       return doc.transactions.slice();
     },
@@ -261,12 +274,6 @@ export function createProvider(backing: BackingStore): StorageProvider {
         updatedAt: at,
       };
       return append('transactions', rec);
-    },
-    async update(id, patch) {
-      updateById('transactions', id, patch, 'transaction');
-    },
-    async remove(id) {
-      removeById('transactions', id);
     },
     async upsertPlaid(entries) {
       const held = new Set<unknown>();
@@ -356,6 +363,7 @@ export function createProvider(backing: BackingStore): StorageProvider {
   };
 
   const accounts: StorageProvider['accounts'] = {
+    ...byId('accounts', 'account'),
     async list() {
       return doc.accounts.slice().sort(bySortOrder);
     },
@@ -372,12 +380,6 @@ export function createProvider(backing: BackingStore): StorageProvider {
         updatedAt: at,
       };
       return append('accounts', rec);
-    },
-    async update(id, patch) {
-      updateById('accounts', id, patch, 'account');
-    },
-    async remove(id) {
-      removeById('accounts', id);
     },
     async upsertByPlaidAccountId(entries) {
       const at = nowIso();
