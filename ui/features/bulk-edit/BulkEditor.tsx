@@ -6,7 +6,7 @@ import type { TxnRow } from '../context';
 import { Glyph } from '../icons/Glyph';
 import { iconLabelIn } from '../icons/icons';
 import { categoryLabel, type CategoryCode } from '../transactions/categories';
-import { CategoryButtons, FieldLabel, IconChoice, IconList } from '../transactions/Pickers';
+import { CategoryButtons, Chip, ChipRow, FieldLabel, IconChoice, IconList } from '../transactions/Pickers';
 import { Button, Dialog } from '../ui';
 import {
   applyBulk, applyButtonText, bothSidesNote, bulkMatches, currentCategoryText, currentIconText, emptyListText,
@@ -116,26 +116,24 @@ export function BulkEditor({ open, onClose, seed, all, periodRows, periodLabel, 
 
       <div className={styles.row}>
         <FieldLabel id={ids.scope}>SCOPE</FieldLabel>
-        <div className={styles.chips} role="group" aria-labelledby={ids.scope}>
+        <ChipRow labelledBy={ids.scope}>
           {(['period', 'all'] as const).map((s) => (
-            <button key={s} type="button" aria-pressed={scope === s} className={`${styles.chip} ${scope === s ? styles.chipOn : ''}`}
-              onClick={() => { setScope(s); clearChoices(); }}>
+            <Chip key={s} on={scope === s} onClick={() => { setScope(s); clearChoices(); }}>
               {s === 'period' ? periodLabel : 'All time'}
-            </button>
+            </Chip>
           ))}
-        </div>
+        </ChipRow>
       </div>
 
       <div className={styles.row}>
         <FieldLabel id={ids.type}>TYPE</FieldLabel>
-        <div className={styles.chips} role="group" aria-labelledby={ids.type}>
+        <ChipRow labelledBy={ids.type}>
           {(['spend', 'income'] as const).map((s) => (
-            <button key={s} type="button" aria-pressed={side === s} className={`${styles.chip} ${side === s ? styles.chipOn : ''}`}
-              onClick={() => { clearChoices(); setChosenSide(s); }}>
+            <Chip key={s} on={side === s} onClick={() => { clearChoices(); setChosenSide(s); }}>
               {typeChipText(s, sides[s].length)}
-            </button>
+            </Chip>
           ))}
-        </div>
+        </ChipRow>
       </div>
       {sides.spend.length > 0 && sides.income.length > 0 && <p className={styles.note}>{bothSidesNote(text)}</p>}
 

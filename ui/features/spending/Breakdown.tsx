@@ -2,6 +2,7 @@
 // filters the table.
 import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import type { Denom } from '../context';
+import { Chip, ChipRow } from '../transactions/Pickers';
 import { ringArcs, RING_CIRCUMFERENCE, RING_RADIUS, RING_SIZE, RING_THICKNESS, type Slice } from './breakdown';
 import styles from './Spending.module.css';
 
@@ -40,13 +41,11 @@ export function Breakdown({ tab, onTab, slices, label, denom, selected, onSelect
         </div>
         <button type="button" className={styles.ghostBtn} aria-label="Share this breakdown" onClick={onShare}>Share</button>
       </div>
-      <div className={styles.chips} role="group" aria-label="Breakdown by">
+      <ChipRow label="Breakdown by">
         {(['categories', 'icons'] as const).map((t) => (
-          <button key={t} type="button" aria-pressed={tab === t} className={`${styles.chip} ${tab === t ? styles.chipOn : ''}`} onClick={() => onTab(t)}>
-            {t === 'categories' ? 'Categories' : 'Icons'}
-          </button>
+          <Chip key={t} on={tab === t} onClick={() => onTab(t)}>{t === 'categories' ? 'Categories' : 'Icons'}</Chip>
         ))}
-      </div>
+      </ChipRow>
       {slices.length === 0 ? (
         <p className={styles.empty}>No spending in {label}.</p>
       ) : (

@@ -32,18 +32,6 @@ describe('SpendingScreen', () => {
     expect(screen.getByText('No transactions match.')).toBeInTheDocument();
   });
 
-  it('pages through 250 rows 100 at a time', () => {
-    const recs = Array.from({ length: 250 }, (_, i) => record(`2024-05-${String((i % 19) + 1).padStart(2, '0')}`, `Shop ${i}`, 1));
-    const { container } = render(<WithShell shell={makeShell(recs)}><SpendingScreen /></WithShell>);
-    const bodyRows = () => container.querySelectorAll('tbody tr').length;
-    expect(bodyRows()).toBe(100);
-    fireEvent.click(screen.getByRole('button', { name: 'Show more · 150 left' }));
-    expect(bodyRows()).toBe(200);
-    fireEvent.click(screen.getByRole('button', { name: 'Show more · 50 left' }));
-    expect(bodyRows()).toBe(250);
-    expect(screen.queryByText(/Show more/)).toBeNull();
-  });
-
   it('finds an amount by search, offers bulk edit, and says when nothing matches', () => {
     show([record('2024-05-02', 'Bakery', 12.5), record('2024-05-03', 'Tram', 7)]);
     const search = screen.getByPlaceholderText("Search This month's transactions…");

@@ -7,6 +7,7 @@ import { BulkEditor, UndoToast, type BulkApplied } from '../bulk-edit';
 import { useShell } from '../context';
 import { iconInfo } from '../icons/icons';
 import { categoryColor, categoryLabel } from '../transactions/categories';
+import { Chip, ChipRow } from '../transactions/Pickers';
 import { Breakdown, type BreakdownTab } from './Breakdown';
 import { categorySlices, iconSlices } from './breakdown';
 import { CustomRangeDialog } from './CustomRangeDialog';
@@ -98,30 +99,16 @@ export function SpendingScreen() {
   return (
     <div className={styles.screen}>
       <div className={styles.toolbar}>
-        <div className={styles.chips} role="group" aria-label="Period">
-          {PERIODS.map((p) => {
-            const active = periodKey === p.key;
-            return (
-              <button
-                key={p.key}
-                type="button"
-                aria-pressed={active}
-                className={`${styles.chip} ${active ? styles.chipOn : ''}`}
-                onClick={() => pickPeriod(p.key)}
-              >
-                {active && !anchorInCurrentMonth ? period.label : p.chip}
-              </button>
-            );
-          })}
-          <button
-            type="button"
-            aria-pressed={periodKey === 'custom'}
-            className={`${styles.chip} ${periodKey === 'custom' ? styles.chipOn : ''}`}
-            onClick={() => setCustomOpen(true)}
-          >
+        <ChipRow label="Period">
+          {PERIODS.map((p) => (
+            <Chip key={p.key} on={periodKey === p.key} onClick={() => pickPeriod(p.key)}>
+              {periodKey === p.key && !anchorInCurrentMonth ? period.label : p.chip}
+            </Chip>
+          ))}
+          <Chip on={periodKey === 'custom'} onClick={() => setCustomOpen(true)}>
             {custom ? customPeriod(custom, todayIso).label : 'Custom'}
-          </button>
-        </div>
+          </Chip>
+        </ChipRow>
         <div className={styles.actionsRow}>
           {autoMode ? (
             <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>

@@ -12,7 +12,7 @@ import { Button, Dialog } from '../ui';
 import { readAmount } from './amount';
 import { DEFAULT_ICON, DEFAULT_SOURCE, type CategoryCode } from './categories';
 import { logTransaction } from './ops';
-import { CategoryButtons, FiatField, FieldLabel, IconChoice, IconList } from './Pickers';
+import { CategoryButtons, DateField, FiatField, FieldLabel, IconChoice, IconList, NoteField } from './Pickers';
 import styles from './Txn.module.css';
 
 type Kind = 'expense' | 'income';
@@ -54,7 +54,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const [merchantHint, setMerchantHint] = useState(false);
   const amountRef = useRef<HTMLInputElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const ids = { merchant: useId(), desc: useId(), date: useId(), cat: useId(), icon: useId(), source: useId() };
+  const ids = { merchant: useId(), cat: useId(), icon: useId(), source: useId() };
 
   useEffect(() => {
     if (!open) return;
@@ -166,30 +166,8 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           )}
         </div>
 
-        <div>
-          <label htmlFor={ids.desc} className={styles.fieldLabel}>
-            DESCRIPTION <span className={styles.optional}>· optional</span>
-          </label>
-          <input
-            id={ids.desc}
-            className={styles.input}
-            placeholder="What was it for?"
-            value={desc}
-            onChange={(e) => setDesc(e.target.value)}
-          />
-        </div>
-
-        <div>
-          <label htmlFor={ids.date} className={styles.fieldLabel}>DATE</label>
-          <input
-            id={ids.date}
-            type="date"
-            className={styles.input}
-            max={today()}
-            value={date}
-            onChange={(e) => setDate(e.target.value || today())}
-          />
-        </div>
+        <NoteField value={desc} onChange={setDesc} />
+        <DateField value={date} onChange={setDate} fallback={today()} />
 
         {income ? (
           <div>

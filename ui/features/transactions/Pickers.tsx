@@ -1,6 +1,7 @@
 // Pieces shared by the form, the sheet and the bulk editor: category buttons,
 // the icon button and the icon list.
 import { useId } from 'react';
+import { today } from '../../data/clock';
 import { sanitizeFiatInput } from '../../market/currency';
 import { Glyph } from '../icons/Glyph';
 import { iconLabelIn, type IconInfo } from '../icons/icons';
@@ -9,6 +10,19 @@ import styles from './Txn.module.css';
 
 export function FieldLabel({ children, id }: { children: React.ReactNode; id?: string }) {
   return <div className={styles.fieldLabel} id={id}>{children}</div>;
+}
+
+/** A row of pill buttons, one of them pressed. */
+export function ChipRow({ label, labelledBy, children }: { label?: string; labelledBy?: string; children: React.ReactNode }) {
+  return <div className={styles.chips} role="group" aria-label={label} aria-labelledby={labelledBy}>{children}</div>;
+}
+
+export function Chip({ on, onClick, children }: { on: boolean; onClick: () => void; children: React.ReactNode }) {
+  return (
+    <button type="button" aria-pressed={on} className={`${styles.chip} ${on ? styles.chipOn : ''}`} onClick={onClick}>
+      {children}
+    </button>
+  );
 }
 
 interface CategoryButtonsProps {
@@ -134,6 +148,30 @@ export function FiatField({ value, onChange, symbol, label, inputRef }: FiatFiel
           onChange={(e) => onChange(sanitizeFiatInput(e.target.value))}
         />
       </div>
+    </div>
+  );
+}
+
+/** "DATE", up to today; clearing the field puts `fallback` back. */
+export function DateField({ value, onChange, fallback }: { value: string; onChange: (day: string) => void; fallback: string }) {
+  const id = useId();
+  return (
+    <div>
+      <label htmlFor={id} className={styles.fieldLabel}>DATE</label>
+      <input id={id} type="date" className={styles.input} max={today()} value={value} onChange={(e) => onChange(e.target.value || fallback)} />
+    </div>
+  );
+}
+
+/** "DESCRIPTION · optional". */
+export function NoteField({ value, onChange }: { value: string; onChange: (text: string) => void }) {
+  const id = useId();
+  return (
+    <div>
+      <label htmlFor={id} className={styles.fieldLabel}>
+        DESCRIPTION <span className={styles.optional}>· optional</span>
+      </label>
+      <input id={id} className={styles.input} placeholder="What was it for?" value={value} onChange={(e) => onChange(e.target.value)} />
     </div>
   );
 }

@@ -15,7 +15,7 @@ import { readAmount } from './amount';
 import type { CategoryCode } from './categories';
 import { SAVE_FAILED } from './NewTransactionDialog';
 import { removeTransaction, updateTransaction, type RowChanges } from './ops';
-import { CategoryButtons, FiatField, FieldLabel, IconChoice, IconList } from './Pickers';
+import { CategoryButtons, DateField, FiatField, FieldLabel, IconChoice, IconList, NoteField } from './Pickers';
 import styles from './Txn.module.css';
 
 export interface TransactionSheetProps {
@@ -255,7 +255,7 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
   const [cat, setCat] = useState<CategoryCode>(row.c as CategoryCode);
   const [saving, setSaving] = useState(false);
   const [failed, setFailed] = useState(false);
-  const ids = { m: useId(), n: useId(), d: useId(), c: useId() };
+  const ids = { m: useId(), c: useId() };
   const income = row.c === 'i';
   const usd = fiatToUsd(readAmount(amount));
   const usable = merchant.trim() !== '' && usd > 0 && date !== '' && !saving;
@@ -293,23 +293,8 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
         <label htmlFor={ids.m} className={styles.fieldLabel}>{income ? 'WHO PAID YOU?' : 'MERCHANT'}</label>
         <input id={ids.m} className={styles.input} value={merchant} onChange={(e) => setMerchant(e.target.value)} />
       </div>
-      <div>
-        <label htmlFor={ids.n} className={styles.fieldLabel}>
-          DESCRIPTION <span className={styles.optional}>· optional</span>
-        </label>
-        <input id={ids.n} className={styles.input} placeholder="What was it for?" value={note} onChange={(e) => setNote(e.target.value)} />
-      </div>
-      <div>
-        <label htmlFor={ids.d} className={styles.fieldLabel}>DATE</label>
-        <input
-          id={ids.d}
-          type="date"
-          className={styles.input}
-          max={today()}
-          value={date}
-          onChange={(e) => setDate(e.target.value || row.iso || today())}
-        />
-      </div>
+      <NoteField value={note} onChange={setNote} />
+      <DateField value={date} onChange={setDate} fallback={row.iso || today()} />
       {!income && (
         <div>
           <FieldLabel id={ids.c}>CATEGORY</FieldLabel>
