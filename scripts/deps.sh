@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth imagemagick
-  webkit2gtk-driver chromium argon2 fonts-dejavu-core
+  webkit2gtk-driver chromium argon2 fonts-dejavu-core xdotool
   nodejs
 )
 
