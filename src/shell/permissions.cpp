@@ -45,9 +45,11 @@ std::expected<void, std::string> check_command(const Permissions& p, std::string
 
 std::expected<void, std::string> check_http_url(const Permissions& p, std::string_view url) {
   const std::string scheme = url_scheme(url);
-  const auto any = [url](const std::vector<std::string>& patterns) {
+  // Patterns are written with lower-case schemes.
+  const std::string normalized = scheme + std::string(url.substr(scheme.size()));
+  const auto any = [&normalized](const std::vector<std::string>& patterns) {
     return std::any_of(patterns.begin(), patterns.end(),
-                       [url](const std::string& pat) { return glob_match(pat, url); });
+                       [&normalized](const std::string& pat) { return glob_match(pat, normalized); });
   };
   if ((scheme != "http" && scheme != "https") || !any(p.http_allow) || any(p.http_deny)) {
     return std::unexpected("URL not allowed: " + std::string(url));

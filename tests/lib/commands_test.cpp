@@ -1,0 +1,100 @@
+// Dispatch of the five program commands, with a recording store in place of
+// the real one so that "the command does not run" can be observed.
+#include "commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using vantrel::StoreOps;
+using vantrel::program_commands;
+
+namespace {
+
+struct Recorder {
+  std::vector<std::string> calls;
+  std::optional<std::string> stored;
+
+  StoreOps ops() {
+    return {
+        .load = [this]() -> std::expected<std::optional<std::string>, std::string> {
+          calls.push_back("load");
+          return stored;
+        },
+        .save = [this](std::string_view j) -> std::expected<void, std::string> {
+          calls.push_back("save " + std::string(j));
+          stored = std::string(j);
+          return {};
+        },
+        .wipe = [this]() -> std::expected<void, std::string> {
+          calls.push_back("wipe");
+          return std::unexpected(std::string("Could not delete the store key."));
+        },
+        .backup_export = [this](const std::string& path, const std::string& pass,
+                                std::string_view j) -> std::expected<void, std::string> {
+          calls.push_back("export " + path + " " + pass + " " + std::string(j));
+          return {};
+        },
+        .backup_import = [this](const std::string& path,
+                                const std::string& pass) -> std::expected<std::string, std::string> {
+          calls.push_back("import " + path + " " + pass);
+          return std::string("{\"restored\":true}");
+        },
+    };
+  }
+};
+
+// Resolves and, when a job comes back, runs it.
+std::expected<json, std::string> call(const vantrel::shell::CommandHandler& h, std::string_view cmd, json args) {
+  auto resolved = h(cmd, args);
+  if (!resolved) return std::unexpected(std::string("declined"));
+  if (!*resolved) return std::unexpected("refused: " + resolved->error());
+  return (**resolved)();
+}
+
+}  // namespace
+
+TEST(ProgramCommands, RunAndSerialiseResults) {
+  Recorder rec;
+  const auto h = program_commands(rec.ops());
+  EXPECT_EQ(call(h, "store_load", json::object()), json(nullptr));   // no state file: null, not ""
+  EXPECT_EQ(call(h, "store_save", {{"json", ""}}), json(nullptr));
+  EXPECT_EQ(call(h, "store_load", json::object()), json(""));        // empty text stays a string
+  EXPECT_EQ(call(h, "store_save", {{"json", "{\"a\":1}"}, {"extra", 5}}), json(nullptr));
+  EXPECT_EQ(call(h, "backup_export", {{"json", "J"}, {"passphrase", "P"}, {"path", "/b"}}), json(nullptr));
+  EXPECT_EQ(call(h, "backup_import", {{"path", "/b"}, {"passphrase", "P"}}), json("{\"restored\":true}"));
+  EXPECT_EQ(call(h, "store_wipe", json::object()),
+            (std::expected<json, std::string>(std::unexpected(std::string("Could not delete the store key.")))));
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"load", "save ", "load", "save {\"a\":1}", "export /b P J",
+                                                 "import /b P", "wipe"}));
+}
+
+TEST(ProgramCommands, ArgumentFaultsAreRefusedBeforeAnythingRuns) {
+  Recorder rec;
+  const auto h = program_commands(rec.ops());
+  const std::pair<const char*, json> cases[] = {
+      {"store_save", json::object()},
+      {"store_save", {{"json", nullptr}}},
+      {"store_save", {{"json", json::object()}}},
+      {"backup_export", {{"passphrase", "P"}, {"json", "J"}}},
+      {"backup_export", {{"path", "/b"}, {"passphrase", 12345678}, {"json", "J"}}},
+      {"backup_import", {{"path", "/b"}}},
+  };
+  for (const auto& [cmd, args] : cases) {
+    const auto r = call(h, cmd, args);
+    ASSERT_FALSE(r.has_value()) << cmd << " " << args;
+    EXPECT_TRUE(r.error().starts_with(std::string("refused: invalid args for command ") + cmd)) << r.error();
+  }
+  EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST(ProgramCommands, OtherNamesAreDeclined) {
+  Recorder rec;
+  const auto h = program_commands(rec.ops());
+  for (const char* name : {"Store_Load", "STORE_SAVE", "store_load ", "storeLoad", "backup", "http:fetch", ""}) {
+    EXPECT_FALSE(h(name, json::object()).has_value()) << name;
+  }
+  EXPECT_TRUE(rec.calls.empty());
+}
