@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startHttpServer } from '../../testkit/http/server.mjs';
-import { launchApp } from './webdriver.mjs';
+import { bundlePlatformHttp, launchApp } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -229,6 +229,84 @@ describe('the native HTTP facility', () => {
       [base],
     );
     assert.deepEqual(r, ['Request cancelled', 'first\n', 'Request cancelled']);
+  });
+});
+
+describe('the page\'s fetch over the native facility', () => {
+  let app, server, base;
+  before(async () => {
+    server = await startHttpServer();
+    base = `http://127.0.0.1:${server.port}`;
+    app = await launchApp(APP, env);
+    const code = await bundlePlatformHttp();
+    await app.exec(`(0, eval)(arguments[0] + '; window.__platformHttp = __platformHttp;')`, [code]);
+  });
+  after(async () => {
+    await app?.quit();
+    await server?.close();
+  });
+
+  const inPage = (body, args = []) =>
+    app.execAsync(
+      `const done = arguments[arguments.length - 1];
+       const { nativeFetch } = window.__platformHttp;
+       (async () => { ${body} })().then(done, (e) => done({ thrown: e instanceof Error ? e.constructor.name + ': ' + e.message : String(e) }));`,
+      args,
+    );
+
+  it('behaves like fetch: request options, response fields, text and JSON bodies', async () => {
+    const r = await inPage(
+      `const res = await nativeFetch(arguments[0] + '/redirect', { headers: { 'X-From': 'page' } });
+       const put = await nativeFetch(new Request(arguments[0] + '/echo', { method: 'PUT', body: JSON.stringify({ a: 1 }),
+         headers: { 'content-type': 'application/json' } }));
+       return { status: res.status, ok: res.ok, statusText: res.statusText, url: res.url,
+                test: res.headers.get('x-test'), echo: await res.json(), put: await put.json() };`,
+      [base],
+    );
+    assert.equal(r.status, 200);
+    assert.equal(r.ok, true);
+    assert.equal(r.statusText, 'OK');
+    assert.equal(r.url, `${base}/echo`);
+    assert.equal(r.test, 'yes');
+    assert.equal(r.echo.headers['x-from'], 'page');
+    assert.equal(r.put.method, 'PUT');
+    assert.equal(r.put.body, '{"a":1}');
+    assert.equal(r.put.headers['content-type'], 'application/json');
+  });
+
+  it('streams the body, gives 204 no body and refuses ftp', async () => {
+    const r = await inPage(
+      `const res = await nativeFetch(arguments[0] + '/chunks?n=3&ms=150');
+       const reader = res.body.getReader(); const parts = [];
+       for (;;) { const { value, done } = await reader.read(); if (done) break; parts.push(new TextDecoder().decode(value)); }
+       const empty = await nativeFetch(arguments[0] + '/status/204');
+       let refused = null;
+       try { await nativeFetch('ftp://127.0.0.1/x'); } catch (e) { refused = e.constructor.name + ': ' + e.message; }
+       return { parts, emptyStatus: empty.status, emptyBody: empty.body, text: await empty.text(), refused };`,
+      [base],
+    );
+    assert.equal(r.parts.join(''), 'part 0\npart 1\npart 2\n');
+    assert.ok(r.parts.length >= 2);
+    assert.deepEqual([r.emptyStatus, r.emptyBody, r.text], [204, null, '']);
+    assert.equal(r.refused, 'TypeError: URL not allowed: ftp://127.0.0.1/x');
+  });
+
+  it('fails with "Request cancelled" when aborted before sending, while waiting and while reading', async () => {
+    const r = await inPage(
+      `const out = [];
+       const attempt = async (fn) => { try { await fn(); out.push('no error'); } catch (e) { out.push(e.message); } };
+       const early = new AbortController(); early.abort();
+       await attempt(() => nativeFetch(arguments[0] + '/echo', { signal: early.signal }));
+       const waiting = new AbortController(); setTimeout(() => waiting.abort(), 100);
+       await attempt(() => nativeFetch(arguments[0] + '/slow?ms=3000', { signal: waiting.signal }));
+       const reading = new AbortController();
+       const res = await nativeFetch(arguments[0] + '/stall', { signal: reading.signal });
+       setTimeout(() => reading.abort(), 100);
+       await attempt(() => res.text());
+       return out;`,
+      [base],
+    );
+    assert.deepEqual(r, ['Request cancelled', 'Request cancelled', 'Request cancelled']);
   });
 });
 

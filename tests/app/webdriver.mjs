@@ -1,5 +1,7 @@
 // A minimal WebDriver client that starts the real app through WebKitWebDriver.
 import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -87,4 +89,17 @@ export async function launchApp(binary, env = {}) {
   };
   await app.ready();
   return app;
+}
+
+/** The page's fetch transport (ui/platform/http.ts) as a script that defines `__platformHttp`. */
+export async function bundlePlatformHttp() {
+  const ui = fileURLToPath(new URL('../../ui/', import.meta.url));
+  const { build } = await import(createRequire(`${ui}package.json`).resolve('vite'));
+  const out = await build({
+    root: ui,
+    configFile: false,
+    logLevel: 'silent',
+    build: { write: false, minify: false, lib: { entry: `${ui}platform/http.ts`, formats: ['iife'], name: '__platformHttp' } },
+  });
+  return (Array.isArray(out) ? out[0] : out).output[0].code;
 }

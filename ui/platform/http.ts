@@ -102,6 +102,7 @@ export async function nativeFetch(
   }).catch(rejectOnHost);
 
   let bodyDone = false;
+  let wasCancelled = false;
   let onBodyAbort: (() => void) | null = null;
   const abort = () => {
     if (onBodyAbort) onBodyAbort();
@@ -143,6 +144,7 @@ export async function nativeFetch(
   };
   onBodyAbort = () => {
     if (bodyDone) return;
+    wasCancelled = true;
     finish();
     void invoke('http:cancel_body', { rid }).catch(() => {});
     controller.error(cancelled());
@@ -160,7 +162,8 @@ export async function nativeFetch(
         } catch (e) {
           if (bodyDone) return;
           finish();
-          c.error(e === CANCELLED ? cancelled() : new TypeError(String(e)));
+          wasCancelled = e === CANCELLED;
+          c.error(wasCancelled ? cancelled() : new TypeError(String(e)));
           return;
         }
         if (bodyDone) return;
@@ -178,5 +181,17 @@ export async function nativeFetch(
       void invoke('http:cancel_body', { rid }).catch(() => {});
     },
   });
-  return makeResponse(head, body);
+  const res = makeResponse(head, body);
+  // The web view reports a stream error to body readers under its own wording;
+  // a cancelled body reads as "Request cancelled" like every other stage.
+  for (const m of ['text', 'json', 'arrayBuffer', 'blob', 'bytes', 'formData'] as const) {
+    const read = (res as unknown as Record<string, (() => Promise<unknown>) | undefined>)[m];
+    if (typeof read !== 'function') continue;
+    Object.defineProperty(res, m, {
+      value: () => read.call(res).catch((e: unknown) => {
+        throw wasCancelled ? cancelled() : e;
+      }),
+    });
+  }
+  return res;
 }

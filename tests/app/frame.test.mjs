@@ -1,0 +1,159 @@
+// End-to-end tests of the start-up pages in the real app: a fresh start, a
+// state file the stored key cannot open, and a restore from a backup through
+// the welcome page with the native file dialog answered by typing into it.
+// Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createHash, randomBytes } from 'node:crypto';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { launchApp } from './webdriver.mjs';
+
+const APP = process.env.VANTREL_APP;
+assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
+
+function freshHome() {
+  const dataHome = mkdtempSync(join(tmpdir(), 'vantrel-frame-test-'));
+  return { env: { XDG_DATA_HOME: dataHome }, stateFile: join(dataHome, 'app.vantrelbtc.desktop', 'vantrel-store.enc') };
+}
+
+const sha = (path) => createHash('sha256').update(readFileSync(path)).digest('hex');
+
+async function until(check, what, ms = 15000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check().catch((e) => e);
+    if (last === true) return;
+    await sleep(100);
+  }
+  assert.fail(`timed out waiting for ${what} (last: ${last})`);
+}
+
+const bodyHas = (app, text) => () => app.exec('return document.body.innerText.includes(arguments[0])', [text]);
+const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
+
+/** Clicks the button whose text is `label`. */
+const click = (app, label) => app.exec(
+  `const b = [...document.querySelectorAll('button')].find((el) => el.textContent.trim() === arguments[0]);
+   if (!b) throw new Error('no button ' + arguments[0]);
+   b.click();`,
+  [label],
+);
+
+/** Types into the field labelled `label` the way a user's input event would. */
+const fill = (app, label, value) => app.exec(
+  `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
+   const input = document.getElementById(l.htmlFor);
+   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
+   input.dispatchEvent(new Event('input', { bubbles: true }));`,
+  [label, value],
+);
+
+function documentWith() {
+  const at = '2026-11-02T09:00:00.000Z';
+  const tx = (i, category) => ({
+    id: `t${i}`, date: `2026-11-0${i}`, merchant: `Shop ${i}`, amountUsd: 10 * i, category, icon: 'cart',
+    note: null, source: 'manual', btcPriceUsd: 90000, createdAt: at, updatedAt: at,
+  });
+  const acct = (i) => ({
+    id: `a${i}`, name: `Account ${i}`, type: 'Cash', balanceUsd: 100 * i, isLiability: false, sortOrder: i,
+    createdAt: at, updatedAt: at,
+  });
+  return {
+    format: 'vantrel-store', version: 2, exportedAt: at,
+    data: {
+      transactions: [tx(1, 'necessary'), tx(2, 'wasteful'), tx(3, 'bitcoin')],
+      goals: [{ id: 'g1', name: 'Stack', unit: 'btc', type: 'custom', target: 1, saved: 0.1, monthly: 0.01, isPrimary: true, createdAt: at, updatedAt: at }],
+      accounts: [acct(1), acct(2)],
+      wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
+      snapshots: [],
+      plaidItems: [],
+      settings: { displayName: 'Restored Ada', onboardingCompleted: true, lastBackupAt: at, updatedAt: at },
+      meta: { createdAt: '2025-05-05T05:05:05.005Z' },
+    },
+  };
+}
+
+describe('start-up in the real app', () => {
+  it('shows the welcome page on a fresh start and writes no state file', async () => {
+    const { env, stateFile } = freshHome();
+    const app = await launchApp(APP, env);
+    try {
+      await until(pathIs(app, '/welcome'), 'the welcome page');
+      await until(bodyHas(app, 'Get started'), 'the welcome text');
+      assert.equal(existsSync(stateFile), false);
+    } finally {
+      await app.quit();
+    }
+  });
+
+  it('shows the failure screen for a state file the stored key cannot open, and leaves the file as it was', async () => {
+    const { env, stateFile } = freshHome();
+    let app = await launchApp(APP, env);
+    try {
+      const saved = await app.invoke('store_save', { json: JSON.stringify(documentWith()) });
+      assert.deepEqual(saved, { ok: null });
+    } finally {
+      await app.quit();
+    }
+    // Another key now sits in the keyring: the file is intact but this key cannot open it.
+    execFileSync('secret-tool', ['store', '--label=Vantrel store key', 'service', 'app.vantrelbtc.desktop', 'account', 'store-key'],
+      { input: randomBytes(32).toString('base64') });
+    const before = sha(stateFile);
+    app = await launchApp(APP, env);
+    try {
+      await until(bodyHas(app, "Vantrel couldn't open your data"), 'the failure screen');
+      assert.ok(await bodyHas(app, 'Your data was not changed.')());
+      assert.ok(await bodyHas(app, 'Restore from backup')());
+      assert.ok(await bodyHas(app, 'Erase & Start Over')());
+      // still the entry page: nothing moved on
+      assert.match(new URL(await app.url()).pathname, /^\/(index\.html)?$/);
+      await sleep(1000);
+      assert.equal(sha(stateFile), before);
+    } finally {
+      await app.quit();
+    }
+    assert.equal(sha(stateFile), before);
+  });
+
+  it('restores a backup through the welcome page and lands on the overview with the restored data', async () => {
+    const { env } = freshHome();
+    const backup = join(mkdtempSync(join(tmpdir(), 'vantrel-backup-')), 'saved.vantrel');
+    const passphrase = 'correct horse battery';
+    let app = await launchApp(APP, env);
+    try {
+      const made = await app.invoke('backup_export', { path: backup, passphrase, json: JSON.stringify(documentWith()) });
+      assert.deepEqual(made, { ok: null });
+      await until(pathIs(app, '/welcome'), 'the welcome page');
+      await click(app, 'Restore backup Vantrel file');
+      await until(bodyHas(app, 'Restore from a .vantrel file'), 'the restore box');
+      await fill(app, 'Backup passphrase', passphrase);
+      await click(app, 'Choose backup file');
+      // The GTK file chooser: "/" opens its location field; type the path and confirm.
+      execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Open$', 'windowfocus', '--sync']);
+      execFileSync('xdotool', ['type', '--delay', '20', backup]);
+      execFileSync('xdotool', ['key', 'Return']);
+      await until(pathIs(app, '/overview'), 'the overview', 30000);
+      await until(bodyHas(app, 'Restored Ada'), 'the restored name in the greeting');
+    } finally {
+      await app.quit();
+    }
+    // The restored Document was saved: a new start goes straight to the overview.
+    app = await launchApp(APP, env);
+    try {
+      await until(pathIs(app, '/overview'), 'the overview after a restart');
+      const counts = await app.execAsync(
+        `const done = arguments[0];
+         window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load', args: {} })
+           .then((r) => { const d = JSON.parse(r.ok).data; done([d.transactions.length, d.goals.length, d.accounts.length, d.meta.createdAt]); });`,
+      );
+      assert.deepEqual(counts, [3, 1, 2, '2025-05-05T05:05:05.005Z']);
+    } finally {
+      await app.quit();
+    }
+  });
+});
