@@ -161,7 +161,7 @@ it('opens the overview on the next start, with the answers, goal, wallet and acc
     await app.ready();
     assert.match(await app.url(), /\/overview$/);
     await shot(app, 'real-restart');
-    const text = await app.invoke('store_load');
+    const { ok: text } = await app.invoke('store_load');
     assert.equal(typeof text, 'string');
     const data = JSON.parse(text).data;
     assert.deepEqual(
