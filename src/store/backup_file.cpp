@@ -3,6 +3,7 @@
 #include <argon2.h>
 
 #include <algorithm>
+#include <array>
 
 #include "encoding.hpp"
 #include "file_io.hpp"
@@ -12,8 +13,8 @@
 namespace vantrel::store {
 namespace {
 
-void put_u32le(Bytes& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+void put_u32le(std::uint8_t* out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 std::uint32_t get_u32le(std::span<const std::uint8_t> in, std::size_t at) {
@@ -60,15 +61,17 @@ std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase
                                                      Nonce nonce, const KeyDeriver& derive) {
   auto key = derive(passphrase, salt, kExportMemoryKib, kExportTimeCost, kExportParallelism);
   if (!key) return std::unexpected(key.error());
-  Bytes image;
+  std::array<std::uint8_t, kBackupHeaderSize> header{};
+  std::copy(kBackupMagic.begin(), kBackupMagic.end(), header.begin());
+  header[6] = kBackupVersion;
+  put_u32le(&header[7], kExportMemoryKib);
+  put_u32le(&header[11], kExportTimeCost);
+  put_u32le(&header[15], kExportParallelism);
+  std::copy(salt.begin(), salt.end(), header.begin() + 19);
+  std::copy(nonce.begin(), nonce.end(), header.begin() + 35);
+
+  Bytes image(header.begin(), header.end());
   image.reserve(kBackupHeaderSize + json.size() + kTagSize);
-  image.insert(image.end(), kBackupMagic.begin(), kBackupMagic.end());
-  image.push_back(kBackupVersion);
-  put_u32le(image, kExportMemoryKib);
-  put_u32le(image, kExportTimeCost);
-  put_u32le(image, kExportParallelism);
-  image.insert(image.end(), salt.begin(), salt.end());
-  image.insert(image.end(), nonce.begin(), nonce.end());
   if (auto r = seal_append(*key, nonce, as_bytes(json), image); !r)
     return std::unexpected(r.error());
   return image;

@@ -1,0 +1,114 @@
+// Store benchmarks: sealing throughput, a whole save with its syncs, and a
+// backup export (one Argon2id derivation at the export costs plus sealing).
+// bench/store/compare.sh runs these next to openssl speed and the argon2 tool.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "store.hpp"
+
+namespace vantrel::store {
+namespace {
+
+// Keeps the key in memory: the benchmarks measure the file and the cipher, not
+// the keyring.
+class MemoryCredentials final : public CredentialStore {
+ public:
+  std::expected<SecretText, CredentialError> read(std::string_view, std::string_view) override {
+    if (secret_.empty()) return std::unexpected(CredentialError{CredentialError::Kind::NotFound, {}});
+    return SecretText(secret_);
+  }
+  std::expected<void, std::string> write(std::string_view, std::string_view,
+                                         const SecretText& s) override {
+    secret_ = s.str();
+    return {};
+  }
+  std::expected<void, std::string> remove(std::string_view, std::string_view) override {
+    secret_.clear();
+    return {};
+  }
+
+ private:
+  std::string secret_;
+};
+
+std::string document(std::size_t size) {
+  std::string doc = R"({"transactions":[)";
+  while (doc.size() + 120 < size)
+    doc += R"({"date":"2026-12-15","merchant":"Corner Café","amountUsd":12.5,"btcPriceUsd":64000},)";
+  doc.resize(size - 2, ' ');
+  return doc + "]}";
+}
+
+const std::filesystem::path& scratch_dir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
+    std::filesystem::path p = ::mkdtemp(pattern.data());
+    ::setenv("XDG_DATA_HOME", p.c_str(), 1);
+    std::atexit([] { std::filesystem::remove_all(scratch_dir()); });
+    return p;
+  }();
+  return dir;
+}
+
+const Key& bench_key() {
+  static const Key key = [] {
+    Key k;
+    for (std::size_t i = 0; i < Key::kSize; ++i) k.mutable_bytes()[i] = static_cast<std::uint8_t>(i);
+    return k;
+  }();
+  return key;
+}
+
+constexpr std::uint8_t kNonce[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+void BM_Seal(benchmark::State& state) {
+  const Bytes plain(static_cast<std::size_t>(state.range(0)), 0x5a);
+  for (auto _ : state) benchmark::DoNotOptimize(seal(bench_key(), kNonce, plain));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Open(benchmark::State& state) {
+  const Bytes sealed = *seal(bench_key(), kNonce, Bytes(static_cast<std::size_t>(state.range(0)), 0x5a));
+  for (auto _ : state) benchmark::DoNotOptimize(open_sealed(bench_key(), kNonce, sealed));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SealOpen(benchmark::State& state) {
+  const Bytes plain(static_cast<std::size_t>(state.range(0)), 0x5a);
+  for (auto _ : state) {
+    auto sealed = seal(bench_key(), kNonce, plain);
+    benchmark::DoNotOptimize(open_sealed(bench_key(), kNonce, *sealed));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StoreSave(benchmark::State& state) {
+  scratch_dir();
+  set_credential_store(std::make_shared<MemoryCredentials>());
+  const std::string doc = document(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state)
+    if (!store_save(doc)) state.SkipWithError("store_save failed");
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  set_credential_store(nullptr);
+}
+
+void BM_BackupExport(benchmark::State& state) {
+  const std::string path = (scratch_dir() / "bench.vantrel").string();
+  const std::string doc = document(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state)
+    if (!backup_export(path, "correct horse battery", doc)) state.SkipWithError("export failed");
+}
+
+constexpr std::int64_t kMiB = 1 << 20;
+BENCHMARK(BM_Seal)->Arg(kMiB);
+BENCHMARK(BM_Open)->Arg(kMiB);
+BENCHMARK(BM_SealOpen)->Arg(kMiB);
+BENCHMARK(BM_StoreSave)->Arg(kMiB)->Arg(20 * kMiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupExport)->Arg(kMiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+}  // namespace vantrel::store
+
+BENCHMARK_MAIN();
