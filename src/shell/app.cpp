@@ -298,6 +298,13 @@ void create_context(Shell& s) {
   }
 }
 
+// For start-up benchmarks: one line per finished page load.
+void on_load_traced(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  std::printf("load-finished %s\n", webkit_web_view_get_uri(view));
+  std::fflush(stdout);
+}
+
 void create_window(Shell& s) {
   const WindowConfig& w = s.cfg.window;
   s.window = gtk_application_window_new(s.app);
@@ -321,6 +328,7 @@ void create_window(Shell& s) {
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
 
   g_signal_connect(s.view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
+  if (g_getenv("VANTREL_TRACE_LOAD")) g_signal_connect(s.view, "load-changed", G_CALLBACK(on_load_traced), nullptr);
   g_signal_connect(s.view, "close", G_CALLBACK(on_view_close), &s);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
 

@@ -1,0 +1,85 @@
+// Cold start to the entry page's load, and the summed PSS of the process tree
+// one second later: the app against a bare WebKitGTK window, alternating, in
+// one run. Usage (inside scripts/session.sh):
+//   node bench/shell/startup.mjs <app> <bare-window> [rounds]
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+const [app, bare, roundsArg] = process.argv.slice(2);
+const rounds = Number(roundsArg ?? 5);
+
+function children() {
+  const map = new Map();
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(d));
+    } catch {
+      // the process is gone
+    }
+  }
+  return map;
+}
+
+function treePssKiB(root) {
+  const kids = children();
+  let total = 0;
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    try {
+      const m = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+      if (m) total += Number(m[1]);
+    } catch {
+      // the process is gone
+    }
+    stack.push(...(kids.get(pid) ?? []));
+  }
+  return total;
+}
+
+async function measure(binary) {
+  const home = mkdtempSync(join(tmpdir(), 'vantrel-bench-'));
+  const started = performance.now();
+  const child = spawn(binary, [], {
+    env: { ...process.env, XDG_DATA_HOME: home, XDG_CACHE_HOME: join(home, 'cache'), VANTREL_TRACE_LOAD: '1' },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const loadedMs = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('load-finished')) resolve(performance.now() - started);
+    });
+    child.once('exit', () => reject(new Error(`${binary} exited before loading`)));
+  });
+  await sleep(1000);
+  const pss = treePssKiB(child.pid);
+  child.kill('SIGTERM');
+  await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
+  await sleep(300);  // let the helper processes go
+  rmSync(home, { recursive: true, force: true });
+  return { loadedMs, pss };
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const results = { app: [], bare: [] };
+for (let i = 0; i < rounds; i++) {
+  results.bare.push(await measure(bare));
+  results.app.push(await measure(app));
+}
+const row = (name, rs) => ({
+  name,
+  loadMs: Math.round(median(rs.map((r) => r.loadedMs))),
+  pssMiB: +(median(rs.map((r) => r.pss)) / 1024).toFixed(1),
+});
+const a = row('app', results.app), b = row('bare WebKitGTK window', results.bare);
+console.log(`rounds: ${rounds} (medians)`);
+for (const r of [a, b]) console.log(`${r.name.padEnd(24)} load ${String(r.loadMs).padStart(5)} ms   PSS ${r.pssMiB} MiB`);
+console.log(`ratio app/bare: load ${(a.loadMs / b.loadMs).toFixed(2)}x, PSS ${(a.pssMiB / b.pssMiB).toFixed(2)}x`);
