@@ -129,20 +129,28 @@ export function makeAddress(key: Uint8Array | PublicNode, type: ScriptType): str
 }
 
 /**
- * Derives addresses of one account key. Chain keys are derived once, and a
- * child key is derived once per chain and index however many script types use it.
+ * Derives addresses of one account key. Chain keys are derived once, a child
+ * key once per chain and index however many script types use it, and every
+ * address once, so a scan can work ahead and pick results up later.
  */
 export function addressBook(xpub: string): (type: ScriptType, chain: 0 | 1, index: number) => string {
   const account = decodeAccountKey(xpub);
   const chains = [0, 1].map((c) => childDeriver(childDeriver(account)(c)));
   const keys = [new Map<number, PublicNode>(), new Map<number, PublicNode>()];
+  const addresses = new Map<string, string>();
   return (type, chain, index) => {
-    let node = keys[chain].get(index);
-    if (!node) {
-      node = chains[chain](index);
-      keys[chain].set(index, node);
+    const id = `${type}/${chain}/${index}`;
+    let address = addresses.get(id);
+    if (address === undefined) {
+      let node = keys[chain].get(index);
+      if (!node) {
+        node = chains[chain](index);
+        keys[chain].set(index, node);
+      }
+      address = makeAddress(node, type);
+      addresses.set(id, address);
     }
-    return makeAddress(node, type);
+    return address;
   };
 }
 

@@ -36,6 +36,30 @@ export function cursorLimit(c: ScanCursor): number {
   return c.highestUsed + 1 + (c.highestUsed === -1 ? GAP_BEFORE_FIRST_USE : GAP_AFTER_USE);
 }
 
+const nextTurn = () => new Promise<void>((r) => setTimeout(r, 0));
+
+/**
+ * While a batch's lookups are out, derives the addresses the next batch may
+ * need (up to 100 past each cursor's window, nearest first), one per turn of
+ * the event loop so answers are never held up. Whatever is derived here is
+ * picked up from the address book when the next batch is built, so time spent
+ * waiting on the network is not spent again deriving afterwards.
+ */
+async function workAhead(
+  cursors: ScanCursor[],
+  addressAt: (type: ScriptType, chain: 0 | 1, index: number) => string,
+  settled: { done: boolean },
+): Promise<void> {
+  const ends = cursors.map(cursorLimit);
+  for (let ahead = 0; ahead < GAP_AFTER_USE; ahead++) {
+    for (let i = 0; i < cursors.length; i++) {
+      await nextTurn();
+      if (settled.done) return;
+      addressAt(cursors[i].type, cursors[i].chain, ends[i] + ahead);
+    }
+  }
+}
+
 /** Every lookup of the batch starts at once; the first one that fails for good fails the batch. */
 export const esploraResolver: BatchResolver = (batch, signal) =>
   Promise.all(batch.map((rec) => lookupAddress(rec.address, signal)));
@@ -72,11 +96,16 @@ export async function scanAddresses(
       if (scan.signal.aborted) throw abortReason(scan.signal);
 
       let results: AddressStats[];
+      const settled = { done: false };
       try {
-        results = await resolve(batch, scan.signal);
+        const pending = resolve(batch, scan.signal);
+        workAhead(cursors, addressAt, settled).catch(() => {});
+        results = await pending;
       } catch (e) {
         scan.abort(e);
         throw signal?.aborted ? abortReason(signal) : e;
+      } finally {
+        settled.done = true;
       }
       if (!Array.isArray(results) || results.length !== batch.length) {
         throw new Error('Balance resolver returned a mismatched result count');
