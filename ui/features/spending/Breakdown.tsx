@@ -1,5 +1,6 @@
 // The breakdown card: category or icon slices as a ring with a legend that
 // filters the table.
+import { memo } from 'react';
 import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import type { Denom } from '../context';
 import { Chip, ChipRow } from '../transactions/Pickers';
@@ -24,7 +25,7 @@ function btcFigure(sats: number, denom: Denom): string {
   return denom === 'btc' ? fmtBtc(sats / 100_000_000) : fmtSats(sats);
 }
 
-export function Breakdown({ tab, onTab, slices, label, denom, selected, onSelect, onShare }: BreakdownProps) {
+export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, denom, selected, onSelect, onShare }: BreakdownProps) {
   const totalUsd = slices.reduce((t, s) => t + s.usd, 0);
   const totalSats = slices.reduce((t, s) => t + s.sats, 0);
   const arcs = ringArcs(slices);
@@ -102,4 +103,4 @@ export function Breakdown({ tab, onTab, slices, label, denom, selected, onSelect
       <p className={styles.tapHint}>Tap a {tab === 'categories' ? 'category' : 'row'} to filter the list</p>
     </section>
   );
-}
+});

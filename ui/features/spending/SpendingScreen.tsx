@@ -53,6 +53,7 @@ export function SpendingScreen() {
     () => filterRows(periodRows, { category: catFilter, icon: iconFilter, search }),
     [periodRows, catFilter, iconFilter, search],
   );
+  const strip = useMemo(() => stripCells(summary, unit, denom), [summary, unit, denom]);
   const slices = useMemo(
     () => (tab === 'categories' ? categorySlices(summary, wastefulName) : iconSlices(periodRows)),
     [tab, summary, periodRows, wastefulName],
@@ -74,16 +75,16 @@ export function SpendingScreen() {
     setPeriodKey('custom');
     resetTable();
   };
-  const switchTab = (t: BreakdownTab) => {
+  const switchTab = useCallback((t: BreakdownTab) => {
     setTab(t);
     setCatFilter(null);
     setIconFilter(null);
-  };
-  const selectSlice = (key: string | null) => {
+  }, []);
+  const selectSlice = useCallback((key: string | null) => {
     if (tab === 'categories') setCatFilter(key);
     else setIconFilter(key);
     setPageSize(PAGE_SIZE);
-  };
+  }, [tab]);
   const onApplied = useCallback((a: BulkApplied) => {
     shell.txData.refetch();
     shell.data.refetch();
@@ -131,7 +132,7 @@ export function SpendingScreen() {
       ) : (
         <>
           <div className={styles.strip}>
-            {stripCells(summary, unit, denom).map((c) => (
+            {strip.map((c) => (
               <div key={c.label} className={styles.cell}>
                 <div className={styles.cellLabel}>{c.label}</div>
                 <div className={`${styles.cellLead} ${c.positive ? styles.pos : ''}`}>{c.lead}</div>
@@ -194,7 +195,7 @@ export function SpendingScreen() {
                 denom={denom}
                 selected={tab === 'categories' ? catFilter : iconFilter}
                 onSelect={selectSlice}
-                onShare={() => { /* the share window arrives with the share cards */ }}
+                onShare={shareBreakdown}
               />
               <DataSources />
             </div>
@@ -227,6 +228,9 @@ export function SpendingScreen() {
     </div>
   );
 }
+
+// The breakdown share window arrives with the share cards; until then the button does nothing.
+function shareBreakdown() {}
 
 function EmptyCard({ label, inProgress }: { label: string; inProgress: boolean }) {
   return (
