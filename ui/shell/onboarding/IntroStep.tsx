@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { Button } from '../../features/ui';
 import { RestoreBox } from '../start/RestoreBox';
+import { clearDraft } from './draft';
 import { NeedleMark } from '../start/NeedleMark';
 import styles from './Onboarding.module.css';
 import flow from './Flow.module.css';
@@ -11,6 +12,15 @@ const POINTS = [
   ['Your spending & income', 'What comes in, what goes out'],
   ['Your first goal', 'Something real to work toward'],
 ] as const;
+
+/** A restored Document replaces this first run, so its draft goes too. */
+function restored() {
+  try {
+    clearDraft(localStorage);
+  } finally {
+    window.location.assign('/overview');
+  }
+}
 
 export function IntroStep({ next }: { next: () => void }) {
   const [restoring, setRestoring] = useState(false);
@@ -34,7 +44,7 @@ export function IntroStep({ next }: { next: () => void }) {
       <div className={styles.actions}>
         <Button variant="primary" block onClick={next}>Let's build it</Button>
         {restoring
-          ? <RestoreBox onCancel={() => setRestoring(false)} />
+          ? <RestoreBox onCancel={() => setRestoring(false)} onRestored={restored} />
           : <Button variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>}
       </div>
     </div>
