@@ -64,7 +64,7 @@ it('keeps the user on the last step with an alert until the final save succeeds'
   expect((await provider.goals.list()).map((g) => [g.name, g.target, g.isPrimary])).toEqual([['Stack', 0.5, true]]);
 });
 
-it('draws the top bar per step: no back on the wallet step, skip where allowed, progress on questions', () => {
+it('draws the top bar per step: no back on the wallet step, skip where allowed (a skipped goal is dropped), progress on questions', () => {
   seedDraftAt('goal');
   render(<OnboardingPage />);
   expect(screen.getByRole('progressbar')).toHaveAttribute('aria-valuenow', '10');
@@ -72,6 +72,7 @@ it('draws the top bar per step: no back on the wallet step, skip where allowed, 
   fireEvent.click(screen.getByRole('button', { name: 'Skip' }));
   expect(screen.getByRole('heading').textContent).toBe('A little aboutyou');
   expect(localStorage.getItem(DRAFT_IDX_KEY)).toBe(String(stepIndex('demographics')));
+  expect(JSON.parse(localStorage.getItem(DRAFT_KEY)!).goal).toEqual({});
   cleanup();
 
   seedDraftAt('wallet');

@@ -100,6 +100,8 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
 
   const step = STEPS[index];
   const Question = QUESTIONS[step.key];
+  // A skipped goal step makes no goal, even one half filled in before skipping.
+  const skip = step.key === 'goal' ? () => { update({ goal: {} }); next(); } : next;
   const props: StepProps = { answers, update, next };
   let body: ReactNode;
   if (step.key === 'intro') body = <IntroStep key="intro" next={next} />;
@@ -114,7 +116,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
           segments={progressSegments(index)}
           backDisabled={backDisabled(index)}
           onBack={back}
-          onSkip={step.skippable ? next : undefined}
+          onSkip={step.skippable ? skip : undefined}
           scrolled={scrolled}
         />
       )}
