@@ -3,7 +3,7 @@
 // check and the flush on close. Run inside scripts/session.sh (Xvfb, D-Bus,
 // keyring) with VANTREL_APP naming the executable.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -360,6 +360,26 @@ describe('closing the window', () => {
     } finally {
       await app.quit();
     }
+  });
+});
+
+describe('one instance per session', () => {
+  it('hands a second start to the running app, and closes cleanly when asked to end', async () => {
+    const first = spawn(APP, [], { env: { ...process.env, ...env, VANTREL_TRACE_LOAD: '1' }, stdio: ['ignore', 'pipe', 'ignore'] });
+    const exited = new Promise((r) => first.once('exit', (code, signal) => r({ code, signal })));
+    try {
+      await new Promise((resolve, reject) => {
+        let out = '';
+        first.stdout.on('data', (d) => (out += d).includes('load-finished') && resolve());
+        setTimeout(() => reject(new Error('the first instance did not load')), 60000);
+      });
+      const second = spawnSync(APP, ['--from-second-start'], { env: { ...process.env, ...env }, timeout: 30000 });
+      assert.equal(second.status, 0);
+      assert.equal(first.exitCode, null, 'the first instance keeps running');
+    } finally {
+      first.kill('SIGTERM');
+    }
+    assert.deepEqual(await exited, { code: 0, signal: null });
   });
 });
 
