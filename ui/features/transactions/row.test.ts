@@ -37,11 +37,13 @@ describe('transactionOrder', () => {
       rec({ id: 'typed-early', createdAt: '2024-06-02T08:00:00.000Z' }),
       rec({ id: 'bank-9', at: '2024-06-02T09:00:00Z', createdAt: '2024-06-01T00:00:00.000Z' }),
       rec({ id: 'bank-15', at: '2024-06-02T15:00:00Z', createdAt: '2024-06-01T00:00:00.000Z' }),
+      // 10:00 at UTC+02:00 is 08:00Z, before the 09:00Z one although its text sorts later
+      rec({ id: 'bank-8z', at: '2024-06-02T10:00:00+02:00', createdAt: '2024-06-01T00:00:00.000Z' }),
       rec({ id: 'no-created', createdAt: null }),
       rec({ id: 'new', date: '2024-06-03' }),
     ].map(toRow);
     expect(rows.sort(transactionOrder).map((r) => r.id)).toEqual([
-      'new', 'bank-15', 'bank-9', 'typed-late', 'typed-early', 'no-created', 'old',
+      'new', 'bank-15', 'bank-9', 'bank-8z', 'typed-late', 'typed-early', 'no-created', 'old',
     ]);
   });
 });

@@ -60,7 +60,13 @@ export function transactionOrder(a: TxnRow, b: TxnRow): number {
   if (a.txnAt !== b.txnAt) {
     if (a.txnAt && !b.txnAt) return -1;
     if (!a.txnAt && b.txnAt) return 1;
-    if (a.txnAt && b.txnAt) return cmpDesc(a.txnAt, b.txnAt);
+    if (a.txnAt && b.txnAt) {
+      // bank times may carry different offsets, so compare the moments when both read as times
+      const ta = Date.parse(a.txnAt);
+      const tb = Date.parse(b.txnAt);
+      if (Number.isFinite(ta) && Number.isFinite(tb) && ta !== tb) return tb - ta;
+      return cmpDesc(a.txnAt, b.txnAt);
+    }
   }
   return cmpDesc(a.createdAt || '', b.createdAt || '');
 }
