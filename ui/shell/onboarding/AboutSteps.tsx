@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { isStepValid, nameError, NAME_MAX, toggleMany, toggleMotivation } from './answers';
 import { CONVICTIONS, JOURNEYS, MOTIVATIONS, STACKING, STORAGE, findChoice } from './options';
-import { ChoiceList, Question } from './parts';
+import { ChoiceList, ExtraText, Question } from './parts';
 import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
 
@@ -103,15 +103,8 @@ export function ConvictionStep({ answers, update, next }: StepProps) {
         isChosen={(id) => answers.conviction.includes(id)}
         onChoose={choose}
         under={(id) => id === 'other' && (
-          <span className={styles.fieldRow}>
-            <input
-              aria-label="What Bitcoin is to you"
-              value={answers.convictionOther}
-              maxLength={80}
-              placeholder="Tell us what (optional)"
-              onChange={(e) => update({ convictionOther: e.target.value })}
-            />
-          </span>
+          <ExtraText label="What Bitcoin is to you" value={answers.convictionOther} maxLength={80}
+            placeholder="Tell us what (optional)" onChange={(convictionOther) => update({ convictionOther })} />
         )}
       />
     </Question>

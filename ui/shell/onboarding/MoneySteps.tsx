@@ -5,7 +5,7 @@ import {
 } from '../../market/currency';
 import { amountOf, cleanAmount, isStepValid, thresholdDefault } from './answers';
 import { GOAL_CHOICES, WEAK_SPOTS, denomChoices, findChoice, type Denom } from './options';
-import { AffixField, ChoiceList, Question, TextInput } from './parts';
+import { AffixField, ChoiceList, ExtraText, Question, TextInput } from './parts';
 import { usdAsBitcoin } from './format';
 import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
@@ -92,16 +92,8 @@ export function WeakStep({ answers, update, next }: StepProps) {
         isChosen={(id) => id === answers.weakSpot}
         onChoose={choose}
         under={(id) => id === 'custom' && (
-          <span className={styles.fieldRow}>
-            <input
-              aria-label="Category name"
-              value={answers.wastefulName}
-              maxLength={22}
-              placeholder="e.g. Takeout, Sneakers, Vinyl…"
-              autoFocus
-              onChange={(e) => update({ wastefulName: e.target.value })}
-            />
-          </span>
+          <ExtraText label="Category name" value={answers.wastefulName} maxLength={22} autoFocus
+            placeholder="e.g. Takeout, Sneakers, Vinyl…" onChange={(wastefulName) => update({ wastefulName })} />
         )}
       />
       <p className={styles.hint} aria-live="polite">{name && <>“{name}” becomes your category to watch.</>}</p>

@@ -2,7 +2,7 @@
 import { getActiveSymbol, usdToBtc } from '../../market/currency';
 import { AGE_MAX, AGE_MIN, cleanAmount, isStepValid, settleAge, type NotifAnswers } from './answers';
 import { BTC_DENOMS, DISCOVERY, GENDERS } from './options';
-import { ChoiceList, Question } from './parts';
+import { ChoiceList, ExtraText, Question } from './parts';
 import { btcText, satsText } from './format';
 import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
@@ -125,15 +125,8 @@ export function DiscoveryStep({ answers, update, next }: StepProps) {
         onChoose={choose}
       />
       {answers.discovery === 'other' && (
-        <span className={styles.fieldRow}>
-          <input
-            aria-label="Where you heard of Vantrel"
-            value={answers.discoveryOther}
-            maxLength={80}
-            placeholder="Tell us where (optional)"
-            onChange={(e) => update({ discoveryOther: e.target.value })}
-          />
-        </span>
+        <ExtraText label="Where you heard of Vantrel" value={answers.discoveryOther} maxLength={80}
+          placeholder="Tell us where (optional)" onChange={(discoveryOther) => update({ discoveryOther })} />
       )}
     </Question>
   );

@@ -139,3 +139,15 @@ export function AffixField({ label, value, onChange, prefix, suffix, placeholder
 export function TextInput(props: { label: string; value: string; onChange: (v: string) => void; maxLength?: number; placeholder?: string; autoFocus?: boolean }) {
   return <AffixField {...props} inputMode="text" />;
 }
+
+/** A free-text answer under a choice, named for screen readers only. */
+export function ExtraText({ label, value, onChange, maxLength, placeholder, autoFocus }: {
+  label: string; value: string; onChange: (v: string) => void; maxLength: number; placeholder: string; autoFocus?: boolean;
+}) {
+  return (
+    <span className={styles.fieldRow}>
+      <input aria-label={label} value={value} maxLength={maxLength} placeholder={placeholder} autoFocus={autoFocus}
+        onChange={(e) => onChange(e.target.value)} />
+    </span>
+  );
+}
