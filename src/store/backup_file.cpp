@@ -102,6 +102,8 @@ std::expected<void, std::string> backup_export(const std::string& path,
                                                const std::string& passphrase,
                                                std::string_view json) {
   if (utf16_length(passphrase) < 8) return std::unexpected(std::string(kMinPassphrase));
+  // A backup that import would refuse is no backup.
+  if (auto fault = utf8_error(as_bytes(json))) return std::unexpected(*fault);
   std::uint8_t salt[kSaltSize];
   std::uint8_t nonce[kNonceSize];
   if (auto r = random_bytes(salt); !r) return std::unexpected(r.error());

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace vantrel::store {
 namespace {
@@ -73,6 +74,12 @@ std::expected<std::vector<std::uint8_t>, std::string> base64_decode(std::string_
 std::optional<std::string> utf8_error(std::span<const std::uint8_t> s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // Documents are mostly ASCII: skip it eight bytes at a time.
+    std::uint64_t word;
+    if (i + 8 <= s.size() && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      i += 8;
+      continue;
+    }
     const std::uint8_t b = s[i];
     if (b < 0x80) {
       ++i;

@@ -67,6 +67,9 @@ std::expected<std::optional<std::string>, std::string> store_load() {
 }
 
 std::expected<void, std::string> store_save(std::string_view json) {
+  // Text that loading would refuse is refused now, while the previous file
+  // still holds the user's data.
+  if (auto fault = utf8_error(as_bytes(json))) return std::unexpected(*fault);
   auto path = store_file_path();
   if (!path) return std::unexpected(path.error());
   auto key = load_or_create_key();

@@ -122,6 +122,7 @@ TEST(BackupImage, ChangedHeaderFieldsOrCiphertextFailAsWrongPassphrase) {
 }
 
 TEST(BackupImage, DecryptedBytesMustBeUtf8) {
+  // Written directly: backup_export itself refuses such text.
   auto opened = open_backup_image(cheap_image("{\xc3"), kPass, cheap_derive);
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error(), "incomplete UTF-8 sequence at index 1");
@@ -206,6 +207,11 @@ TEST_F(BackupFile, FileSystemFailuresAreReported) {
   write_all(huge, {});
   ASSERT_EQ(::truncate(huge.c_str(), (off_t{1} << 30) + 1), 0);
   EXPECT_EQ(backup_import(huge, kPass).error(), kBackupTooLarge);
+
+  auto not_utf8 = backup_export(path("bad.vantrel"), kPass, "{\xc3");
+  ASSERT_FALSE(not_utf8);
+  EXPECT_EQ(not_utf8.error(), "incomplete UTF-8 sequence at index 1");
+  EXPECT_FALSE(std::filesystem::exists(path("bad.vantrel")));
 
   write_all(path("short.vantrel"), bytes_of("VNTRBK\x01"));
   EXPECT_EQ(backup_import(path("short.vantrel"), kPass).error(), kNotBackup);

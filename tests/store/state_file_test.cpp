@@ -127,10 +127,22 @@ TEST_F(StateFile, TooShortForATagOrAnyFlippedBitCannotDecrypt) {
 }
 
 TEST_F(StateFile, DecryptedBytesMustBeUtf8) {
-  ASSERT_TRUE(store_save("ok \xff"));
+  // A file holding non-UTF-8 text (written by hand with the right key).
+  auto key = load_or_create_key();
+  const std::uint8_t nonce[12] = {};
+  auto sealed = seal(*key, nonce, testing::bytes_of("ok \xff"));
+  std::vector<std::uint8_t> image(nonce, nonce + 12);
+  image.insert(image.end(), sealed->begin(), sealed->end());
+  write_all(home.state_file(), image);
   auto loaded = store_load();
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error(), "invalid UTF-8 byte at index 3");
+}
+
+TEST_F(StateFile, TextThatCouldNeverBeLoadedIsNotSaved) {
+  ASSERT_TRUE(store_save("kept"));
+  EXPECT_EQ(store_save("ok \xff").error(), "invalid UTF-8 byte at index 3");
+  EXPECT_EQ(**store_load(), "kept");
 }
 
 TEST_F(StateFile, CredentialProblemsBecomeMessagesAndNeverANewKey) {
