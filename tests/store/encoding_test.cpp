@@ -55,7 +55,7 @@ TEST(Utf8, AcceptsValidAndDescribesTheFirstFault) {
       {"ok\xe2\x82", "incomplete UTF-8 sequence at index 2"},
       {"\xff", "invalid UTF-8 byte at index 0"},
       {"0123456789abcdefg\x80", "invalid UTF-8 byte at index 17"},  // after whole ASCII words
-      {"0123456\xc3\xa9789abcdef\xed\xbf\xbf", "invalid UTF-8 sequence at index 18"},
+      {"0123456\xc3\xa9" "789abcdef\xed\xbf\xbf", "invalid UTF-8 sequence at index 18"},
   };
   for (auto [text, message] : bad) {
     auto fault = utf8_error(bytes_of(text));
