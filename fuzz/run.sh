@@ -6,7 +6,9 @@ build=${1:?usage: fuzz/run.sh BUILD_DIR [RUNS]}
 runs=${2:-1000000}
 work=$(mktemp -d /tmp/vantrel-fuzz.XXXXXX)
 "$build/fuzz/fuzz_seeds" "$work/seeds"
-for target in backup_file state_file key_text; do
+mkdir -p "$work/seeds/utf8"
+printf '{"m":"Caf\xc3\xa9 \xe2\x82\xbf \xf0\x9f\x92\xb0"}' >"$work/seeds/utf8/0"
+for target in backup_file state_file key_text utf8; do
   mkdir -p "$work/corpus/$target"
   echo "== fuzz_$target: $runs runs"
   log="$work/$target.log"
