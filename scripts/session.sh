@@ -12,7 +12,8 @@ if [ "${VANTREL_IN_SESSION:-}" != 1 ]; then
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   export NO_AT_BRIDGE=1 LIBGL_ALWAYS_SOFTWARE=1
-  trap 'rm -rf "$SESSION_HOME"' EXIT
+  # Helper processes of the web view may still be writing caches for a moment.
+  trap 'rm -rf "$SESSION_HOME" 2>/dev/null || { sleep 1; rm -rf "$SESSION_HOME" 2>/dev/null; } || true' EXIT
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$@"
   else

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
 status=0
 echo "== native tests"
-scripts/session.sh ctest --test-dir build --output-on-failure -j2 || status=1
+scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 || status=1
 echo "== interface unit tests"
 (cd ui && npm run --silent typecheck && npx vitest run) || status=1
 if ls ui/e2e/*.e2e.ts >/dev/null 2>&1; then
