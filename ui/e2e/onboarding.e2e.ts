@@ -124,8 +124,10 @@ describe('onboarding', () => {
     await button(page, 'Continue').click();
 
     await expect.poll(() => heading(page).textContent()).toBe("Building Ada's Vantrel");
-    await page.waitForTimeout(2000);
-    await shot(page, '15-building');
+    if (SHOTS) {
+      await page.waitForTimeout(2000);
+      await shot(page, '15-building');
+    }
     await expect.poll(() => heading(page).textContent(), { timeout: 10_000 }).toBe("Where's your Bitcoin stored?");
     expect(await button(page, 'Back').isDisabled()).toBe(true);
     await shot(page, '16-wallet');
