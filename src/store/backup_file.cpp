@@ -23,10 +23,6 @@ std::uint32_t get_u32le(std::span<const std::uint8_t> in, std::size_t at) {
   return v;
 }
 
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 }  // namespace
 
 std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uint32_t time_cost,
@@ -72,7 +68,7 @@ std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase
 
   Bytes image(header.begin(), header.end());
   image.reserve(kBackupHeaderSize + json.size() + kTagSize);
-  if (auto r = seal_append(*key, nonce, as_bytes(json), image); !r)
+  if (auto r = seal_append(*key, nonce, text_bytes(json), image); !r)
     return std::unexpected(r.error());
   return image;
 }
@@ -103,7 +99,7 @@ std::expected<void, std::string> backup_export(const std::string& path,
                                                std::string_view json) {
   if (utf16_length(passphrase) < 8) return std::unexpected(std::string(kMinPassphrase));
   // A backup that import would refuse is no backup.
-  if (auto fault = utf8_error(as_bytes(json))) return std::unexpected(*fault);
+  if (auto fault = utf8_error(text_bytes(json))) return std::unexpected(*fault);
   std::uint8_t salt[kSaltSize];
   std::uint8_t nonce[kNonceSize];
   if (auto r = random_bytes(salt); !r) return std::unexpected(r.error());

@@ -14,6 +14,10 @@
 
 namespace vantrel::store {
 
+inline std::span<const std::uint8_t> text_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 std::string base64_encode(std::span<const std::uint8_t> bytes);
 
 // Strict decoding: length a multiple of 4, the standard alphabet, padding only

@@ -21,10 +21,6 @@ std::filesystem::path temp_path_for(const std::filesystem::path& state) {
   return tmp;
 }
 
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> open_state_image(
@@ -43,7 +39,7 @@ std::expected<Bytes, std::string> build_state_image(const Key& key, Nonce nonce,
                                                     std::string_view json) {
   Bytes image(nonce.begin(), nonce.end());
   image.reserve(kNonceSize + json.size() + kTagSize);
-  if (auto r = seal_append(key, nonce, as_bytes(json), image); !r)
+  if (auto r = seal_append(key, nonce, text_bytes(json), image); !r)
     return std::unexpected(r.error());
   return image;
 }
@@ -69,7 +65,7 @@ std::expected<std::optional<std::string>, std::string> store_load() {
 std::expected<void, std::string> store_save(std::string_view json) {
   // Text that loading would refuse is refused now, while the previous file
   // still holds the user's data.
-  if (auto fault = utf8_error(as_bytes(json))) return std::unexpected(*fault);
+  if (auto fault = utf8_error(text_bytes(json))) return std::unexpected(*fault);
   auto path = store_file_path();
   if (!path) return std::unexpected(path.error());
   auto key = load_or_create_key();
