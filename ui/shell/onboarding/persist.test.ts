@@ -2,22 +2,23 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fiatToUsd, isCurrencyCode, setActiveCurrency } from '../../market/currency';
 import { getBtcPrice, resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { initialAnswers, type Answers } from './answers';
-import { convertAnswers, createSaver, persistAnswers, settingsPatch, type Money, type SaveStore } from './persist';
+import { convertAnswers, createSaver, persistAnswers, settingsPatch, type Money } from './persist';
+import { saveStoreFor } from './store';
+import { createLocalStorageProvider } from '../../data/providers';
 
 const money: Money = { fiatToUsd, btcPrice: getBtcPrice, isCurrencyCode };
 
-/** A goal list kept the way the provider keeps it: ids, a primary flag, one write per call. */
-function goalStore() {
-  const goals: Array<Record<string, unknown> & { id: string; isPrimary?: boolean }> = [];
-  const settings: Record<string, unknown> = {};
-  let n = 0;
-  const store: SaveStore = {
-    async patchSettings(p) { Object.assign(settings, p); },
-    async listGoals() { return goals.map((g) => ({ ...g })); },
-    async updateGoal(id, p) { Object.assign(goals.find((g) => g.id === id)!, p); },
-    async createGoal(f) { goals.push({ id: `g${++n}`, ...f }); },
+/** A provider of its own over a fresh local storage, with the save's view of it. */
+async function goalStore() {
+  localStorage.clear();
+  const p = createLocalStorageProvider(localStorage);
+  await p.init();
+  const store = saveStoreFor(p);
+  return {
+    store,
+    goals: () => p.goals.list(),
+    settings: () => p.settings.get() as Promise<Record<string, unknown>>,
   };
-  return { store, goals, settings };
 }
 
 const answers = (over: Partial<Answers>): Answers => ({ ...initialAnswers(), ...over });
@@ -57,34 +58,34 @@ describe('answers as stored', () => {
 
 describe('saving', () => {
   it('updates the goal made by the first save instead of adding another', async () => {
-    const { store, goals, settings } = goalStore();
+    const { store, goals, settings } = await goalStore();
     const a = answers({ goal: { type: 'vacation', unit: 'usd', name: 'Vacation', target: '5000', monthly: '100' } });
     expect(await persistAnswers(a, store, money)).toEqual({ ok: true, error: null });
     await persistAnswers({ ...a, goal: { ...a.goal, name: 'Japan', target: '6000' } }, store, money);
-    expect(goals).toHaveLength(1);
-    expect(goals[0]).toMatchObject({ name: 'Japan', target: 6000, monthly: 100, unit: 'usd', type: 'vacation', isPrimary: true });
-    expect(settings.onboardingCompleted).toBe(true);
+    const list = await goals();
+    expect(list).toHaveLength(1);
+    expect(list[0]).toMatchObject({ name: 'Japan', target: 6000, monthly: 100, unit: 'usd', type: 'vacation', isPrimary: true });
+    expect((await settings()).onboardingCompleted).toBe(true);
   });
 
   it('does not create a goal whose name was erased, and saves everything else', async () => {
-    const { store, goals, settings } = goalStore();
+    const { store, goals, settings } = await goalStore();
     const r = await persistAnswers(answers({ name: 'Ada', goal: { type: 'custom', unit: 'usd', name: '  ', target: '1000' } }), store, money);
     expect(r.ok).toBe(true);
-    expect(goals).toEqual([]);
-    expect(settings.displayName).toBe('Ada');
+    expect(await goals()).toEqual([]);
+    expect(await settings()).toMatchObject({ displayName: 'Ada', onboardingCompleted: true });
   });
 
   it('leaves the questionnaire unfinished on the save before the last step', async () => {
-    const { store, settings } = goalStore();
+    const { store, settings } = await goalStore();
     await persistAnswers(answers({ name: 'Ada' }), store, money, false);
-    expect(settings).toMatchObject({ displayName: 'Ada' });
-    expect(settings).not.toHaveProperty('onboardingCompleted');
+    expect(await settings()).toMatchObject({ displayName: 'Ada', onboardingCompleted: false });
   });
 
   it('reports a failing store with its message', async () => {
-    const { store } = goalStore();
-    store.patchSettings = async () => { throw new Error('disk full'); };
-    expect(await persistAnswers(initialAnswers(), store, money)).toEqual({ ok: false, error: 'disk full' });
+    const { store } = await goalStore();
+    const failing = { ...store, patchSettings: async () => { throw new Error('disk full'); } };
+    expect(await persistAnswers(initialAnswers(), failing, money)).toEqual({ ok: false, error: 'disk full' });
   });
 });
 

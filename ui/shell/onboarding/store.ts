@@ -1,5 +1,6 @@
 // The questionnaire's save, wired to the page's provider and the money layer.
 import { provider, ready } from '../../data/cache';
+import type { StorageProvider } from '../../data/provider';
 import { fiatToUsd, isCurrencyCode } from '../../market/currency';
 import { getBtcPrice } from '../../market/spot';
 import type { Answers } from './answers';
@@ -7,17 +8,19 @@ import { createSaver, persistAnswers, type Money, type SaveStore } from './persi
 
 export const money: Money = { fiatToUsd, btcPrice: getBtcPrice, isCurrencyCode };
 
-export const providerStore: SaveStore = {
-  patchSettings: (patch) => provider.settings.patch({ ...patch }),
-  listGoals: () => provider.goals.list(),
-  updateGoal: (id, patch) => provider.goals.update(id, { ...patch }),
-  createGoal: (fields) => provider.goals.create(fields),
-};
+export function saveStoreFor(p: StorageProvider): SaveStore {
+  return {
+    patchSettings: (patch) => p.settings.patch({ ...patch }),
+    listGoals: () => p.goals.list(),
+    updateGoal: (id, patch) => p.goals.update(id, { ...patch }),
+    createGoal: (fields) => p.goals.create(fields),
+  };
+}
 
 /** A saver for one page load; waits for the stored Document before writing over it. */
 export function createPageSaver() {
   return createSaver(async (answers: Answers, complete: boolean) => {
     await ready();
-    return persistAnswers(answers, providerStore, money, complete);
+    return persistAnswers(answers, saveStoreFor(provider), money, complete);
   });
 }
