@@ -133,9 +133,13 @@ describe('start-up in the real app', () => {
       await until(bodyHas(app, 'Restore from a .vantrel file'), 'the restore box');
       await fill(app, 'Backup passphrase', passphrase);
       await click(app, 'Choose backup file');
-      // The GTK file chooser: "/" opens its location field; type the path and confirm.
+      // The GTK file chooser: Ctrl+L opens its location field; type the path and confirm.
       execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Open$', 'windowfocus', '--sync']);
-      execFileSync('xdotool', ['type', '--delay', '20', backup]);
+      await sleep(300);
+      execFileSync('xdotool', ['key', 'ctrl+l']);
+      await sleep(300);
+      execFileSync('xdotool', ['type', '--delay', '40', backup]);
+      await sleep(300);
       execFileSync('xdotool', ['key', 'Return']);
       await until(pathIs(app, '/overview'), 'the overview', 30000);
       await until(bodyHas(app, 'Restored Ada'), 'the restored name in the greeting');
