@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -143,17 +144,28 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 // ---- navigation: the main frame stays on the app's pages ----
 
+// The page's own blobs and data URLs: file downloads (exports, images).
+bool is_page_data(const Shell& s, std::string_view uri) {
+  return uri.starts_with("data:") || (uri.starts_with("blob:") && uri.substr(5).starts_with(s.origin));
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   auto& s = *static_cast<Shell*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* r = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    const std::string uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(r));
+    if (webkit_response_policy_decision_is_main_frame_main_resource(r) && is_page_data(s, uri)) {
+      webkit_policy_decision_download(decision);  // never shown in place of the app's page
+      return TRUE;
+    }
     return FALSE;
   }
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (uri.starts_with(s.origin) || uri == "about:blank")) {
+      (uri.starts_with(s.origin) || uri == "about:blank" || is_page_data(s, uri))) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
@@ -166,6 +178,40 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+// The page's context menu keeps editing and copying, not browser navigation.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  static constexpr WebKitContextMenuAction kDropped[] = {
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, WEBKIT_CONTEXT_MENU_ACTION_STOP,
+      WEBKIT_CONTEXT_MENU_ACTION_RELOAD, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+  };
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* i = items; i; i = i->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(i->data);
+    const auto action = webkit_context_menu_item_get_stock_action(item);
+    if (std::find(std::begin(kDropped), std::end(kDropped), action) != std::end(kDropped)) {
+      webkit_context_menu_remove(menu, item);
+    }
+  }
+  g_list_free(items);
+  // Drop separators left at the ends; no menu at all when nothing is left.
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (GList* end : {g_list_first(webkit_context_menu_get_items(menu)), g_list_last(webkit_context_menu_get_items(menu))}) {
+      if (end && webkit_context_menu_item_is_separator(static_cast<WebKitContextMenuItem*>(end->data))) {
+        webkit_context_menu_remove(menu, static_cast<WebKitContextMenuItem*>(end->data));
+        trimmed = true;
+        break;
+      }
+    }
+  }
+  return webkit_context_menu_get_n_items(menu) == 0;
 }
 
 // ---- closing ----
@@ -281,6 +327,7 @@ void create_context(Shell& s) {
   webkit_security_manager_register_uri_scheme_as_secure(security, s.cfg.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, s.cfg.scheme.c_str());
   webkit_web_context_register_uri_scheme(s.context, s.cfg.scheme.c_str(), serve_asset, &s, nullptr);
+  add_downloads(s);
 
   s.content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(s.content, "vantrel", nullptr);
@@ -330,6 +377,7 @@ void create_window(Shell& s) {
   g_signal_connect(s.view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
   if (g_getenv("VANTREL_TRACE_LOAD")) g_signal_connect(s.view, "load-changed", G_CALLBACK(on_load_traced), nullptr);
   g_signal_connect(s.view, "close", G_CALLBACK(on_view_close), &s);
+  g_signal_connect(s.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
 
   webkit_web_view_load_uri(s.view, (s.origin + w.entry).c_str());

@@ -46,6 +46,9 @@ void begin_close(Shell& s);
 // Sends an event to the page's listeners.
 void emit_event(Shell& s, std::string_view name, const nlohmann::json& payload);
 
+// Saves the page's downloads in the downloads folder.
+void add_downloads(Shell& s);
+
 // Registers every facility command in `s.facilities`.
 void add_facilities(Shell& s);
 

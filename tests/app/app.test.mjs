@@ -4,7 +4,7 @@
 // keyring) with VANTREL_APP naming the executable.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -321,9 +321,9 @@ describe('the bridge from other pages', () => {
       const refused = await app.invoke('store_save', { json: envelope('from elsewhere') });
       assert.deepEqual(refused, { err: "Commands are accepted only from the app's own pages" });
       assert.equal(statSync(stateFile).size, 12 + Buffer.byteLength(text) + 16);
-      // navigating the window to a web page does not leave the app's pages
+      // a page script cannot take the window to a web page
       await app.navigate(`${ORIGIN}index.html`);
-      await app.exec(`location.href = 'data:text/html,<p>x</p>'`);
+      await app.exec(`location.href = 'https://example.com/'`);
       await sleep(300);
       assert.ok((await app.url()).startsWith(ORIGIN));
     } finally {
@@ -357,6 +357,33 @@ describe('closing the window', () => {
     app = await launchApp(APP, env);
     try {
       assert.deepEqual(await app.invoke('store_load'), { ok: text });
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
+describe('downloads from the page', () => {
+  it('saves a blob link with a download name in the downloads folder, never over a file', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
+    const app = await launchApp(APP, { ...env, HOME: home });
+    try {
+      const save = () =>
+        app.execAsync(
+          `const done = arguments[arguments.length - 1];
+           const a = document.createElement('a');
+           a.href = URL.createObjectURL(new Blob(['date,amount\\n2026-01-02,25\\n'], { type: 'text/csv' }));
+           a.download = 'vantrel_transactions_20260102.csv';
+           document.body.append(a); a.click(); a.remove();
+           done(location.href);`,
+        );
+      const dir = join(home, 'Downloads');
+      assert.ok((await save()).startsWith(ORIGIN));
+      await waitFor(() => existsSync(join(dir, 'vantrel_transactions_20260102.csv')), 'the first download');
+      await save();
+      await waitFor(() => existsSync(join(dir, 'vantrel_transactions_20260102 (1).csv')), 'the second download');
+      assert.equal(readFileSync(join(dir, 'vantrel_transactions_20260102.csv'), 'utf8'), 'date,amount\n2026-01-02,25\n');
+      assert.ok((await app.url()).startsWith(ORIGIN), 'the window stays on its page');
     } finally {
       await app.quit();
     }

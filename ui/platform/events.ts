@@ -1,5 +1,8 @@
 // Events from the native host to the page. The host calls
 // `window.__vantrelEmit(name, payload)`; listeners registered here receive it.
+// Host events: "single-instance" {args, cwd} when the app is started again,
+// "download-finished" {path} and "download-failed" {message} for the page's
+// downloads (saved in the user's downloads folder).
 import { invoke } from './native';
 
 export interface AppEvent<T> {
