@@ -2,6 +2,7 @@
 # Store benchmarks next to their references, in one run on this machine:
 #   seal / open_sealed       vs  openssl speed -evp aes-256-gcm (1 MiB blocks)
 #   store_save 1 MB, 20 MB   (absolute; includes fsync of the file and the folder)
+#   store_load 1 MB, 20 MB   (absolute)
 #   backup_export 1 MB       vs  the argon2 tool at m=64 MiB, t=3, p=1
 # Usage: bench/store/compare.sh [BUILD_DIR]   (default build-store)
 set -euo pipefail
@@ -62,5 +63,6 @@ pair_nt = 1.048576 / (notrim["bytes_per_second"] / 1e6) * 1000
 print(f"  heap trimming off {pair_nt:5.2f} ms/MiB                         ratio {pair_nt/ref:.2f}x")
 for size in ("1048576", "20971520"):
     print(f"store_save {int(size)//1048576:>2} MiB  {ms(f'BM_StoreSave/{size}/real_time'):8.1f} ms")
+    print(f"store_load {int(size)//1048576:>2} MiB  {ms(f'BM_StoreLoad/{size}/real_time'):8.1f} ms")
 print(f"backup_export 1 MiB {export:8.1f} ms CPU   argon2 tool {argon2_ms:8.1f} ms CPU   ratio {export/argon2_ms:.2f}x")
 PY

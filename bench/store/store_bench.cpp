@@ -94,6 +94,18 @@ void BM_StoreSave(benchmark::State& state) {
   set_credential_store(nullptr);
 }
 
+void BM_StoreLoad(benchmark::State& state) {
+  scratch_dir();
+  set_credential_store(std::make_shared<MemoryCredentials>());
+  if (!store_save(document(static_cast<std::size_t>(state.range(0))))) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    auto loaded = store_load();
+    if (!loaded || !*loaded) state.SkipWithError("store_load failed");
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  set_credential_store(nullptr);
+}
+
 void BM_BackupExport(benchmark::State& state) {
   const std::string path = (scratch_dir() / "bench.vantrel").string();
   const std::string doc = document(static_cast<std::size_t>(state.range(0)));
@@ -106,6 +118,7 @@ BENCHMARK(BM_Seal)->Arg(kMiB);
 BENCHMARK(BM_Open)->Arg(kMiB);
 BENCHMARK(BM_SealOpen)->Arg(kMiB);
 BENCHMARK(BM_StoreSave)->Arg(kMiB)->Arg(20 * kMiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreLoad)->Arg(kMiB)->Arg(20 * kMiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackupExport)->Arg(kMiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

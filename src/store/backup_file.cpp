@@ -73,25 +73,34 @@ std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase
   return image;
 }
 
-std::expected<std::string, std::string> open_backup_image(std::span<const std::uint8_t> image,
+std::expected<std::string, std::string> open_backup_image(std::string&& image,
                                                           std::string_view passphrase,
                                                           const KeyDeriver& derive) {
-  if (image.size() <= kBackupHeaderSize ||
-      !std::equal(kBackupMagic.begin(), kBackupMagic.end(), image.begin()))
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()), image.size());
+  if (bytes.size() <= kBackupHeaderSize ||
+      !std::equal(kBackupMagic.begin(), kBackupMagic.end(), bytes.begin()))
     return std::unexpected(std::string(kNotBackup));
-  if (image[6] != kBackupVersion) return std::unexpected(std::string(kNewerBackup));
-  const std::uint32_t memory_kib = get_u32le(image, 7);
-  const std::uint32_t time_cost = get_u32le(image, 11);
-  const std::uint32_t parallelism = get_u32le(image, 15);
-  const auto salt = image.subspan<19, kSaltSize>();
-  const auto nonce = image.subspan<35, kNonceSize>();
+  if (bytes[6] != kBackupVersion) return std::unexpected(std::string(kNewerBackup));
+  const std::uint32_t memory_kib = get_u32le(bytes, 7);
+  const std::uint32_t time_cost = get_u32le(bytes, 11);
+  const std::uint32_t parallelism = get_u32le(bytes, 15);
+  const auto salt = bytes.subspan<19, kSaltSize>();
+  const auto nonce = bytes.subspan<35, kNonceSize>();
 
   auto key = derive(passphrase, salt, memory_kib, time_cost, parallelism);
   if (!key) return std::unexpected(key.error());
-  auto plain = open_sealed(*key, nonce, image.subspan(kBackupHeaderSize));
-  if (!plain) return std::unexpected(std::string(kWrongPassphrase));
-  if (auto fault = utf8_error(*plain)) return std::unexpected(*fault);
-  return std::string(plain->begin(), plain->end());
+  if (!open_in_place(*key, nonce, bytes.subspan(kBackupHeaderSize)))
+    return std::unexpected(std::string(kWrongPassphrase));
+  image.erase(0, kBackupHeaderSize);
+  image.resize(image.size() - kTagSize);
+  if (auto fault = utf8_error(text_bytes(image))) return std::unexpected(*fault);
+  return std::move(image);
+}
+
+std::expected<std::string, std::string> open_backup_image(std::span<const std::uint8_t> image,
+                                                          std::string_view passphrase,
+                                                          const KeyDeriver& derive) {
+  return open_backup_image(std::string(image.begin(), image.end()), passphrase, derive);
 }
 
 std::expected<void, std::string> backup_export(const std::string& path,
@@ -113,7 +122,7 @@ std::expected<std::string, std::string> backup_import(const std::string& path,
                                                       const std::string& passphrase) {
   auto image = read_file(path, kMaxBackupFileSize, std::string(kBackupTooLarge));
   if (!image) return std::unexpected(image.error());
-  return open_backup_image(*image, passphrase);
+  return open_backup_image(std::move(*image), passphrase);
 }
 
 }  // namespace vantrel::store

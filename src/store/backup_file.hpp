@@ -53,5 +53,8 @@ std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase
 std::expected<std::string, std::string> open_backup_image(
     std::span<const std::uint8_t> image, std::string_view passphrase,
     const KeyDeriver& derive = derive_backup_key);
+// The same, decrypting in the file's own buffer.
+std::expected<std::string, std::string> open_backup_image(
+    std::string&& image, std::string_view passphrase, const KeyDeriver& derive = derive_backup_key);
 
 }  // namespace vantrel::store

@@ -36,7 +36,7 @@ std::string os_error(const char* what, const std::filesystem::path& path, int er
   return std::string(what) + " " + path.string() + ": " + std::strerror(err);
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> read_file(
+std::expected<std::string, std::string> read_file(
     const std::filesystem::path& path, std::size_t limit, const std::string& too_large) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(os_error("cannot open", path, errno));
@@ -45,9 +45,9 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file(
   if (S_ISDIR(st.st_mode)) return std::unexpected(os_error("cannot read", path, EISDIR));
   if (static_cast<std::uint64_t>(st.st_size) > limit) return std::unexpected(too_large);
 
-  std::vector<std::uint8_t> data;
+  std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buf[1 << 16];
+  char buf[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
@@ -57,7 +57,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file(
     if (n == 0) break;
     // The size may grow while reading; the limit holds for what is read.
     if (data.size() + static_cast<std::size_t>(n) > limit) return std::unexpected(too_large);
-    data.insert(data.end(), buf, buf + n);
+    data.append(buf, static_cast<std::size_t>(n));
   }
   return data;
 }

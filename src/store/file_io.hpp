@@ -16,7 +16,7 @@ namespace vantrel::store {
 std::string os_error(const char* what, const std::filesystem::path& path, int err);
 
 // Reads the whole file; files larger than `limit` are refused with `too_large`.
-std::expected<std::vector<std::uint8_t>, std::string> read_file(
+std::expected<std::string, std::string> read_file(
     const std::filesystem::path& path, std::size_t limit, const std::string& too_large);
 
 // Creates or truncates `path`, writes all bytes and flushes them to disk.

@@ -64,34 +64,38 @@ std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce,
   return out;
 }
 
-std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
-                                 std::span<const std::uint8_t> sealed) {
-  if (sealed.size() < kTagSize) return std::nullopt;
+bool open_in_place(const Key& key, Nonce nonce, std::span<std::uint8_t> sealed) {
+  if (sealed.size() < kTagSize) return false;
   const std::size_t n = sealed.size() - kTagSize;
   Ctx ctx(EVP_CIPHER_CTX_new());
   if (!ctx ||
       EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(),
                          nonce.data()) != 1)
-    return std::nullopt;
-  Bytes plain(n);
-  for (std::size_t done = 0; done < n;) {
+    return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < n;) {
     const std::size_t chunk = std::min(kChunk, n - done);
     int written = 0;
-    if (EVP_DecryptUpdate(ctx.get(), plain.data() + done, &written, sealed.data() + done,
-                          static_cast<int>(chunk)) != 1)
-      return std::nullopt;
+    ok = EVP_DecryptUpdate(ctx.get(), sealed.data() + done, &written, sealed.data() + done,
+                           static_cast<int>(chunk)) == 1;
     done += static_cast<std::size_t>(written);
   }
-  // OpenSSL reads the expected tag through a non-const pointer; copy it.
-  std::uint8_t tag[kTagSize];
-  std::copy_n(sealed.data() + n, kTagSize, tag);
   int tail = 0;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1 ||
-      EVP_DecryptFinal_ex(ctx.get(), plain.data() + n, &tail) != 1) {
-    secure_wipe(plain.data(), plain.size());  // unauthenticated output goes nowhere
-    return std::nullopt;
-  }
-  return plain;
+  ok = ok &&
+       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
+                           sealed.data() + n) == 1 &&
+       EVP_DecryptFinal_ex(ctx.get(), sealed.data() + n, &tail) == 1;
+  if (!ok) secure_wipe(sealed.data(), n);  // unauthenticated output goes nowhere
+  return ok;
+}
+
+std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
+                                 std::span<const std::uint8_t> sealed) {
+  if (sealed.size() < kTagSize) return std::nullopt;
+  Bytes buffer(sealed.begin(), sealed.end());
+  if (!open_in_place(key, nonce, buffer)) return std::nullopt;
+  buffer.resize(buffer.size() - kTagSize);
+  return buffer;
 }
 
 }  // namespace vantrel::store

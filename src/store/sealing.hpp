@@ -13,4 +13,8 @@ std::expected<void, std::string> seal_append(const Key& key, Nonce nonce,
                                              std::span<const std::uint8_t> plaintext,
                                              Bytes& out);
 
+// Decrypts the ciphertext part of `sealed` (all but the last 16 bytes) in
+// place. False, with that part wiped, when it is too short or the tag fails.
+bool open_in_place(const Key& key, Nonce nonce, std::span<std::uint8_t> sealed);
+
 }  // namespace vantrel::store

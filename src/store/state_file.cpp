@@ -23,16 +23,23 @@ std::filesystem::path temp_path_for(const std::filesystem::path& state) {
 
 }  // namespace
 
-std::expected<std::string, std::string> open_state_image(
-    std::span<const std::uint8_t> image,
-    const std::function<std::expected<Key, std::string>()>& get_key) {
+std::expected<std::string, std::string> open_state_image(std::string&& image,
+                                                         const KeySource& get_key) {
   if (image.size() <= kNonceSize) return std::unexpected(std::string(kTruncated));
   auto key = get_key();
   if (!key) return std::unexpected(key.error());
-  auto plain = open_sealed(*key, image.first<kNonceSize>(), image.subspan(kNonceSize));
-  if (!plain) return std::unexpected(std::string(kCannotDecrypt));
-  if (auto fault = utf8_error(*plain)) return std::unexpected(*fault);
-  return std::string(plain->begin(), plain->end());
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()), image.size());
+  if (!open_in_place(*key, bytes.first<kNonceSize>(), bytes.subspan(kNonceSize)))
+    return std::unexpected(std::string(kCannotDecrypt));
+  image.erase(0, kNonceSize);
+  image.resize(image.size() - kTagSize);
+  if (auto fault = utf8_error(text_bytes(image))) return std::unexpected(*fault);
+  return std::move(image);
+}
+
+std::expected<std::string, std::string> open_state_image(std::span<const std::uint8_t> image,
+                                                         const KeySource& get_key) {
+  return open_state_image(std::string(image.begin(), image.end()), get_key);
 }
 
 std::expected<Bytes, std::string> build_state_image(const Key& key, Nonce nonce,
@@ -57,7 +64,7 @@ std::expected<std::optional<std::string>, std::string> store_load() {
   }
   auto image = read_file(*path, std::numeric_limits<std::size_t>::max(), {});
   if (!image) return std::unexpected(image.error());
-  auto text = open_state_image(*image, load_or_create_key);
+  auto text = open_state_image(std::move(*image), load_or_create_key);
   if (!text) return std::unexpected(text.error());
   return std::optional<std::string>(std::move(*text));
 }
