@@ -8,6 +8,8 @@ export interface PriceServer {
   port: number;
   url: string;
   counts: Record<Provider, number>;
+  /** Every answered request in order, with its Origin header (null when absent). */
+  requests: { provider: Provider; origin: string | null }[];
   config: { coingeckoBase: string; blockchainTickerBase: string; mempoolPriceBase: string; coinbaseBase: string };
   set(provider: Provider | '*', o: { prices?: Prices; change24h?: number; status?: number; garbage?: boolean; body?: unknown }): void;
   close(): Promise<void>;

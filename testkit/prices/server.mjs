@@ -5,7 +5,9 @@
 //   GET /v2/prices/BTC-USD/spot     (Coinbase spot)
 // Each provider answers from a price map in its own format, or fails with a
 // status (`{ status: 503 }`), or answers garbage (`{ garbage: true }`: a 200
-// whose body is not JSON). Requests are counted per provider.
+// whose body is not JSON). Requests are counted per provider, and each one's
+// Origin header is kept: a request made by the host's HTTP facility has none,
+// one made by the web view's own fetch carries the page's origin.
 //
 // In-process: `const s = await startPrices({ prices: { USD: 100000, EUR: 92000 }, change24h: 1.5 })`;
 // `s.url` is the base for all four providers.
@@ -73,6 +75,7 @@ function route(req) {
 export async function startPrices({ prices = fullPrices(100_000), change24h = 0, port = 0 } = {}) {
   const state = Object.fromEntries(PROVIDERS.map((p) => [p, { prices, change24h, status: 200, garbage: false, body: undefined }]));
   const counts = Object.fromEntries(PROVIDERS.map((p) => [p, 0]));
+  const requests = [];
 
   const server = createServer((req, res) => {
     const provider = route(req);
@@ -82,6 +85,7 @@ export async function startPrices({ prices = fullPrices(100_000), change24h = 0,
       return;
     }
     counts[provider] += 1;
+    requests.push({ provider, origin: req.headers.origin ?? null });
     const s = state[provider];
     if (s.status !== 200) {
       res.writeHead(s.status, headers).end(JSON.stringify({ error: `status ${s.status}` }));
@@ -102,6 +106,7 @@ export async function startPrices({ prices = fullPrices(100_000), change24h = 0,
     port: actual,
     url,
     counts,
+    requests,
     /** Base addresses for the app's configuration, all four pointing here. */
     config: { coingeckoBase: url, blockchainTickerBase: url, mempoolPriceBase: url, coinbaseBase: url },
     /**

@@ -1,0 +1,128 @@
+// The data layer in the real app: the live price arrives through the host's
+// HTTP facility, and a change typed into a form reaches the encrypted state
+// file about 300 ms later and is there after a restart.
+// Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { launchApp } from './webdriver.mjs';
+import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
+
+const APP = process.env.VANTREL_APP;
+assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
+
+const HELPERS = `
+  const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
+  window.__d = {
+    text: (sel) => norm(document.querySelector(sel)?.textContent),
+    click(name) {
+      const el = [...document.querySelectorAll('button')].find((b) => !b.disabled && norm(b.textContent) === name);
+      if (!el) return 'no button ' + name;
+      el.click();
+      return 'ok';
+    },
+    fill(label, value) {
+      const l = [...document.querySelectorAll('label')].find((x) => norm(x.textContent) === label);
+      const el = l && (l.htmlFor ? document.getElementById(l.htmlFor) : l.querySelector('input,textarea'));
+      if (!el) return 'no field ' + label;
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      return 'ok';
+    },
+  };
+  return 'ok';`;
+
+async function until(check, what, ms = 15000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check().catch((e) => String(e));
+    if (last === true) return;
+    await sleep(50);
+  }
+  assert.fail(`timed out waiting for ${what} (last: ${last})`);
+}
+
+async function step(app, fn, ...args) {
+  await app.exec(HELPERS);
+  assert.equal(await app.exec(`return window.__d.${fn}(...arguments)`, args), 'ok', `${fn} ${args[0]}`);
+}
+
+async function read(app, selector) {
+  await app.exec(HELPERS);
+  return app.exec('return window.__d.text(arguments[0])', [selector]);
+}
+
+let prices;
+let env;
+let stateFile;
+
+before(async () => {
+  prices = await startPrices({ prices: fullPrices(104_250), change24h: 1.5 });
+  const dataHome = mkdtempSync(join(tmpdir(), 'vantrel-data-test-'));
+  const config = join(dataHome, 'config.json');
+  writeFileSync(config, JSON.stringify(prices.config));
+  env = { XDG_DATA_HOME: dataHome, VANTREL_CONFIG: config };
+  stateFile = join(dataHome, 'app.vantrelbtc.desktop', 'vantrel-store.enc');
+});
+after(() => prices?.close());
+
+const mtime = () => (existsSync(stateFile) ? statSync(stateFile).mtimeMs : 0);
+
+it('shows the live price fetched by the host and saves a typed transaction about 300 ms later', async (t) => {
+  const app = await launchApp(APP, env);
+  try {
+    // an onboarded Document, stored the way the page stores it
+    const data = {
+      transactions: [], goals: [], accounts: [], snapshots: [], plaidItems: [],
+      wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: '2026-01-01T00:00:00.000Z' },
+      settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: '2026-01-01T00:00:00.000Z' },
+      meta: { createdAt: '2026-01-01T00:00:00.000Z' },
+    };
+    const json = JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-01T00:00:00.000Z', data });
+    assert.deepEqual(await app.invoke('store_save', { json }), { ok: null });
+    await app.navigate('vantrel-app://localhost/spending');
+    await app.ready();
+
+    await until(async () => (await read(app, '[data-testid="price-pill"]')) === '1 BTC = $104,250', 'the live price');
+    const fromPage = prices.requests.filter((r) => r.provider === 'coingecko');
+    assert.ok(fromPage.length >= 1, 'the first provider was asked');
+    assert.ok(fromPage.every((r) => r.origin === null), 'asked by the host, not by the web view');
+
+    await step(app, 'click', '+ Add transaction');
+    await until(async () => (await read(app, '[role=dialog] h2')) === 'New transaction', 'the form');
+    await sleep(500); // the dialog's opening fade
+    await step(app, 'fill', 'AMOUNT', '25');
+    await step(app, 'fill', 'MERCHANT', 'Corner Cafe');
+    await step(app, 'click', 'Wasteful');
+    await sleep(200);
+    assert.deepEqual(await app.exec("return [...document.querySelectorAll('[role=dialog] input')].slice(0, 2).map((i) => i.value)"), ['25', 'Corner Cafe']);
+    const before = mtime();
+    await step(app, 'click', 'Save transaction');
+    const clicked = Date.now();
+    await until(async () => mtime() !== before, 'the state file to be written', 5000).catch(async (e) => {
+      throw new Error(`${e.message}; dialog: ${await read(app, '[role=dialog]')}`);
+    });
+    const elapsed = Date.now() - clicked;
+    t.diagnostic(`state file written ${elapsed} ms after the save click`);
+    assert.ok(elapsed >= 200 && elapsed < 1500, `written ${elapsed} ms after the change`);
+    const sealed = readFileSync(stateFile);
+    assert.ok(!sealed.includes(Buffer.from('Corner Cafe')), 'the state file is sealed');
+  } finally {
+    await app.quit();
+  }
+});
+
+it('has the typed transaction after a restart, priced at the live price', async () => {
+  const app = await launchApp(APP, env);
+  try {
+    const { ok: text } = await app.invoke('store_load');
+    const tx = JSON.parse(text).data.transactions;
+    assert.deepEqual(tx.map((t) => [t.merchant, t.amountUsd, t.category, t.btcPriceUsd, t.source]), [['Corner Cafe', 25, 'wasteful', 104_250, 'manual']]);
+  } finally {
+    await app.quit();
+  }
+});
