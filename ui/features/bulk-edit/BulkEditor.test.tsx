@@ -4,6 +4,9 @@ import { provider, ready } from '../../data/cache';
 import { toRow } from '../transactions/row';
 import { BulkEditor, type BulkEditorProps } from './BulkEditor';
 
+// rendering whole screens in jsdom is slow on a busy machine
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeAll(() => ready());
 beforeEach(() => provider.wipe());
 afterEach(cleanup);

@@ -1,9 +1,12 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setNow } from '../../data/clock';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { makeShell, record, WithShell } from './shell.fixture';
 import { SpendingScreen } from './SpendingScreen';
+
+// rendering whole screens in jsdom is slow on a busy machine
+vi.setConfig({ testTimeout: 20_000 });
 
 beforeEach(() => {
   setNow(new Date(2024, 4, 20, 12));

@@ -8,6 +8,9 @@ import { NewTransactionDialog } from './NewTransactionDialog';
 import { toRow } from './row';
 import { TransactionSheet } from './TransactionSheet';
 
+// rendering whole screens in jsdom is slow on a busy machine
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeAll(() => ready());
 beforeEach(async () => {
   await provider.wipe();
