@@ -150,6 +150,12 @@ void run_chooser(GtkFileChooserNative* dialog, Responder respond, bool multiple)
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
+// Where file dialogs start when the page names no folder.
+const char* documents_dir() {
+  const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  return docs && g_file_test(docs, G_FILE_TEST_IS_DIR) ? docs : g_get_home_dir();
+}
+
 void dialog_open(Shell& s, const json& args, Responder respond) {
   const bool directory = opt_bool(args, "directory"), multiple = opt_bool(args, "multiple");
   const auto title = opt_string(args, "title").value_or(directory ? "Choose a folder" : "Open");
@@ -158,11 +164,13 @@ void dialog_open(Shell& s, const json& args, Responder respond) {
       directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(d), multiple);
   add_filters(GTK_FILE_CHOOSER(d), args);
-  if (auto path = opt_string(args, "defaultPath")) {
-    std::filesystem::path p(*path);
-    if (std::filesystem::is_directory(p)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), p.c_str());
-    else if (p.has_parent_path()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), p.parent_path().c_str());
-  }
+  const std::filesystem::path p(opt_string(args, "defaultPath").value_or(""));
+  std::error_code ec;
+  const std::string folder = std::filesystem::is_directory(p, ec) ? p.string()
+                             : p.has_parent_path() && std::filesystem::is_directory(p.parent_path(), ec)
+                                 ? p.parent_path().string()
+                                 : std::string(documents_dir());
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
   run_chooser(d, std::move(respond), multiple);
 }
 
@@ -172,13 +180,11 @@ void dialog_save(Shell& s, const json& args, Responder respond) {
       gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(s.window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
   add_filters(GTK_FILE_CHOOSER(d), args);
-  if (auto path = opt_string(args, "defaultPath")) {
-    std::filesystem::path p(*path);
-    if (p.has_parent_path() && std::filesystem::is_directory(p.parent_path())) {
-      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), p.parent_path().c_str());
-    }
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), p.filename().c_str());
-  }
+  const std::filesystem::path p(opt_string(args, "defaultPath").value_or(""));
+  std::error_code ec;
+  const bool has_folder = p.has_parent_path() && std::filesystem::is_directory(p.parent_path(), ec);
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), has_folder ? p.parent_path().c_str() : documents_dir());
+  if (!p.filename().empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), p.filename().c_str());
   run_chooser(d, std::move(respond), false);
 }
 
