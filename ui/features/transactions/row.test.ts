@@ -66,3 +66,15 @@ describe('icon set', () => {
     expect(iconInfo('cart')).toMatchObject({ label: 'Other', color: '#8C857A' });
   });
 });
+
+describe('rowsOf', () => {
+  it('follows a replaced record and keeps rows of unchanged ones', async () => {
+    const { rowsOf } = await import('./view');
+    const a = rec({ id: 'a', merchant: 'Old' });
+    const b = rec({ id: 'b', date: '2024-06-01' });
+    const first = rowsOf([a, b]);
+    const second = rowsOf([{ ...a, merchant: 'New' }, b]);
+    expect(second.map((r) => r.m)).toEqual(['New', 'Shop']);
+    expect(second[1]).toBe(first[1]);
+  });
+});

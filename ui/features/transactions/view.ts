@@ -7,8 +7,22 @@ import type { TransactionsView, TxnRow } from '../context';
 import { monthGroups } from '../spending/summary';
 import { toRow, transactionOrder, type TxnRecord } from './row';
 
+// The provider replaces a record object when it changes and hands out the same
+// objects otherwise, so a row made once per record object stays right; after a
+// change only the changed records are turned into rows again.
+const rowOfRecord = new WeakMap<TxnRecord, TxnRow>();
+
+function rowOf(r: TxnRecord): TxnRow {
+  let row = rowOfRecord.get(r);
+  if (!row) {
+    row = toRow(r);
+    rowOfRecord.set(r, row);
+  }
+  return row;
+}
+
 export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
-  return records.map(toRow).sort(transactionOrder);
+  return records.map(rowOf).sort(transactionOrder);
 }
 
 export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean, refetch: () => void): TransactionsView {
