@@ -1,10 +1,11 @@
 // Assembles the shell context from the cache, the route and the frame's own
 // state (dialog key, transaction sheet, notification list, preferences).
 import { useCallback, useMemo, useReducer, useState } from 'react';
-import { cache, provider, useAccounts, useCache } from '../data/cache';
+import { provider, useAccounts, useCache } from '../data/cache';
 import { runChange } from '../data/change';
 import { now, nowIso } from '../data/clock';
-import type { ModalKey, NotificationItem, SectionKey, ShellContext, TxnRow } from '../features/context';
+import type { Document } from '../data/schema';
+import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../features/context';
 import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../market/price';
 import { computeAchievements } from './achievements';
@@ -29,6 +30,8 @@ export interface FrameState {
   notifsOpen: boolean;
   closeNotifs: () => void;
   txn: TxnRow | null;
+  /** The cached Document, for what the frame draws itself (the backup reminder). */
+  doc: Document;
 }
 
 export function useShellValue(onNavigate: () => void): FrameState {
@@ -53,8 +56,8 @@ export function useShellValue(onNavigate: () => void): FrameState {
 
   const summary = useMemo(() => {
     const achievements = computeAchievements(data, nowIso(), localStore());
-    return buildSummary(data, cache.loading, price, now(), achievements, refetch);
-  }, [data, price, tick]);
+    return buildSummary(data, loading, price, now(), achievements, refetch);
+  }, [data, loading, price, tick]);
   const goalsData = useMemo(() => goalsView(data, loading, refetch), [data, loading, tick]);
   const plaid = useMemo(() => plaidView(data, loading, refetch), [data, loading, tick]);
   const { userName, userInitial } = userNameOf(data.settings.displayName);
@@ -64,7 +67,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
 
   const ctx: ShellContext = {
     route,
-    go: go as (s: SectionKey) => void,
+    go,
     openModal: setModal,
     closeModal: useCallback(() => setModal(null), []),
     modal,
@@ -92,5 +95,5 @@ export function useShellValue(onNavigate: () => void): FrameState {
     blurNetWorth: prefs.blurNetWorth,
     setBlurNetWorth: prefs.setBlurNetWorth,
   };
-  return { ctx, notifsOpen, closeNotifs: useCallback(() => setNotifsOpen(false), []), txn };
+  return { ctx, notifsOpen, closeNotifs: useCallback(() => setNotifsOpen(false), []), txn, doc: data };
 }

@@ -1,11 +1,10 @@
 // The application frame: sidebar, header, content area with the current
 // section, mobile tab bar, and the layers over them.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useCache } from '../../data/cache';
 import { now } from '../../data/clock';
+import { fmtWeekdayDate } from '../../data/dates';
 import { ShellCtx } from '../../features/context';
 import { TransactionSheet } from '../../features/transactions';
-import { fmtWeekdayDate } from '../../data/dates';
 import { overviewTitle } from '../greeting';
 import { SECTION_HEADERS } from '../sections';
 import { useShellValue } from '../useShellValue';
@@ -29,8 +28,7 @@ export function Frame() {
     content.current?.scrollTo?.(0, 0);
     setScrolled(false);
   }, []);
-  const { ctx, notifsOpen, closeNotifs, txn } = useShellValue(toTop);
-  const bannerData = useCache();
+  const { ctx, notifsOpen, closeNotifs, txn, doc } = useShellValue(toTop);
 
   useEffect(() => {
     const el = content.current;
@@ -65,7 +63,7 @@ export function Frame() {
             openNotifs={ctx.openNotifs} go={ctx.go} userLoading={ctx.userLoading}
             userName={ctx.userName} userInitial={ctx.userInitial} currency={ctx.currency}
           />
-          <BackupBanner loading={bannerData.loading} data={bannerData.data} onBackUp={() => ctx.go('settings')} />
+          <BackupBanner loading={ctx.userLoading} data={doc} onBackUp={() => ctx.go('settings')} />
           <main ref={content} className={styles.content} id="content" aria-label={title}>
             <SectionScreen key={ctx.route} route={ctx.route} />
           </main>
