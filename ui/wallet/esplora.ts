@@ -69,21 +69,35 @@ function sleep(ms: number, signal?: AbortSignal): Promise<void> {
   });
 }
 
+async function request(root: string, address: string, signal: AbortSignal): Promise<AddressStats> {
+  const res = await coreFetch(`${root}/address/${address}`, { signal });
+  if (!res.ok) throw new Error(`esplora ${res.status} from ${root} for ${address}`);
+  const stats = readAddressStats(await res.json().catch(() => null));
+  if (!stats) throw new Error(`esplora unreadable answer from ${root} for ${address}`);
+  return stats;
+}
+
+// The time-out and the caller's cancellation end the attempt themselves rather
+// than waiting for the transport to honour the abort: a request the transport
+// never settles must not hold its slot for good.
 async function attempt(root: string, address: string, signal?: AbortSignal): Promise<AddressStats> {
   const ctl = new AbortController();
   let timedOut = false;
+  let stop: (e: unknown) => void = () => {};
+  const stopped = new Promise<never>((_, reject) => { stop = reject; });
+  stopped.catch(() => {});
   const timer = setTimeout(() => {
     timedOut = true;
+    stop(new Error('timed out'));
     ctl.abort();
   }, LOOKUP_TIMING.attemptTimeoutMs);
-  const onAbort = () => ctl.abort(signal!.reason);
+  const onAbort = () => {
+    stop(abortReason(signal!));
+    ctl.abort(signal!.reason);
+  };
   signal?.addEventListener('abort', onAbort, { once: true });
   try {
-    const res = await coreFetch(`${root}/address/${address}`, { signal: ctl.signal });
-    if (!res.ok) throw new Error(`esplora ${res.status} from ${root} for ${address}`);
-    const stats = readAddressStats(await res.json().catch(() => null));
-    if (!stats) throw new Error(`esplora unreadable answer from ${root} for ${address}`);
-    return stats;
+    return await Promise.race([request(root, address, ctl.signal), stopped]);
   } catch (e) {
     if (signal?.aborted) throw abortReason(signal);
     if (timedOut) throw new Error(`esplora timed out after ${LOOKUP_TIMING.attemptTimeoutMs / 1000} s from ${root} for ${address}`);

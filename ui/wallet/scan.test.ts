@@ -2,6 +2,7 @@
 import { setMaxListeners } from 'node:events';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startEsplora, stats, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
+import { setFetchTransport, webTransport } from '../market/fetch';
 import { addressBook } from './derive';
 import { LOOKUP_TIMING, requestLimiter, setMempoolEndpoint } from './esplora';
 import { fetchXpubBalanceDerived } from './scan';
@@ -160,6 +161,25 @@ describe('lookups', () => {
     expect(after).toBeLessThanOrEqual(16);
     await new Promise((r) => setTimeout(r, 80));
     expect(es.stats().requests).toBe(after);
+  });
+
+  it('frees the slot of a request the transport never settles once it times out', async () => {
+    Object.assign(LOOKUP_TIMING, { attemptTimeoutMs: 60, backoffBaseMs: 1 });
+    const stuck = zpubAt('p2wpkh', 0, 1);
+    let swallowed = 0;
+    // a transport that loses one request and ignores its abort signal
+    setFetchTransport((url, init) => {
+      if (url.endsWith(stuck) && swallowed++ === 0) return new Promise(() => {});
+      return webTransport(url, init);
+    });
+    try {
+      const r = await fetchXpubBalanceDerived(BIP84_ZPUB);
+      expect(r.addressesScanned).toBe(40);
+      expect(es.stats().log.filter((e) => e.address === stuck).map((e) => e.root)).toEqual(['/b/api']);
+      expect(requestLimiter.active).toBe(0);
+    } finally {
+      setFetchTransport(null);
+    }
   });
 
   it('fails a scan with an unreadable answer instead of counting it as empty', async () => {
