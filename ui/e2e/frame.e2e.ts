@@ -77,6 +77,23 @@ describe('start-up', () => {
     expect(await page.evaluate((k) => localStorage.getItem(k), STORE_KEY)).toBe(broken);
     await page.screenshot({ path: `${SHOTS}startup-failure.png` });
   });
+
+  it('"Erase & Start Over" asks first; declined changes nothing, accepted wipes and opens onboarding', async () => {
+    const broken = '{"format":"vantrel-store","version":99,"data":{}}';
+    const { page } = await h.open('/', { localStorage: { [STORE_KEY]: broken } });
+    await page.getByText(/newer Vantrel/).waitFor();
+    let asked = '';
+    page.once('dialog', (d) => { asked = d.message(); void d.dismiss(); });
+    await page.getByRole('button', { name: 'Erase & Start Over' }).click();
+    await expect.poll(() => asked).toContain('Erase everything and start over?');
+    expect(await page.evaluate((k) => localStorage.getItem(k), STORE_KEY)).toBe(broken);
+
+    page.once('dialog', (d) => { void d.accept(); });
+    await page.getByRole('button', { name: 'Erase & Start Over' }).click();
+    await page.waitForURL('**/onboarding');
+    const stored = JSON.parse(await page.evaluate((k) => localStorage.getItem(k) ?? 'null', STORE_KEY));
+    expect(stored).toMatchObject({ format: 'vantrel-store', version: 2, data: { transactions: [], goals: [] } });
+  });
 });
 
 describe('frame', () => {
