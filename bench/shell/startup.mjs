@@ -1,14 +1,14 @@
 // Cold start to the entry page's load, and the summed PSS of the process tree
-// one second later: the app against a bare WebKitGTK window, alternating, in
-// one run. Usage (inside scripts/session.sh):
-//   node bench/shell/startup.mjs <app> <bare-window> [rounds]
+// one second later: the app, the app's host serving a one-line page, and a bare
+// WebKitGTK window, taking turns, in one run. Usage (inside scripts/session.sh):
+//   node bench/shell/startup.mjs <app> <host-with-one-line-page> <bare-window> [rounds]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-const [app, bare, roundsArg] = process.argv.slice(2);
+const [app, oneline, bare, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg ?? 5);
 
 function children() {
@@ -69,9 +69,10 @@ async function measure(binary) {
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const results = { app: [], bare: [] };
+const results = { app: [], oneline: [], bare: [] };
 for (let i = 0; i < rounds; i++) {
   results.bare.push(await measure(bare));
+  results.oneline.push(await measure(oneline));
   results.app.push(await measure(app));
 }
 const row = (name, rs) => ({
@@ -79,7 +80,10 @@ const row = (name, rs) => ({
   loadMs: Math.round(median(rs.map((r) => r.loadedMs))),
   pssMiB: +(median(rs.map((r) => r.pss)) / 1024).toFixed(1),
 });
-const a = row('app', results.app), b = row('bare WebKitGTK window', results.bare);
+const rows = [row('app', results.app), row('host, one-line page', results.oneline), row('bare WebKitGTK window', results.bare)];
 console.log(`rounds: ${rounds} (medians)`);
-for (const r of [a, b]) console.log(`${r.name.padEnd(24)} load ${String(r.loadMs).padStart(5)} ms   PSS ${r.pssMiB} MiB`);
-console.log(`ratio app/bare: load ${(a.loadMs / b.loadMs).toFixed(2)}x, PSS ${(a.pssMiB / b.pssMiB).toFixed(2)}x`);
+for (const r of rows) console.log(`${r.name.padEnd(24)} load ${String(r.loadMs).padStart(5)} ms   PSS ${r.pssMiB} MiB`);
+const b = rows[2];
+for (const r of rows.slice(0, 2)) {
+  console.log(`${r.name} / bare: load ${(r.loadMs / b.loadMs).toFixed(2)}x, PSS ${(r.pssMiB / b.pssMiB).toFixed(2)}x`);
+}
