@@ -70,3 +70,17 @@ describe('display preferences', () => {
     expect(prefsPatch({ preferredCurrency: 'CAD' })).toEqual({ preferredCurrency: 'CAD' });
   });
 });
+
+describe('display preferences on a frame mounted after the load', () => {
+  it('draw the stored values from the first render on', () => {
+    const { store } = controlledStore();
+    const seen: string[] = [];
+    renderHook(() => {
+      const p = useDisplayPrefs(true, stored, store);
+      seen.push(`${p.unit}/${p.denom}/${p.currency}`);
+      return p;
+    });
+    expect(seen[0]).toBe('usd/btc/EUR');
+    expect(getActiveCurrency()).toBe('EUR');
+  });
+});

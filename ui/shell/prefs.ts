@@ -61,10 +61,16 @@ export interface DisplayPrefsApi extends DisplayPrefs {
  * stored settings do not move these values again.
  */
 export function useDisplayPrefs(loaded: boolean, settings: StoredPrefs, store: PrefsStore): DisplayPrefsApi {
-  const [prefs, setPrefs] = useState<DisplayPrefs>(INITIAL_PREFS);
+  // Already loaded when the frame mounts: start from the stored values, with no first paint in the defaults.
+  const [prefs, setPrefs] = useState<DisplayPrefs>(() => {
+    if (!loaded) return INITIAL_PREFS;
+    const p = prefsFromSettings(settings);
+    setActiveCurrency(p.currency);
+    return p;
+  });
   const current = useRef(prefs);
   current.current = prefs;
-  const taken = useRef(false);
+  const taken = useRef(loaded);
   const storeRef = useRef(store);
   storeRef.current = store;
 

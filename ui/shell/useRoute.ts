@@ -20,7 +20,8 @@ export function useRoute(onChange?: () => void): [SectionKey, (s: SectionKey) =>
   }, []);
 
   const go = useCallback((section: SectionKey) => {
-    window.history.pushState(null, '', `/${section}`);
+    // Choosing the section already shown adds no history entry of its own.
+    if (window.location.pathname !== `/${section}`) window.history.pushState(null, '', `/${section}`);
     setRoute(section);
     onChange?.();
   }, [onChange]);
