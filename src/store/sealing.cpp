@@ -64,9 +64,12 @@ std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce,
   return out;
 }
 
-bool open_in_place(const Key& key, Nonce nonce, std::span<std::uint8_t> sealed) {
-  if (sealed.size() < kTagSize) return false;
-  const std::size_t n = sealed.size() - kTagSize;
+namespace {
+
+// Decrypts n bytes from `in` to `out` (which may be the same) and checks the
+// tag that follows the ciphertext. On failure the output is wiped.
+bool gcm_open(const Key& key, Nonce nonce, const std::uint8_t* in, std::size_t n,
+              std::uint8_t* out) {
   Ctx ctx(EVP_CIPHER_CTX_new());
   if (!ctx ||
       EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(),
@@ -76,26 +79,34 @@ bool open_in_place(const Key& key, Nonce nonce, std::span<std::uint8_t> sealed) 
   for (std::size_t done = 0; ok && done < n;) {
     const std::size_t chunk = std::min(kChunk, n - done);
     int written = 0;
-    ok = EVP_DecryptUpdate(ctx.get(), sealed.data() + done, &written, sealed.data() + done,
+    ok = EVP_DecryptUpdate(ctx.get(), out + done, &written, in + done,
                            static_cast<int>(chunk)) == 1;
     done += static_cast<std::size_t>(written);
   }
+  // OpenSSL takes the expected tag through a non-const pointer; copy it.
+  std::uint8_t tag[kTagSize];
+  std::copy_n(in + n, kTagSize, tag);
   int tail = 0;
   ok = ok &&
-       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
-                           sealed.data() + n) == 1 &&
-       EVP_DecryptFinal_ex(ctx.get(), sealed.data() + n, &tail) == 1;
-  if (!ok) secure_wipe(sealed.data(), n);  // unauthenticated output goes nowhere
+       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
+       EVP_DecryptFinal_ex(ctx.get(), out + n, &tail) == 1;
+  if (!ok) secure_wipe(out, n);  // unauthenticated output goes nowhere
   return ok;
+}
+
+}  // namespace
+
+bool open_in_place(const Key& key, Nonce nonce, std::span<std::uint8_t> sealed) {
+  if (sealed.size() < kTagSize) return false;
+  return gcm_open(key, nonce, sealed.data(), sealed.size() - kTagSize, sealed.data());
 }
 
 std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
                                  std::span<const std::uint8_t> sealed) {
   if (sealed.size() < kTagSize) return std::nullopt;
-  Bytes buffer(sealed.begin(), sealed.end());
-  if (!open_in_place(key, nonce, buffer)) return std::nullopt;
-  buffer.resize(buffer.size() - kTagSize);
-  return buffer;
+  Bytes plain(sealed.size() - kTagSize);
+  if (!gcm_open(key, nonce, sealed.data(), plain.size(), plain.data())) return std::nullopt;
+  return plain;
 }
 
 }  // namespace vantrel::store
