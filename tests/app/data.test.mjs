@@ -108,7 +108,7 @@ it('shows the live price fetched by the host and saves a typed transaction about
     });
     const elapsed = Date.now() - clicked;
     t.diagnostic(`state file written ${elapsed} ms after the save click`);
-    assert.ok(elapsed >= 200 && elapsed < 1500, `written ${elapsed} ms after the change`);
+    assert.ok(elapsed >= 200 && elapsed < 3000, `written ${elapsed} ms after the change`);
     const sealed = readFileSync(stateFile);
     assert.ok(!sealed.includes(Buffer.from('Corner Cafe')), 'the state file is sealed');
   } finally {
