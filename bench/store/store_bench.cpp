@@ -41,15 +41,21 @@ std::string document(std::size_t size) {
   return doc + "]}";
 }
 
+// A fresh XDG_DATA_HOME for the run, removed at exit.
 const std::filesystem::path& scratch_dir() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
-    std::filesystem::path p = ::mkdtemp(pattern.data());
-    ::setenv("XDG_DATA_HOME", p.c_str(), 1);
-    std::atexit([] { std::filesystem::remove_all(scratch_dir()); });
-    return p;
-  }();
-  return dir;
+  static const struct Scratch {
+    std::filesystem::path path;
+    Scratch() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
+      path = ::mkdtemp(pattern.data());
+      ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~Scratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } scratch;
+  return scratch.path;
 }
 
 const Key& bench_key() {
