@@ -38,12 +38,16 @@ std::string os_error(const char* what, const std::filesystem::path& path, int er
 
 std::expected<std::string, std::string> read_file(
     const std::filesystem::path& path, std::size_t limit, const std::string& too_large) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking open so that a FIFO at the path cannot hang the caller; only
+  // regular files are read (a device such as /dev/zero never ends).
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return std::unexpected(os_error("cannot open", path, errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(os_error("cannot read", path, errno));
   if (S_ISDIR(st.st_mode)) return std::unexpected(os_error("cannot read", path, EISDIR));
+  if (!S_ISREG(st.st_mode)) return std::unexpected("cannot read " + path.string() + ": not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > limit) return std::unexpected(too_large);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
 
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));

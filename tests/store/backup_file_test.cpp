@@ -1,5 +1,6 @@
 #include "backup_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,14 @@ TEST_F(BackupFile, FileSystemFailuresAreReported) {
   auto unwritable = backup_export(path("no/such/folder/x.vantrel"), kPass, "{}");
   ASSERT_FALSE(unwritable);
   EXPECT_NE(unwritable.error().find("No such file or directory"), std::string::npos);
+
+  // Paths that are not files are refused at once instead of read forever.
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  for (const std::string& special : {path("fifo"), std::string("/dev/zero")}) {
+    auto r = backup_import(special, kPass);
+    ASSERT_FALSE(r) << special;
+    EXPECT_NE(r.error().find("not a regular file"), std::string::npos) << r.error();
+  }
 
   // A sparse file over the limit is refused without being read.
   const std::string huge = path("huge.vantrel");
