@@ -30,6 +30,12 @@ export const NULL_BODY_STATUSES: readonly number[] = [101, 103, 204, 205, 304];
 
 export const CANCELLED = 'Request cancelled';
 
+// A response dropped without its body being read or cancelled would leave the
+// host holding the rest of it; when such a response is collected, drop it there.
+const unreadBodies = new FinalizationRegistry<number>((rid) => {
+  void invoke('http:cancel_body', { rid }).catch(() => {});
+});
+
 function cancelled(): Error {
   return new Error(CANCELLED);
 }
@@ -138,9 +144,11 @@ export async function nativeFetch(
   }
 
   let controller!: ReadableStreamDefaultController<Uint8Array>;
+  const unregisterToken = {};
   const finish = () => {
     bodyDone = true;
     signal?.removeEventListener('abort', abort);
+    unreadBodies.unregister(unregisterToken);
   };
   onBodyAbort = () => {
     if (bodyDone) return;
@@ -182,6 +190,7 @@ export async function nativeFetch(
     },
   });
   const res = makeResponse(head, body);
+  unreadBodies.register(res, rid, unregisterToken);
   // The web view reports a stream error to body readers under its own wording;
   // a cancelled body reads as "Request cancelled" like every other stage.
   for (const m of ['text', 'json', 'arrayBuffer', 'blob', 'bytes', 'formData'] as const) {
