@@ -363,6 +363,48 @@ describe('closing the window', () => {
   });
 });
 
+describe('external links', () => {
+  it('sends a _blank web link to the system handler and keeps the window on its page', async () => {
+    const app = await launchApp(APP, env);
+    try {
+      const start = await app.url();
+      const r = await app.execAsync(
+        `const done = arguments[arguments.length - 1];
+         const h = window.webkit.messageHandlers.vantrel;
+         const sent = [];
+         const post = h.postMessage.bind(h);
+         h.postMessage = (m) => { sent.push(m.cmd + ' ' + (m.args.url ?? '')); return post(m); };
+         const click = (href, target, init = {}) => {
+           const a = document.createElement('a');
+           a.href = href; a.target = target; a.textContent = 'x';
+           document.body.append(a);
+           const e = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...init });
+           a.dispatchEvent(e);
+           a.remove();
+           return e.defaultPrevented;
+         };
+         const prevented = [
+           click('https://example.com/help', '_blank'),
+           click('mailto:support@example.com', '_blank'),
+           click('https://example.com/ctrl', '', { ctrlKey: true }),
+           click('https://example.com/alt', '_blank', { altKey: true }),
+         ];
+         setTimeout(() => done({ prevented, sent }), 300);`,
+      );
+      assert.deepEqual(r.prevented, [true, true, true, false]);
+      assert.deepEqual(r.sent.filter((c) => c.startsWith('opener:')), [
+        'opener:open_url https://example.com/help',
+        'opener:open_url mailto:support@example.com',
+        'opener:open_url https://example.com/ctrl',
+      ]);
+      await sleep(300);
+      assert.equal(await app.url(), start);
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
 describe('downloads from the page', () => {
   it('saves a blob link with a download name in the downloads folder, never over a file', async () => {
     const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
