@@ -1,6 +1,6 @@
-// Small rules of the wallet dialog, kept apart from its screens.
+// Small rules of the wallet screens (dialog and onboarding step), kept apart from the screens.
 
-/** How long a preview may run before the dialog offers a typed balance instead. */
+/** How long a preview may run before the wallet screens offer a typed balance instead. */
 export const SLOW_PREVIEW_MS = 90_000;
 /** How long "Saved ✓" / "Updated ✓" stays before the dialog closes. */
 export const CLOSE_AFTER_SUCCESS_MS = 1_100;

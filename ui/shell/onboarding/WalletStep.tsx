@@ -1,14 +1,15 @@
 // Step 16: connect a wallet read-only through its extended public key, or type a balance.
 import { useEffect, useRef, useState } from 'react';
 import { btcToUsd, fmtFiat } from '../../market/currency';
-import { validateXpub } from '../../wallet/validate';
+import { XPUB_ONBOARDING_MESSAGES, validateXpub } from '../../wallet/validate';
 import { previewXpub, walletSync } from '../../wallet/operations';
 import { Button, Spinner } from '../../features/ui';
+import { SLOW_PREVIEW_MS, ringFraction } from '../../features/wallet';
 import { amountOf, cleanAmount } from './answers';
 import { WALLET_GUIDES } from './options';
 import { btcGrouped } from './format';
 import { AffixField, ArrowGlyph, CheckGlyph, StepTitle } from './parts';
-import { SLOW_SCAN_MS, XPUB_MESSAGES, balanceOf, errorText, ringFraction } from './walletRules';
+import { balanceOf, errorText } from './walletRules';
 import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
 import w from './Wallet.module.css';
@@ -47,7 +48,7 @@ function BalanceCard({ badge, icon, btc }: { badge: string; icon: 'shield' | 'ch
   );
 }
 
-export function WalletStep({ answers, update, next, slowAfterMs = SLOW_SCAN_MS }: StepProps & { slowAfterMs?: number }) {
+export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_MS }: StepProps & { slowAfterMs?: number }) {
   const [screen, setScreen] = useState<Screen>(answers.walletConnected ? 'done' : 'input');
   const [manual, setManual] = useState(answers.walletConnected && answers.walletManual);
   const [scanKind, setScanKind] = useState<'key' | 'manual'>('key');
@@ -72,7 +73,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_SCAN_MS }
     setError(null);
     const check = validateXpub(keyText);
     if (!check.ok) {
-      setError(XPUB_MESSAGES[check.reason]);
+      setError(XPUB_ONBOARDING_MESSAGES[check.reason]);
       return;
     }
     const g = ++generation.current;

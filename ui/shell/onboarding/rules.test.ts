@@ -5,7 +5,7 @@ import {
   cleanAmount, initialAnswers, isStepValid, nameError, isValidName, settleAge, thresholdDefault, toggleMotivation,
 } from './answers';
 import { buildingChips, buildingDuration } from './building';
-import { ringFraction } from './walletRules';
+import { ringFraction } from '../../features/wallet';
 
 describe('steps', () => {
   it('has twenty steps with thirteen progress segments', () => {
