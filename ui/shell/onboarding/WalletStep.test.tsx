@@ -1,8 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { useState } from 'react';
-import { URL as NodeURL } from 'node:url';
-import type { FakeEsplora } from '../../../testkit/esplora/server.mjs';
+import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
 import { provider, ready } from '../../data/cache';
 import { initialAnswers, type Answers } from './answers';
 import { WalletStep } from './WalletStep';
@@ -13,12 +12,6 @@ vi.setConfig({ testTimeout: 30_000 });
 let es: FakeEsplora;
 let answers: Answers;
 let moved = 0;
-
-// The fake explorer reads its fixtures through Node's URL, which jsdom replaces.
-const pageURL = globalThis.URL;
-globalThis.URL = NodeURL as unknown as typeof URL;
-const { startEsplora, fixtureAddresses, FIXTURES } = await import('../../../testkit/esplora/server.mjs');
-globalThis.URL = pageURL;
 
 beforeAll(async () => {
   es = await startEsplora({ addresses: fixtureAddresses('bip84'), latencyMs: 0 });
