@@ -15,6 +15,12 @@ export function errorText(e: unknown): string {
   return errorMessage(e);
 }
 
+/** The failure as the user reads it: its text, or the generic one when it carries none. */
+export function failureText(e: unknown): string {
+  const msg = e === undefined || e === null ? '' : errorText(e);
+  return msg.trim() ? msg : 'Something went wrong.';
+}
+
 export async function runChange(op: () => Promise<unknown>): Promise<ChangeResult> {
   try {
     await op();

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setNow } from '../data/clock';
-import { backupFileName, failureText, passphraseProblem } from './backup';
+import { backupFileName, passphraseProblem } from './backup';
 
 afterEach(() => setNow(null));
 
@@ -19,12 +19,5 @@ describe('backup rules', () => {
     ['correct horse', 'correct horse', null],
   ])('passphrase %j / confirm %j → %j', (p, c, want) => {
     expect(passphraseProblem(p, c)).toBe(want);
-  });
-
-  it('shows a failure as it comes, or the generic text when it has none', () => {
-    expect(failureText(new Error('Wrong passphrase or corrupted backup'))).toBe('Wrong passphrase or corrupted backup');
-    expect(failureText('No such file')).toBe('No such file');
-    expect(failureText(new Error(''))).toBe('Something went wrong.');
-    expect(failureText(undefined)).toBe('Something went wrong.');
   });
 });

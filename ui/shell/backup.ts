@@ -1,7 +1,6 @@
 // Encrypted backups of the whole Document: writing one where the user chooses,
 // and restoring one in place of the current Document.
 import { compactToday } from '../data/dates';
-import { errorMessage } from '../platform/bridge';
 
 export const MIN_PASSPHRASE = 8;
 export const PASSPHRASE_TOO_SHORT = 'Passphrase must be at least 8 characters.';
@@ -76,10 +75,4 @@ export async function importBackup(deps: BackupDeps, passphrase: string): Promis
     throw new Error('The backup file does not hold Vantrel data.');
   }
   return deps.importAll(envelope);
-}
-
-/** The message text of any failure, or the generic one when it has none. */
-export function failureText(e: unknown): string {
-  const msg = e === undefined || e === null ? '' : errorMessage(e);
-  return msg.trim() ? msg : 'Something went wrong.';
 }

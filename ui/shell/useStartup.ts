@@ -1,7 +1,7 @@
 // The first load of the page's data cache, as a state screens can draw.
 import { useEffect, useState } from 'react';
 import { ready } from '../data/cache';
-import { failureText } from './backup';
+import { failureText } from '../data/change';
 
 export type StartupState =
   | { phase: 'loading' }

@@ -2,7 +2,7 @@
 // superseded preview harmless: its progress and outcome are dropped while its
 // requests run on in the background.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { errorText } from '../../data/change';
+import { failureText } from '../../data/change';
 import {
   INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
 } from '../../wallet';
@@ -26,12 +26,6 @@ export interface WalletDialogInput {
 interface Preview {
   xpub: string;
   balance: number;
-}
-
-const FALLBACK_ERROR = 'Something went wrong.';
-
-function failureText(e: unknown): string {
-  return (e instanceof Error ? e.message : errorText(e)) || FALLBACK_ERROR;
 }
 
 export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, onClose }: WalletDialogInput) {

@@ -1,5 +1,6 @@
 // Step 16: connect a wallet read-only through its extended public key, or type a balance.
 import { useEffect, useRef, useState } from 'react';
+import { failureText } from '../../data/change';
 import { btcToUsd, fmtFiat } from '../../market/currency';
 import { XPUB_ONBOARDING_MESSAGES, validateXpub } from '../../wallet/validate';
 import { previewXpub, walletSync } from '../../wallet/operations';
@@ -9,7 +10,7 @@ import { amountOf, cleanAmount } from './answers';
 import { WALLET_GUIDES } from './options';
 import { btcGrouped } from './format';
 import { AffixField, ArrowGlyph, CheckGlyph, StepTitle } from './parts';
-import { balanceOf, errorText } from './walletRules';
+import { balanceOf } from './walletRules';
 import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
 import w from './Wallet.module.css';
@@ -89,7 +90,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
       },
       (e: unknown) => {
         if (generation.current !== g) return;
-        setError(errorText(e));
+        setError(failureText(e));
         setScreen('input');
       },
     );
@@ -117,7 +118,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
       next();
     } catch (e) {
       if (generation.current !== g) return;
-      setError(errorText(e));
+      setError(failureText(e));
       setScreen('confirm');
     }
   };
@@ -132,7 +133,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
       setManual(true);
       setScreen('done');
     } catch (e) {
-      setError(errorText(e));
+      setError(failureText(e));
       setScreen('input');
     }
   };

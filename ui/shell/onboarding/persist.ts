@@ -1,5 +1,6 @@
 // Saving the answers: the stored form of the answers, the settings they set,
 // the primary goal they make, and the one-at-a-time saver.
+import { errorText, failureText } from '../../data/change';
 import { amountOf, type Answers } from './answers';
 
 export interface Money {
@@ -107,11 +108,6 @@ export interface SaveResult {
   error: string | null;
 }
 
-function messageOf(e: unknown): string {
-  if (e instanceof Error) return e.message;
-  return typeof e === 'string' ? e : String(e);
-}
-
 /** One save of the answers: settings first, then the primary goal. */
 export async function persistAnswers(answers: Answers, store: SaveStore, money: Money, complete = true): Promise<SaveResult> {
   const stored = convertAnswers(answers, money);
@@ -125,7 +121,7 @@ export async function persistAnswers(answers: Answers, store: SaveStore, money: 
     }
     return { ok: true, error: null };
   } catch (e) {
-    return { ok: false, error: messageOf(e) || 'Something went wrong.' };
+    return { ok: false, error: failureText(e) };
   }
 }
 
@@ -152,7 +148,7 @@ export function createSaver(run: (answers: Answers, complete: boolean) => Promis
         return result;
       } catch (e) {
         console.error('[onboarding] persist threw:', e);
-        return { ok: false, error: messageOf(e) };
+        return { ok: false, error: errorText(e) };
       } finally {
         running = false;
         attempted = true;

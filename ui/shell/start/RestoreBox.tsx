@@ -2,7 +2,8 @@
 // restore; success opens the overview on the restored Document.
 import { useState, type FormEvent } from 'react';
 import { Button, Notice, TextField } from '../../features/ui';
-import { failureText, passphraseProblem } from '../backup';
+import { failureText } from '../../data/change';
+import { passphraseProblem } from '../backup';
 import { runImportBackup } from '../backupDeps';
 import styles from './RestoreBox.module.css';
 

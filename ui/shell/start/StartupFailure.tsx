@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { Button, Notice } from '../../features/ui';
 import { confirmErase, eraseAll } from '../erase';
-import { failureText } from '../backup';
+import { failureText } from '../../data/change';
 import { RestoreBox } from './RestoreBox';
 import styles from './StartupFailure.module.css';
 
