@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   currencyOptionLabel, fiatInputFromUsd, fiatInputToUsd, fiatToUsd, fmtBtc, fmtBtcAmount, fmtBtcAmountAt,
   fmtBtcCompact, fmtFiat, fmtFiatCompact, fmtSats, getActiveCurrency, getActiveSymbol, isCurrencyCode,
-  sanitizeFiatInput, setActiveCurrency, unitLabel, usdToFiat, usdToSatsAt,
+  sanitizeAmountInput, sanitizeFiatInput, setActiveCurrency, unitLabel, usdToFiat, usdToSatsAt,
 } from './currency';
 import { resetBtcPrice, setBtcPrice } from './spot';
 
@@ -130,6 +130,12 @@ describe('fiat input', () => {
   ])('%j keeps %j and reads %d', (typed, kept, usd) => {
     expect(sanitizeFiatInput(typed)).toBe(kept);
     expect(fiatInputToUsd(typed)).toBe(usd);
+  });
+
+  it.each([
+    ['1.2.3', '1.23'], ['a0.5b', '0.5'], ['..1', '.1'], ['12', '12'], ['$1,200.50', '1200.50'], ['abc', ''], ['.5', '.5'],
+  ])('an amount field keeps %j of %j', (typed, kept) => {
+    expect(sanitizeAmountInput(typed)).toBe(kept);
   });
 
   it('converts the typed amount from the active currency and back for editing', () => {

@@ -150,6 +150,13 @@ export function sanitizeFiatInput(text: string): string {
   return text.replace(/[^0-9.]/g, '');
 }
 
+/** What an amount field keeps of typed text: digits and the first "." only, so "1.2.3" becomes "1.23". */
+export function sanitizeAmountInput(text: string): string {
+  const kept = text.replace(/[^0-9.]/g, '');
+  const dot = kept.indexOf('.');
+  return dot < 0 ? kept : kept.slice(0, dot + 1) + kept.slice(dot + 1).replace(/\./g, '');
+}
+
 /** The number typed in a fiat field; empty or unreadable text counts as 0. */
 export function parseFiatInput(text: string): number {
   const n = parseFloat(sanitizeFiatInput(text));

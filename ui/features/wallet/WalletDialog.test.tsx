@@ -10,7 +10,7 @@ import { setBtcPrice } from '../../market/spot';
 import { LOOKUP_TIMING } from '../../wallet/esplora';
 import { BIP84_ZPUB } from '../../wallet/vectors';
 import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
-import { ringFraction, sanitizeBtcInput } from './rules';
+import { ringFraction } from './rules';
 
 setMaxListeners(0);
 vi.setConfig({ testTimeout: 30_000 });
@@ -72,9 +72,6 @@ function open(over: Partial<WalletDialogBodyProps> = {}) {
 const keyField = () => screen.getByLabelText('Extended public key');
 
 describe('rules', () => {
-  it('keeps digits and the first point of a typed amount', () => {
-    expect(['1.2.3', 'a0.5b', '..1', '12'].map(sanitizeBtcInput)).toEqual(['1.23', '0.5', '.1', '12']);
-  });
   it('fills the ring towards 95 % and no further', () => {
     expect(ringFraction(0)).toBe(0);
     expect(ringFraction(45)).toBeCloseTo(1 - Math.exp(-1));

@@ -7,13 +7,6 @@ export const CLOSE_AFTER_SUCCESS_MS = 1_100;
 
 export const XPUB_PLACEHOLDER = 'zpub6rFR7y4Q2AijBEqTUquhVz398htDFrtymD9x…  paste here';
 
-/** Keeps digits and the first "." only: "1.2.3" becomes "1.23". */
-export function sanitizeBtcInput(text: string): string {
-  const kept = text.replace(/[^0-9.]/g, '');
-  const dot = kept.indexOf('.');
-  return dot < 0 ? kept : kept.slice(0, dot + 1) + kept.slice(dot + 1).replace(/\./g, '');
-}
-
 /** How full the preview ring is after `scanned` lookups; it never shows done. */
 export function ringFraction(scanned: number): number {
   return Math.min(0.95, 1 - Math.exp(-scanned / 45));

@@ -6,7 +6,8 @@ import { failureText } from '../../data/change';
 import {
   INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
 } from '../../wallet';
-import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, parseBtcInput, sanitizeBtcInput } from './rules';
+import { sanitizeAmountInput } from '../../market/currency';
+import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, parseBtcInput } from './rules';
 
 export type WalletMode = 'xpub' | 'manual';
 export type Tab = 'xpub' | 'manual';
@@ -105,7 +106,7 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
       setMessage(null);
     },
     setAmountText(text: string) {
-      setAmountTextState(sanitizeBtcInput(text));
+      setAmountTextState(sanitizeAmountInput(text));
     },
     updateAmount: () => goInput('manual', amountFieldText(balanceBtc)),
     switchToSynced: () => goInput('xpub'),

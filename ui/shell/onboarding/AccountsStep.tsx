@@ -2,9 +2,9 @@
 import { useEffect, useState } from 'react';
 import { createAccount, deleteAccount, provider, ready } from '../../data/cache';
 import type { Account } from '../../data/schema';
-import { fiatToUsd, fmtFiat, fmtSats, getActiveSymbol, usdToSats } from '../../market/currency';
+import { fiatToUsd, fmtFiat, fmtSats, getActiveSymbol, sanitizeAmountInput, usdToSats } from '../../market/currency';
 import { Button } from '../../features/ui';
-import { amountOf, cleanAmount } from './answers';
+import { amountOf } from './answers';
 import { ACCOUNT_TYPES } from './options';
 import { usdAsBitcoin } from './format';
 import { AffixField, ArrowGlyph, StepTitle, TextInput } from './parts';
@@ -66,7 +66,7 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
         prefix={getActiveSymbol()}
         placeholder="0.00"
         value={amountText}
-        onChange={(v) => setAmountText(cleanAmount(v))}
+        onChange={(v) => setAmountText(sanitizeAmountInput(v))}
         hint={amount > 0 ? `≈ ${usdAsBitcoin(fiatToUsd(amount), unit)} at today's price` : ''}
       />
       {error && <p className={styles.error} role="alert">{error}</p>}

@@ -1,9 +1,9 @@
 // Questions about money: currency, leading unit, the category to watch, the first goal.
 import {
   CURRENCIES, CURRENCY_CODES, btcToUsd, fiatToUsd, fmtFiat, fmtBtc, getActiveCurrency, getActiveSymbol,
-  setActiveCurrency, usdToBtc, usdToFiat,
+  sanitizeAmountInput, setActiveCurrency, usdToBtc, usdToFiat,
 } from '../../market/currency';
-import { amountOf, cleanAmount, isStepValid, thresholdDefault } from './answers';
+import { amountOf, isStepValid, thresholdDefault } from './answers';
 import { GOAL_CHOICES, WEAK_SPOTS, denomChoices, findChoice, type Denom } from './options';
 import { AffixField, ChoiceList, ExtraText, Question, TextInput } from './parts';
 import { usdAsBitcoin } from './format';
@@ -124,7 +124,7 @@ export function GoalStep({ answers, update, next }: StepProps) {
           placeholder={c.example}
           autoFocus
           value={String(goal.target ?? '')}
-          onChange={(v) => set({ target: cleanAmount(v) })}
+          onChange={(v) => set({ target: sanitizeAmountInput(v) })}
           hint={target > 0 ? `≈ ${worth} at today's price` : ''}
         />
         <AffixField
@@ -132,7 +132,7 @@ export function GoalStep({ answers, update, next }: StepProps) {
           prefix={getActiveSymbol()}
           suffix="/mo"
           value={String(goal.monthly ?? '')}
-          onChange={(v) => set({ monthly: cleanAmount(v) })}
+          onChange={(v) => set({ monthly: sanitizeAmountInput(v) })}
         />
       </div>
     );

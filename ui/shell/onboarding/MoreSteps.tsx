@@ -1,6 +1,6 @@
 // The last questions: demographics, nudges, discovery, and how bitcoin is written.
-import { getActiveSymbol, usdToBtc } from '../../market/currency';
-import { AGE_MAX, AGE_MIN, cleanAmount, isStepValid, settleAge, type NotifAnswers } from './answers';
+import { getActiveSymbol, sanitizeAmountInput, usdToBtc } from '../../market/currency';
+import { AGE_MAX, AGE_MIN, isStepValid, settleAge, type NotifAnswers } from './answers';
 import { BTC_DENOMS, DISCOVERY, GENDERS } from './options';
 import { ChoiceList, ExtraText, Question } from './parts';
 import { btcText, satsText } from './format';
@@ -95,7 +95,7 @@ export function NotifsStep({ answers, update, next }: StepProps) {
               inputMode="decimal"
               value={String(n.wastefulThreshold)}
               placeholder="100"
-              onChange={(e) => set({ wastefulThreshold: cleanAmount(e.target.value) })}
+              onChange={(e) => set({ wastefulThreshold: sanitizeAmountInput(e.target.value) })}
             />
             /mo
           </label>

@@ -1,12 +1,12 @@
 // Step 16: connect a wallet read-only through its extended public key, or type a balance.
 import { useEffect, useRef, useState } from 'react';
 import { failureText } from '../../data/change';
-import { btcToUsd, fmtFiat } from '../../market/currency';
+import { btcToUsd, fmtFiat, sanitizeAmountInput } from '../../market/currency';
 import { XPUB_ONBOARDING_MESSAGES, validateXpub } from '../../wallet/validate';
 import { previewXpub, walletSync } from '../../wallet/operations';
 import { Button, Spinner } from '../../features/ui';
 import { SLOW_PREVIEW_MS, ringFraction } from '../../features/wallet';
-import { amountOf, cleanAmount } from './answers';
+import { amountOf } from './answers';
 import { WALLET_GUIDES } from './options';
 import { btcGrouped } from './format';
 import { AffixField, ArrowGlyph, CheckGlyph, StepTitle } from './parts';
@@ -212,7 +212,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
             placeholder="0.00"
             autoFocus
             value={amountText}
-            onChange={(v) => setAmountText(cleanAmount(v))}
+            onChange={(v) => setAmountText(sanitizeAmountInput(v))}
             hint={amount > 0 ? `≈ ${fmtFiat(btcToUsd(amount))} at today's price` : ''}
           />
           {errorLine}

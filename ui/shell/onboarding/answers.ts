@@ -98,13 +98,6 @@ export function thresholdDefault(hundredUsdInFiat: number): string {
   return String(Math.round(t / step) * step);
 }
 
-/** Amount fields keep digits and the first decimal point only. */
-export function cleanAmount(text: string): string {
-  const kept = text.replace(/[^0-9.]/g, '');
-  const dot = kept.indexOf('.');
-  return dot < 0 ? kept : kept.slice(0, dot + 1) + kept.slice(dot + 1).replace(/\./g, '');
-}
-
 /** An amount field read as a number; empty or unreadable counts as 0. */
 export function amountOf(text: string | number | undefined): number {
   const n = typeof text === 'number' ? text : parseFloat(text ?? '');

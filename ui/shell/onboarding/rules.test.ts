@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { STEPS, PROGRESS_SEGMENTS, backDisabled, hasTopBar, progressSegments, stepIndex } from './steps';
 import { MOTIVATIONS } from './options';
 import {
-  cleanAmount, initialAnswers, isStepValid, nameError, isValidName, settleAge, thresholdDefault, toggleMotivation,
+  initialAnswers, isStepValid, nameError, isValidName, settleAge, thresholdDefault, toggleMotivation,
 } from './answers';
 import { buildingChips, buildingDuration } from './building';
 import { ringFraction } from '../../features/wallet';
@@ -66,9 +66,6 @@ describe('alert threshold default', () => {
 });
 
 describe('field rules', () => {
-  it.each([['1.2.3', '1.23'], ['$1,200.50', '1200.50'], ['abc', ''], ['.5', '.5']])('cleanAmount(%j) = %j', (typed, kept) => {
-    expect(cleanAmount(typed)).toBe(kept);
-  });
   it.each([['', 13], ['5', 13], ['150', 99], ['42.6', 43], [30, 30]])('age %j settles to %d', (typed, age) => {
     expect(settleAge(typed)).toBe(age);
   });
