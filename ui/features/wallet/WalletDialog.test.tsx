@@ -10,7 +10,7 @@ import { setBtcPrice } from '../../market/spot';
 import { LOOKUP_TIMING } from '../../wallet/esplora';
 import { BIP84_ZPUB } from '../../wallet/vectors';
 import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
-import { ringFraction } from './rules';
+import { balanceOf, ringFraction } from './rules';
 
 setMaxListeners(0);
 vi.setConfig({ testTimeout: 30_000 });
@@ -72,6 +72,9 @@ function open(over: Partial<WalletDialogBodyProps> = {}) {
 const keyField = () => screen.getByLabelText('Extended public key');
 
 describe('rules', () => {
+  it('reads a balance answer that is not a number as nothing', () => {
+    expect([0.5, '0.00160000', 'n/a', undefined, Number.NaN].map(balanceOf)).toEqual([0.5, 0.0016, 0, 0, 0]);
+  });
   it('fills the ring towards 95 % and no further', () => {
     expect(ringFraction(0)).toBe(0);
     expect(ringFraction(45)).toBeCloseTo(1 - Math.exp(-1));

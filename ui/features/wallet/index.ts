@@ -1,2 +1,2 @@
 export { WalletDialog, WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
-export { SLOW_PREVIEW_MS, ringFraction } from './rules';
+export { SLOW_PREVIEW_MS, balanceOf, ringFraction } from './rules';

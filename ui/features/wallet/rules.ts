@@ -12,6 +12,12 @@ export function ringFraction(scanned: number): number {
   return Math.min(0.95, 1 - Math.exp(-scanned / 45));
 }
 
+/** A balance answer that is not a number counts as nothing. */
+export function balanceOf(value: unknown): number {
+  const n = typeof value === 'number' ? value : Number(value);
+  return Number.isFinite(n) ? n : 0;
+}
+
 /** A stored balance as the amount field shows it: plain decimals, empty for 0. */
 export function amountFieldText(balanceBtc: number): string {
   if (!(balanceBtc > 0)) return '';

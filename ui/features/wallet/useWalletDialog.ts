@@ -7,7 +7,7 @@ import {
   INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
-import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, parseBtcInput } from './rules';
+import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, balanceOf, parseBtcInput } from './rules';
 
 export type WalletMode = 'xpub' | 'manual';
 export type Tab = 'xpub' | 'manual';
@@ -132,8 +132,7 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
       }).then(
         (r) => {
           if (generation.current !== g) return;
-          const b = Number(r.balance_btc);
-          setPreview({ xpub: check.xpub, balance: Number.isFinite(b) ? b : 0 });
+          setPreview({ xpub: check.xpub, balance: balanceOf(r.balance_btc) });
           setStatus('idle');
         },
         (e) => {
