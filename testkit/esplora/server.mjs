@@ -12,7 +12,7 @@
 // prints {"port":N,"url":"http://127.0.0.1:N/api"} and takes control requests:
 // POST /__control {latencyMs?, addresses?, rules?, reset?}, GET /__control/stats.
 import { createServer } from 'node:http';
-import { fileURLToPath } from 'node:url';
+import { exitOnSignal, isMain } from '../cli.mjs';
 
 /** The published test-vector wallets with balances on some of their addresses. */
 import fixtures from './fixtures.json' with { type: 'json' };
@@ -171,7 +171,7 @@ export function fixtureAddresses(name) {
   return Object.fromEntries(Object.entries(f.balances).map(([a, s]) => [a, stats(s)]));
 }
 
-if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
+if (isMain(import.meta.url)) {
   const args = process.argv.slice(2);
   const opt = (name) => {
     const i = args.indexOf(name);
@@ -181,7 +181,5 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   const addresses = Object.assign({}, ...fixtures.map(fixtureAddresses));
   const es = await startEsplora({ latencyMs: Number(opt('--latency') ?? 0), addresses, port: Number(opt('--port') ?? 0) });
   process.stdout.write(JSON.stringify({ port: es.port, url: es.root('/api') }) + '\n');
-  const stop = () => es.close().then(() => process.exit(0));
-  process.on('SIGTERM', stop);
-  process.on('SIGINT', stop);
+  exitOnSignal(() => es.close());
 }

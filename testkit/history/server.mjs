@@ -9,7 +9,7 @@
 // Another process: `node testkit/history/server.mjs [--days 400]` prints {"port":N,"url":…}
 // and serves a generated series ending now.
 import { createServer } from 'node:http';
-import { fileURLToPath } from 'node:url';
+import { exitOnSignal, isMain } from '../cli.mjs';
 
 const DAY = 86_400_000;
 
@@ -73,14 +73,12 @@ export async function startHistory({ mempool = [], charts = [], port = 0 } = {})
   };
 }
 
-if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
+if (isMain(import.meta.url)) {
   const args = process.argv.slice(2);
   const i = args.indexOf('--days');
   const days = i >= 0 ? Number(args[i + 1]) : 400;
   const all = dailySeries(days);
   const h = await startHistory({ charts: all, mempool: all.slice(-40) });
   process.stdout.write(JSON.stringify({ port: h.port, url: h.url }) + '\n');
-  const stop = () => h.close().then(() => process.exit(0));
-  process.on('SIGTERM', stop);
-  process.on('SIGINT', stop);
+  exitOnSignal(() => h.close());
 }

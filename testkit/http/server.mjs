@@ -7,6 +7,7 @@
 //   GET  /stall           headers and one part, then nothing until the client leaves
 // Run directly it prints the port and serves until killed.
 import { createServer } from 'node:http';
+import { isMain } from '../cli.mjs';
 
 export function startHttpServer() {
   const open = new Set();
@@ -62,7 +63,7 @@ export function startHttpServer() {
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+if (isMain(import.meta.url)) {
   const { port } = await startHttpServer();
   console.log(port);
 }

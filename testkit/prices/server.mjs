@@ -13,7 +13,7 @@
 // `s.url` is the base for all four providers.
 // Another process: `node testkit/prices/server.mjs [--usd 100000]` prints {"port":N,"url":…}.
 import { createServer } from 'node:http';
-import { fileURLToPath } from 'node:url';
+import { exitOnSignal, isMain } from '../cli.mjs';
 
 export const PROVIDERS = ['coingecko', 'blockchain', 'mempool', 'coinbase'];
 export const CODES = ['USD', 'CAD', 'AUD', 'EUR', 'GBP', 'INR', 'JPY', 'CHF'];
@@ -130,13 +130,11 @@ export async function startPrices({ prices = fullPrices(100_000), change24h = 0,
   };
 }
 
-if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
+if (isMain(import.meta.url)) {
   const args = process.argv.slice(2);
   const i = args.indexOf('--usd');
   const usd = i >= 0 ? Number(args[i + 1]) : 100_000;
   const s = await startPrices({ prices: fullPrices(usd), change24h: 1.25 });
   process.stdout.write(JSON.stringify({ port: s.port, url: s.url, config: s.config }) + '\n');
-  const stop = () => s.close().then(() => process.exit(0));
-  process.on('SIGTERM', stop);
-  process.on('SIGINT', stop);
+  exitOnSignal(() => s.close());
 }
