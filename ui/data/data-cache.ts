@@ -6,7 +6,8 @@
 // waiting refresh reads the provider's state when it runs, so every completed
 // operation is still followed by a notification that shows it, and a burst of
 // back-to-back changes costs one refresh instead of one each.
-import type { Listener, StorageProvider } from './provider';
+import { createListeners, type Listener } from './listeners';
+import type { StorageProvider } from './provider';
 import { emptyData, type Document } from './schema';
 
 export interface CacheState {
@@ -29,19 +30,10 @@ function hasDate(t: { date?: unknown }): boolean {
 
 export function createDataCache(provider: StorageProvider): DataCache {
   const cache: CacheState = { loading: true, data: emptyData() };
-  const listeners = new Set<Listener>();
+  const listeners = createListeners('cache listener');
   let first: Promise<void> | null = null;
   let scheduled = false;
 
-  function notify(): void {
-    for (const l of [...listeners]) {
-      try {
-        l();
-      } catch (e) {
-        console.error('[data] cache listener failed:', e);
-      }
-    }
-  }
 
   async function refresh(): Promise<void> {
     scheduled = false;
@@ -66,7 +58,7 @@ export function createDataCache(provider: StorageProvider): DataCache {
       meta: data.meta,
     };
     cache.loading = false;
-    notify();
+    listeners.notify();
   }
 
   function requestRefresh(): void {
@@ -89,10 +81,6 @@ export function createDataCache(provider: StorageProvider): DataCache {
       })();
       return first;
     },
-    subscribe(listener) {
-      const entry = () => listener();
-      listeners.add(entry);
-      return () => { listeners.delete(entry); };
-    },
+    subscribe: listeners.subscribe,
   };
 }

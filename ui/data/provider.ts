@@ -11,6 +11,7 @@ import {
   type Account, type CollectionKey, type Document, type Goal, type PlaidItem, type Settings, type Snapshot, type StoreEnvelope,
   type Transaction, type Wallet,
 } from './schema';
+import { createListeners, type Listener } from './listeners';
 import { uuidv7 } from './uuid';
 
 export type BackingKind = 'json-file' | 'local-storage';
@@ -25,7 +26,7 @@ export interface BackingStore {
   eraseBacking?(): Promise<void>;
 }
 
-export type Listener = () => void;
+export type { Listener };
 
 export interface NewTransaction {
   date: string;
@@ -166,21 +167,11 @@ function bySortOrder(a: Account, b: Account): number {
 
 export function createProvider(backing: BackingStore): StorageProvider {
   let doc: Document = emptyData();
-  const listeners = new Set<Listener>();
-
-  function notify(): void {
-    for (const l of [...listeners]) {
-      try {
-        l();
-      } catch (e) {
-        console.error('[data] listener failed:', e);
-      }
-    }
-  }
+  const listeners = createListeners('listener');
 
   function commit(): void {
     backing.persist(doc);
-    notify();
+    listeners.notify();
   }
 
   type Keyed = CollectionKey;
@@ -485,7 +476,7 @@ export function createProvider(backing: BackingStore): StorageProvider {
     async init() {
       const loaded = await backing.load();
       if (loaded) doc = loaded;
-      notify();
+      listeners.notify();
     },
     async exportAll() {
       return toExport(doc);
@@ -501,12 +492,7 @@ export function createProvider(backing: BackingStore): StorageProvider {
       if (backing.eraseBacking) await backing.eraseBacking();
       commit();
     },
-    subscribe(listener) {
-      // a wrapper per registration, so the same function can be registered twice and removed once
-      const entry = () => listener();
-      listeners.add(entry);
-      return () => { listeners.delete(entry); };
-    },
+    subscribe: listeners.subscribe,
     transactions, goals, accounts, wallet, plaidItems, settings,
   };
 }
