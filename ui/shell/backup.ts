@@ -1,6 +1,7 @@
 // Encrypted backups of the whole Document: writing one where the user chooses,
 // and restoring one in place of the current Document.
 import { compactToday } from '../data/dates';
+import type { ImportCounts } from '../data/provider';
 
 export const MIN_PASSPHRASE = 8;
 export const PASSPHRASE_TOO_SHORT = 'Passphrase must be at least 8 characters.';
@@ -21,12 +22,6 @@ export function passphraseProblem(passphrase: string, confirm?: string): string 
   if (passphrase.length < MIN_PASSPHRASE) return PASSPHRASE_TOO_SHORT;
   if (confirm !== undefined && confirm !== passphrase) return PASSPHRASES_DIFFER;
   return null;
-}
-
-export interface ImportCounts {
-  transactions: number;
-  goals: number;
-  accounts: number;
 }
 
 /** What the backup operations need from the platform and the data layer. */

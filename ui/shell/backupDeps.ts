@@ -3,7 +3,8 @@ import { provider } from '../data/cache';
 import { nowIso } from '../data/clock';
 import { openFileDialog, saveFileDialog } from '../platform/dialog';
 import { invoke } from '../platform/bridge';
-import { exportBackup, importBackup, type BackupDeps, type ImportCounts } from './backup';
+import type { ImportCounts } from '../data/provider';
+import { exportBackup, importBackup, type BackupDeps } from './backup';
 
 const deps: BackupDeps = {
   saveFileDialog: (opts) => saveFileDialog(opts),
