@@ -3,6 +3,7 @@
 import { createContext, useContext } from 'react';
 import { SECTION_KEYS } from '../pages';
 import type { AccountRow, AccountsSummary } from '../data/accounts';
+import type { Denomination } from '../market/currency';
 
 export type SectionKey = (typeof SECTION_KEYS)[number];
 
@@ -15,7 +16,7 @@ export type ModalKey = (typeof MODAL_KEYS)[number];
 /** Which figure leads: bitcoin or money. */
 export type Unit = 'btc' | 'usd';
 /** How bitcoin amounts are written. */
-export type Denom = 'sats' | 'btc';
+export type Denom = Denomination;
 
 /** A transaction as screens show it. */
 export interface TxnRow {

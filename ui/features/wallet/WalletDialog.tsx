@@ -4,7 +4,8 @@
 import { useCallback } from 'react';
 import { useShell } from '../context';
 import { Dialog } from '../ui';
-import { useWalletDialog, type WalletDialogInput, type WalletMode } from './useWalletDialog';
+import type { WalletMode } from '../../data/schema';
+import { useWalletDialog, type WalletDialogInput } from './useWalletDialog';
 import { WalletView } from './WalletView';
 import { InputScreen } from './InputScreen';
 import { PreviewProgress } from './PreviewProgress';
@@ -44,7 +45,7 @@ export function WalletDialog({ open, onClose }: { open: boolean; onClose: () => 
     data.refetch();
     accountsData.refetch();
   }, [data, accountsData]);
-  const mode = (data.walletSource === 'xpub' || data.walletSource === 'manual' ? data.walletSource : null) as WalletMode | null;
+  const mode = (data.walletSource === 'xpub' || data.walletSource === 'manual' ? data.walletSource : null) as WalletMode;
   return (
     <WalletDialogBody
       open={open}

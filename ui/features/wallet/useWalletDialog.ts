@@ -3,13 +3,13 @@
 // requests run on in the background.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../../data/change';
+import type { WalletMode } from '../../data/schema';
 import {
   INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
 import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, balanceOf, parseBtcInput } from './rules';
 
-export type WalletMode = 'xpub' | 'manual';
 export type Tab = 'xpub' | 'manual';
 export type Status = 'idle' | 'previewing' | 'syncing' | 'done' | 'error';
 export type Screen = 'wallet' | 'input' | 'previewing' | 'confirm';
@@ -17,7 +17,7 @@ export type Screen = 'wallet' | 'input' | 'previewing' | 'confirm';
 export interface WalletDialogInput {
   open: boolean;
   hasWallet: boolean;
-  mode: WalletMode | null;
+  mode: WalletMode;
   balanceBtc: number;
   /** Tells the screens that the stored data changed. */
   onChanged: () => void;
