@@ -8,7 +8,8 @@ import {
   INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
-import { CLOSE_AFTER_SUCCESS_MS, SLOW_PREVIEW_MS, amountFieldText, balanceOf, parseBtcInput } from './rules';
+import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, parseBtcInput } from './rules';
+import { useSlowNotice } from './useSlowNotice';
 
 export type Tab = 'xpub' | 'manual';
 export type Status = 'idle' | 'previewing' | 'syncing' | 'done' | 'error';
@@ -70,12 +71,7 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     };
   }, []);
 
-  // The slow notice appears after 90 s of previewing.
-  useEffect(() => {
-    if (status !== 'previewing') return;
-    const t = setTimeout(() => setSlow(true), SLOW_PREVIEW_MS);
-    return () => clearTimeout(t);
-  }, [status]);
+  useSlowNotice(status === 'previewing', setSlow);
 
   const succeed = useCallback(() => {
     setStatus('done');

@@ -1,11 +1,11 @@
 // Step 16: connect a wallet read-only through its extended public key, or type a balance.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import { btcToUsd, fmtFiat, sanitizeAmountInput } from '../../market/currency';
 import { XPUB_ONBOARDING_MESSAGES, validateXpub } from '../../wallet/validate';
 import { previewXpub, walletSync } from '../../wallet/operations';
 import { Button, Spinner } from '../../features/ui';
-import { SLOW_PREVIEW_MS, balanceOf, ringFraction } from '../../features/wallet';
+import { SLOW_PREVIEW_MS, balanceOf, ringFraction, useSlowNotice } from '../../features/wallet';
 import { amountOf } from './answers';
 import { WALLET_GUIDES } from './options';
 import { btcGrouped } from './format';
@@ -63,11 +63,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
   const generation = useRef(0);
 
   const scanning = screen === 'syncing' && scanKind === 'key';
-  useEffect(() => {
-    if (!scanning) return;
-    const t = setTimeout(() => setSlow(true), slowAfterMs);
-    return () => clearTimeout(t);
-  }, [scanning, slowAfterMs]);
+  useSlowNotice(scanning, setSlow, slowAfterMs);
 
   const connect = () => {
     setError(null);
