@@ -30,6 +30,16 @@ function storedKey() {
   }
 }
 
+/** Runs `fn` against a fresh start of the app, which is closed afterwards. */
+async function withApp(appEnv, fn) {
+  const app = await launchApp(APP, appEnv);
+  try {
+    return await fn(app);
+  } finally {
+    await app.quit();
+  }
+}
+
 async function waitFor(check, what, ms = 5000) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
@@ -88,29 +98,22 @@ describe('the main window', () => {
 describe('the five commands', () => {
   it('saves, survives a fresh start, and wipes file and key', async () => {
     const text = envelope('first ✓ — ünïcødé');
-    let app = await launchApp(APP, env);
-    try {
+    await withApp(env, async (app) => {
       assert.deepEqual(await app.invoke('store_save', { json: text }), { ok: null });
       assert.equal(statSync(stateFile).size, 12 + Buffer.byteLength(text) + 16);
-    } finally {
-      await app.quit();
-    }
-    app = await launchApp(APP, env);
-    try {
+    });
+    await withApp(env, async (app) => {
       assert.deepEqual(await app.invoke('store_load'), { ok: text });
       assert.notEqual(storedKey(), '');
       assert.deepEqual(await app.invoke('store_wipe'), { ok: null });
       assert.equal(existsSync(stateFile), false);
       assert.equal(storedKey(), '');
       assert.deepEqual(await app.invoke('store_load'), { ok: null });
-    } finally {
-      await app.quit();
-    }
+    });
   });
 
   it('runs two saves sent back to back in order, refuses bad arguments and other names', async () => {
-    const app = await launchApp(APP, env);
-    try {
+    await withApp(env, async (app) => {
       const [a, b] = [envelope('one'), envelope('two')];
       const both = await app.execAsync(
         `const done = arguments[arguments.length - 1];
@@ -134,9 +137,7 @@ describe('the five commands', () => {
       const short = await app.invoke('backup_export', { path: join(dataHome, 'b.vantrel'), passphrase: 'seven77', json: '{}' });
       assert.deepEqual(short, { err: 'Passphrase must be at least 8 characters.' });
       assert.equal(existsSync(join(dataHome, 'b.vantrel')), false);
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
 
@@ -312,8 +313,7 @@ describe('the page\'s fetch over the native facility', () => {
 
 describe('the bridge from other pages', () => {
   it('refuses a command from a page outside the app and runs nothing', async () => {
-    const app = await launchApp(APP, env);
-    try {
+    await withApp(env, async (app) => {
       const text = envelope('kept');
       assert.deepEqual(await app.invoke('store_save', { json: text }), { ok: null });
       await app.navigate('about:blank');
@@ -326,17 +326,14 @@ describe('the bridge from other pages', () => {
       await app.exec(`location.href = 'https://example.com/'`);
       await sleep(300);
       assert.ok((await app.url()).startsWith(ORIGIN));
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
 
 describe('closing the window', () => {
   it('keeps a change saved 50 ms before closing', async () => {
     const text = envelope(`closing ${Date.now()}`);
-    let app = await launchApp(APP, env);
-    try {
+    await withApp(env, async (app) => {
       // Stands in for the data layer: a save debounced by 300 ms, flushed when the page is hidden.
       await app.exec(
         `const h = window.webkit.messageHandlers.vantrel;
@@ -351,22 +348,16 @@ describe('closing the window', () => {
       );
       await waitFor(() => existsSync(stateFile) && statSync(stateFile).size === 12 + Buffer.byteLength(text) + 16,
         'the flushed save');
-    } finally {
-      await app.quit();
-    }
-    app = await launchApp(APP, env);
-    try {
+    });
+    await withApp(env, async (app) => {
       assert.deepEqual(await app.invoke('store_load'), { ok: text });
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
 
 describe('external links', () => {
   it('sends a _blank web link to the system handler and keeps the window on its page', async () => {
-    const app = await launchApp(APP, env);
-    try {
+    await withApp(env, async (app) => {
       const start = await app.url();
       const r = await app.execAsync(
         `const done = arguments[arguments.length - 1];
@@ -399,17 +390,14 @@ describe('external links', () => {
       ]);
       await sleep(300);
       assert.equal(await app.url(), start);
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
 
 describe('downloads from the page', () => {
   it('saves a blob link with a download name in the downloads folder, never over a file', async () => {
     const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
-    const app = await launchApp(APP, { ...env, HOME: home });
-    try {
+    await withApp({ ...env, HOME: home }, async (app) => {
       const save = () =>
         app.execAsync(
           `const done = arguments[arguments.length - 1];
@@ -426,9 +414,7 @@ describe('downloads from the page', () => {
       await waitFor(() => existsSync(join(dir, 'vantrel_transactions_20260102 (1).csv')), 'the second download');
       assert.equal(readFileSync(join(dir, 'vantrel_transactions_20260102.csv'), 'utf8'), 'date,amount\n2026-01-02,25\n');
       assert.ok((await app.url()).startsWith(ORIGIN), 'the window stays on its page');
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
 
@@ -456,26 +442,20 @@ describe('test configuration', () => {
   it('injects the VANTREL_CONFIG object into the page before its scripts run', async () => {
     const file = join(dataHome, 'config.json');
     writeFileSync(file, JSON.stringify({ coingeckoBase: 'http://127.0.0.1:9/</script>' }));
-    const app = await launchApp(APP, { ...env, VANTREL_CONFIG: file });
-    try {
+    await withApp({ ...env, VANTREL_CONFIG: file }, async (app) => {
       assert.deepEqual(await app.exec('return window.__VANTREL_CONFIG__'), {
         coingeckoBase: 'http://127.0.0.1:9/</script>',
       });
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
 
 describe('the screenshot', () => {
   it('shows the window', async () => {
-    const app = await launchApp(APP, env);
-    try {
+    await withApp(env, async (app) => {
       const png = Buffer.from(await app.screenshot(), 'base64');
       assert.equal(png.subarray(1, 4).toString(), 'PNG');
       if (process.env.VANTREL_SHOT) writeFileSync(process.env.VANTREL_SHOT, png);
-    } finally {
-      await app.quit();
-    }
+    });
   });
 });
