@@ -27,6 +27,9 @@ describe('served pages', () => {
 
   it('opens the entry page in Chromium with the app title and blocks outside hosts', async () => {
     const { page } = await h.open('/');
+    // the root page hands a first run on to the welcome page
+    await page.waitForURL('**/welcome');
+    await page.waitForLoadState('load');
     expect(await page.title()).toBe('Vantrel');
     const outside = await page.evaluate(() =>
       fetch('https://example.invalid/').then(() => 'reached', () => 'blocked'));
