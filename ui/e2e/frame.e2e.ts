@@ -4,16 +4,15 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
-import { startHarness, type Harness } from './harness';
+import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 
-const STORE_KEY = 'vantrel-store-dev';
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 
 function storeWith(settings: Record<string, unknown>): Record<string, string> {
   const data = emptyData('2026-12-01T10:00:00.000Z');
   Object.assign(data.settings, settings);
-  return { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+  return seededStore(data);
 }
 
 const onboarded = storeWith({ onboardingCompleted: true, displayName: 'Ada Lovelace' });
@@ -241,7 +240,7 @@ describe('frame', () => {
     const data = emptyData('2026-12-01T10:00:00.000Z');
     Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' });
     data.wallet = { ...data.wallet, mode: 'manual', balanceBtc: 0.5 };
-    const store = { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+    const store = seededStore(data);
     const { page } = await h.open('/overview', { localStorage: store });
     const banner = page.getByRole('region', { name: 'Backup reminder' });
     await banner.getByText('Your data lives only on this computer.').waitFor();

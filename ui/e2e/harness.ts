@@ -5,7 +5,16 @@
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { fileURLToPath } from 'node:url';
 import type { AppConfig } from '../platform/config';
+import type { Document } from '../data/schema';
 import { startStaticServer } from './static-server';
+
+/** Where the page keeps its Document when it runs outside the desktop shell. */
+export const STORE_KEY = 'vantrel-store-dev';
+
+/** Local-storage entries that hold `data` as the page stored it, for `OpenOptions.localStorage`. */
+export function seededStore(data: Document): Record<string, string> {
+  return { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+}
 
 export interface OpenOptions {
   /** Overrides injected as window.__VANTREL_CONFIG__ before any page script. */

@@ -3,11 +3,10 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { mkdirSync } from 'node:fs';
-import { startHarness, type Harness } from './harness';
+import { STORE_KEY, startHarness, type Harness } from './harness';
 import { startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
 
-const STORE_KEY = 'vantrel-store-dev';
 const DRAFT_KEY = 'vantrel.web.onboarding.v3';
 // 1 BTC = 50,000 dollars = 100,000 euros: two euros per dollar
 const PRICES = { USD: 50000, EUR: 100000 };

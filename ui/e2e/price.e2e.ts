@@ -5,14 +5,14 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { emptyData } from '../data/schema';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { startHarness, type Harness } from './harness';
+import { seededStore, startHarness, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 
 function onboarded(settings: Record<string, unknown> = {}): Record<string, string> {
   const data = emptyData('2026-12-01T10:00:00.000Z');
   Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' }, settings);
-  return { 'vantrel-store-dev': JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+  return seededStore(data);
 }
 
 let h: Harness;

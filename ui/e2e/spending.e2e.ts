@@ -6,9 +6,8 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { startHarness, type Harness } from './harness';
+import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 
-const STORE_KEY = 'vantrel-store-dev';
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 11, 15, 12).getTime();
 
@@ -22,7 +21,7 @@ function store(txns: Seed[]): Record<string, string> {
     id: `seed-${String(i).padStart(4, '0')}`, icon: 'other', note: null, source: 'manual', btcPriceUsd: 50_000,
     createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`, updatedAt: '2026-01-01T10:00:00.000Z', ...t,
   }));
-  return { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+  return seededStore(data);
 }
 
 async function storedTxns(page: Page): Promise<Array<Record<string, unknown>>> {

@@ -7,9 +7,8 @@ import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
-import { startHarness, type Harness } from './harness';
+import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 
-const STORE_KEY = 'vantrel-store-dev';
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const ZPUB = FIXTURES.bip84.key;
 const NOW = new Date(2026, 11, 15, 12).getTime();
@@ -23,7 +22,7 @@ function store(): Record<string, string> {
     id: 'seed-0001', date: '2026-12-10', merchant: 'Corner Cafe', amountUsd: 25, category: 'discretionary', icon: 'other',
     note: null, source: 'manual', btcPriceUsd: 100_000, createdAt: '2026-12-10T10:00:00.000Z', updatedAt: '2026-12-10T10:00:00.000Z',
   }];
-  return { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+  return seededStore(data);
 }
 
 async function stored(page: Page): Promise<{ wallet: Record<string, unknown>; snapshots: Array<Record<string, unknown>> }> {
