@@ -210,9 +210,14 @@ void dialog_message(Shell& s, const json& args, Responder respond) {
   const auto kind = opt_string(args, "kind").value_or("info");
   const GtkMessageType type =
       kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
-  GtkWidget* d = gtk_message_dialog_new(GTK_WINDOW(s.window), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-                                        GTK_BUTTONS_NONE, "%s", text->c_str());
-  gtk_window_set_title(GTK_WINDOW(d), opt_string(args, "title").value_or(s.cfg.product_name).c_str());
+  // With a title, it leads in bold and the message follows, as desktop dialogs
+  // show it (many window managers draw no title bar on dialogs).
+  const auto title = opt_string(args, "title");
+  const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+  GtkWidget* d = gtk_message_dialog_new(GTK_WINDOW(s.window), flags, type, GTK_BUTTONS_NONE, "%s",
+                                        title ? title->c_str() : text->c_str());
+  if (title) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(d), "%s", text->c_str());
+  gtk_window_set_title(GTK_WINDOW(d), title.value_or(s.cfg.product_name).c_str());
   int count = 0;
   if (const auto it = args.find("buttons"); it != args.end() && it->is_array()) {
     for (const auto& b : *it) {
