@@ -355,6 +355,51 @@ describe('closing the window', () => {
   });
 });
 
+describe('native dialogs', () => {
+  // The reply the page stored in window.__answer once the dialog closed.
+  const answerOf = async (app) => {
+    for (let i = 0; i < 200; i++) {
+      const answer = await app.exec('return window.__answer ?? null');
+      if (answer) return answer;
+      await sleep(25);
+    }
+    assert.fail('the dialog did not answer');
+  };
+
+  it('answer with the index of the button pressed, or null when dismissed', async () => {
+    await withApp(env, async (app) => {
+      const ask = async (key) => {
+        await app.exec(
+          `window.__answer = undefined;
+           window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'dialog:message', args: {
+             message: 'Erase all data? This cannot be undone.', title: 'Erase everything', kind: 'warning',
+             buttons: ['Cancel', 'Erase'] } }).then((r) => { window.__answer = r; });`,
+        );
+        execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Erase everything$', 'windowfocus', '--sync']);
+        execFileSync('xdotool', ['key', key]);
+        return answerOf(app);
+      };
+      assert.deepEqual(await ask('Return'), { ok: 1 }, 'Return presses the last button');
+      assert.deepEqual(await ask('Escape'), { ok: null });
+    });
+  });
+
+  it('save dialog proposes the default name in the home folder and answers the chosen path', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
+    await withApp({ ...env, HOME: home }, async (app) => {
+      await app.exec(
+        `window.__answer = undefined;
+         window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'dialog:save', args: { title: 'Save backup',
+           defaultPath: 'vantrel-backup-20260102.vantrel', filters: [{ name: 'Vantrel backup', extensions: ['vantrel'] }] } })
+           .then((r) => { window.__answer = r; });`,
+      );
+      execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Save backup$', 'windowfocus', '--sync']);
+      execFileSync('xdotool', ['key', 'Return']);
+      assert.deepEqual(await answerOf(app), { ok: join(home, 'vantrel-backup-20260102.vantrel') });
+    });
+  });
+});
+
 describe('external links', () => {
   it('sends a _blank web link to the system handler and keeps the window on its page', async () => {
     await withApp(env, async (app) => {
