@@ -6,7 +6,7 @@ export const SECTION_KEYS = [
 ] as const;
 
 export const PAGES: Record<string, string> = {
-  index: 'shell/entries/root.tsx',
+  index: 'shell/entries/root.ts',
   welcome: 'shell/entries/welcome.tsx',
   onboarding: 'shell/entries/onboarding.tsx',
   ...Object.fromEntries(SECTION_KEYS.map((k) => [k, 'shell/entries/app.tsx'])),

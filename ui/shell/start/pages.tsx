@@ -1,21 +1,9 @@
-// The three kinds of page: root (redirects), welcome, and the application page
-// (start-up gate around the frame).
-import { useEffect } from 'react';
-import { cache } from '../../data/cache';
+// The welcome page and the application page (start-up gate around the frame);
+// the root page needs no React and lives in entries/root.ts.
 import { Frame } from '../frame/Frame';
-import { rootDestination } from '../routing';
 import { useStartup } from '../useStartup';
 import { StartupFailure } from './StartupFailure';
 import { Welcome } from './Welcome';
-
-/** "/": waits for the first load, then replaces itself by the welcome page or the overview. */
-export function RootPage() {
-  const s = useStartup();
-  useEffect(() => {
-    if (s.phase === 'ready') window.location.replace(rootDestination(cache.data.settings.onboardingCompleted === true));
-  }, [s.phase]);
-  return s.phase === 'failed' ? <StartupFailure message={s.message} /> : null;
-}
 
 export function WelcomePage() {
   const s = useStartup();
