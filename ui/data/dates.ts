@@ -89,8 +89,19 @@ function fmt(v: string | Date, opts: Intl.DateTimeFormatOptions): string {
   return f.format(d);
 }
 
+// Texts are always en-US, so a day's short text is a fixed month name and the
+// day number, and its month text a month name and the year: no formatter is built for it (the first one built on a page costs
+// tens of milliseconds) and none is run per day.
+const SHORT_MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+const LONG_MONTHS = [
+  'January', 'February', 'March', 'April', 'May', 'June',
+  'July', 'August', 'September', 'October', 'November', 'December',
+];
+
 /** "Mar 5" */
 export function fmtShortDate(v: string | Date): string {
+  const d = typeof v === 'string' ? parseLocalDay(v) : null;
+  if (d) return `${SHORT_MONTHS[d.getMonth()]} ${d.getDate()}`;
   return fmt(v, { month: 'short', day: 'numeric' });
 }
 
@@ -111,6 +122,8 @@ export function fmtWeekdayDate(v: string | Date): string {
 
 /** "March 2026" */
 export function fmtMonthYear(v: string | Date): string {
+  const d = typeof v === 'string' ? parseLocalDay(v) : null;
+  if (d) return `${LONG_MONTHS[d.getMonth()]} ${d.getFullYear()}`;
   return fmt(v, { month: 'long', year: 'numeric' });
 }
 

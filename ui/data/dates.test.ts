@@ -1,0 +1,29 @@
+import { describe, expect, it } from 'vitest';
+import { addDays, fmtMonthYear, fmtShortDate } from './dates';
+
+describe('day texts written without a formatter', () => {
+  it.each([
+    ['fmtShortDate', fmtShortDate, { month: 'short', day: 'numeric' }],
+    ['fmtMonthYear', fmtMonthYear, { month: 'long', year: 'numeric' }],
+  ] as const)('%s writes every calendar day as the formatter does', (_, f, opts) => {
+    const intl = new Intl.DateTimeFormat('en-US', opts);
+    // a year around a leap day, every month and both DST changes
+    for (let day = '2023-12-25'; day < '2025-01-10'; day = addDays(day, 1)) {
+      const [y, m, d] = day.split('-').map(Number);
+      expect(f(day), day).toBe(intl.format(new Date(y, m - 1, d)));
+    }
+  });
+
+  it.each([
+    [fmtShortDate, '2026-03-05', 'Mar 5'],
+    [fmtShortDate, '2026-09-30', 'Sep 30'],
+    [fmtShortDate, '2026-03-05T12:00:00', 'Mar 5'],
+    [fmtShortDate, new Date(2026, 11, 15, 23, 59), 'Dec 15'],
+    [fmtShortDate, 'not a day', ''],
+    [fmtMonthYear, '2026-09-01', 'September 2026'],
+    [fmtMonthYear, new Date(2026, 0, 31), 'January 2026'],
+    [fmtMonthYear, '', ''],
+  ])('%o of %o -> %j', (f, input, want) => {
+    expect(f(input)).toBe(want);
+  });
+});
