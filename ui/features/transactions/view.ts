@@ -1,5 +1,6 @@
 // The transactions view shared by the screens: every row newest first and the
-// month groups, rebuilt whenever the shared cache changes.
+// month groups, rebuilt whenever the shared cache changes (the groups on first
+// read).
 import { useCallback, useMemo, useReducer } from 'react';
 import { useCache } from '../../data/cache';
 import { now } from '../../data/clock';
@@ -27,7 +28,17 @@ export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
 
 export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean, refetch: () => void): TransactionsView {
   const all = rowsOf(records);
-  return { all, hasAny: all.length > 0, months: monthGroups(all, now()), loading, refetch };
+  const at = now();
+  let months: TransactionsView['months'] | undefined;
+  // Grouping every month is left to the first screen that reads the groups, so
+  // a screen that shows one period is drawn without it.
+  return {
+    all, hasAny: all.length > 0, loading, refetch,
+    get months() {
+      months ??= monthGroups(all, at);
+      return months;
+    },
+  };
 }
 
 export function useTransactions(): TransactionsView {
