@@ -77,4 +77,14 @@ describe('rowsOf', () => {
     expect(second.map((r) => r.m)).toEqual(['New', 'Shop']);
     expect(second[1]).toBe(first[1]);
   });
+
+  it('keeps the rows of records that moved after a removal', async () => {
+    const { rowsOf } = await import('./view');
+    const [a, b, c] = ['a', 'b', 'c'].map((id, i) => rec({ id, date: `2024-06-0${3 - i}` }));
+    const first = rowsOf([a, b, c]);
+    const second = rowsOf([b, c]);
+    expect(second.map((r) => r.id)).toEqual(['b', 'c']);
+    expect(second[0]).toBe(first[1]);
+    expect(second[1]).toBe(first[2]);
+  });
 });

@@ -10,20 +10,31 @@ import { toRow, transactionOrder, type TxnRecord } from './row';
 
 // The provider replaces a record object when it changes and hands out the same
 // objects otherwise, so a row made once per record object stays right; after a
-// change only the changed records are turned into rows again.
-const rowOfRecord = new WeakMap<TxnRecord, TxnRow>();
-
-function rowOf(r: TxnRecord): TxnRow {
-  let row = rowOfRecord.get(r);
-  if (!row) {
-    row = toRow(r);
-    rowOfRecord.set(r, row);
-  }
-  return row;
-}
+// change only the changed records are turned into rows again. Updates and
+// appends keep every other record at its place, so the last list is matched by
+// position first (a WeakMap lookup per record cost more than making the row);
+// a record found elsewhere, as after a removal, is looked up by object.
+let lastRecords: readonly TxnRecord[] = [];
+let lastRows: TxnRow[] = [];
 
 export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
-  return records.map(rowOf).sort(transactionOrder);
+  const rows: TxnRow[] = new Array(records.length);
+  let moved: Map<TxnRecord, TxnRow> | null = null;
+  for (let i = 0; i < records.length; i++) {
+    const r = records[i];
+    if (lastRecords[i] === r) {
+      rows[i] = lastRows[i];
+      continue;
+    }
+    if (!moved) {
+      moved = new Map();
+      for (let j = 0; j < lastRecords.length; j++) moved.set(lastRecords[j], lastRows[j]);
+    }
+    rows[i] = moved.get(r) ?? toRow(r);
+  }
+  lastRecords = records;
+  lastRows = rows.slice();
+  return rows.sort(transactionOrder);
 }
 
 export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean, refetch: () => void): TransactionsView {
