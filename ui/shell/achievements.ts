@@ -19,14 +19,18 @@ export interface AchievementState {
 
 /** Whether bitcoin buys fall in at least three consecutive calendar months. */
 export function hasBuyStreak(doc: Pick<Document, 'transactions'>): boolean {
-  const months = doc.transactions
-    .filter((t) => t.category === 'bitcoin' && t.amountUsd > 0 && t.date)
-    .map((t) => {
-      const [y, m] = t.date.split('-');
-      return 12 * Number(y) + Number(m);
-    })
-    .filter((n) => Number.isFinite(n) && n > 0);
-  const sorted = [...new Set(months)].sort((a, b) => a - b);
+  // one pass into a set: this runs on every change of a list of tens of thousands
+  const months = new Set<number>();
+  for (const t of doc.transactions) {
+    if (t.category !== 'bitcoin' || !(t.amountUsd > 0) || !t.date) continue;
+    // the first two '-' separated parts are the year and the month
+    const a = t.date.indexOf('-');
+    if (a < 0) continue;
+    const b = t.date.indexOf('-', a + 1);
+    const n = 12 * Number(t.date.slice(0, a)) + Number(t.date.slice(a + 1, b < 0 ? undefined : b));
+    if (Number.isFinite(n) && n > 0) months.add(n);
+  }
+  const sorted = [...months].sort((a, b) => a - b);
   let run = sorted.length > 0 ? 1 : 0;
   for (let i = 1; i < sorted.length; i++) {
     run = sorted[i] === sorted[i - 1] + 1 ? run + 1 : 1;

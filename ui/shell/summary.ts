@@ -20,11 +20,14 @@ function spendKey(category: string): SpendKey {
  */
 export function spendingMonth(doc: Pick<Document, 'transactions'>, at: Date): string {
   const current = at.toISOString().slice(0, 7);
-  const spends = doc.transactions.filter((t) => t.category !== 'income');
-  if (spends.length === 0 || spends.some((t) => t.date.slice(0, 7) === current)) return current;
-  let latest = spends[0].date;
-  for (const t of spends) if (t.date > latest) latest = t.date;
-  return latest.slice(0, 7);
+  // one pass without copies: this runs on every change of a list of tens of thousands
+  let latest: string | null = null;
+  for (const t of doc.transactions) {
+    if (t.category === 'income') continue;
+    if (t.date.startsWith(current)) return current;
+    if (latest === null || t.date > latest) latest = t.date;
+  }
+  return latest === null ? current : latest.slice(0, 7);
 }
 
 export function spendMonthLabel(month: string, at: Date): string {
@@ -56,7 +59,7 @@ export function buildSummary(
   const spend = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
   let spendSats = 0;
   for (const t of doc.transactions) {
-    if (t.category === 'income' || t.date.slice(0, 7) !== month) continue;
+    if (t.category === 'income' || !t.date.startsWith(month)) continue;
     const usd = Number(t.amountUsd) || 0;
     spend[spendKey(String(t.category))] += usd;
     const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : priceUsd;
