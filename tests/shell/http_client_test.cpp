@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace vantrel::shell;
@@ -31,9 +32,9 @@ class Loop {
       cv_.notify_all();
     };
   }
-  // Runs queued callbacks until `done` holds or 10 s pass.
-  bool run_until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
+  // Runs queued callbacks until `done` holds or `limit` passes.
+  bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       std::unique_lock lock(mu_);
       if (!cv_.wait_until(lock, end, [this] { return !queue_.empty(); })) return false;
@@ -148,6 +149,59 @@ TEST_F(HttpClientTest, ConnectionFailureIsAnError) {
   const auto r = fetch({.method = "GET", .url = "http://127.0.0.1:1/", .connect_timeout_ms = 2000});
   ASSERT_FALSE(r.has_value());
   EXPECT_FALSE(r.error().empty());
+}
+
+// Many small requests kept four in flight, as the wallet scan makes them, with
+// a cancel now and then: every one is answered once and each body arrives whole.
+TEST_F(HttpClientTest, ManySmallRequestsFourInFlightAllSettle) {
+  constexpr int kCount = 400, kInFlight = 4;
+  struct Req {
+    int i;
+    std::uint64_t rid;
+    std::string want, body;
+    bool settled = false;
+  };
+  int started = 0, settled = 0, in_flight = 0;
+  std::vector<std::string> faults;
+  std::function<void()> start_next;
+  const auto settle = [&](Req& r, const std::string& fault) {
+    if (r.settled) faults.push_back(std::to_string(r.i) + ": answered twice");
+    r.settled = true;
+    if (!fault.empty()) faults.push_back(std::to_string(r.i) + ": " + fault);
+    ++settled;
+    --in_flight;
+    start_next();
+  };
+  std::function<void(std::shared_ptr<Req>)> read = [&](std::shared_ptr<Req> r) {
+    client_.read_body(r->rid, [&, r](std::expected<BodyChunk, std::string> c) {
+      if (!c) return settle(*r, "body: " + c.error());
+      if (c->data.empty() && !c->done) return settle(*r, "empty chunk before the end");
+      r->body += c->data;
+      if (!c->done) return read(r);
+      settle(*r, r->body == r->want ? "" : "body " + r->body);
+    });
+  };
+  start_next = [&] {
+    while (in_flight < kInFlight && started < kCount) {
+      const int i = started++;
+      ++in_flight;
+      const bool chunked = i % 3 == 0, cancel = i % 25 == 24;
+      const std::string path = chunked ? "/chunks?n=3&ms=" + std::to_string(i % 4) : "/slow?ms=" + std::to_string(i % 7);
+      auto r = std::make_shared<Req>(Req{i, client_.create({.method = "GET", .url = base_ + path + "&i=" + std::to_string(i)}),
+                                         chunked ? "part 0\npart 1\npart 2\n" : "slow", ""});
+      client_.send(r->rid, [&, r, cancel](std::expected<HttpResponseHead, std::string> head) {
+        if (cancel) return settle(*r, !head && head.error() == kRequestCancelled ? "" : "not cancelled");
+        if (!head) return settle(*r, "head: " + head.error());
+        if (head->status != 200) return settle(*r, "status " + std::to_string(head->status));
+        read(r);
+      });
+      if (cancel) client_.cancel(r->rid);
+    }
+  };
+  start_next();
+  ASSERT_TRUE(loop_.run_until([&] { return settled == kCount; }, 45s))
+      << settled << " of " << kCount << " settled, " << in_flight << " in flight";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
 }
 
 TEST(CanonicalReason, KnownAndUnknown) {
