@@ -1,5 +1,5 @@
 // Entry of "/welcome".
-import { WelcomePage } from '../start/pages';
+import { WelcomePage } from '../start/WelcomePage';
 import { mount } from './mount';
 
 mount(<WelcomePage />);

@@ -1,14 +1,9 @@
-// The welcome page and the application page (start-up gate around the frame);
-// the root page needs no React and lives in entries/root.ts.
+// The application page: the start-up gate around the frame. The root page
+// (entries/root.ts) and the welcome page (WelcomePage.tsx) live apart so that
+// neither loads the frame.
 import { Frame } from '../frame/Frame';
 import { useStartup } from '../useStartup';
 import { StartupFailure } from './StartupFailure';
-import { Welcome } from './Welcome';
-
-export function WelcomePage() {
-  const s = useStartup();
-  return s.phase === 'failed' ? <StartupFailure message={s.message} /> : <Welcome loaded={s.phase === 'ready'} />;
-}
 
 /** Section pages: nothing until the Document has loaded, then the frame. */
 export function AppPage() {
