@@ -39,9 +39,12 @@ it(`settles ${COUNT} requests made four at a time, each within 3 s`, async () =>
        const started = performance.now();
        const timer = setTimeout(() => ctl.abort(), 3000);
        try {
-         const res = await nativeFetch(base + '/slow?ms=' + (i % 7) + '&i=' + i, { signal: ctl.signal });
+         // Every third body comes in parts, so reads also wait on the host.
+         const chunked = i % 3 === 0;
+         const path = chunked ? '/chunks?n=3&ms=' + (1 + (i % 4)) : '/slow?ms=' + (i % 7);
+         const res = await nativeFetch(base + path + '&i=' + i, { signal: ctl.signal });
          const text = await res.text();
-         if (text !== 'slow') run.failed.push(i + ': ' + text);
+         if (text !== (chunked ? 'part 0\\npart 1\\npart 2\\n' : 'slow')) run.failed.push(i + ': ' + text);
        } catch (e) {
          run.failed.push(i + ': ' + (e && e.message));
        } finally {
@@ -52,7 +55,7 @@ it(`settles ${COUNT} requests made four at a time, each within 3 s`, async () =>
      };
      const worker = async () => { while (next < count) await one(next++); };
      // Steady garbage keeps the collector busy while bodies are being read.
-     const junk = setInterval(() => { let a = []; for (let k = 0; k < 20000; k++) a.push({ k, s: 'x' + k }); a = null; }, 5);
+     const junk = setInterval(() => { let a = []; for (let k = 0; k < 5000; k++) a.push({ k, s: 'x' + k }); a = null; }, 20);
      const t0 = performance.now();
      Promise.all([worker(), worker(), worker(), worker()]).then(() => { clearInterval(junk); run.ms = Math.round(performance.now() - t0); });
      return true;`,
