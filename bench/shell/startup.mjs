@@ -64,8 +64,19 @@ async function measure(binary) {
   child.kill('SIGTERM');
   await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
   await sleep(300);  // let the helper processes go
-  rmSync(home, { recursive: true, force: true });
+  removeLater(home);
   return { loadedMs, pss };
+}
+
+// A helper that outlives the window may still be writing its shader cache into
+// the scratch folder: a folder that will not go now is removed at the end.
+const leftovers = [];
+function removeLater(dir) {
+  try {
+    rmSync(dir, { recursive: true, force: true });
+  } catch {
+    leftovers.push(dir);
+  }
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -83,6 +94,14 @@ const row = (name, rs) => ({
 const rows = [row('app', results.app), row('host, one-line page', results.oneline), row('bare WebKitGTK window', results.bare)];
 console.log(`rounds: ${rounds} (medians)`);
 for (const r of rows) console.log(`${r.name.padEnd(24)} load ${String(r.loadMs).padStart(5)} ms   PSS ${r.pssMiB} MiB`);
+for (const dir of leftovers.splice(0)) {
+  await sleep(1000);
+  try {
+    rmSync(dir, { recursive: true, force: true });
+  } catch (e) {
+    console.error(`could not remove ${dir}: ${e.message}`);
+  }
+}
 const b = rows[2];
 for (const r of rows.slice(0, 2)) {
   console.log(`${r.name} / bare: load ${(r.loadMs / b.loadMs).toFixed(2)}x, PSS ${(r.pssMiB / b.pssMiB).toFixed(2)}x`);
