@@ -73,6 +73,7 @@ struct HttpClient::Transfer {
   std::mutex mu;
   std::condition_variable space;  // the reader took bytes, or the transfer was cancelled
   bool started = false, cancelled = false, head_ready = false, finished = false;
+  bool spent = false;  // the page has been given its last answer; nothing more will be asked
   std::optional<std::string> error;
   HttpResponseHead head;
   bool has_location = false;
@@ -98,7 +99,10 @@ struct HttpClient::Transfer {
   }
 
   void fail_pending(const std::string& message) {
-    if (on_head) post([cb = std::move(on_head), message] { cb(std::unexpected(message)); });
+    if (on_head) {
+      post([cb = std::move(on_head), message] { cb(std::unexpected(message)); });
+      spent = true;  // no head, so no body will be read
+    }
     if (on_chunk) post([cb = std::move(on_chunk), message] { cb(std::unexpected(message)); });
     on_head = nullptr;
     on_chunk = nullptr;
@@ -119,6 +123,7 @@ struct HttpClient::Transfer {
       }
       buffered -= c.data.size();
       c.done = finished && chunks.empty() && !error;
+      spent = c.done;
       post([cb = std::move(on_chunk), c = std::move(c)] { cb(c); });
       on_chunk = nullptr;
       space.notify_all();
@@ -126,6 +131,7 @@ struct HttpClient::Transfer {
       if (error) post([cb = std::move(on_chunk), e = *error] { cb(std::unexpected(e)); });
       else post([cb = std::move(on_chunk)] { cb(BodyChunk{{}, true}); });
       on_chunk = nullptr;
+      spent = true;
     }
   }
 
@@ -253,11 +259,29 @@ HttpClient::~HttpClient() {
   }
 }
 
+// A transfer whose last answer went out from its worker thread (the body's end
+// arriving after the page asked for it, or a failure before any head) is not
+// forgotten there: the worker cannot safely reach the client. Such entries are
+// dropped here, on the thread that calls the client.
+void HttpClient::sweep_spent() {
+  std::erase_if(transfers_, [](const auto& entry) {
+    std::lock_guard tl(entry.second->mu);
+    return entry.second->spent;
+  });
+}
+
+std::size_t HttpClient::open_requests() {
+  std::lock_guard lock(mu_);
+  sweep_spent();
+  return transfers_.size();
+}
+
 std::uint64_t HttpClient::create(HttpRequest request) {
   auto t = std::make_shared<Transfer>();
   t->request = std::move(request);
   t->post = post_;
   std::lock_guard lock(mu_);
+  sweep_spent();
   const auto rid = next_rid_++;
   transfers_[rid] = std::move(t);
   return rid;

@@ -65,12 +65,15 @@ class HttpClient {
   void read_body(std::uint64_t rid, Callback<BodyChunk> done);
   // Drops the request at any stage; pending callbacks get "Request cancelled".
   void cancel(std::uint64_t rid);
+  // Requests still held: not yet given their last answer.
+  std::size_t open_requests();
 
   struct Transfer;
 
  private:
   std::shared_ptr<Transfer> find(std::uint64_t rid);
   void forget(std::uint64_t rid);
+  void sweep_spent();  // with mu_ held
 
   Post post_;
   std::mutex mu_;

@@ -202,6 +202,8 @@ TEST_F(HttpClientTest, ManySmallRequestsFourInFlightAllSettle) {
   ASSERT_TRUE(loop_.run_until([&] { return settled == kCount; }, 45s))
       << settled << " of " << kCount << " settled, " << in_flight << " in flight";
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
+  // Every request has had its last answer, so the client holds none of them.
+  EXPECT_EQ(client_.open_requests(), 0u);
 }
 
 TEST(CanonicalReason, KnownAndUnknown) {
