@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp } from './webdriver.mjs';
+import { launchApp, until } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
@@ -34,17 +34,6 @@ const HELPERS = `
     },
   };
   return 'ok';`;
-
-async function until(check, what, ms = 15000) {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check().catch((e) => String(e));
-    if (last === true) return;
-    await sleep(50);
-  }
-  assert.fail(`timed out waiting for ${what} (last: ${last})`);
-}
 
 async function step(app, fn, ...args) {
   await app.exec(HELPERS);

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp } from './webdriver.mjs';
+import { launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -21,17 +21,6 @@ function freshHome() {
 }
 
 const sha = (path) => createHash('sha256').update(readFileSync(path)).digest('hex');
-
-async function until(check, what, ms = 15000) {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check().catch((e) => e);
-    if (last === true) return;
-    await sleep(100);
-  }
-  assert.fail(`timed out waiting for ${what} (last: ${last})`);
-}
 
 const bodyHas = (app, text) => () => app.exec('return document.body.innerText.includes(arguments[0])', [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;

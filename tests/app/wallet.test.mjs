@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp } from './webdriver.mjs';
+import { launchApp, until as waitUntil } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { FIXTURES, fixtureAddresses, startEsplora } from '../../testkit/esplora/server.mjs';
 
@@ -45,16 +45,7 @@ const HELPERS = `
   };
   return 'ok';`;
 
-async function until(check, what, ms = 20000) {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check().catch((e) => String(e));
-    if (last === true) return;
-    await sleep(50);
-  }
-  assert.fail(`timed out waiting for ${what} (last: ${last})`);
-}
+const until = (check, what, ms = 20000) => waitUntil(check, what, ms);
 
 async function run(app, fn, ...args) {
   await app.exec(HELPERS);

@@ -3,6 +3,7 @@ import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { createServer } from 'node:net';
+import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 function freePort() {
@@ -102,4 +103,19 @@ export async function bundlePlatformHttp() {
     build: { write: false, minify: false, lib: { entry: `${ui}platform/http.ts`, formats: ['iife'], name: '__platformHttp' } },
   });
   return (Array.isArray(out) ? out[0] : out).output[0].code;
+}
+
+/**
+ * Polls `check` (async; true when done) until it holds or `ms` passes, then
+ * fails naming `what` and the last value or error the check gave.
+ */
+export async function until(check, what, ms = 15000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check().catch((e) => String(e));
+    if (last === true) return;
+    await sleep(50);
+  }
+  assert.fail(`timed out waiting for ${what} (last: ${last})`);
 }
