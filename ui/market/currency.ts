@@ -1,7 +1,8 @@
 // Showing and typing money: the active display currency over stored US dollars,
 // and the bitcoin amount texts every screen uses. Rounding is Intl's default,
-// halves away from zero on the number's decimal value (1.005 → 1.01).
+// halves away from zero on the number's shortest decimal (1.005 → 1.01).
 import { CURRENCIES, isCurrencyCode, SATS_PER_BTC, type Currency, type CurrencyCode } from './currencies';
+import { formatDecimal, groupingOf } from './decimal';
 import { getBtcPrice, getFxRate } from './spot';
 
 export * from './currencies';
@@ -27,26 +28,26 @@ function activeRecord(): Currency {
   return CURRENCIES[active];
 }
 
-const formatters = new Map<string, Intl.NumberFormat>();
+const intlFormatters = new Map<string, Intl.NumberFormat>();
 
-/** A cached fixed-decimals formatter; grouping on or off. */
-function fixed(locale: string, digits: number, grouping = true): Intl.NumberFormat {
-  const key = `${locale}|${digits}|${grouping}`;
-  let f = formatters.get(key);
+/** `n` with exactly `digits` decimals in a locale's grouping, or none. */
+function fixed(locale: string, digits: number, n: number, grouping = true): string {
+  if (!grouping) return formatDecimal(n, digits, 'none');
+  const g = groupingOf(locale);
+  if (g) return formatDecimal(n, digits, g);
+  // a locale the table may gain later: Intl, built once per shape
+  const key = `${locale}|${digits}`;
+  let f = intlFormatters.get(key);
   if (!f) {
-    f = new Intl.NumberFormat(locale, {
-      minimumFractionDigits: digits,
-      maximumFractionDigits: digits,
-      useGrouping: grouping,
-    });
-    formatters.set(key, f);
+    f = new Intl.NumberFormat(locale, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+    intlFormatters.set(key, f);
   }
-  return f;
+  return f.format(n);
 }
 
 /** A number written with exactly `digits` decimals, halves away from zero, no grouping. */
 export function toFixedDecimal(n: number, digits: number): string {
-  return fixed('en-US', digits, false).format(n);
+  return fixed('en-US', digits, n, false);
 }
 
 /** Same, with the trailing ".0…" dropped when every decimal is zero. */
@@ -68,12 +69,12 @@ export function fmtFiat(usd: number | string, decimals = 0): string {
   const v = usdToFiat(usd);
   const c = activeRecord();
   const d = Math.min(decimals, c.maxDecimals);
-  return `${v < 0 ? '-' : ''}${c.symbol}${fixed(c.locale, d).format(Math.abs(v))}`;
+  return `${v < 0 ? '-' : ''}${c.symbol}${fixed(c.locale, d, Math.abs(v))}`;
 }
 
 /** Whole sats grouped the en-US way, no unit ("1,234,567"). */
 export function fmtSats(sats: number): string {
-  return fixed('en-US', 0).format(Math.round(sats));
+  return fixed('en-US', 0, Math.round(sats));
 }
 
 /** BTC with exactly four decimals, no grouping, no unit ("0.0123"). */
