@@ -1,10 +1,23 @@
 // Maps the open dialog key to its window. The last key stays mounted for the
 // fade-out after closing; each opening starts the window afresh.
-import { useEffect, useState, type ComponentType } from 'react';
+import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { FADE_OUT_MS } from '../../features/ui';
 import { useShell, type ModalKey } from '../../features/context';
 import { NewTransactionDialog } from '../../features/transactions';
-import { WalletDialog } from '../../features/wallet';
+
+// The wallet dialog brings the key-derivation code (elliptic-curve arithmetic);
+// it loads on first opening, or when the page is next idle, instead of with the
+// frame.
+const loadWalletDialog = () => import('../../features/wallet').then((m) => ({ default: m.WalletDialog }));
+const WalletDialog = lazy(loadWalletDialog);
+
+/** Loads the dialogs kept out of the first drawing, once the page has time. */
+export function preloadDialogs(): void {
+  const idle = (window as { requestIdleCallback?: (cb: () => void) => number }).requestIdleCallback;
+  const start = () => { loadWalletDialog().catch(() => {}); };
+  if (idle) idle(start);
+  else setTimeout(start, 1);
+}
 
 /** A dialog window as the frame draws it: open flag and close callback. */
 type DialogWindow = ComponentType<{ open: boolean; onClose: () => void }>;
@@ -32,5 +45,9 @@ export function DialogLayer() {
   const key = modal ?? shownKey;
   const Window = key ? WINDOWS[key] : undefined;
   if (!key || !Window) return null;
-  return <Window key={`${key}:${generation}`} open={modal === key} onClose={closeModal} />;
+  return (
+    <Suspense fallback={null}>
+      <Window key={`${key}:${generation}`} open={modal === key} onClose={closeModal} />
+    </Suspense>
+  );
 }

@@ -9,7 +9,7 @@ import { overviewTitle } from '../greeting';
 import { SECTION_HEADERS } from '../sections';
 import { useShellValue } from '../useShellValue';
 import { BackupBanner } from './BackupBanner';
-import { DialogLayer } from './DialogLayer';
+import { DialogLayer, preloadDialogs } from './DialogLayer';
 import { Header } from './Header';
 import { NotificationPanel } from './NotificationPanel';
 import { SectionScreen } from './SectionScreen';
@@ -29,6 +29,8 @@ export function Frame() {
     setScrolled(false);
   }, []);
   const { ctx, notifsOpen, closeNotifs, txn, doc } = useShellValue(toTop);
+
+  useEffect(preloadDialogs, []);
 
   useEffect(() => {
     const el = content.current;
