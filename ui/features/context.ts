@@ -64,9 +64,13 @@ export interface PeriodSummary {
 }
 
 export interface TransactionsView {
-  /** newest first */
-  all: TxnRow[];
+  /** newest first; made on first read */
+  readonly all: TxnRow[];
   hasAny: boolean;
+  /** The newest row's day (YYYY-MM-DD), or null when there is none. */
+  readonly newestIso: string | null;
+  /** The rows whose day passes `test`, newest first, without making every row. */
+  rowsWhere(test: (iso: string) => boolean): TxnRow[];
   /** one group per month with transactions, newest first */
   months: PeriodSummary[];
   loading: boolean;

@@ -24,7 +24,7 @@ function open(all: ReturnType<typeof toRow>[], over: Partial<BulkEditorProps> = 
   const onApplied = vi.fn();
   const onClose = vi.fn();
   render(
-    <BulkEditor open onClose={onClose} seed="tuition" all={all} periodRows={all.filter((r) => r.iso >= '2024-05-01')}
+    <BulkEditor open onClose={onClose} seed="tuition" allRows={{ all }} periodRows={all.filter((r) => r.iso >= '2024-05-01')}
       periodLabel="May 2024" wastefulName="Impulse" onApplied={onApplied} {...over} />,
   );
   return { onApplied, onClose };

@@ -20,8 +20,8 @@ export interface BulkEditorProps {
   onClose: () => void;
   /** The spending screen's search text. */
   seed: string;
-  /** Every row, newest first. */
-  all: readonly TxnRow[];
+  /** Every row, newest first, read only while the editor is open (making them is not free). */
+  allRows: { readonly all: readonly TxnRow[] };
   periodRows: readonly TxnRow[];
   periodLabel: string;
   wastefulName?: string;
@@ -30,7 +30,7 @@ export interface BulkEditorProps {
 
 let applies = 0;
 
-export function BulkEditor({ open, onClose, seed, all, periodRows, periodLabel, wastefulName, onApplied }: BulkEditorProps) {
+export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLabel, wastefulName, onApplied }: BulkEditorProps) {
   const [text, setText] = useState(seed);
   const [scope, setScope] = useState<Scope>('all');
   const [chosenSide, setChosenSide] = useState<Side | null>(null);
@@ -61,7 +61,11 @@ export function BulkEditor({ open, onClose, seed, all, periodRows, periodLabel, 
     // reset from the input on every opening only
   }, [open]);
 
-  const matches = useMemo(() => bulkMatches(scope === 'all' ? all : periodRows, text), [scope, all, periodRows, text]);
+  // closed, the editor keeps the rows it last showed, so the fade-out does not redraw a new list
+  const shownAll = useRef<readonly TxnRow[]>([]);
+  if (open && scope === 'all') shownAll.current = allRows.all;
+  const source = scope === 'all' ? shownAll.current : periodRows;
+  const matches = useMemo(() => bulkMatches(source, text), [source, text]);
   const sides = useMemo(() => splitSides(matches), [matches]);
   const side = shownSide(sides, chosenSide);
   const list = sides[side];

@@ -12,7 +12,7 @@ import { Breakdown, type BreakdownTab } from './Breakdown';
 import { categorySlices, iconSlices } from './breakdown';
 import { CustomRangeDialog } from './CustomRangeDialog';
 import {
-  anchorDate, customPeriod, periodRange, PERIODS, rowsInPeriod, type CalendarPeriod, type CustomRange, type PeriodKey,
+  anchorDate, customPeriod, inPeriod, periodRange, PERIODS, type CalendarPeriod, type CustomRange, type PeriodKey,
 } from './periods';
 import { stripCells } from './strip';
 import { periodSummary } from './summary';
@@ -38,15 +38,15 @@ export function SpendingScreen() {
   const [applied, setApplied] = useState<BulkApplied | null>(null);
 
   const todayIso = today();
-  const anchor = anchorDate(txData.all[0]?.iso, todayIso, chipPressed);
+  const anchor = anchorDate(txData.newestIso, todayIso, chipPressed);
   const period = periodKey === 'custom' && custom
     ? customPeriod(custom, todayIso)
     : periodRange(periodKey === 'custom' ? 'month' : periodKey, anchor, todayIso);
 
   const periodRows = useMemo(
-    () => rowsInPeriod(txData.all, period),
+    () => txData.rowsWhere((iso) => inPeriod(period, iso)),
     // the range, not the object, decides which rows are in it
-    [txData.all, period.key, period.start, period.end],
+    [txData, period.key, period.start, period.end],
   );
   const summary = useMemo(() => periodSummary(period, periodRows), [periodRows, period.label, period.inProgress]);
   const tableRows = useMemo(
@@ -208,7 +208,7 @@ export function SpendingScreen() {
         open={bulkOpen}
         onClose={() => setBulkOpen(false)}
         seed={search}
-        all={txData.all}
+        allRows={txData}
         periodRows={periodRows}
         periodLabel={period.label}
         wastefulName={wastefulName}

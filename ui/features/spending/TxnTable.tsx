@@ -1,4 +1,5 @@
 // The period's transactions as a table, 100 rows at a time.
+import { useDeferredValue } from 'react';
 import { fmtBtcAmountAt, fmtFiat, getActiveCurrency, unitLabel } from '../../market/currency';
 import type { Denom, TxnRow, Unit } from '../context';
 import { Glyph } from '../icons/Glyph';
@@ -26,9 +27,15 @@ export function CategoryPill({ code, wastefulName }: { code: string; wastefulNam
   );
 }
 
+// More than a tall window shows: the first drawing of a table holds this many
+// rows and the rest of the page follows in a background render right after,
+// so opening the screen does not wait for rows below the fold.
+const FIRST_DRAWN_ROWS = 30;
+
 export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, onOpen }: TxnTableProps) {
-  const shown = rows.slice(0, pageSize);
-  const left = rows.length - shown.length;
+  const drawn = useDeferredValue(pageSize, Math.min(pageSize, FIRST_DRAWN_ROWS));
+  const shown = rows.slice(0, Math.min(drawn, pageSize));
+  const left = rows.length - Math.min(rows.length, pageSize);
   const btcLeads = unit === 'btc';
   return (
     <>

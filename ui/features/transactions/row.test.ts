@@ -88,3 +88,31 @@ describe('rowsOf', () => {
     expect(second[1]).toBe(first[2]);
   });
 });
+
+describe('buildTransactionsView', () => {
+  it('picks a period’s rows in the full list’s order, before and after the full list is made', async () => {
+    const { buildTransactionsView } = await import('./view');
+    // ties on a day: a timed bank row, two typed rows with and without creation times, stored out of order
+    const records = [
+      rec({ id: 'may', date: '2024-05-31' }),
+      rec({ id: 'typed-early', createdAt: '2024-06-02T08:00:00.000Z' }),
+      rec({ id: 'tie-1', createdAt: null }),
+      rec({ id: 'bank', at: '2024-06-02T09:00:00Z' }),
+      rec({ id: 'tie-2', createdAt: null }),
+      rec({ id: 'jul', date: '2024-07-01' }),
+      rec({ id: 'typed-late', createdAt: '2024-06-02T20:00:00.000Z' }),
+    ];
+    const june = (iso: string) => iso >= '2024-06-01' && iso < '2024-07-01';
+    const lazy = buildTransactionsView(records, false, () => {});
+    const picked = lazy.rowsWhere(june).map((r) => r.id);
+    expect(lazy.newestIso).toBe('2024-07-01');
+
+    const eager = buildTransactionsView(records, false, () => {});
+    const fromAll = eager.all.filter((r) => june(r.iso)).map((r) => r.id);
+    expect(picked).toEqual(['bank', 'typed-late', 'typed-early', 'tie-1', 'tie-2']);
+    expect(picked).toEqual(fromAll);
+    expect(eager.rowsWhere(june).map((r) => r.id)).toEqual(fromAll);
+    expect(eager.newestIso).toBe(eager.all[0].iso);
+    expect(buildTransactionsView([], false, () => {}).newestIso).toBeNull();
+  });
+});

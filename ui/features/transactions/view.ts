@@ -1,6 +1,5 @@
 // The transactions view shared by the screens: every row newest first and the
-// month groups, rebuilt whenever the shared cache changes (the groups on first
-// read).
+// month groups, rebuilt whenever the shared cache changes (both on first read).
 import { useCallback, useMemo, useReducer } from 'react';
 import { useCache } from '../../data/cache';
 import { now } from '../../data/clock';
@@ -37,19 +36,46 @@ export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
   return rows.sort(transactionOrder);
 }
 
+/** The latest day among the records, or null when none has one. */
+function newestDay(records: readonly TxnRecord[]): string | null {
+  let newest = '';
+  for (let i = 0; i < records.length; i++) {
+    const d = records[i].date;
+    if (d && d > newest) newest = d;
+  }
+  return newest || null;
+}
+
 export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean, refetch: () => void): TransactionsView {
-  const all = rowsOf(records);
   const at = now();
+  // Every row and the month groups are made on first read: a screen that
+  // shows one period picks its rows from the records and is drawn without them.
+  let all: TxnRow[] | undefined;
   let months: TransactionsView['months'] | undefined;
-  // Grouping every month is left to the first screen that reads the groups, so
-  // a screen that shows one period is drawn without it.
-  return {
-    all, hasAny: all.length > 0, loading, refetch,
+  let newest: string | null | undefined;
+  const view: TransactionsView = {
+    hasAny: records.length > 0, loading, refetch,
+    get all() {
+      all ??= rowsOf(records);
+      return all;
+    },
     get months() {
-      months ??= monthGroups(all, at);
+      months ??= monthGroups(view.all, at);
       return months;
     },
+    get newestIso() {
+      if (newest === undefined) newest = all ? (all[0]?.iso || null) : newestDay(records);
+      return newest;
+    },
+    rowsWhere(test) {
+      if (all) return all.filter((r) => test(r.iso));
+      // a stable sort of the picked records keeps ties in record order, as the full list does
+      const picked: TxnRow[] = [];
+      for (let i = 0; i < records.length; i++) if (test(records[i].date ?? '')) picked.push(toRow(records[i]));
+      return picked.sort(transactionOrder);
+    },
   };
+  return view;
 }
 
 export function useTransactions(): TransactionsView {
