@@ -55,6 +55,30 @@ export function base64ToBytes(b64: string): Uint8Array {
   return out;
 }
 
+/** Settles with `p`, or with "Request cancelled" as soon as `signal` fires; `onLate` gets a value that comes after. */
+function abortable<T>(p: Promise<T>, signal: AbortSignal | undefined, onLate: (value: T) => void): Promise<T> {
+  if (!signal) return p;
+  return new Promise<T>((resolve, reject) => {
+    let aborted = false;
+    const onAbort = () => {
+      aborted = true;
+      reject(cancelled());
+    };
+    signal.addEventListener('abort', onAbort, { once: true });
+    p.then(
+      (value) => {
+        signal.removeEventListener('abort', onAbort);
+        if (aborted) onLate(value);
+        else resolve(value);
+      },
+      (e: unknown) => {
+        signal.removeEventListener('abort', onAbort);
+        reject(e);
+      },
+    );
+  });
+}
+
 function rejectOnHost(e: unknown): never {
   if (e === CANCELLED) throw cancelled();
   throw new TypeError(typeof e === 'string' ? e : e instanceof Error ? e.message : String(e));
@@ -97,7 +121,7 @@ export async function nativeFetch(
   const bytes = req.body ? new Uint8Array(await req.arrayBuffer()) : null;
   if (signal?.aborted) throw cancelled();
 
-  const rid = await invoke<number>('http:fetch', {
+  const created = invoke<number>('http:fetch', {
     method: req.method,
     url: req.url,
     headers: [...headers],
@@ -106,6 +130,9 @@ export async function nativeFetch(
     maxRedirections: init.maxRedirections ?? null,
     proxy: init.proxy ?? null,
   }).catch(rejectOnHost);
+  // An abort settles the call at once, even if the host has not answered yet;
+  // a request id that arrives after that is dropped on the host.
+  const rid = await abortable(created, signal, (late) => void invoke('http:cancel', { rid: late }).catch(() => {}));
 
   let bodyDone = false;
   let wasCancelled = false;
@@ -122,16 +149,7 @@ export async function nativeFetch(
 
   let head: ResponseHead;
   try {
-    head = await new Promise<ResponseHead>((resolve, reject) => {
-      signal?.addEventListener('abort', () => reject(cancelled()), { once: true });
-      invoke<ResponseHead>('http:send', { rid }).then(resolve, (e) => {
-        try {
-          rejectOnHost(e);
-        } catch (err) {
-          reject(err);
-        }
-      });
-    });
+    head = await abortable(invoke<ResponseHead>('http:send', { rid }).catch(rejectOnHost), signal, () => {});
   } catch (e) {
     signal?.removeEventListener('abort', abort);
     throw e;
