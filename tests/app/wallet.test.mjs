@@ -35,6 +35,27 @@ const HELPERS = `
       el.click();
       return 'ok';
     },
+    // Latches the first appearance of a text, which may show only briefly.
+    watch(t) {
+      const seen = (window.__seen = window.__seen || {});
+      seen[t] = false;
+      const obs = new MutationObserver(() => {
+        if (norm(document.body.textContent).includes(t)) {
+          seen[t] = true;
+          obs.disconnect();
+        }
+      });
+      obs.observe(document.body, { childList: true, subtree: true, characterData: true });
+      return 'ok';
+    },
+    seen: (t) => window.__seen?.[t] === true || norm(document.body.textContent).includes(t),
+    // Tags the open dialog's element: a new tag means a new window was mounted.
+    dialogTag() {
+      const d = document.querySelector('[role="dialog"]');
+      if (!d) return null;
+      if (!d.dataset.testTag) d.dataset.testTag = String(Math.random()).slice(2);
+      return d.dataset.testTag;
+    },
     key(value) {
       const el = document.querySelector('textarea');
       if (!el) return 'no key field';
@@ -55,6 +76,47 @@ async function run(app, fn, ...args) {
 const step = async (app, fn, ...args) => assert.equal(await run(app, fn, ...args), 'ok', `${fn} ${args[0]}`);
 const shows = (app, text, ms) => until(async () => (await run(app, 'has', text)) === true || undefined, `"${text}"`, ms);
 const closed = (app) => until(async () => (await run(app, 'dialogs')) === 0 || undefined, 'the dialog to close');
+
+// The frame may mount a dialog's window afresh just after showing it; a click
+// on the first one would be lost with it. Waits until one window has stayed.
+async function steady(app) {
+  let last = null;
+  await until(async () => {
+    const tag = await run(app, 'dialogTag');
+    const same = tag !== null && tag === last;
+    last = tag;
+    if (!same) await sleep(300);
+    return same || undefined;
+  }, 'the dialog to stay mounted');
+}
+
+// No lookup for this long is a stall, not a slow machine: an attempt the
+// transport leaves unanswered is retried after its 12 s time-out and back-off.
+const STALL_MS = 20_000;
+const SCAN_LIMIT_MS = 120_000;
+
+/**
+ * Waits for `text` (watched since before the click that started the scan)
+ * while the scan keeps making lookups. On a loaded machine a
+ * scan of a few hundred lookups takes tens of seconds; only a scan that stops
+ * asking fails, with the lookup timeline in the message.
+ */
+async function scanUntil(app, text, shot) {
+  const started = Date.now();
+  for (;;) {
+    if ((await run(app, 'seen', text)) === true) return;
+    const { requests, inFlight, log } = es.stats();
+    const lastAt = log.length ? log[log.length - 1].at : started;
+    const idle = Date.now() - Math.max(lastAt, started);
+    if (idle > STALL_MS || Date.now() - started > SCAN_LIMIT_MS) {
+      writeFileSync(join(SHOTS, shot), Buffer.from(await app.screenshot(), 'base64'));
+      const perSecond = log.filter((e) => e.at >= started).length / ((Date.now() - started) / 1000);
+      assert.fail(`no "${text}" after ${Date.now() - started} ms: ${requests} lookups (${perSecond.toFixed(1)}/s in this wait), ` +
+        `${inFlight} in flight, the last ${idle} ms ago, ${log.length - new Set(log.map((e) => e.address)).size} repeated`);
+    }
+    await sleep(100);
+  }
+}
 
 async function stored(app) {
   const { ok: text } = await app.invoke('store_load');
@@ -98,15 +160,17 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
     await app.ready();
 
     await shows(app, 'Not connected');
+    mkdirSync(SHOTS, { recursive: true });
     await step(app, 'click', 'Connect', 'Bitcoin wallet');
     await shows(app, 'Connect your wallet');
+    await steady(app);
     await step(app, 'key', FIXTURES.bip84.key);
+    await step(app, 'watch', 'Looks right — save wallet');
     await step(app, 'click', 'Confirm balance');
-    await shows(app, 'Looks right — save wallet', 45_000);
+    await scanUntil(app, 'Looks right — save wallet', 'app-wallet-preview-failed.png');
     assert.ok(es.stats().requests >= 40, 'the addresses were looked up');
     assert.ok(es.stats().maxInFlight <= 4);
     assert.equal((await stored(app)).snapshots.length, 0, 'nothing stored before confirming');
-    mkdirSync(SHOTS, { recursive: true });
     await sleep(1000); // the window's picture trails the page by a frame or two
     writeFileSync(join(SHOTS, 'app-wallet-confirm.png'), Buffer.from(await app.screenshot(), 'base64'));
 
@@ -123,18 +187,18 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
     await closed(app);
     await step(app, 'click', 'Manage', 'Bitcoin wallet');
     await shows(app, 'COLD STORAGE BALANCE');
+    await steady(app);
+    es.resetCounters();
+    await step(app, 'watch', 'Updated ✓');
     await step(app, 'click', 'Re-sync balance');
-    // A lookup the host's HTTP facility now and then leaves unanswered is
-    // retried after the 12 s time-out; allow for one such round.
-    await shows(app, 'Updated ✓', 45_000).catch(async (e) => {
-      writeFileSync(join(SHOTS, 'app-wallet-resync-failed.png'), Buffer.from(await app.screenshot(), 'base64'));
-      console.log('STATS', JSON.stringify({ ...es.stats(), log: es.stats().log.length }));
-      throw e;
-    });
+    await scanUntil(app, 'Updated ✓', 'app-wallet-resync-failed.png');
+    assert.equal(new Set(es.stats().log.map((e) => e.address)).size, 203, 'the re-sync looked every address up');
     await until(async () => (await stored(app)).snapshots.length === 2 || undefined, 'the re-sync snapshot');
 
     await closed(app);
     await step(app, 'click', 'Manage', 'Bitcoin wallet');
+    await shows(app, 'COLD STORAGE BALANCE');
+    await steady(app);
     await step(app, 'click', 'Disconnect wallet');
     await shows(app, 'Disconnect this wallet?');
     await step(app, 'click', 'Disconnect');
