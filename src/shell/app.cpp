@@ -64,6 +64,67 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 
 // ---- the bridge ----
 
+// Values cross the bridge as page values rather than as JSON text: a string
+// such as the state file's text runs to megabytes, and escaping it into JSON
+// and parsing that back cost far more than reading and decrypting the file.
+
+// A reply payload as a page value. Text that is not UTF-8 goes through JSON,
+// whose writer replaces the bad bytes.
+JSCValue* page_value(JSCContext* context, const json& v) {
+  if (v.is_string()) {
+    const auto& text = v.get_ref<const std::string&>();
+    if (g_utf8_validate_len(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+      GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+      JSCValue* out = jsc_value_new_string_from_bytes(context, bytes);
+      g_bytes_unref(bytes);
+      return out;
+    }
+  }
+  if (v.is_null()) return jsc_value_new_null(context);
+  const std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  return jsc_value_new_from_json(context, text.c_str());
+}
+
+// A page value as JSON; strings are copied as UTF-8 directly (an unpaired
+// surrogate becomes U+FFFD). Undefined reads as null.
+json from_page_value(JSCValue* v) {
+  if (jsc_value_is_string(v)) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(v);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    json out = std::string(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return out;
+  }
+  if (jsc_value_is_undefined(v)) return nullptr;
+  char* text = jsc_value_to_json(v, 0);
+  json out = json::parse(text ? text : "", nullptr, false);
+  g_free(text);
+  return out;
+}
+
+// The message's arguments: an object's members one by one, so that a long
+// string among them is not escaped into JSON and parsed back.
+json message_args(JSCValue* args) {
+  if (!jsc_value_is_object(args) || jsc_value_is_array(args) || jsc_value_is_function(args)) {
+    return from_page_value(args);
+  }
+  json out = json::object();
+  gchar** names = jsc_value_object_enumerate_properties(args);
+  for (gchar** n = names; n && *n; ++n) {
+    JSCValue* member = jsc_value_object_get_property(args, *n);
+    // JSON leaves out members that are undefined or functions
+    if (!jsc_value_is_undefined(member) && !jsc_value_is_function(member)) {
+      json m = from_page_value(member);
+      if (m.is_discarded()) out = json::value_t::discarded;
+      else if (!out.is_discarded()) out[*n] = std::move(m);
+    }
+    g_object_unref(member);
+  }
+  g_strfreev(names);
+  return out;
+}
+
 // Owns one page request's reply until it is answered.
 class PendingReply {
  public:
@@ -80,11 +141,12 @@ class PendingReply {
   void answer(const Reply& r) {
     if (answered_) return;
     answered_ = true;
-    const json envelope = r ? json{{"ok", *r}} : json{{"err", r.error()}};
-    const std::string text = envelope.dump(-1, ' ', false, json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    JSCValue* payload = r ? page_value(context_, *r) : page_value(context_, json(r.error()));
+    JSCValue* envelope = jsc_value_new_object(context_, nullptr, nullptr);
+    jsc_value_object_set_property(envelope, r ? "ok" : "err", payload);
+    webkit_script_message_reply_return_value(reply_, envelope);
+    g_object_unref(envelope);
+    g_object_unref(payload);
   }
 
  private:
@@ -130,15 +192,21 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     respond(std::unexpected(std::string("Commands are accepted only from the app's own pages")));
     return TRUE;
   }
-  char* text = jsc_value_to_json(value, 0);
-  const json msg = json::parse(text ? text : "", nullptr, false);
-  g_free(text);
-  if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
+  JSCValue* cmd = jsc_value_is_object(value) ? jsc_value_object_get_property(value, "cmd") : nullptr;
+  const bool named = cmd && jsc_value_is_string(cmd);
+  const json name = named ? from_page_value(cmd) : json();
+  if (cmd) g_object_unref(cmd);
+  json args = json::object();
+  if (named && jsc_value_object_has_property(value, "args")) {
+    JSCValue* a = jsc_value_object_get_property(value, "args");
+    if (!jsc_value_is_undefined(a)) args = message_args(a);
+    g_object_unref(a);
+  }
+  if (!named || args.is_discarded()) {
     respond(std::unexpected(std::string("Malformed command message")));
     return TRUE;
   }
-  const json args = msg.contains("args") ? msg["args"] : json::object();
-  dispatch(s, msg["cmd"].get<std::string>(), args, std::move(respond));
+  dispatch(s, name.get<std::string>(), args, std::move(respond));
   return TRUE;
 }
 

@@ -112,6 +112,28 @@ describe('the five commands', () => {
     });
   });
 
+  it('carries a text of megabytes both ways with every character intact, and refuses a message without a name', async () => {
+    // long texts cross the bridge as page strings, not as JSON text; astral, accented and escaped characters must survive
+    const big = envelope(`🪙 ünïcødé \\u0000 "quoted" ${'x'.repeat(3_000_000)} ✓`);
+    await withApp(env, async (app) => {
+      assert.deepEqual(await app.invoke('store_save', { json: big }), { ok: null });
+      assert.equal(statSync(stateFile).size, 12 + Buffer.byteLength(big) + 16);
+      const back = await app.execAsync(
+        `const done = arguments[arguments.length - 1];
+         window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load' })
+           .then((r) => done({ same: r.ok === arguments[0], length: r.ok.length }));`,
+        [big],
+      );
+      assert.deepEqual(back, { same: true, length: big.length });
+      const unnamed = await app.execAsync(
+        `const done = arguments[arguments.length - 1];
+         const h = window.webkit.messageHandlers.vantrel;
+         Promise.all([h.postMessage({ cmd: 42 }), h.postMessage('store_load')]).then(done);`,
+      );
+      assert.deepEqual(unnamed, [{ err: 'Malformed command message' }, { err: 'Malformed command message' }]);
+    });
+  });
+
   it('runs two saves sent back to back in order, refuses bad arguments and other names', async () => {
     await withApp(env, async (app) => {
       const [a, b] = [envelope('one'), envelope('two')];
