@@ -17,8 +17,8 @@ function freePort() {
   });
 }
 
-/** Starts WebKitWebDriver and, through it, the app at `binary` with `env`. */
-export async function launchApp(binary, env = {}) {
+/** Starts WebKitWebDriver and, through it, the app at `binary` with `env` (and extra session capabilities). */
+export async function launchApp(binary, env = {}, capabilities = {}) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     env: { ...process.env, ...env },
@@ -45,7 +45,7 @@ export async function launchApp(binary, env = {}) {
     }
   }
   const session = await call('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] }, ...capabilities } },
   });
   const s = `/session/${session.sessionId}`;
   const app = {

@@ -5,6 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
+import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 
@@ -147,32 +148,8 @@ describe('spending screen', () => {
 describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,000 transactions', () => {
   it('first render, a keystroke, a bulk edit of 1,000 rows', async () => {
     const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await context.addInitScript(() => {
+    await context.addInitScript((text: string) => {
       const w = window as unknown as Record<string, unknown>;
-      const cats = ['necessary', 'discretionary', 'wasteful', 'bitcoin', 'income'];
-      const icons = ['grocery', 'coffee', 'home', 'fuel', 'salary'];
-      const start = new Date(2021, 11, 16).getTime();
-      const span = Date.now() - start;
-      const pad = (n: number) => String(n).padStart(2, '0');
-      const transactions = [];
-      for (let i = 0; i < 50_000; i++) {
-        const d = new Date(start + Math.floor((span * i) / 50_000));
-        transactions.push({
-          id: `t${i}`, date: `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`,
-          merchant: i % 50 === 0 ? `Tuition ${i}` : `Shop ${i % 997}`, amountUsd: 5 + (i % 200), category: cats[i % 5],
-          icon: icons[i % 5], note: i % 7 === 0 ? 'weekly' : null, source: 'manual', btcPriceUsd: 20_000 + (i % 60_000),
-          createdAt: d.toISOString(), updatedAt: d.toISOString(),
-        });
-      }
-      const at = '2021-12-01T00:00:00.000Z';
-      const text = JSON.stringify({
-        format: 'vantrel-store', version: 2, exportedAt: at,
-        data: {
-          transactions, goals: [], accounts: [], snapshots: [], plaidItems: [],
-          wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
-          settings: { onboardingCompleted: true, displayName: 'Ada', updatedAt: at }, meta: { createdAt: at },
-        },
-      });
       const marks: Record<string, number> = {};
       w.__benchMarks = marks;
       w.webkit = {
@@ -189,7 +166,7 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,00
       new MutationObserver((_, obs) => {
         if (document.querySelector('tbody tr')) { marks.table = performance.now(); obs.disconnect(); }
       }).observe(document, { childList: true, subtree: true });
-    });
+    }, ledgerStoreText(50_000));
     const page = await context.newPage();
     await page.goto(`${h.baseUrl}/spending`);
     await page.locator('tbody tr').first().waitFor({ timeout: 60_000 });

@@ -1,0 +1,1 @@
+export function ledgerStoreText(count?: number): string;

@@ -1,0 +1,29 @@
+// A large store text for the spending benchmarks: `count` transactions spread
+// evenly from 16 December 2021 to now, stored oldest first as typed entries
+// are, in the data layer's envelope with onboarding done.
+export function ledgerStoreText(count = 50_000) {
+  const cats = ['necessary', 'discretionary', 'wasteful', 'bitcoin', 'income'];
+  const icons = ['grocery', 'coffee', 'home', 'fuel', 'salary'];
+  const start = new Date(2021, 11, 16).getTime();
+  const span = Date.now() - start;
+  const pad = (n) => String(n).padStart(2, '0');
+  const transactions = [];
+  for (let i = 0; i < count; i++) {
+    const d = new Date(start + Math.floor((span * i) / count));
+    transactions.push({
+      id: `t${i}`, date: `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`,
+      merchant: i % 50 === 0 ? `Tuition ${i}` : `Shop ${i % 997}`, amountUsd: 5 + (i % 200), category: cats[i % 5],
+      icon: icons[i % 5], note: i % 7 === 0 ? 'weekly' : null, source: 'manual', btcPriceUsd: 20_000 + (i % 60_000),
+      createdAt: d.toISOString(), updatedAt: d.toISOString(),
+    });
+  }
+  const at = '2021-12-01T00:00:00.000Z';
+  return JSON.stringify({
+    format: 'vantrel-store', version: 2, exportedAt: at,
+    data: {
+      transactions, goals: [], accounts: [], snapshots: [], plaidItems: [],
+      wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
+      settings: { onboardingCompleted: true, displayName: 'Ada', updatedAt: at }, meta: { createdAt: at },
+    },
+  });
+}
