@@ -2,7 +2,7 @@
 import { setMaxListeners } from 'node:events';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startEsplora, stats, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
-import { setFetchTransport, webTransport } from '../market/fetch';
+import { setFetchTransport, webTransport, type CoreFetchOptions, type CoreResponse } from '../market/fetch';
 import { addressBook } from './derive';
 import { LOOKUP_TIMING, requestLimiter, setMempoolEndpoint } from './esplora';
 import { fetchXpubBalanceDerived } from './scan';
@@ -163,20 +163,30 @@ describe('lookups', () => {
     expect(es.stats().requests).toBe(after);
   });
 
-  it('frees the slot of a request the transport never settles once it times out', async () => {
+  // A transport may lose a request or answer it only after the attempt gave
+  // up; either way the attempt's slot comes back once, and the late answer is
+  // not counted.
+  it.each([
+    ['never settles', () => new Promise<never>(() => {})],
+    ['answers after the time-out', (url: string, init: CoreFetchOptions) =>
+      new Promise<CoreResponse>((r) => setTimeout(() => r(webTransport(url, { ...init, signal: undefined })), 150))],
+  ])('frees the slot of a request the transport %s once it times out', async (_how, lose) => {
     Object.assign(LOOKUP_TIMING, { attemptTimeoutMs: 60, backoffBaseMs: 1 });
     const stuck = zpubAt('p2wpkh', 0, 1);
+    es.setAddresses({ [stuck]: stats({ funded: 5_000 }) });
     let swallowed = 0;
-    // a transport that loses one request and ignores its abort signal
     setFetchTransport((url, init) => {
-      if (url.endsWith(stuck) && swallowed++ === 0) return new Promise(() => {});
+      if (url.endsWith(stuck) && swallowed++ === 0) return lose(url, init);
       return webTransport(url, init);
     });
     try {
       const r = await fetchXpubBalanceDerived(BIP84_ZPUB);
-      expect(r.addressesScanned).toBe(40);
-      expect(es.stats().log.filter((e) => e.address === stuck).map((e) => e.root)).toEqual(['/b/api']);
-      expect(requestLimiter.active).toBe(0);
+      expect(r.addressesScanned).toBe(102 + 20);
+      expect(r.satsConfirmed).toBe(5_000);
+      // the retry went to the second service; a late answer is not counted twice
+      expect(es.stats().log.find((e) => e.address === stuck)?.root).toBe('/b/api');
+      await new Promise((done) => setTimeout(done, 200));
+      expect(requestLimiter.active + requestLimiter.waiting).toBe(0);
     } finally {
       setFetchTransport(null);
     }
