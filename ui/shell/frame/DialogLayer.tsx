@@ -29,25 +29,28 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
 
 export function DialogLayer() {
   const { modal, closeModal } = useShell();
-  const [shownKey, setShownKey] = useState<ModalKey | null>(modal);
-  const [generation, setGeneration] = useState(0);
+  const [shown, setShown] = useState<{ key: ModalKey | null; generation: number }>({ key: modal, generation: 0 });
+  // A new opening takes its generation in the same render that shows it, so
+  // the window mounts once; bumping it in an effect mounted a first copy that
+  // was replaced a moment later, and a click on that copy was lost.
+  const [lastModal, setLastModal] = useState(modal);
+  if (modal !== lastModal) {
+    setLastModal(modal);
+    if (modal) setShown((s) => ({ key: modal, generation: s.generation + 1 }));
+  }
 
   useEffect(() => {
-    if (modal) {
-      setShownKey(modal);
-      setGeneration((g) => g + 1);
-      return;
-    }
-    const t = setTimeout(() => setShownKey(null), FADE_OUT_MS);
+    if (modal) return;
+    const t = setTimeout(() => setShown((s) => ({ ...s, key: null })), FADE_OUT_MS);
     return () => clearTimeout(t);
   }, [modal]);
 
-  const key = modal ?? shownKey;
+  const key = modal ?? shown.key;
   const Window = key ? WINDOWS[key] : undefined;
   if (!key || !Window) return null;
   return (
     <Suspense fallback={null}>
-      <Window key={`${key}:${generation}`} open={modal === key} onClose={closeModal} />
+      <Window key={`${key}:${shown.generation}`} open={modal === key} onClose={closeModal} />
     </Suspense>
   );
 }
