@@ -8,8 +8,8 @@ BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
 status=0
 echo "== native tests"
 # A failing test is run once more and its first failure stays in the log: the
-# real-app tests drive a whole desktop session, and one of them (the wallet
-# re-sync) has stalled on a heavily loaded machine for reasons still open.
+# real-app tests drive a whole desktop session with its own timing, which a
+# heavily loaded machine can stretch past a test's patience.
 scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 --repeat until-pass:2 || status=1
 echo "== interface unit tests"
 (cd ui && npm run --silent typecheck && npx vitest run) || status=1
