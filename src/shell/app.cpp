@@ -85,17 +85,19 @@ JSCValue* page_value(JSCContext* context, const json& v) {
   return jsc_value_new_from_json(context, text.c_str());
 }
 
-// A page value as JSON; strings are copied as UTF-8 directly (an unpaired
-// surrogate becomes U+FFFD). Undefined reads as null.
+// A page string as UTF-8, copied directly (an unpaired surrogate becomes U+FFFD).
+std::string page_string(JSCValue* v) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(v);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string out(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return out;
+}
+
+// A page value as JSON; strings are taken directly. Undefined reads as null.
 json from_page_value(JSCValue* v) {
-  if (jsc_value_is_string(v)) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(v);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    json out = std::string(data ? data : "", size);
-    g_bytes_unref(bytes);
-    return out;
-  }
+  if (jsc_value_is_string(v)) return page_string(v);
   if (jsc_value_is_undefined(v)) return nullptr;
   char* text = jsc_value_to_json(v, 0);
   json out = json::parse(text ? text : "", nullptr, false);
@@ -104,20 +106,21 @@ json from_page_value(JSCValue* v) {
 }
 
 // The message's arguments: an object's members one by one, so that a long
-// string among them is not escaped into JSON and parsed back.
+// string among them is not escaped into JSON and parsed back. A member that
+// is not JSON makes the whole discarded.
 json message_args(JSCValue* args) {
   if (!jsc_value_is_object(args) || jsc_value_is_array(args) || jsc_value_is_function(args)) {
     return from_page_value(args);
   }
   json out = json::object();
   gchar** names = jsc_value_object_enumerate_properties(args);
-  for (gchar** n = names; n && *n; ++n) {
+  for (gchar** n = names; n && *n && !out.is_discarded(); ++n) {
     JSCValue* member = jsc_value_object_get_property(args, *n);
     // JSON leaves out members that are undefined or functions
     if (!jsc_value_is_undefined(member) && !jsc_value_is_function(member)) {
       json m = from_page_value(member);
       if (m.is_discarded()) out = json::value_t::discarded;
-      else if (!out.is_discarded()) out[*n] = std::move(m);
+      else out[*n] = std::move(m);
     }
     g_object_unref(member);
   }
@@ -194,7 +197,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   JSCValue* cmd = jsc_value_is_object(value) ? jsc_value_object_get_property(value, "cmd") : nullptr;
   const bool named = cmd && jsc_value_is_string(cmd);
-  const json name = named ? from_page_value(cmd) : json();
+  const std::string name = named ? page_string(cmd) : std::string();
   if (cmd) g_object_unref(cmd);
   json args = json::object();
   if (named && jsc_value_object_has_property(value, "args")) {
@@ -206,7 +209,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     respond(std::unexpected(std::string("Malformed command message")));
     return TRUE;
   }
-  dispatch(s, name.get<std::string>(), args, std::move(respond));
+  dispatch(s, name, args, std::move(respond));
   return TRUE;
 }
 
