@@ -30,9 +30,8 @@ function activeRecord(): Currency {
 
 const intlFormatters = new Map<string, Intl.NumberFormat>();
 
-/** `n` with exactly `digits` decimals in a locale's grouping, or none. */
-function fixed(locale: string, digits: number, n: number, grouping = true): string {
-  if (!grouping) return formatDecimal(n, digits, 'none');
+/** `n` with exactly `digits` decimals in a locale's digit grouping. */
+function fixed(locale: string, digits: number, n: number): string {
   const g = groupingOf(locale);
   if (g) return formatDecimal(n, digits, g);
   // a locale the table may gain later: Intl, built once per shape
@@ -47,7 +46,7 @@ function fixed(locale: string, digits: number, n: number, grouping = true): stri
 
 /** A number written with exactly `digits` decimals, halves away from zero, no grouping. */
 export function toFixedDecimal(n: number, digits: number): string {
-  return fixed('en-US', digits, n, false);
+  return formatDecimal(n, digits, 'none');
 }
 
 /** Same, with the trailing ".0…" dropped when every decimal is zero. */

@@ -64,7 +64,7 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
       return months;
     },
     get newestIso() {
-      if (newest === undefined) newest = all ? (all[0]?.iso || null) : newestDay(records);
+      if (newest === undefined) newest = newestDay(records);
       return newest;
     },
     rowsWhere(test) {
