@@ -1,0 +1,100 @@
+import { describe, expect, it } from 'vitest';
+import type { TxnRow } from '../context';
+import { toRow, type TxnRecord } from '../transactions/row';
+import { buildBuyPoints, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
+
+let n = 0;
+const txn = (date: string, amountUsd: number, btcPriceUsd: number | null, over: Partial<TxnRecord> = {}): TxnRow =>
+  toRow({ id: `b${n++}`, date, merchant: 'Exchange', amountUsd, category: 'bitcoin', icon: 'bitcoin', btcPriceUsd, ...over });
+
+const SPOT = 40_000;
+
+describe('buy arithmetic', () => {
+  const twoBuys = [txn('2024-01-10', 100, 50_000), txn('2024-03-05', 100, 25_000)];
+
+  it.each<[string, TxnRow[], Partial<ReturnType<typeof computeCostBasis>>, Array<[string, number, number]>]>([
+    [
+      'two buys of 100 at 50,000 and 25,000',
+      twoBuys,
+      { buyCount: 2, totalUsd: 200, totalSats: 600_000, totalBtc: 0.006, currentValueUsd: 240, firstBuyIso: '2024-01-10' },
+      [['2024-01-10', 200_000, 200_000], ['2024-03-05', 400_000, 600_000]],
+    ],
+    [
+      'a zero-dollar buy and an income in the bitcoin icon are not buys',
+      [txn('2024-01-01', 0, 50_000), txn('2024-01-02', 500, 50_000, { category: 'income' }), txn('2024-02-01', 100, 50_000)],
+      { buyCount: 1, totalUsd: 100, totalSats: 200_000, firstBuyIso: '2024-02-01' },
+      [['2024-02-01', 200_000, 200_000]],
+    ],
+    [
+      'a buy without a stored price counts at spot and adds to later stacks, without a point',
+      [txn('2024-01-10', 100, 50_000), txn('2024-02-10', 40, null), txn('2024-03-10', 100, 25_000)],
+      { buyCount: 3, totalUsd: 240, totalSats: 200_000 + 100_000 + 400_000, firstBuyIso: '2024-01-10' },
+      [['2024-01-10', 200_000, 200_000], ['2024-03-10', 400_000, 700_000]],
+    ],
+    [
+      'a stored price of 0 is no price',
+      [txn('2024-01-10', 40, 0)],
+      { buyCount: 1, totalSats: 100_000, avgPriceUsd: 40_000, unrealizedUsd: 0, unrealizedPct: 0 },
+      [],
+    ],
+    [
+      'no buys',
+      [txn('2024-01-10', 30, 50_000, { category: 'necessary' })],
+      { buyCount: 0, totalUsd: 0, totalSats: 0, totalBtc: 0, avgPriceUsd: null, currentValueUsd: 0, unrealizedUsd: 0, unrealizedPct: null, firstBuyIso: null },
+      [],
+    ],
+  ])('%s', (_name, rows, basis, points) => {
+    expect(computeCostBasis(rows, SPOT)).toMatchObject(basis);
+    expect(buildBuyPoints(rows, SPOT).map((p) => [p.iso, p.sats, p.cumSats])).toEqual(points);
+  });
+
+  it('the two-buy example: average ≈ 33,333.33, +40 and +20.0 % at 40,000', () => {
+    const b = computeCostBasis(twoBuys, SPOT);
+    expect(b.avgPriceUsd).toBeCloseTo(33_333.33, 2);
+    expect(b.unrealizedUsd).toBeCloseTo(40, 9);
+    expect(b.unrealizedPct).toBeCloseTo(20, 9);
+  });
+
+  it('sats round to the nearest whole sat; with no price at all a buy has none', () => {
+    expect(computeCostBasis([txn('2024-01-01', 1, 30_000)], SPOT).totalSats).toBe(3333);
+    expect(computeCostBasis([txn('2024-01-01', 2, 30_000)], SPOT).totalSats).toBe(6667);
+    expect(computeCostBasis([txn('2024-01-01', 10, null)], 0)).toMatchObject({ buyCount: 1, totalSats: 0, avgPriceUsd: null });
+  });
+
+  it('points are in date order, ties keep their input order, and carry the date at 00:00 UTC', () => {
+    // the transactions view hands rows newest first
+    const rows = [txn('2024-03-05', 10, 20_000, { merchant: '' }), txn('2024-01-02', 20, 20_000), txn('2024-01-02', 30, 20_000)];
+    const pts = buildBuyPoints(rows, SPOT);
+    expect(pts.map((p) => p.usd)).toEqual([20, 30, 10]);
+    expect(pts.map((p) => p.cumSats)).toEqual([100_000, 250_000, 300_000]);
+    expect(pts[2]).toMatchObject({ t: Date.UTC(2024, 2, 5), merchant: null, priceUsd: 20_000, id: rows[0].id });
+    expect(pts[0].merchant).toBe('Exchange');
+  });
+
+  it('a buy whose date does not parse adds to the stack but gets no point', () => {
+    const pts = buildBuyPoints([txn('2024-02-30', 10, 20_000), txn('2024-03-01', 10, 20_000)], SPOT);
+    expect(pts.map((p) => [p.iso, p.cumSats])).toEqual([['2024-03-01', 100_000]]);
+    expect(utcDayMs('2024-02-29')).toBe(Date.UTC(2024, 1, 29));
+    expect(utcDayMs('24-02-29')).toBeNaN();
+  });
+});
+
+describe('stackSatsAt', () => {
+  const pts = buildBuyPoints([txn('2024-01-10', 100, 50_000), txn('2024-03-05', 100, 25_000)], SPOT);
+  const jan10 = Date.UTC(2024, 0, 10);
+  const mar5 = Date.UTC(2024, 2, 5);
+
+  it.each([
+    ['before the first buy', jan10 - 1, 0],
+    ['at the moment of the first buy', jan10, 200_000],
+    ['between the buys', mar5 - 1, 200_000],
+    ['at the second buy', mar5, 600_000],
+    ['long after', mar5 + 365 * 86_400_000, 600_000],
+  ])('%s', (_name, ms, sats) => {
+    expect(stackSatsAt(pts, ms)).toBe(sats);
+  });
+
+  it('is 0 without points', () => {
+    expect(stackSatsAt([], Date.UTC(2024, 0, 1))).toBe(0);
+  });
+});
