@@ -31,12 +31,20 @@ export function accountsView(list: readonly Account[]): AccountsSummary {
       plaidAccountId: a.plaidAccountId ?? null,
     }))
     .sort((a, b) => (Number(a.sortOrder) || 0) - (Number(b.sortOrder) || 0));
+  const { assetsUsd, liabilitiesUsd } = accountTotals(accounts);
+  return { accounts, assetsUsd, liabilitiesUsd, netNonBtcUsd: assetsUsd - liabilitiesUsd };
+}
+
+/** Sums of the asset and the liability balances (amounts owed are stored positive). */
+export function accountTotals(
+  list: readonly Pick<AccountRow, 'balanceUsd' | 'isLiability'>[],
+): { assetsUsd: number; liabilitiesUsd: number } {
   let assetsUsd = 0;
   let liabilitiesUsd = 0;
-  for (const a of accounts) {
+  for (const a of list) {
     const v = Number(a.balanceUsd) || 0;
     if (a.isLiability) liabilitiesUsd += v;
     else assetsUsd += v;
   }
-  return { accounts, assetsUsd, liabilitiesUsd, netNonBtcUsd: assetsUsd - liabilitiesUsd };
+  return { assetsUsd, liabilitiesUsd };
 }
