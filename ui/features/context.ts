@@ -4,6 +4,7 @@ import { createContext, useContext } from 'react';
 import { SECTION_KEYS } from '../pages';
 import type { AccountRow, AccountsSummary } from '../data/accounts';
 import type { Denomination } from '../market/currency';
+import type { GoalsView } from './goals/progress';
 
 export type SectionKey = (typeof SECTION_KEYS)[number];
 
@@ -77,13 +78,7 @@ export interface TransactionsView {
   refetch: () => void;
 }
 
-export interface GoalsView<G = unknown> {
-  goals: G[];
-  primary: G | null;
-  hasAny: boolean;
-  loading: boolean;
-  refetch: () => void;
-}
+export type { GoalView, GoalsView } from './goals/progress';
 
 export type { AccountRow };
 

@@ -2,6 +2,7 @@
 // profile, recomputed on every change of the shared data cache.
 import type { Document } from '../data/schema';
 import type { AchievementsResult, SummaryGoal, UserSummary } from '../features/context';
+import { goalView, primaryOf } from '../features/goals/progress';
 
 const MONTHS = [
   'January', 'February', 'March', 'April', 'May', 'June',
@@ -37,16 +38,15 @@ export function spendMonthLabel(month: string, at: Date): string {
 }
 
 export function primaryGoal(doc: Pick<Document, 'goals'>, priceUsd: number): SummaryGoal | null {
-  const g = doc.goals.find((x) => x.isPrimary) ?? doc.goals[0];
+  const g = primaryOf(doc.goals.map((x) => goalView(x, priceUsd)));
   if (!g) return null;
-  const k = g.unit === 'btc' ? priceUsd : 1;
   return {
     name: g.name,
     type: g.type,
     unit: g.unit,
-    targetUsd: (Number(g.target) || 0) * k,
-    savedUsd: (Number(g.saved) || 0) * k,
-    monthlyUsd: (Number(g.monthly) || 0) * k,
+    targetUsd: g.targetUsd,
+    savedUsd: g.savedUsd,
+    monthlyUsd: g.monthlyUsd,
   };
 }
 

@@ -6,6 +6,7 @@ import { runChange } from '../data/change';
 import { now, nowIso } from '../data/clock';
 import type { Document } from '../data/schema';
 import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../features/context';
+import { goalsView } from '../features/goals/progress';
 import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../market/price';
 import { computeAchievements } from './achievements';
@@ -13,7 +14,7 @@ import { markAllRead, markItemRead, unreadCount } from './notifications';
 import { useDisplayPrefs, type PrefsStore } from './prefs';
 import { buildSummary } from './summary';
 import { useRoute } from './useRoute';
-import { goalsView, plaidView, userNameOf } from './views';
+import { plaidView, userNameOf } from './views';
 
 const storePrefs: PrefsStore = (patch) => runChange(() => provider.settings.patch({ ...patch } as Record<string, unknown>));
 
@@ -58,7 +59,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
     const achievements = computeAchievements(data, nowIso(), localStore());
     return buildSummary(data, loading, price, now(), achievements, refetch);
   }, [data, loading, price, tick]);
-  const goalsData = useMemo(() => goalsView(data, loading, refetch), [data, loading, tick]);
+  const goalsData = useMemo(() => goalsView(data.goals, price, loading, refetch), [data.goals, price, loading, tick]);
   const plaid = useMemo(() => plaidView(data, loading, refetch), [data, loading, tick]);
   const { userName, userInitial } = userNameOf(data.settings.displayName);
 

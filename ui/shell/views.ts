@@ -1,6 +1,6 @@
 // Views over the shared data cache that the frame itself hands to sections.
-import type { Document, Goal } from '../data/schema';
-import type { GoalsView, PlaidView } from '../features/context';
+import type { Document } from '../data/schema';
+import type { PlaidView } from '../features/context';
 
 /** The bank-link view: items not removed, and whether bank transactions sync automatically. */
 export function plaidView(doc: Document, loading: boolean, refetch: () => void): PlaidView {
@@ -17,18 +17,6 @@ export function plaidView(doc: Document, loading: boolean, refetch: () => void):
         status: String(it.status),
         lastSyncedAt: it.lastSyncedAt ?? null,
       })),
-    refetch,
-  };
-}
-
-/** The goals in storage order with the primary one: flagged, else the first. */
-export function goalsView(doc: Document, loading: boolean, refetch: () => void): GoalsView<Goal> {
-  const goals = doc.goals;
-  return {
-    goals,
-    primary: goals.find((g) => g.isPrimary) ?? goals[0] ?? null,
-    hasAny: goals.length > 0,
-    loading,
     refetch,
   };
 }
