@@ -4,6 +4,13 @@
 # end-to-end tests, inside a private desktop session with its own keyring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# One full run at a time on a machine: the real-app tests time whole desktop
+# sessions, and two runs side by side starve each other into time-outs.
+exec 9>"${TMPDIR:-/tmp}/vantrel-test.lock"
+if ! flock -n 9; then
+  echo "test: waiting for another test run on this machine to finish"
+  flock 9
+fi
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
 status=0
 echo "== native tests"
