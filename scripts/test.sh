@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # One full run at a time on a machine: the real-app tests time whole desktop
 # sessions, and two runs side by side starve each other into time-outs.
-exec 9>"${TMPDIR:-/tmp}/vantrel-test.lock"
-if ! flock -n 9; then
-  echo "test: waiting for another test run on this machine to finish"
-  flock 9
+# The lock is held by flock itself (-o), never by a process the run leaves behind.
+if [ -z "${VANTREL_TEST_LOCKED:-}" ]; then
+  lock="${TMPDIR:-/tmp}/vantrel-test.lock"
+  flock -n -o "$lock" true || echo "test: waiting for another test run on this machine to finish"
+  VANTREL_TEST_LOCKED=1 exec flock -o "$lock" "$0" "$@"
 fi
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
 status=0
