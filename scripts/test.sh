@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 if [ -z "${VANTREL_TEST_LOCKED:-}" ]; then
   lock="${TMPDIR:-/tmp}/vantrel-test.lock"
   flock -n -o "$lock" true || echo "test: waiting for another test run on this machine to finish"
-  VANTREL_TEST_LOCKED=1 exec flock -o "$lock" "$0" "$@"
+  VANTREL_TEST_LOCKED=1 exec flock -o "$lock" "$PWD/scripts/test.sh" "$@"
 fi
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
 status=0
