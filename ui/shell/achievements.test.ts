@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { emptyData, type Document } from '../data/schema';
-import { ACHIEVEMENTS_KEY, computeAchievements, dismissAchievements, hasBuyStreak } from './achievements';
+import { emptyData, type Document, type Transaction } from '../data/schema';
+import { ACHIEVEMENTS_KEY, dismissAchievements, wholeCoinerPct } from './achievements';
+import { buildSummary } from './summary';
 
 function memoryStorage(initial: Record<string, string> = {}): Storage {
   const m = new Map(Object.entries(initial));
@@ -14,55 +15,99 @@ function memoryStorage(initial: Record<string, string> = {}): Storage {
   };
 }
 
-const buy = (date: string, category = 'bitcoin', amountUsd = 100) => ({
-  id: date, date, merchant: 'x', amountUsd, category, icon: 'bitcoin', note: null, source: 'manual',
-  btcPriceUsd: 50_000, createdAt: '', updatedAt: '',
+const buy = (date: string, category = 'bitcoin', amountUsd = 100): Transaction => ({
+  id: `${date}-${category}-${amountUsd}`, date, merchant: 'x', amountUsd, category, icon: 'bitcoin', note: null,
+  source: 'manual', btcPriceUsd: 50_000, createdAt: '', updatedAt: '',
 });
 
-function withWallet(balanceBtc: number, mode: 'manual' | null = 'manual'): Document {
+function docWith(balanceBtc: number, mode: 'manual' | 'xpub' | null = 'manual', transactions: Transaction[] = []): Document {
   const d = emptyData('2026-01-01T00:00:00.000Z');
   d.wallet = { ...d.wallet, mode, balanceBtc };
+  d.transactions = transactions;
   return d;
 }
 
+const AT = new Date('2026-06-15T12:00:00Z');
+
+/** The achievements exactly as the frame computes them: inside the summary. */
+function achievements(doc: Document, nowIso: string, storage: Storage | undefined) {
+  return buildSummary(doc, false, 60_000, AT, nowIso, storage, () => {}).achievements;
+}
+
+const keys = (defs: { key: string }[]) => defs.map((d) => d.key);
+
 describe('achievements', () => {
   it.each([
-    [['2026-01-05', '2026-02-05', '2026-04-05'], false],
-    [['2025-11-05', '2025-12-20', '2026-01-02'], true],
-    [['2026-01-05', '2026-01-20', '2026-02-05'], false],
-    [[], false],
-  ])('buy months %j give a streak: %s', (dates, want) => {
-    expect(hasBuyStreak({ transactions: dates.map((d) => buy(d)) })).toBe(want);
+    ['November, December and January of the next year', ['2025-11-05', '2025-12-20', '2026-01-02'], true],
+    ['January, February and April', ['2026-01-05', '2026-02-05', '2026-04-05'], false],
+    ['two buys in one month count once', ['2026-01-05', '2026-01-20', '2026-02-05'], false],
+    ['unsorted and repeated months', ['2026-03-01', '2026-01-09', '2026-03-30', '2026-02-14'], true],
+    ['no buys', [], false],
+  ])('streak: %s', (_, dates, want) => {
+    const r = achievements(docWith(0, null, dates.map((d) => buy(d))), '2026-06-15T12:00:00.000Z', memoryStorage());
+    expect('streak_3' in r.unlocked).toBe(want);
   });
 
-  it('does not count income or zero amounts toward the streak', () => {
-    const t = [buy('2026-01-05'), buy('2026-02-05', 'income'), buy('2026-03-05', 'bitcoin', 0), buy('2026-03-06')];
-    expect(hasBuyStreak({ transactions: t })).toBe(false);
+  it('counts only bitcoin buys above 0 with a date toward the streak, not the icon', () => {
+    // the February entry is an income drawn with the bitcoin icon; March's buy is of 0 dollars
+    const t = [buy('2026-01-05'), buy('2026-02-05', 'income'), buy('2026-03-05', 'bitcoin', 0), buy('2026-03-06', 'necessary')];
+    const r = achievements(docWith(0, null, t), '2026-06-15T12:00:00.000Z', memoryStorage());
+    expect(r.count).toBe(0);
   });
 
-  it('keeps first-earned times, locks again when the condition stops, and is newly earned only until seen', () => {
+  it('earns two at 0.5 BTC, announces whole-coiner at 1.2 until dismissed, and keeps first-earned times through a cleared wallet', () => {
     const storage = memoryStorage();
-    const half = computeAchievements(withWallet(0.5), '2026-03-01T00:00:00.000Z', storage);
+    const half = achievements(docWith(0.5), '2026-03-01T00:00:00.000Z', storage);
     expect(Object.keys(half.unlocked)).toEqual(['first_stack', 'self_custody']);
-    expect(half.newlyUnlocked.map((d) => d.key)).toEqual(['first_stack', 'self_custody']);
+    expect(keys(half.newlyUnlocked)).toEqual(['first_stack', 'self_custody']);
+    expect(wholeCoinerPct(0.5)).toBe(50);
+    expect(keys(half.defs)).toEqual(['first_stack', 'self_custody', 'streak_3', 'whole_coiner']);
 
-    const whole = computeAchievements(withWallet(1.2), '2026-04-01T00:00:00.000Z', storage);
+    dismissAchievements(storage);
+    const whole = achievements(docWith(1.2), '2026-04-01T00:00:00.000Z', storage);
     expect(whole.count).toBe(3);
     expect(whole.unlocked.first_stack.unlocked_at).toBe('2026-03-01T00:00:00.000Z');
     expect(whole.unlocked.whole_coiner.unlocked_at).toBe('2026-04-01T00:00:00.000Z');
-
+    // announced on every recomputation until the dismiss
+    expect(keys(achievements(docWith(1.2), '2026-04-02T00:00:00.000Z', storage).newlyUnlocked)).toEqual(['whole_coiner']);
     dismissAchievements(storage);
-    const cleared = computeAchievements(withWallet(0, null), '2026-05-01T00:00:00.000Z', storage);
+    expect(achievements(docWith(1.2), '2026-04-03T00:00:00.000Z', storage).newlyUnlocked).toEqual([]);
+
+    const cleared = achievements(docWith(0, null), '2026-05-01T00:00:00.000Z', storage);
     expect(cleared.count).toBe(0);
-    const again = computeAchievements(withWallet(2), '2026-06-01T00:00:00.000Z', storage);
-    expect(again.unlocked.whole_coiner.unlocked_at).toBe('2026-04-01T00:00:00.000Z');
+    expect(cleared.unlocked).toEqual({});
+    const again = achievements(docWith(2, 'xpub'), '2026-06-01T00:00:00.000Z', storage);
+    expect(again.unlocked).toEqual({
+      first_stack: { unlocked_at: '2026-03-01T00:00:00.000Z' },
+      self_custody: { unlocked_at: '2026-03-01T00:00:00.000Z' },
+      whole_coiner: { unlocked_at: '2026-04-01T00:00:00.000Z' },
+    });
     expect(again.newlyUnlocked).toEqual([]);
+    expect(wholeCoinerPct(2)).toBe(100);
   });
 
-  it('treats unreadable stored state as empty', () => {
-    const storage = memoryStorage({ [ACHIEVEMENTS_KEY]: '{not json' });
-    const r = computeAchievements(withWallet(0.1), '2026-03-01T00:00:00.000Z', storage);
-    expect(r.newlyUnlocked.map((d) => d.key)).toEqual(['first_stack', 'self_custody']);
-    expect(JSON.parse(storage.getItem(ACHIEVEMENTS_KEY)!).unlocked.first_stack).toBe('2026-03-01T00:00:00.000Z');
+  it.each([
+    ['text that is not JSON', () => memoryStorage({ [ACHIEVEMENTS_KEY]: '{not json' })],
+    ['members of the wrong shape', () => memoryStorage({ [ACHIEVEMENTS_KEY]: '{"unlocked":[1],"seen":"first_stack"}' })],
+  ])('treats stored state with %s as empty and writes a sound one', (_, make) => {
+    const storage = make();
+    const r = achievements(docWith(0.1), '2026-03-01T00:00:00.000Z', storage);
+    expect(keys(r.newlyUnlocked)).toEqual(['first_stack', 'self_custody']);
+    expect(JSON.parse(storage.getItem(ACHIEVEMENTS_KEY)!)).toEqual({
+      unlocked: { first_stack: '2026-03-01T00:00:00.000Z', self_custody: '2026-03-01T00:00:00.000Z' }, seen: [],
+    });
+  });
+
+  it('still gives the result when local storage refuses reads and writes, or is missing', () => {
+    const failing = memoryStorage();
+    failing.getItem = () => { throw new Error('denied'); };
+    failing.setItem = () => { throw new Error('quota'); };
+    for (const storage of [failing, undefined]) {
+      const r = achievements(docWith(1), '2026-03-01T00:00:00.000Z', storage);
+      expect(r.count).toBe(3);
+      expect(r.unlocked.whole_coiner.unlocked_at).toBe('2026-03-01T00:00:00.000Z');
+      expect(r.newlyUnlocked).toHaveLength(3);
+    }
+    expect(() => dismissAchievements(failing)).not.toThrow();
   });
 });

@@ -1,6 +1,5 @@
 // The four badges earned from the Document, with the first-earned times and
 // acknowledgements kept in local storage (outside the Document and backups).
-import type { Document } from '../data/schema';
 import type { AchievementDef, AchievementsResult } from '../features/context';
 
 export const ACHIEVEMENTS_KEY = 'vantrel_achievements';
@@ -17,34 +16,46 @@ export interface AchievementState {
   seen: string[];
 }
 
-/** Whether bitcoin buys fall in at least three consecutive calendar months. */
-export function hasBuyStreak(doc: Pick<Document, 'transactions'>): boolean {
-  // one pass into a set: this runs on every change of a list of tens of thousands
-  const months = new Set<number>();
-  for (const t of doc.transactions) {
-    if (t.category !== 'bitcoin' || !(t.amountUsd > 0) || !t.date) continue;
-    // the first two '-' separated parts are the year and the month
-    const a = t.date.indexOf('-');
-    if (a < 0) continue;
-    const b = t.date.indexOf('-', a + 1);
-    const n = 12 * Number(t.date.slice(0, a)) + Number(t.date.slice(a + 1, b < 0 ? undefined : b));
-    if (Number.isFinite(n) && n > 0) months.add(n);
-  }
-  const sorted = [...months].sort((a, b) => a - b);
-  let run = sorted.length > 0 ? 1 : 0;
+/** What the four conditions are evaluated on. */
+export interface AchievementInput {
+  balanceBtc: number;
+  walletMode: string | null;
+  /** 12 × year + month of every bitcoin buy (duplicates allowed). */
+  buyMonths: Iterable<number>;
+}
+
+/**
+ * The month number (12 × year + month) of a bitcoin buy, or 0 when the record
+ * is not one or its date does not give a number. The caller's pass over the
+ * transactions feeds it each record; nothing here walks the list again.
+ */
+export function buyMonth(category: unknown, amountUsd: unknown, date: unknown): number {
+  if (category !== 'bitcoin' || !((amountUsd as number) > 0) || typeof date !== 'string' || !date) return 0;
+  // the first two '-' separated parts are the year and the month
+  const a = date.indexOf('-');
+  if (a < 0) return 0;
+  const b = date.indexOf('-', a + 1);
+  const n = 12 * Number(date.slice(0, a)) + Number(date.slice(a + 1, b < 0 ? undefined : b));
+  return Number.isFinite(n) && n > 0 ? n : 0;
+}
+
+/** Whether the month numbers hold at least three consecutive months. */
+export function hasStreak(months: Iterable<number>): boolean {
+  const sorted = [...new Set(months)].filter((n) => Number.isFinite(n) && n > 0).sort((x, y) => x - y);
+  let run = 1;
   for (let i = 1; i < sorted.length; i++) {
     run = sorted[i] === sorted[i - 1] + 1 ? run + 1 : 1;
     if (run >= 3) return true;
   }
-  return run >= 3;
+  return false;
 }
 
-export function earnedKeys(doc: Pick<Document, 'transactions' | 'wallet'>): Set<string> {
-  const bal = Number(doc.wallet.balanceBtc) || 0;
+export function earnedKeys(input: AchievementInput): Set<string> {
+  const bal = Number(input.balanceBtc) || 0;
   const earned = new Set<string>();
   if (bal > 0) earned.add('first_stack');
-  if (doc.wallet.mode != null) earned.add('self_custody');
-  if (hasBuyStreak(doc)) earned.add('streak_3');
+  if (input.walletMode != null) earned.add('self_custody');
+  if (hasStreak(input.buyMonths)) earned.add('streak_3');
   if (bal >= 1) earned.add('whole_coiner');
   return earned;
 }
@@ -55,7 +66,7 @@ export function readAchievementState(storage: Storage | undefined): AchievementS
     if (!v || typeof v !== 'object') return { unlocked: {}, seen: [] };
     const o = v as { unlocked?: unknown; seen?: unknown };
     const unlocked = o.unlocked && typeof o.unlocked === 'object' && !Array.isArray(o.unlocked)
-      ? Object.fromEntries(Object.entries(o.unlocked).filter(([, t]) => typeof t === 'string')) as Record<string, string>
+      ? Object.fromEntries(Object.entries(o.unlocked).filter(([, t]) => typeof t === 'string' && t)) as Record<string, string>
       : {};
     const seen = Array.isArray(o.seen) ? o.seen.filter((k): k is string => typeof k === 'string') : [];
     return { unlocked, seen };
@@ -73,10 +84,8 @@ function writeState(storage: Storage | undefined, state: AchievementState): void
 }
 
 /** Evaluates the badges now, recording first-earned times that are new. */
-export function computeAchievements(
-  doc: Pick<Document, 'transactions' | 'wallet'>, nowIso: string, storage: Storage | undefined,
-): AchievementsResult {
-  const earned = earnedKeys(doc);
+export function computeAchievements(input: AchievementInput, nowIso: string, storage: Storage | undefined): AchievementsResult {
+  const earned = earnedKeys(input);
   const state = readAchievementState(storage);
   let changed = false;
   const unlocked: AchievementsResult['unlocked'] = {};
@@ -97,4 +106,9 @@ export function computeAchievements(
 export function dismissAchievements(storage: Storage | undefined): void {
   const state = readAchievementState(storage);
   writeState(storage, { ...state, seen: Object.keys(state.unlocked) });
+}
+
+/** The "Whole-coiner" tile's progress: the balance as a whole percentage of 1 BTC, at most 100. */
+export function wholeCoinerPct(balanceBtc: number): number {
+  return Math.min(100, Math.round((Number(balanceBtc) || 0) * 100));
 }

@@ -1,9 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { emptyData, type Document, type Transaction } from '../data/schema';
-import { buildSummary, spendingMonth, spendMonthLabel } from './summary';
+import { buildSummary, scanTransactions, spendMonthLabel } from './summary';
 
 const AT = new Date('2026-12-14T12:00:00Z');
-const noAchievements = { defs: [], unlocked: {}, count: 0, newlyUnlocked: [] };
 
 function tx(date: string, category: string, amountUsd: number, btcPriceUsd: number | null = null): Transaction {
   return {
@@ -16,33 +15,50 @@ function doc(over: Partial<Document>): Document {
   return { ...emptyData('2026-01-01T00:00:00.000Z'), ...over };
 }
 
+function summary(d: Document, price = 20_000, at = AT) {
+  return buildSummary(d, false, price, at, at.toISOString(), undefined, () => {});
+}
+
 describe('user summary', () => {
-  it('takes the current month when it has spending, or when there is none at all', () => {
-    expect(spendingMonth(doc({}), AT)).toBe('2026-12');
-    expect(spendingMonth(doc({ transactions: [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'wasteful', 1)] }), AT)).toBe('2026-12');
-    // income alone does not make a month the spending month
-    expect(spendingMonth(doc({ transactions: [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'income', 9)] }), AT)).toBe('2026-10');
+  it.each([
+    ['no transactions at all', [], '2026-12'],
+    ['spending in the current month', [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'wasteful', 1)], '2026-12'],
+    ['only income in the current month', [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'income', 9)], '2026-10'],
+    ['only income at all', [tx('2026-10-02', 'income', 5)], '2026-12'],
+    ['the latest date, in any order', [tx('2026-03-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5), tx('2026-07-01', 'wasteful', 5)], '2026-11'],
+    ['a later year before an earlier one', [tx('2027-01-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5)], '2027-01'],
+  ])('spending month with %s', (_, transactions, want) => {
+    expect(scanTransactions(transactions, '2026-12', 20_000).month).toBe(want);
   });
 
   it('labels the month: "This month’s" or the full month name with a typographic apostrophe', () => {
     expect(spendMonthLabel('2026-12', AT)).toBe('This month’s');
     expect(spendMonthLabel('2026-10', AT)).toBe('October’s');
+    // the current month is the UTC one: late on 31 December west of UTC it is already January
+    expect(spendMonthLabel('2027-01', new Date('2027-01-01T03:00:00Z'))).toBe('This month’s');
   });
 
   it('adds the spending month per category and in sats at each stored price, the spot price only as fallback', () => {
-    const s = buildSummary(doc({
+    const s = summary(doc({
       transactions: [
         tx('2026-10-02', 'necessary', 50, 50_000),
+        tx('2026-09-05', 'necessary', 999, 50_000),
         tx('2026-10-03', 'bitcoin', 100, 100_000),
         tx('2026-10-04', 'wasteful', 10, null),
         tx('2026-10-05', 'income', 1000, 50_000),
-        tx('2026-09-05', 'necessary', 999, 50_000),
+        tx('2026-10-06', 'something-else', 3, 0),
       ],
-    }), false, 20_000, AT, noAchievements, () => {});
-    expect(s.spend).toEqual({ necessary: 50, discretionary: 0, wasteful: 10, bitcoin: 100 });
-    expect(s.spendSats).toBe(100_000 + 100_000 + 50_000);
+    }));
+    expect(s.spend).toEqual({ necessary: 50, discretionary: 0, wasteful: 13, bitcoin: 100 });
+    expect(s.spendSats).toBe(100_000 + 100_000 + 50_000 + 15_000);
     expect(s.spendMonthLabel).toBe('October’s');
     expect(s.hasSpending).toBe(true);
+  });
+
+  it('adds nothing in sats for a transaction without any price', () => {
+    const s = summary(doc({ transactions: [tx('2026-12-01', 'necessary', 50, null), tx('2026-12-02', 'necessary', 20, 40_000)] }), 0);
+    expect(s.spend.necessary).toBe(70);
+    expect(s.spendSats).toBe(50_000);
   });
 
   it('counts liabilities negative, values a btc goal at the spot price, and reads the wallet', () => {
@@ -57,9 +73,12 @@ describe('user summary', () => {
       ],
     });
     d.wallet = { ...d.wallet, mode: 'manual', balanceBtc: 0.25 };
-    const s = buildSummary(d, false, 40_000, AT, noAchievements, () => {});
+    const s = summary(d, 40_000);
     expect(s.cashUsd).toBe(-300);
     expect(s.goal).toEqual({ name: 'Stack', type: 'custom', unit: 'btc', targetUsd: 20_000, savedUsd: 4_000, monthlyUsd: 400 });
     expect(s).toMatchObject({ holdingsBtc: 0.25, hasWallet: true, walletSource: 'manual', memberSince: '2026-01-01T00:00:00.000Z' });
+    // no goal flagged primary: the first one
+    expect(summary(doc({ goals: d.goals.map((g) => ({ ...g, isPrimary: false })) })).goal?.name).toBe('Trip');
+    expect(summary(doc({})).goal).toBeNull();
   });
 });

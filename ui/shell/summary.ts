@@ -1,34 +1,86 @@
 // The user summary: the frame's view of the Document for the overview and the
 // profile, recomputed on every change of the shared data cache.
-import type { Document } from '../data/schema';
+import type { Document, Transaction } from '../data/schema';
 import type { AchievementsResult, SummaryGoal, UserSummary } from '../features/context';
 import { goalView, primaryOf } from '../features/goals/progress';
+import { buyMonth, computeAchievements } from './achievements';
 
 const MONTHS = [
   'January', 'February', 'March', 'April', 'May', 'June',
   'July', 'August', 'September', 'October', 'November', 'December',
 ];
 
-type SpendKey = 'necessary' | 'discretionary' | 'wasteful' | 'bitcoin';
+export interface SpendTotals {
+  necessary: number;
+  discretionary: number;
+  wasteful: number;
+  bitcoin: number;
+}
 
-function spendKey(category: string): SpendKey {
-  return category === 'necessary' || category === 'discretionary' || category === 'bitcoin' ? category : 'wasteful';
+/** What one pass over the transactions gives the summary and the achievements. */
+export interface TransactionScan {
+  /** YYYY-MM of the spending month */
+  month: string;
+  spend: SpendTotals;
+  spendSats: number;
+  /** month numbers of the bitcoin buys, for the streak */
+  buyMonths: number[];
+}
+
+interface MonthSums {
+  spend: SpendTotals;
+  sats: number;
+}
+
+function emptyMonth(): MonthSums {
+  return { spend: { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 }, sats: 0 };
+}
+
+function add(m: MonthSums, t: Transaction, spotUsd: number): void {
+  const usd = Number(t.amountUsd) || 0;
+  const c = t.category;
+  if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') m.spend[c] += usd;
+  else m.spend.wasteful += usd;
+  const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : spotUsd;
+  if (price > 0) m.sats += Math.round((usd / price) * 100_000_000);
 }
 
 /**
- * The month the spending card shows: the current UTC month when it has
- * spending or there is none at all, else the month of the latest spending.
+ * One pass over the transactions. The spending month is the current UTC month
+ * when it has spending or there is none at all, else the month of the latest
+ * spending date (by text); both candidates are summed as the pass goes, so the
+ * list is walked once however the choice falls. A later month only replaces
+ * the running candidate, which is why comparing the dates' first seven
+ * characters gives the month of the latest date.
  */
-export function spendingMonth(doc: Pick<Document, 'transactions'>, at: Date): string {
-  const current = at.toISOString().slice(0, 7);
-  // one pass without copies: this runs on every change of a list of tens of thousands
-  let latest: string | null = null;
-  for (const t of doc.transactions) {
+export function scanTransactions(transactions: readonly Transaction[], currentMonth: string, spotUsd: number): TransactionScan {
+  const current = emptyMonth();
+  let currentHas = false;
+  let latest = emptyMonth();
+  let latestMonth: string | null = null;
+  const buyMonths: number[] = [];
+  for (let i = 0; i < transactions.length; i++) {
+    const t = transactions[i];
+    const date = t.date;
+    const bm = buyMonth(t.category, t.amountUsd, date);
+    if (bm > 0) buyMonths.push(bm);
     if (t.category === 'income') continue;
-    if (t.date.startsWith(current)) return current;
-    if (latest === null || t.date > latest) latest = t.date;
+    if (date.startsWith(currentMonth)) {
+      currentHas = true;
+      add(current, t, spotUsd);
+      continue;
+    }
+    if (currentHas) continue;
+    const month = date.slice(0, 7);
+    if (latestMonth === null || month > latestMonth) {
+      latestMonth = month;
+      latest = emptyMonth();
+    }
+    if (month === latestMonth) add(latest, t, spotUsd);
   }
-  return latest === null ? current : latest.slice(0, 7);
+  const useCurrent = currentHas || latestMonth === null;
+  const pick = useCurrent ? current : latest;
+  return { month: useCurrent ? currentMonth : latestMonth!, spend: pick.spend, spendSats: pick.sats, buyMonths };
 }
 
 export function spendMonthLabel(month: string, at: Date): string {
@@ -50,23 +102,20 @@ export function primaryGoal(doc: Pick<Document, 'goals'>, priceUsd: number): Sum
   };
 }
 
+/**
+ * The summary with its achievements: the transactions are read once for the
+ * spending month, its totals and the buy months of the streak.
+ */
 export function buildSummary(
-  doc: Document, loading: boolean, priceUsd: number, at: Date,
-  achievements: AchievementsResult, refetch: () => void,
+  doc: Document, loading: boolean, priceUsd: number, at: Date, nowIso: string,
+  storage: Storage | undefined, refetch: () => void,
 ): UserSummary {
   const s = doc.settings;
-  const month = spendingMonth(doc, at);
-  const spend = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
-  let spendSats = 0;
-  for (const t of doc.transactions) {
-    if (t.category === 'income' || !t.date.startsWith(month)) continue;
-    const usd = Number(t.amountUsd) || 0;
-    spend[spendKey(String(t.category))] += usd;
-    const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : priceUsd;
-    if (price > 0) spendSats += Math.round((usd / price) * 100_000_000);
-  }
-  const cashUsd = doc.accounts.reduce(
-    (sum, a) => sum + (a.isLiability ? -1 : 1) * (Number(a.balanceUsd) || 0), 0);
+  const scan = scanTransactions(doc.transactions, at.toISOString().slice(0, 7), priceUsd);
+  const achievements: AchievementsResult = computeAchievements(
+    { balanceBtc: doc.wallet.balanceBtc, walletMode: doc.wallet.mode, buyMonths: scan.buyMonths }, nowIso, storage);
+  let cashUsd = 0;
+  for (const a of doc.accounts) cashUsd += (a.isLiability ? -1 : 1) * (Number(a.balanceUsd) || 0);
   return {
     loading,
     displayName: s.displayName ?? '',
@@ -82,9 +131,9 @@ export function buildSummary(
     hasWallet: doc.wallet.mode != null,
     walletSource: doc.wallet.mode ?? null,
     hasSpending: doc.transactions.length > 0,
-    spend,
-    spendSats,
-    spendMonthLabel: spendMonthLabel(month, at),
+    spend: scan.spend,
+    spendSats: scan.spendSats,
+    spendMonthLabel: spendMonthLabel(scan.month, at),
     goal: primaryGoal(doc, priceUsd),
     refetch,
   };

@@ -9,7 +9,6 @@ import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../featur
 import { goalsView } from '../features/goals/progress';
 import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../market/price';
-import { computeAchievements } from './achievements';
 import { markAllRead, markItemRead, unreadCount } from './notifications';
 import { useDisplayPrefs, type PrefsStore } from './prefs';
 import { buildSummary } from './summary';
@@ -55,10 +54,10 @@ export function useShellValue(onNavigate: () => void): FrameState {
 
   const prefs = useDisplayPrefs(!loading, data.settings, storePrefs);
 
-  const summary = useMemo(() => {
-    const achievements = computeAchievements(data, nowIso(), localStore());
-    return buildSummary(data, loading, price, now(), achievements, refetch);
-  }, [data, loading, price, tick]);
+  const summary = useMemo(
+    () => buildSummary(data, loading, price, now(), nowIso(), localStore(), refetch),
+    [data, loading, price, tick],
+  );
   const goalsData = useMemo(() => goalsView(data.goals, price, loading, refetch), [data.goals, price, loading, tick]);
   const plaid = useMemo(() => plaidView(data, loading, refetch), [data, loading, tick]);
   const { userName, userInitial } = userNameOf(data.settings.displayName);
