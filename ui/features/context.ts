@@ -72,6 +72,8 @@ export interface TransactionsView {
   readonly newestIso: string | null;
   /** The rows whose day passes `test`, newest first, without making every row. */
   rowsWhere(test: (iso: string) => boolean): TxnRow[];
+  /** The first `n` rows of `all`, without making every row. */
+  newest(n: number): TxnRow[];
   /** one group per month with transactions, newest first */
   months: PeriodSummary[];
   loading: boolean;

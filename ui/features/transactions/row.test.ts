@@ -114,5 +114,12 @@ describe('buildTransactionsView', () => {
     expect(eager.rowsWhere(june).map((r) => r.id)).toEqual(fromAll);
     expect(eager.newestIso).toBe(eager.all[0].iso);
     expect(buildTransactionsView([], false, () => {}).newestIso).toBeNull();
+
+    // the newest rows, picked from the records or cut from the full list, in the same order
+    for (const n of [1, 3, 4, 7, 10]) {
+      expect(buildTransactionsView(records, false, () => {}).newest(n).map((r) => r.id)).toEqual(eager.all.slice(0, n).map((r) => r.id));
+      expect(eager.newest(n)).toEqual(eager.all.slice(0, n));
+    }
+    expect(buildTransactionsView([], false, () => {}).newest(6)).toEqual([]);
   });
 });

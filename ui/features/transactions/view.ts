@@ -74,6 +74,22 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
       for (let i = 0; i < records.length; i++) if (test(records[i].date ?? '')) picked.push(toRow(records[i]));
       return picked.sort(transactionOrder);
     },
+    newest(n) {
+      if (all) return all.slice(0, n);
+      // the n-th latest day, counting each record: the rows from that day on hold the n newest
+      const days: string[] = [];
+      for (let i = 0; i < records.length; i++) {
+        const d = records[i].date;
+        if (!d || (days.length >= n && d <= days[n - 1])) continue;
+        let at = days.length;
+        while (at > 0 && days[at - 1] < d) at--;
+        days.splice(at, 0, d);
+        if (days.length > n) days.pop();
+      }
+      if (days.length === 0) return [];
+      const cut = days[days.length - 1];
+      return view.rowsWhere((iso) => iso >= cut).slice(0, n);
+    },
   };
   return view;
 }

@@ -5,3 +5,4 @@ export { Notice } from './Notice';
 export { Toast, type ToastProps } from './Toast';
 export { CloseGlyph, Spinner } from './glyphs';
 export { useFade, FADE_IN_DELAY_MS, FADE_OUT_MS } from './useFade';
+export { usePrefersReducedMotion, useShownAfter } from './motion';

@@ -3,12 +3,23 @@
 import type { ComponentType } from 'react';
 import type { SectionKey } from '../../features/context';
 import { SpendingScreen } from '../../features/spending';
+import { OverviewScreen } from '../overview';
 
-const SCREENS: Partial<Record<SectionKey, ComponentType>> = {
+/** What a screen may ask of the frame: whether a section has a screen to lead to. */
+export interface ScreenProps {
+  canOpen: (route: SectionKey) => boolean;
+}
+
+const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
+  overview: OverviewScreen,
   spending: SpendingScreen,
 };
 
+function canOpen(route: SectionKey): boolean {
+  return SCREENS[route] !== undefined;
+}
+
 export function SectionScreen({ route }: { route: SectionKey }) {
   const Screen = SCREENS[route];
-  return Screen ? <Screen /> : <div data-section={route} />;
+  return Screen ? <Screen canOpen={canOpen} /> : <div data-section={route} />;
 }

@@ -1,0 +1,257 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { accountsView } from '../../data/accounts';
+import { setNow } from '../../data/clock';
+import { emptyData, type Account, type Document, type Transaction } from '../../data/schema';
+import { ShellCtx, type SectionKey, type ShellContext, type TxnRow } from '../../features/context';
+import { buildTransactionsView } from '../../features/transactions/view';
+import { resetBtcPrice, setBtcPrice } from '../../market/spot';
+import { buildSummary } from '../summary';
+import { OverviewScreen } from './OverviewScreen';
+
+vi.setConfig({ testTimeout: 20_000 });
+
+const AT = new Date(2026, 11, 15, 12);
+const P = 50_000;
+
+function reducedMotion(on: boolean) {
+  window.matchMedia = ((q: string) => ({
+    matches: on && q.includes('reduce'), media: q, onchange: null,
+    addEventListener: () => {}, removeEventListener: () => {}, addListener: () => {}, removeListener: () => {}, dispatchEvent: () => false,
+  })) as unknown as typeof window.matchMedia;
+}
+
+beforeEach(() => {
+  setNow(AT);
+  setBtcPrice({ usd: P });
+  reducedMotion(true);
+});
+afterEach(() => {
+  cleanup();
+  setNow(null);
+  resetBtcPrice();
+  vi.useRealTimers();
+});
+
+function tx(date: string, category: string, amountUsd: number, over: Partial<Transaction> = {}): Transaction {
+  return {
+    id: `${date}-${category}-${amountUsd}-${over.merchant ?? ''}`, date, merchant: over.merchant ?? 'Shop', amountUsd, category,
+    icon: 'other', note: null, source: 'manual', btcPriceUsd: P, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '', ...over,
+  };
+}
+
+function account(name: string, balanceUsd: number, isLiability = false, type = 'Savings'): Account {
+  return { id: name, name, type, balanceUsd, isLiability, sortOrder: 0, createdAt: '', updatedAt: '' };
+}
+
+function docOf(over: Partial<Document> & { walletBtc?: number } = {}): Document {
+  const { walletBtc, ...rest } = over;
+  const d = { ...emptyData('2026-01-01T00:00:00.000Z'), ...rest };
+  if (walletBtc !== undefined) d.wallet = { ...d.wallet, mode: 'manual', balanceBtc: walletBtc };
+  return d;
+}
+
+interface ShowOptions {
+  unit?: 'btc' | 'usd';
+  denom?: 'sats' | 'btc';
+  blur?: boolean;
+  loading?: boolean;
+  canOpen?: (k: SectionKey) => boolean;
+}
+
+function shellFor(doc: Document, o: ShowOptions = {}): ShellContext {
+  const noop = () => {};
+  const accounts = accountsView(doc.accounts);
+  return {
+    route: 'overview', go: vi.fn(), openModal: vi.fn(), closeModal: noop, modal: null,
+    openTxn: vi.fn() as (r: TxnRow) => void, closeTxn: noop, openNotifs: noop, unread: 0, notifItems: [], markRead: noop, markAll: noop,
+    data: { ...buildSummary(doc, o.loading ?? false, P, AT, AT.toISOString(), undefined, noop) },
+    txData: buildTransactionsView(doc.transactions, o.loading ?? false, noop),
+    goalsData: { goals: [], primary: null, hasAny: false, loading: false, refetch: noop },
+    accountsData: { ...accounts, loading: false, refetch: noop },
+    plaid: { loading: false, txnMode: 'manual', items: [], refetch: noop },
+    userLoading: o.loading ?? false, userName: '', userInitial: '',
+    unit: o.unit ?? 'btc', setUnit: noop, denom: o.denom ?? 'sats', setDenom: noop, currency: 'USD', setCurrency: noop,
+    blurNetWorth: o.blur ?? false, setBlurNetWorth: noop,
+  };
+}
+
+function show(doc: Document, o: ShowOptions = {}) {
+  const shell = shellFor(doc, o);
+  const view = render(<ShellCtx.Provider value={shell}><OverviewScreen canOpen={o.canOpen ?? (() => true)} /></ShellCtx.Provider>);
+  return { shell, ...view };
+}
+
+const region = (name: string) => screen.getByRole('region', { name });
+/** The element's words as read: its text pieces joined by blanks. */
+function text(el: HTMLElement): string {
+  // pieces of one element run together (React splits "{n}%" in two); elements are apart
+  let out = '';
+  let parent: Node | null = null;
+  const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+    out += (n.parentNode === parent ? '' : ' ') + (n.textContent ?? '');
+    parent = n.parentNode;
+  }
+  return out.replace(/\s+/g, ' ').trim();
+}
+
+describe('overview figures', () => {
+  it.each([
+    {
+      name: 'the empty Document',
+      doc: docOf(),
+      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: "THIS MONTH'S SPENDING", lists: false,
+    },
+    {
+      name: 'transactions only in October, viewed in December',
+      doc: docOf({ transactions: [tx('2026-10-03', 'necessary', 100), tx('2026-10-20', 'wasteful', 50, { btcPriceUsd: 25_000 }), tx('2026-09-01', 'necessary', 999)] }),
+      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: 'OCTOBER’S SPENDING', spendLead: '400,000 sats spent', spendSecond: '$150.00', lists: true,
+    },
+    {
+      name: 'a liability larger than all assets',
+      doc: docOf({ walletBtc: 0.1, accounts: [account('Savings', 1_000), account('Loan', 20_000, true, 'Other')] }),
+      netWorth: '-28,000,000 sats', second: '≈ -$14,000', legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: "THIS MONTH'S SPENDING", lists: true,
+    },
+    {
+      name: 'a wallet and savings',
+      doc: docOf({ walletBtc: 0.5, accounts: [account('Savings', 25_000)] }),
+      netWorth: '100,000,000 sats', second: '≈ $50,000', legend: ['Bitcoin 50%', 'Everything else 50%'],
+      spending: "THIS MONTH'S SPENDING", lists: true,
+    },
+  ])('$name', ({ doc, netWorth, second, legend, spending, spendLead, spendSecond, lists }) => {
+    show(doc);
+    const nw = region('YOUR NET WORTH');
+    expect(text(within(nw).getByTestId('networth-lead'))).toBe(netWorth);
+    expect(text(within(nw).getByTestId('networth-second'))).toBe(second);
+    for (const l of legend) expect(within(nw).getByText((_, el) => el?.tagName === 'SPAN' && text(el as HTMLElement) === l)).toBeInTheDocument();
+    const sp = region('Spending');
+    expect(within(sp).getByText(spending)).toBeInTheDocument();
+    if (spendLead) {
+      expect(text(within(sp).getByTestId('spending-lead'))).toBe(spendLead);
+      expect(text(within(sp).getByTestId('spending-second'))).toBe(spendSecond);
+    } else {
+      expect(within(sp).getByText(/^Start adding/).innerHTML).toBe('Start adding your spending to see<br>your month in Bitcoin terms.');
+      expect(within(sp).getByRole('button', { name: 'Add spending' })).toBeInTheDocument();
+    }
+    expect(screen.queryByRole('region', { name: 'Recent Activity' }) !== null).toBe(lists);
+  });
+});
+
+describe('overview', () => {
+  it('shows grey placeholders while the summary loads', () => {
+    const { container } = show(docOf(), { loading: true });
+    expect(screen.getByLabelText('Loading your overview')).toHaveAttribute('aria-busy', 'true');
+    expect(container.querySelectorAll('[aria-busy] > div')).toHaveLength(5);
+    expect(screen.queryByRole('region')).toBeNull();
+  });
+
+  it('leads with money when the unit is usd, in BTC with three decimals when the denomination is btc', () => {
+    const doc = docOf({ walletBtc: 0.5, accounts: [account('Savings', 1_234)] });
+    show(doc, { unit: 'usd', denom: 'btc' });
+    expect(text(screen.getByTestId('networth-lead'))).toBe('$26,234');
+    expect(text(screen.getByTestId('networth-second'))).toBe('≈ 0.5247 BTC');
+    cleanup();
+    show(doc, { unit: 'btc', denom: 'btc' });
+    expect(text(screen.getByTestId('networth-lead'))).toBe('0.525 BTC');
+    expect(text(screen.getByTestId('networth-second'))).toBe('≈ $26,234');
+  });
+
+  it('starts hidden with the start-up blur, and Enter, Space or a click toggle it', () => {
+    show(docOf({ walletBtc: 1 }), { blur: true });
+    const figure = screen.getByRole('button', { name: 'Reveal net worth' });
+    expect(within(figure).getByText('Tap to reveal')).toBeInTheDocument();
+    fireEvent.click(figure);
+    expect(screen.getByRole('button', { name: 'Hide net worth' })).toBe(figure);
+    expect(within(figure).queryByText('Tap to reveal')).toBeNull();
+    // a native button: Enter and Space press it
+    expect(figure.tagName).toBe('BUTTON');
+    fireEvent.click(figure);
+    expect(figure).toHaveAccessibleName('Reveal net worth');
+  });
+
+  it('lists the six newest transactions with signed amounts, and a row opens the sheet', () => {
+    const doc = docOf({
+      settings: { ...emptyData('x').settings, wastefulName: 'Impulse' },
+      transactions: [
+        tx('2026-12-01', 'income', 1_000, { merchant: 'Payroll', btcPriceUsd: 100_000 }),
+        ...[2, 3, 4, 5, 6, 7, 8].map((d) => tx(`2026-11-0${d}`, 'wasteful', 10 * d, { merchant: `Cafe ${d}` })),
+      ],
+    });
+    const { shell } = show(doc);
+    const list = within(region('Recent Activity')).getAllByRole('button').filter((b) => b.textContent !== 'View all');
+    expect(list.map((b) => text(b).split(' ').slice(0, 2).join(' '))).toEqual(['Payroll Income', 'Cafe 8', 'Cafe 7', 'Cafe 6', 'Cafe 5', 'Cafe 4']);
+    expect(text(list[0])).toBe('Payroll Income · Dec 1 +1,000,000 sats +$1,000.00');
+    expect(text(list[1])).toBe('Cafe 8 Impulse · Nov 8 \u2212160,000 sats $80.00');
+    fireEvent.click(list[1]);
+    expect(shell.openTxn).toHaveBeenCalledWith(expect.objectContaining({ m: 'Cafe 8', c: 'f' }));
+    cleanup();
+    show(doc, { unit: 'usd' });
+    expect(text(within(region('Recent Activity')).getByText('Payroll').closest('button')!)).toBe('Payroll Income · Dec 1 +$1,000.00 +1,000,000 sats');
+  });
+
+  it('adds up six local months of buys at their own prices and says how the stacking goes', () => {
+    const doc = docOf({
+      transactions: [
+        tx('2026-12-02', 'bitcoin', 100, { btcPriceUsd: 100_000 }),
+        tx('2026-12-09', 'bitcoin', 50, { btcPriceUsd: 0 }),
+        tx('2026-11-15', 'bitcoin', 100, { btcPriceUsd: 50_000 }),
+        tx('2026-06-30', 'bitcoin', 9_999),
+        tx('2026-12-10', 'income', 5_000, { icon: 'bitcoin' }),
+      ],
+    });
+    show(doc);
+    const card = region('Accumulation');
+    expect(text(within(card).getByTestId('accumulation-lead'))).toBe('+0.0020 BTC');
+    // 100,000 at the stored price and 100,000 at the spot price for the buy without one
+    expect(within(card).getByText('+200,000 sats this month')).toBeInTheDocument();
+    expect(within(card).getByText('Stacking faster this month')).toBeInTheDocument();
+    const bars = within(card).getAllByRole('listitem');
+    expect(bars.map((b) => b.textContent)).toEqual(['J', 'A', 'S', 'O', 'N', 'D']);
+    expect(bars.map((b) => b.querySelector('[data-height]')!.getAttribute('data-height'))).toEqual(['3', '3', '3', '3', '100', '100']);
+    cleanup();
+    show(doc, { unit: 'usd' });
+    expect(text(screen.getByTestId('accumulation-lead'))).toBe('+$150');
+  });
+
+  it('gives no button for a section that has no screen yet', () => {
+    const { shell } = show(docOf({ transactions: [tx('2026-12-01', 'necessary', 5)] }), { canOpen: (k) => k !== 'spending' });
+    expect(screen.queryByRole('button', { name: 'View transactions' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'View all' })).toBeNull();
+    expect(shell.go).not.toHaveBeenCalled();
+  });
+
+  it('counts the net worth up on animation frames and stops at its value, also without frames', async () => {
+    reducedMotion(false);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'] });
+    show(docOf({ walletBtc: 1 }), { unit: 'usd' });
+    const lead = () => text(screen.getByTestId('networth-lead'));
+    expect(lead()).toBe('$0');
+    await act(async () => { vi.advanceTimersByTime(16 * 10); });
+    const mid = Number(lead().replace(/[$,]/g, ''));
+    expect(mid).toBeGreaterThan(0);
+    expect(mid).toBeLessThan(50_000);
+    await act(async () => { vi.advanceTimersByTime(650); });
+    expect(lead()).toBe('$50,000');
+    expect(vi.getTimerCount()).toBe(0);
+
+    // leaving the section mid-count leaves nothing running
+    cleanup();
+    const { unmount } = show(docOf({ walletBtc: 1 }), { unit: 'usd' });
+    await act(async () => { vi.advanceTimersByTime(100); });
+    unmount();
+    expect(vi.getTimerCount()).toBe(0);
+
+    // a window that gets no frames still lands on the value, 650 ms plus at most 150 after the start
+    vi.stubGlobal('requestAnimationFrame', () => 0);
+    show(docOf({ walletBtc: 1 }), { unit: 'usd' });
+    await act(async () => { vi.advanceTimersByTime(649); });
+    expect(lead()).toBe('$0');
+    await act(async () => { vi.advanceTimersByTime(150); });
+    expect(lead()).toBe('$50,000');
+    vi.unstubAllGlobals();
+  });
+});

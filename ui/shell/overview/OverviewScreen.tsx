@@ -1,0 +1,84 @@
+// The overview: net worth, price, spending, accumulation, the primary goal,
+// the workbook and recent activity on one 12-column grid. It only reads; its
+// buttons lead to other sections.
+import { useMemo } from 'react';
+import { now } from '../../data/clock';
+import { useShell, type SectionKey } from '../../features/context';
+import type { ScreenProps } from '../frame/SectionScreen';
+import { usePriceState } from '../frame/PriceFigures';
+import { AccumulationCard } from './AccumulationCard';
+import { ActivityCard, RECENT_ROWS } from './ActivityCard';
+import { accumulationStart, overviewFigures } from './figures';
+import { NetWorthCard } from './NetWorthCard';
+import { PriceCard } from './PriceCard';
+import { SpendingCard } from './SpendingCard';
+import styles from './Overview.module.css';
+
+function Placeholders() {
+  return (
+    <div className={styles.grid} aria-busy="true" aria-label="Loading your overview">
+      <div className={`${styles.placeholder} ${styles.tall} ${styles.span7} ${styles.lead6}`} />
+      <div className={`${styles.placeholder} ${styles.tall} ${styles.span5} ${styles.lead6}`} />
+      <div className={`${styles.placeholder} ${styles.short} ${styles.span4}`} />
+      <div className={`${styles.placeholder} ${styles.short} ${styles.span4}`} />
+      <div className={`${styles.placeholder} ${styles.short} ${styles.span4}`} />
+    </div>
+  );
+}
+
+export function OverviewScreen({ canOpen }: ScreenProps) {
+  const shell = useShell();
+  const { data, txData, unit, denom } = shell;
+  const price = usePriceState();
+  const at = now();
+  const startDay = accumulationStart(at);
+
+  const buyRows = useMemo(
+    () => (data.loading ? [] : txData.rowsWhere((iso) => iso >= startDay)),
+    [txData, startDay, data.loading],
+  );
+  const recent = useMemo(() => (data.loading ? [] : txData.newest(RECENT_ROWS)), [txData, data.loading]);
+
+  if (data.loading) return <Placeholders />;
+
+  const link = (key: SectionKey) => (canOpen(key) ? () => shell.go(key) : undefined);
+  const f = overviewFigures(data, price.price);
+  const showLists = data.hasWallet || data.hasSpending;
+
+  return (
+    <div className={styles.grid}>
+      <NetWorthCard
+        className={`${styles.span7} ${styles.lead6}`}
+        netWorthUsd={f.netWorth}
+        priceUsd={price.price}
+        btcAllocPct={f.btcAllocPct}
+        unit={unit}
+        denom={denom}
+        startHidden={shell.blurNetWorth}
+      />
+      <PriceCard
+        className={`${styles.span5} ${styles.lead6}`}
+        priceUsd={price.price}
+        ready={price.ready}
+        changePct={price.change}
+        holdingsBtc={data.holdingsBtc}
+        unit={unit}
+        averageBuyUsd={null}
+        onOpenBitcoin={link('bitcoin')}
+      />
+      <SpendingCard className={styles.span4} summary={data} unit={unit} denom={denom} onOpenSpending={link('spending')} />
+      <AccumulationCard className={styles.span4} rows={buyRows} at={at} unit={unit} />
+      {showLists && (
+        <ActivityCard
+          className={styles.span5}
+          rows={recent}
+          unit={unit}
+          denom={denom}
+          wastefulName={data.wastefulName}
+          onOpen={shell.openTxn}
+          onViewAll={link('spending')}
+        />
+      )}
+    </div>
+  );
+}
