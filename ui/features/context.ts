@@ -74,6 +74,8 @@ export interface TransactionsView {
   rowsWhere(test: (iso: string) => boolean): TxnRow[];
   /** The first `n` rows of `all`, without making every row. */
   newest(n: number): TxnRow[];
+  /** The rows of one category code, newest first, without making every row. */
+  rowsOfCategory(code: string): TxnRow[];
   /** one group per month with transactions, newest first */
   months: PeriodSummary[];
   loading: boolean;

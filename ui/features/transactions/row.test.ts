@@ -121,5 +121,12 @@ describe('buildTransactionsView', () => {
       expect(eager.newest(n)).toEqual(eager.all.slice(0, n));
     }
     expect(buildTransactionsView([], false, () => {}).newest(6)).toEqual([]);
+
+    // one category's rows, picked from the records or filtered from the full list
+    const withCategories = records.map((r, i) => ({ ...r, category: i % 2 ? 'bitcoin' : 'income' }));
+    const full = buildTransactionsView(withCategories, false, () => {});
+    const buys = full.all.filter((r) => r.c === 'b').map((r) => r.id);
+    expect(buildTransactionsView(withCategories, false, () => {}).rowsOfCategory('b').map((r) => r.id)).toEqual(buys);
+    expect(full.rowsOfCategory('b').map((r) => r.id)).toEqual(buys);
   });
 });

@@ -5,6 +5,7 @@ import { useCache } from '../../data/cache';
 import { now } from '../../data/clock';
 import type { TransactionsView, TxnRow } from '../context';
 import { monthGroups } from '../spending/summary';
+import { categoryCode } from './categories';
 import { toRow, transactionOrder, type TxnRecord } from './row';
 
 // The provider replaces a record object when it changes and hands out the same
@@ -72,6 +73,12 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
       // a stable sort of the picked records keeps ties in record order, as the full list does
       const picked: TxnRow[] = [];
       for (let i = 0; i < records.length; i++) if (test(records[i].date ?? '')) picked.push(toRow(records[i]));
+      return picked.sort(transactionOrder);
+    },
+    rowsOfCategory(code) {
+      if (all) return all.filter((r) => r.c === code);
+      const picked: TxnRow[] = [];
+      for (let i = 0; i < records.length; i++) if (categoryCode(records[i].category) === code) picked.push(toRow(records[i]));
       return picked.sort(transactionOrder);
     },
     newest(n) {

@@ -217,6 +217,30 @@ describe('overview', () => {
     expect(text(screen.getByTestId('accumulation-lead'))).toBe('+$150');
   });
 
+  it('reframes the holding in both leads and compares the price with the average buy', () => {
+    const buys = [tx('2026-03-01', 'bitcoin', 100, { btcPriceUsd: 50_000 }), tx('2026-04-01', 'bitcoin', 100, { btcPriceUsd: 25_000 })];
+    const { shell } = show(docOf({ walletBtc: 0.25, transactions: buys }));
+    const card = region('Bitcoin price');
+    expect(text(card.querySelector('p')!)).toBe(
+      'Your 0.2500 BTC is worth $12,500 today. That number moves with the price — but the 25,000,000 sats behind it don\'t. Stack the sats; let the price do what it does.');
+    // 200 dollars for 600,000 sats: 33,333.33 a coin, and the price of 50,000 is 50 % above it
+    const footer = within(card).getByRole('button', { name: /Your average buy/ });
+    expect(footer).toHaveAttribute('title', 'See your cost basis on the chart');
+    expect(text(footer)).toBe('Your average buy $33,333 ▲ 50.0%');
+    fireEvent.click(footer);
+    expect(shell.go).toHaveBeenCalledWith('bitcoin');
+    cleanup();
+
+    show(docOf({ walletBtc: 0.25, transactions: [tx('2026-03-01', 'bitcoin', 100, { btcPriceUsd: 80_000 })] }), { unit: 'usd', canOpen: (k) => k !== 'bitcoin' });
+    expect(text(region('Bitcoin price').querySelector('p')!)).toMatch(/^Your \$12,500 in Bitcoin is 0\.2500 BTC today\. That number/);
+    expect(screen.queryByRole('button', { name: /Your average buy/ })).toBeNull();
+    expect(screen.getByText('Your average buy').parentElement!.textContent).toBe('Your average buy$80,000▼ 37.5%');
+    cleanup();
+
+    show(docOf({ transactions: [tx('2026-03-01', 'income', 100, { icon: 'bitcoin' })] }));
+    expect(text(within(region('Bitcoin price')).getByRole('button', { name: /Your average buy/ }))).toBe('Your average buy N/A');
+  });
+
   it('gives no button for a section that has no screen yet', () => {
     const { shell } = show(docOf({ transactions: [tx('2026-12-01', 'necessary', 5)] }), { canOpen: (k) => k !== 'spending' });
     expect(screen.queryByRole('button', { name: 'View transactions' })).toBeNull();

@@ -3,12 +3,13 @@
 // buttons lead to other sections.
 import { useMemo } from 'react';
 import { now } from '../../data/clock';
+import { computeCostBasis } from '../../features/bitcoin/buys';
 import { useShell, type SectionKey } from '../../features/context';
 import type { ScreenProps } from '../frame/SectionScreen';
 import { usePriceState } from '../frame/PriceFigures';
 import { AccumulationCard } from './AccumulationCard';
 import { ActivityCard, RECENT_ROWS } from './ActivityCard';
-import { accumulationStart, overviewFigures } from './figures';
+import { overviewFigures } from './figures';
 import { NetWorthCard } from './NetWorthCard';
 import { PriceCard } from './PriceCard';
 import { SpendingCard } from './SpendingCard';
@@ -31,12 +32,9 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
   const { data, txData, unit, denom } = shell;
   const price = usePriceState();
   const at = now();
-  const startDay = accumulationStart(at);
-
-  const buyRows = useMemo(
-    () => (data.loading ? [] : txData.rowsWhere((iso) => iso >= startDay)),
-    [txData, startDay, data.loading],
-  );
+  // the bitcoin rows feed both the average buy and the accumulation bars
+  const buyRows = useMemo(() => (data.loading ? [] : txData.rowsOfCategory('b')), [txData, data.loading]);
+  const costBasis = useMemo(() => computeCostBasis(buyRows, price.price), [buyRows, price.price]);
   const recent = useMemo(() => (data.loading ? [] : txData.newest(RECENT_ROWS)), [txData, data.loading]);
 
   if (data.loading) return <Placeholders />;
@@ -63,7 +61,7 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
         changePct={price.change}
         holdingsBtc={data.holdingsBtc}
         unit={unit}
-        averageBuyUsd={null}
+        averageBuyUsd={costBasis.avgPriceUsd}
         onOpenBitcoin={link('bitcoin')}
       />
       <SpendingCard className={styles.span4} summary={data} unit={unit} denom={denom} onOpenSpending={link('spending')} />

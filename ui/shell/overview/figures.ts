@@ -97,11 +97,6 @@ export interface AccumulationMonth {
   current: boolean;
 }
 
-/** The first local day of the oldest of the six months shown, the current one last. */
-export function accumulationStart(at: Date): string {
-  return localDay(new Date(at.getFullYear(), at.getMonth() - 5, 1));
-}
-
 /**
  * The last six local calendar months, the current one last, with each month's
  * bitcoin buys in US dollars and in sats at each buy's own stored price.
