@@ -5,6 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
+import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, startHarness, type Harness } from './harness';
 import { fullDocument } from './overview.fixture';
@@ -57,5 +58,128 @@ describe('overview', () => {
       expect(Math.abs(nw.width - price.width)).toBeLessThan(1);
       expect(Math.abs(spending.width - nw.width)).toBeLessThan(1);
     }
+  });
+
+  it('hides the net worth on start when asked, reveals it with one click, and hides it again after leaving', async () => {
+    const doc = fullDocument();
+    doc.settings.blurNetWorthOnStart = true;
+    const { page } = await h.open('/overview', { localStorage: seededStore(doc), config: prices.config, now: NOW });
+    const blur = () => page.getByTestId('networth-lead').evaluate((el) => getComputedStyle(el.parentElement!).filter);
+    const hidden = page.getByRole('button', { name: 'Reveal net worth' });
+    await hidden.getByText('Tap to reveal').waitFor();
+    expect(await blur()).toBe('blur(11px)');
+    await page.screenshot({ path: `${SHOTS}overview-blurred.png` });
+
+    await hidden.click();
+    await page.getByRole('button', { name: 'Hide net worth' }).waitFor();
+    expect(await blur()).toBe('none');
+
+    await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Spending' }).click();
+    await page.waitForURL('**/spending');
+    await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Overview' }).click();
+    await page.getByRole('button', { name: 'Reveal net worth' }).waitFor();
+    expect(await blur()).toBe('blur(11px)');
+
+    // the keyboard toggles it as well
+    await page.getByRole('button', { name: 'Reveal net worth' }).focus();
+    await page.keyboard.press('Enter');
+    await page.getByRole('button', { name: 'Hide net worth' }).waitFor();
+    await page.keyboard.press('Space');
+    await page.getByRole('button', { name: 'Reveal net worth' }).waitFor();
+  });
+
+  it('shows the empty Document with the spending prompt and no lists', async () => {
+    const doc = emptyData('2026-01-01T10:00:00.000Z');
+    doc.settings.onboardingCompleted = true;
+    const { page } = await h.open('/overview', { localStorage: seededStore(doc), config: prices.config, now: NOW });
+    await page.getByText("THIS MONTH'S SPENDING").waitFor();
+    await page.getByText('Everything else').waitFor();
+    expect(await page.getByRole('region', { name: 'Recent Activity' }).count()).toBe(0);
+    await page.getByRole('button', { name: 'Add spending' }).click();
+    await page.waitForURL('**/spending');
+  });
+});
+
+// The overview with 50,000 transactions, and the spending screen as the
+// reference in the same browser run (the same 300 ms goal, on the same data):
+//   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/overview.e2e.ts -t benchmark
+describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 transactions', () => {
+  const rounds = Number(process.env.VANTREL_BENCH_ROUNDS ?? 5);
+
+  function storeText(): string {
+    const env = JSON.parse(ledgerStoreText(50_000));
+    const full = fullDocument();
+    env.data.wallet = full.wallet;
+    env.data.accounts = full.accounts;
+    env.data.goals = full.goals;
+    return JSON.stringify(env);
+  }
+
+  /** store_load answered → the section's first content drawn, and the summary's timings. */
+  async function firstRender(text: string, path: string, drawn: string) {
+    const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
+    await context.route('**/*', (route) => (route.request().url().startsWith(h.baseUrl) ? route.continue() : route.abort()));
+    await context.addInitScript(([store, selector]: string[]) => {
+      const w = window as unknown as Record<string, unknown>;
+      const marks: Record<string, number> = {};
+      w.__benchMarks = marks;
+      w.__vantrelTimings = [];
+      w.webkit = {
+        messageHandlers: {
+          vantrel: {
+            postMessage: async ({ cmd }: { cmd: string }) => {
+              if (cmd === 'store_load') { marks.loaded = performance.now(); return { ok: store }; }
+              if (cmd === 'store_save') return { ok: null };
+              return { err: 'not available in the benchmark' };
+            },
+          },
+        },
+      };
+      new MutationObserver((_, obs) => {
+        if (document.querySelector(selector)) { marks.drawn = performance.now(); obs.disconnect(); }
+      }).observe(document, { childList: true, subtree: true });
+    }, [text, drawn]);
+    const page = await context.newPage();
+    await page.goto(`${h.baseUrl}${path}`);
+    await page.locator(drawn).first().waitFor({ timeout: 60_000 });
+    const marks = await page.evaluate(() => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks);
+    return { page, context, ms: marks.drawn - marks.loaded };
+  }
+
+  it('first render from the Document, and the summary after one change', { timeout: 600_000 }, async () => {
+    const text = storeText();
+    const overview: number[] = [];
+    const spending: number[] = [];
+    const summaryAfterChange: number[] = [];
+    // alternate the two screens so both see the same machine load
+    for (let r = 0; r < rounds + 1; r++) {
+      const s = await firstRender(text, '/spending', 'tbody tr');
+      await s.context.close();
+      const o = await firstRender(text, '/overview', '[aria-labelledby="recent-activity"] li');
+      // one change: a recent transaction moved to another category in its sheet
+      await o.page.evaluate(() => { (window as unknown as { __vantrelTimings: unknown[] }).__vantrelTimings.length = 0; });
+      await o.page.locator('[aria-labelledby="recent-activity"] li button').filter({ hasNotText: 'Income ·' }).first().click();
+      const sheet = o.page.getByRole('dialog');
+      const pick = (await sheet.getByRole('button', { name: 'Necessary', pressed: true }).count()) ? 'Discretionary' : 'Necessary';
+      await sheet.getByRole('button', { name: pick }).click();
+      await sheet.getByText('Saving…').waitFor({ state: 'detached' });
+      const timings = await o.page.evaluate(() => (window as unknown as { __vantrelTimings: { name: string; ms: number }[] }).__vantrelTimings);
+      await o.context.close();
+      if (r === 0) continue; // warm-up
+      spending.push(s.ms);
+      overview.push(o.ms);
+      summaryAfterChange.push(...timings.filter((t) => t.name === 'summary').map((t) => t.ms));
+    }
+    const median = (xs: number[]) => Math.round([...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] * 10) / 10;
+    const figures = {
+      overviewFirstRenderMs: overview.map(Math.round),
+      spendingFirstRenderMs: spending.map(Math.round),
+      overviewMedianMs: median(overview),
+      spendingMedianMs: median(spending),
+      summaryAfterChangeMs: summaryAfterChange.map((x) => Math.round(x * 10) / 10),
+      summaryMedianMs: median(summaryAfterChange),
+    };
+    console.log('overview benchmark', JSON.stringify(figures));
+    expect(summaryAfterChange.length).toBeGreaterThan(0);
   });
 });

@@ -42,6 +42,8 @@ describe('achievements', () => {
     ['January, February and April', ['2026-01-05', '2026-02-05', '2026-04-05'], false],
     ['two buys in one month count once', ['2026-01-05', '2026-01-20', '2026-02-05'], false],
     ['unsorted and repeated months', ['2026-03-01', '2026-01-09', '2026-03-30', '2026-02-14'], true],
+    ['dates written in other shapes', ['2026-1-05', '2026-02', '2026-03-09T10:00'], true],
+    ['dates that give no month', ['2026', 'soon', '-01-05', '2026-02-01'], false],
     ['no buys', [], false],
   ])('streak: %s', (_, dates, want) => {
     const r = achievements(docWith(0, null, dates.map((d) => buy(d))), '2026-06-15T12:00:00.000Z', memoryStorage());

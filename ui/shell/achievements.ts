@@ -31,7 +31,24 @@ export interface AchievementInput {
  */
 export function buyMonth(category: unknown, amountUsd: unknown, date: unknown): number {
   if (category !== 'bitcoin' || !((amountUsd as number) > 0) || typeof date !== 'string' || !date) return 0;
-  // the first two '-' separated parts are the year and the month
+  // YYYY-MM… read digit by digit: this runs for every buy on every change
+  if (date.length >= 7 && date.charCodeAt(4) === 45 && (date.length === 7 || date.charCodeAt(7) === 45)) {
+    let y = 0;
+    let m = 0;
+    let ok = true;
+    for (let i = 0; i < 4; i++) {
+      const d = date.charCodeAt(i) - 48;
+      if (d < 0 || d > 9) ok = false;
+      y = y * 10 + d;
+    }
+    for (let i = 5; i < 7; i++) {
+      const d = date.charCodeAt(i) - 48;
+      if (d < 0 || d > 9) ok = false;
+      m = m * 10 + d;
+    }
+    if (ok) return 12 * y + m > 0 ? 12 * y + m : 0;
+  }
+  // any other text: the first two '-' separated parts are the year and the month
   const a = date.indexOf('-');
   if (a < 0) return 0;
   const b = date.indexOf('-', a + 1);

@@ -27,6 +27,7 @@ describe('user summary', () => {
     ['only income at all', [tx('2026-10-02', 'income', 5)], '2026-12'],
     ['the latest date, in any order', [tx('2026-03-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5), tx('2026-07-01', 'wasteful', 5)], '2026-11'],
     ['a later year before an earlier one', [tx('2027-01-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5)], '2027-01'],
+    ['a date that is only a year, then a later day of it', [tx('2026', 'necessary', 5), tx('2026-05-01', 'necessary', 5)], '2026-05'],
   ])('spending month with %s', (_, transactions, want) => {
     expect(scanTransactions(transactions, '2026-12', 20_000).month).toBe(want);
   });

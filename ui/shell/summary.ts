@@ -24,7 +24,7 @@ export interface TransactionScan {
   spend: SpendTotals;
   spendSats: number;
   /** month numbers of the bitcoin buys, for the streak */
-  buyMonths: number[];
+  buyMonths: Set<number>;
 }
 
 interface MonthSums {
@@ -58,12 +58,12 @@ export function scanTransactions(transactions: readonly Transaction[], currentMo
   let currentHas = false;
   let latest = emptyMonth();
   let latestMonth: string | null = null;
-  const buyMonths: number[] = [];
+  const buyMonths = new Set<number>();
   for (let i = 0; i < transactions.length; i++) {
     const t = transactions[i];
     const date = t.date;
     const bm = buyMonth(t.category, t.amountUsd, date);
-    if (bm > 0) buyMonths.push(bm);
+    if (bm > 0) buyMonths.add(bm);
     if (t.category === 'income') continue;
     if (date.startsWith(currentMonth)) {
       currentHas = true;
@@ -71,12 +71,17 @@ export function scanTransactions(transactions: readonly Transaction[], currentMo
       continue;
     }
     if (currentHas) continue;
-    const month = date.slice(0, 7);
-    if (latestMonth === null || month > latestMonth) {
-      latestMonth = month;
-      latest = emptyMonth();
+    // an earlier date, or one of the running month, decides without cutting the text
+    if (latestMonth !== null) {
+      if (date < latestMonth) continue;
+      if (latestMonth.length === 7 && date.startsWith(latestMonth)) {
+        add(latest, t, spotUsd);
+        continue;
+      }
     }
-    if (month === latestMonth) add(latest, t, spotUsd);
+    latestMonth = date.slice(0, 7);
+    latest = emptyMonth();
+    add(latest, t, spotUsd);
   }
   const useCurrent = currentHas || latestMonth === null;
   const pick = useCurrent ? current : latest;

@@ -9,6 +9,7 @@ import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../featur
 import { goalsView } from '../features/goals/progress';
 import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../market/price';
+import { timed } from '../platform/timing';
 import { markAllRead, markItemRead, unreadCount } from './notifications';
 import { useDisplayPrefs, type PrefsStore } from './prefs';
 import { buildSummary } from './summary';
@@ -55,7 +56,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
   const prefs = useDisplayPrefs(!loading, data.settings, storePrefs);
 
   const summary = useMemo(
-    () => buildSummary(data, loading, price, now(), nowIso(), localStore(), refetch),
+    () => timed('summary', () => buildSummary(data, loading, price, now(), nowIso(), localStore(), refetch)),
     [data, loading, price, tick],
   );
   const goalsData = useMemo(() => goalsView(data.goals, price, loading, refetch), [data.goals, price, loading, tick]);
