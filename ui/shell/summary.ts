@@ -1,5 +1,6 @@
 // The user summary: the frame's view of the Document for the overview and the
 // profile, recomputed on every change of the shared data cache.
+import { accountTotals } from '../data/accounts';
 import type { Document, Transaction } from '../data/schema';
 import type { AchievementsResult, SummaryGoal, UserSummary } from '../features/context';
 import { goalView, primaryOf } from '../features/goals/progress';
@@ -119,8 +120,8 @@ export function buildSummary(
   const scan = scanTransactions(doc.transactions, at.toISOString().slice(0, 7), priceUsd);
   const achievements: AchievementsResult = computeAchievements(
     { balanceBtc: doc.wallet.balanceBtc, walletMode: doc.wallet.mode, buyMonths: scan.buyMonths }, nowIso, storage);
-  let cashUsd = 0;
-  for (const a of doc.accounts) cashUsd += (a.isLiability ? -1 : 1) * (Number(a.balanceUsd) || 0);
+  const totals = accountTotals(doc.accounts);
+  const cashUsd = totals.assetsUsd - totals.liabilitiesUsd;
   return {
     loading,
     displayName: s.displayName ?? '',

@@ -2,8 +2,9 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { accountsView } from '../../data/accounts';
 import { setNow } from '../../data/clock';
-import { emptyData, type Account, type Document, type Transaction } from '../../data/schema';
+import { emptyData, type Account, type Document, type Goal, type Transaction } from '../../data/schema';
 import { ShellCtx, type SectionKey, type ShellContext, type TxnRow } from '../../features/context';
+import { goalsView } from '../../features/goals/progress';
 import { buildTransactionsView } from '../../features/transactions/view';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { buildSummary } from '../summary';
@@ -44,6 +45,10 @@ function account(name: string, balanceUsd: number, isLiability = false, type = '
   return { id: name, name, type, balanceUsd, isLiability, sortOrder: 0, createdAt: '', updatedAt: '' };
 }
 
+function goal(name: string, over: Partial<Goal> = {}): Goal {
+  return { id: name, name, unit: 'usd', type: 'custom', target: 1_000, saved: 0, monthly: 0, isPrimary: false, createdAt: '', updatedAt: '', ...over };
+}
+
 function docOf(over: Partial<Document> & { walletBtc?: number } = {}): Document {
   const { walletBtc, ...rest } = over;
   const d = { ...emptyData('2026-01-01T00:00:00.000Z'), ...rest };
@@ -67,7 +72,7 @@ function shellFor(doc: Document, o: ShowOptions = {}): ShellContext {
     openTxn: vi.fn() as (r: TxnRow) => void, closeTxn: noop, openNotifs: noop, unread: 0, notifItems: [], markRead: noop, markAll: noop,
     data: { ...buildSummary(doc, o.loading ?? false, P, AT, AT.toISOString(), undefined, noop) },
     txData: buildTransactionsView(doc.transactions, o.loading ?? false, noop),
-    goalsData: { goals: [], primary: null, hasAny: false, loading: false, refetch: noop },
+    goalsData: goalsView(doc.goals, P, false, noop),
     accountsData: { ...accounts, loading: false, refetch: noop },
     plaid: { loading: false, txnMode: 'manual', items: [], refetch: noop },
     userLoading: o.loading ?? false, userName: '', userInitial: '',
@@ -102,27 +107,45 @@ describe('overview figures', () => {
       name: 'the empty Document',
       doc: docOf(),
       netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: "THIS MONTH'S SPENDING", lists: false,
+      spending: "THIS MONTH'S SPENDING", lists: false, goal: null,
     },
     {
       name: 'transactions only in October, viewed in December',
       doc: docOf({ transactions: [tx('2026-10-03', 'necessary', 100), tx('2026-10-20', 'wasteful', 50, { btcPriceUsd: 25_000 }), tx('2026-09-01', 'necessary', 999)] }),
       netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: 'OCTOBER’S SPENDING', spendLead: '400,000 sats spent', spendSecond: '$150.00', lists: true,
+      spending: 'OCTOBER’S SPENDING', spendLead: '400,000 sats spent', spendSecond: '$150.00', lists: true, total: '0 sats $0',
+      goal: null,
     },
     {
       name: 'a liability larger than all assets',
       doc: docOf({ walletBtc: 0.1, accounts: [account('Savings', 1_000), account('Loan', 20_000, true, 'Other')] }),
       netWorth: '-28,000,000 sats', second: '≈ -$14,000', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: "THIS MONTH'S SPENDING", lists: true,
+      spending: "THIS MONTH'S SPENDING", lists: true, total: '28M sats -$14,000', goal: null,
+    },
+    {
+      name: '150 of wasteful spending against a goal of 300 a month',
+      doc: docOf({
+        transactions: [tx('2026-12-03', 'wasteful', 150)],
+        goals: [goal('Trip', { target: 3_000, saved: 600, monthly: 300 })],
+      }),
+      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: 'THIS MONTH’S SPENDING', spendLead: '300,000 sats spent', spendSecond: '$150.00', lists: true, total: '0 sats $0',
+      goal: { pct: '20%', pace: '8.0 months away · 15d slower from Wasteful' },
+    },
+    {
+      name: 'a goal with monthly 0',
+      doc: docOf({ transactions: [tx('2026-12-03', 'wasteful', 150)], goals: [goal('Trip', { saved: 1_250 })] }),
+      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: 'THIS MONTH’S SPENDING', spendLead: '300,000 sats spent', spendSecond: '$150.00', lists: true, total: '0 sats $0',
+      goal: { pct: '125%', pace: 'Set a monthly pace' },
     },
     {
       name: 'a wallet and savings',
       doc: docOf({ walletBtc: 0.5, accounts: [account('Savings', 25_000)] }),
       netWorth: '100,000,000 sats', second: '≈ $50,000', legend: ['Bitcoin 50%', 'Everything else 50%'],
-      spending: "THIS MONTH'S SPENDING", lists: true,
+      spending: "THIS MONTH'S SPENDING", lists: true, total: '100M sats $50,000', goal: null,
     },
-  ])('$name', ({ doc, netWorth, second, legend, spending, spendLead, spendSecond, lists }) => {
+  ])('$name', ({ doc, netWorth, second, legend, spending, spendLead, spendSecond, lists, total, goal: g }) => {
     show(doc);
     const nw = region('YOUR NET WORTH');
     expect(text(within(nw).getByTestId('networth-lead'))).toBe(netWorth);
@@ -138,6 +161,14 @@ describe('overview figures', () => {
       expect(within(sp).getByRole('button', { name: 'Add spending' })).toBeInTheDocument();
     }
     expect(screen.queryByRole('region', { name: 'Recent Activity' }) !== null).toBe(lists);
+    expect(screen.queryByRole('region', { name: 'Net Worth Workbook' }) !== null).toBe(lists);
+    if (total) expect(text(within(region('Net Worth Workbook')).getByText('Net Worth').closest('div')!)).toBe(`Net Worth ${total}`);
+    if (g) {
+      expect(screen.getByTestId('goal-pct')).toHaveTextContent(g.pct);
+      expect(text(screen.getByTestId('goal-pace'))).toBe(g.pace);
+    } else {
+      expect(screen.queryByText('PRIMARY GOAL')).toBeNull();
+    }
   });
 });
 
@@ -241,11 +272,51 @@ describe('overview', () => {
     expect(text(within(region('Bitcoin price')).getByRole('button', { name: /Your average buy/ }))).toBe('Your average buy N/A');
   });
 
-  it('gives no button for a section that has no screen yet', () => {
-    const { shell } = show(docOf({ transactions: [tx('2026-12-01', 'necessary', 5)] }), { canOpen: (k) => k !== 'spending' });
-    expect(screen.queryByRole('button', { name: 'View transactions' })).toBeNull();
-    expect(screen.queryByRole('button', { name: 'View all' })).toBeNull();
-    expect(shell.go).not.toHaveBeenCalled();
+  it('lists the wallet and the largest accounts in the workbook, totalled over all accounts', () => {
+    const accounts = [
+      account('Checking', 900, false, 'Cash'), account('Card', 3_000, true, 'Other'), account('House', 250_000, false, 'Property'),
+      account('Brokerage', 2_500, false, 'Investments'), account('Bank thing', 50, false, 'Depository'),
+    ];
+    show(docOf({ walletBtc: 0.02, accounts, transactions: [tx('2026-12-01', 'necessary', 5)] }));
+    const card = region('Net Worth Workbook');
+    const rows = within(card).getAllByRole('listitem');
+    // the wallet, then three accounts by absolute value; the card debt counts negative
+    expect(rows.map(text)).toEqual([
+      'Bitcoin 2M sats $1,000', 'House 500M sats $250,000', 'Card 6M sats -$3,000', 'Brokerage 5M sats $2,500',
+    ]);
+    const dots = rows.map((r) => r.querySelector('span[aria-hidden="true"]') as HTMLElement);
+    expect(dots.map((d) => d.style.background || d.style.color)).toEqual(['rgb(247, 147, 26)', 'rgb(168, 139, 122)', 'rgb(193, 58, 43)', 'rgb(154, 143, 176)']);
+    expect(text(within(card).getByText('Net Worth').closest('div')!)).toBe('Net Worth 502.9M sats $251,450');
+    cleanup();
+
+    // without a wallet: four accounts, money first when it leads
+    show(docOf({ accounts, transactions: [tx('2026-12-01', 'necessary', 5)] }), { unit: 'usd', denom: 'btc' });
+    expect(within(region('Net Worth Workbook')).getAllByRole('listitem').map(text)).toEqual([
+      'House $250,000 5.0000 BTC', 'Card -$3,000 -0.0600 BTC', 'Brokerage $2,500 0.0500 BTC', 'Checking $900 0.0180 BTC',
+    ]);
+    cleanup();
+
+    // nothing to list: the way to add accounts, while the finances section has a screen
+    const { shell } = show(docOf({ transactions: [tx('2026-12-01', 'necessary', 5)] }));
+    fireEvent.click(within(region('Net Worth Workbook')).getByRole('button', { name: '+ Add your accounts' }));
+    expect(shell.go).toHaveBeenCalledWith('finances');
+  });
+
+  it('leads to other sections, and gives no button for a section that has no screen yet', () => {
+    const doc = docOf({ transactions: [tx('2026-12-01', 'necessary', 5)], goals: [goal('Trip')] });
+    const { shell } = show(doc);
+    fireEvent.click(screen.getByRole('button', { name: /^PRIMARY GOAL\s*Trip/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Open Finances' }));
+    fireEvent.click(screen.getByRole('button', { name: 'View transactions' }));
+    expect(vi.mocked(shell.go).mock.calls.map((c) => c[0])).toEqual(['goals', 'finances', 'spending']);
+    cleanup();
+
+    show(doc, { canOpen: (k) => k === 'overview' });
+    for (const name of ['View transactions', 'View all', 'Open Finances', /^PRIMARY GOAL/, /Your average buy/]) {
+      expect(screen.queryByRole('button', { name })).toBeNull();
+    }
+    expect(screen.queryByText('View goals')).toBeNull();
+    expect(screen.getByText('Trip')).toBeInTheDocument();
   });
 
   it('counts the net worth up on animation frames and stops at its value, also without frames', async () => {

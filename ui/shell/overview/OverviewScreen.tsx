@@ -9,10 +9,12 @@ import type { ScreenProps } from '../frame/SectionScreen';
 import { usePriceState } from '../frame/PriceFigures';
 import { AccumulationCard } from './AccumulationCard';
 import { ActivityCard, RECENT_ROWS } from './ActivityCard';
-import { overviewFigures } from './figures';
+import { overviewFigures, workbookRows } from './figures';
+import { GoalCard } from './GoalCard';
 import { NetWorthCard } from './NetWorthCard';
 import { PriceCard } from './PriceCard';
 import { SpendingCard } from './SpendingCard';
+import { WorkbookCard } from './WorkbookCard';
 import styles from './Overview.module.css';
 
 function Placeholders() {
@@ -29,7 +31,7 @@ function Placeholders() {
 
 export function OverviewScreen({ canOpen }: ScreenProps) {
   const shell = useShell();
-  const { data, txData, unit, denom } = shell;
+  const { data, txData, goalsData, accountsData, unit, denom } = shell;
   const price = usePriceState();
   const at = now();
   // the bitcoin rows feed both the average buy and the accumulation bars
@@ -40,7 +42,8 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
   if (data.loading) return <Placeholders />;
 
   const link = (key: SectionKey) => (canOpen(key) ? () => shell.go(key) : undefined);
-  const f = overviewFigures(data, price.price);
+  const f = overviewFigures(data, accountsData, price.price);
+  const goal = goalsData.primary;
   const showLists = data.hasWallet || data.hasSpending;
 
   return (
@@ -66,6 +69,25 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
       />
       <SpendingCard className={styles.span4} summary={data} unit={unit} denom={denom} onOpenSpending={link('spending')} />
       <AccumulationCard className={styles.span4} rows={buyRows} at={at} unit={unit} />
+      {goal && (
+        <GoalCard
+          className={styles.span4}
+          goal={goal}
+          wastefulUsd={data.spend.wasteful}
+          wastefulName={data.wastefulName}
+          onOpenGoals={link('goals')}
+        />
+      )}
+      {showLists && (
+        <WorkbookCard
+          className={styles.span7}
+          rows={workbookRows(data.hasWallet, f.btcUsd, accountsData.accounts)}
+          netWorthUsd={f.netWorth}
+          unit={unit}
+          denom={denom}
+          onOpenFinances={link('finances')}
+        />
+      )}
       {showLists && (
         <ActivityCard
           className={styles.span5}

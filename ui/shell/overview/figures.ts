@@ -2,9 +2,10 @@
 // transactions view and the spot price P each time the overview draws.
 import { fmtShortDate, localDay } from '../../data/dates';
 import {
-  fmtBtc, fmtBtcAmount, fmtBtcAmountAt, fmtFiat, fmtSats, toFixedDecimal, unitLabel, usdToSats, usdToSatsAt,
+  fmtBtc, fmtBtcAmount, fmtBtcAmountAt, fmtBtcCompact, fmtFiat, fmtSats, toFixedDecimal, unitLabel, usdToSats, usdToSatsAt,
 } from '../../market/currency';
-import type { Denom, TxnRow, Unit, UserSummary } from '../../features/context';
+import type { AccountRow, Denom, TxnRow, Unit, UserSummary } from '../../features/context';
+import { accountColor, netWorthFromTotals, TYPE_COLORS } from '../../features/networth';
 
 export interface OverviewFigures {
   btc: number;
@@ -16,16 +17,19 @@ export interface OverviewFigures {
   spendUsd: number;
 }
 
-export function overviewFigures(s: Pick<UserSummary, 'holdingsBtc' | 'cashUsd' | 'spend'>, priceUsd: number): OverviewFigures {
-  const btc = s.holdingsBtc;
-  const btcUsd = btc * priceUsd;
-  const netWorth = btcUsd + s.cashUsd;
+/** The overview's figures; the net worth is the one rule the workbook and the finances screen use. */
+export function overviewFigures(
+  s: Pick<UserSummary, 'holdingsBtc' | 'spend'>,
+  totals: { assetsUsd: number; liabilitiesUsd: number },
+  priceUsd: number,
+): OverviewFigures {
+  const nw = netWorthFromTotals(s.holdingsBtc, priceUsd, totals);
   return {
-    btc,
-    btcUsd,
-    netWorth,
-    netWorthBtc: priceUsd > 0 ? netWorth / priceUsd : 0,
-    btcAllocPct: netWorth > 0 ? Math.round((btcUsd / netWorth) * 100) : 0,
+    btc: nw.walletBtc,
+    btcUsd: nw.walletUsd,
+    netWorth: nw.netWorthUsd,
+    netWorthBtc: nw.netWorthBtc,
+    btcAllocPct: nw.netWorthUsd > 0 ? Math.round((nw.walletUsd / nw.netWorthUsd) * 100) : 0,
     spendUsd: s.spend.necessary + s.spend.discretionary + s.spend.wasteful + s.spend.bitcoin,
   };
 }
@@ -160,4 +164,37 @@ export function averageBuyDelta(priceUsd: number, avgUsd: number | null): { arro
   if (avgUsd == null || !(avgUsd > 0)) return null;
   const pct = ((priceUsd - avgUsd) / avgUsd) * 100;
   return { arrow: pct < 0 ? '▼' : '▲', text: `${toFixedDecimal(Math.abs(pct), 1)}%`, up: pct >= 0 };
+}
+
+export interface WorkbookRow {
+  key: string;
+  name: string;
+  /** US dollars, negative for a liability */
+  usd: number;
+  color: string;
+  /** the wallet's live row */
+  live: boolean;
+}
+
+/**
+ * The workbook card's rows: the wallet first when there is one, then the
+ * accounts by absolute value, largest first (ties keep their order): three
+ * after the wallet, four without it.
+ */
+export function workbookRows(hasWallet: boolean, walletUsd: number, accounts: readonly AccountRow[]): WorkbookRow[] {
+  const rows: WorkbookRow[] = [];
+  if (hasWallet) rows.push({ key: 'wallet', name: 'Bitcoin', usd: walletUsd, color: TYPE_COLORS.Bitcoin, live: true });
+  const valued = accounts.map((a) => ({ a, usd: (a.isLiability ? -1 : 1) * (Number(a.balanceUsd) || 0) }));
+  valued.sort((x, y) => Math.abs(y.usd) - Math.abs(x.usd));
+  for (const { a, usd } of valued.slice(0, hasWallet ? 3 : 4)) {
+    rows.push({ key: a.id, name: a.name, usd, color: accountColor(a), live: false });
+  }
+  return rows;
+}
+
+/** A workbook figure in both forms, bitcoin first when it leads. */
+export function workbookAmounts(usd: number, unit: Unit, denom: Denom): { lead: string; second: string } {
+  const fiat = fmtFiat(usd);
+  const btc = fmtBtcCompact(usd, denom);
+  return unit === 'btc' ? { lead: btc, second: fiat } : { lead: fiat, second: btc };
 }
