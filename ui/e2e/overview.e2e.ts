@@ -67,18 +67,18 @@ describe('overview', () => {
     const blur = () => page.getByTestId('networth-lead').evaluate((el) => getComputedStyle(el.parentElement!).filter);
     const hidden = page.getByRole('button', { name: 'Reveal net worth' });
     await hidden.getByText('Tap to reveal').waitFor();
-    expect(await blur()).toBe('blur(11px)');
+    await expect.poll(blur).toBe('blur(11px)');
     await page.screenshot({ path: `${SHOTS}overview-blurred.png` });
 
     await hidden.click();
     await page.getByRole('button', { name: 'Hide net worth' }).waitFor();
-    expect(await blur()).toBe('none');
+    await expect.poll(blur).toBe('none');
 
     await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Spending' }).click();
     await page.waitForURL('**/spending');
     await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Overview' }).click();
     await page.getByRole('button', { name: 'Reveal net worth' }).waitFor();
-    expect(await blur()).toBe('blur(11px)');
+    await expect.poll(blur).toBe('blur(11px)');
 
     // the keyboard toggles it as well
     await page.getByRole('button', { name: 'Reveal net worth' }).focus();
