@@ -4,14 +4,16 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { emptyData } from '../data/schema';
+import { emptyData, type Document } from '../data/schema';
+import { overviewData } from '../../testkit/overview/document.mjs';
 import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, startHarness, type Harness } from './harness';
-import { fullDocument } from './overview.fixture';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 11, 15, 12).getTime();
+/** A wallet, accounts, a primary goal and half a year of transactions up to NOW. */
+const fullDocument = () => overviewData(new Date(NOW)) as unknown as Document;
 
 let h: Harness;
 let prices: PriceServer;

@@ -1,0 +1,2 @@
+export function overviewData(now?: Date): Record<string, unknown>;
+export function overviewStoreText(now?: Date): string;
