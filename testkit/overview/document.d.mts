@@ -1,2 +1,3 @@
 export function overviewData(now?: Date): Record<string, unknown>;
 export function overviewStoreText(now?: Date): string;
+export function overviewLedgerStoreText(count?: number): string;

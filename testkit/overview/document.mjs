@@ -1,6 +1,8 @@
 // A full Document for the overview, in the store envelope: a typed-in wallet
 // balance, accounts and a card debt, a primary bitcoin goal, and half a year of
 // spending, income and bitcoin buys dated back from `now` (local calendar).
+import { ledgerStoreText } from '../ledger/ledger.mjs';
+
 const SEEDS = [
   // [months back, day, merchant, amountUsd, category, icon, btcPriceUsd]
   [0, 14, 'Blue Bottle', 6.5, 'wasteful', 'coffee', 98_000],
@@ -58,4 +60,12 @@ export function overviewData(now = new Date()) {
 /** The same, as the text the store keeps. */
 export function overviewStoreText(now = new Date()) {
   return JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-01T10:00:00.000Z', data: overviewData(now) });
+}
+
+/** The benchmark ledger of `count` transactions with this Document's wallet, accounts and goal, so that every card is drawn. */
+export function overviewLedgerStoreText(count = 50_000) {
+  const env = JSON.parse(ledgerStoreText(count));
+  const { wallet, accounts, goals } = overviewData();
+  Object.assign(env.data, { wallet, accounts, goals });
+  return JSON.stringify(env);
 }

@@ -5,8 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
-import { overviewData } from '../../testkit/overview/document.mjs';
-import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
+import { overviewData, overviewLedgerStoreText } from '../../testkit/overview/document.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, startHarness, type Harness } from './harness';
 
@@ -108,15 +107,6 @@ describe('overview', () => {
 describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 transactions', () => {
   const rounds = Number(process.env.VANTREL_BENCH_ROUNDS ?? 5);
 
-  function storeText(): string {
-    const env = JSON.parse(ledgerStoreText(50_000));
-    const full = fullDocument();
-    env.data.wallet = full.wallet;
-    env.data.accounts = full.accounts;
-    env.data.goals = full.goals;
-    return JSON.stringify(env);
-  }
-
   /** store_load answered → the section's first content drawn, and the summary's timings. */
   async function firstRender(text: string, path: string, drawn: string) {
     const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
@@ -149,7 +139,7 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 trans
   }
 
   it('first render from the Document, and the summary after one change', { timeout: 600_000 }, async () => {
-    const text = storeText();
+    const text = overviewLedgerStoreText(50_000);
     const overview: number[] = [];
     const spending: number[] = [];
     const summaryAfterChange: number[] = [];
