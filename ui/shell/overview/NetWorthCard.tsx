@@ -4,9 +4,9 @@ import { useEffect, useId, useState } from 'react';
 import type { Denom, Unit } from '../../features/context';
 import { usePrefersReducedMotion, useShownAfter } from '../../features/ui';
 import { netWorthTexts } from './figures';
+import { FigureText } from './FigureText';
 import { EyeSlashGlyph } from './glyphs';
 import { useCountUp } from './useCountUp';
-import { FigureText } from './FigureText';
 import styles from './Overview.module.css';
 
 /** How long the figure stays faded out when the unit or denomination changes. */

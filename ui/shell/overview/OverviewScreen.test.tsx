@@ -191,6 +191,23 @@ describe('overview', () => {
     expect(text(screen.getByTestId('networth-second'))).toBe('≈ $26,234');
   });
 
+  it('fades the figure out and back in when the unit changes', async () => {
+    reducedMotion(false);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'] });
+    const doc = docOf({ walletBtc: 1 });
+    const { rerender } = show(doc, { unit: 'btc' });
+    await act(async () => { vi.advanceTimersByTime(1_000); });
+    const figures = () => screen.getByTestId('networth-lead').parentElement!;
+    expect(text(screen.getByTestId('networth-lead'))).toBe('100,000,000 sats');
+    rerender(<ShellCtx.Provider value={shellFor(doc, { unit: 'usd' })}><OverviewScreen canOpen={() => true} /></ShellCtx.Provider>);
+    // faded out, still showing the old form
+    expect(figures().className).toMatch(/fading/);
+    expect(text(screen.getByTestId('networth-lead'))).toBe('100,000,000 sats');
+    await act(async () => { vi.advanceTimersByTime(140); });
+    expect(figures().className).not.toMatch(/fading/);
+    expect(text(screen.getByTestId('networth-lead'))).toBe('$50,000');
+  });
+
   it('starts hidden with the start-up blur, and Enter, Space or a click toggle it', () => {
     show(docOf({ walletBtc: 1 }), { blur: true });
     const figure = screen.getByRole('button', { name: 'Reveal net worth' });
