@@ -84,34 +84,150 @@ describe('JSON-file backing store', () => {
     Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
   });
 
-  it('logs a failed save without retrying; the next change writes the whole Document', async () => {
+  it('retries a failed save with growing waits, keeps later changes, and shows the host\'s message until a save succeeds', async () => {
     const host = fakeHost();
     const b = createJsonFileBacking({ invoke: host.invoke, target: null });
     const p = createProvider(b);
-    const logged: unknown[][] = [];
-    vi.spyOn(console, 'error').mockImplementation((...a) => { logged.push(a); });
-    host.failSaves('disk full');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const seen: (string | null)[] = [];
+    b.subscribeStatus!(() => seen.push(b.status!().error));
+    host.failSaves('cannot create vantrel-store.enc.tmp: No space left on device');
     await p.transactions.create(tx);
     await vi.advanceTimersByTimeAsync(300);
-    expect(logged).toEqual([['store_save failed:', 'disk full']]);
-    await vi.advanceTimersByTimeAsync(5000);
+    expect(b.status!()).toMatchObject({ error: 'cannot create vantrel-store.enc.tmp: No space left on device', retryAt: T0 + 1300 });
+    // a change while failing does not start a write of its own: it rides with the retry
+    await p.transactions.create({ ...tx, merchant: 'Second' });
+    await vi.advanceTimersByTimeAsync(999);
+    expect(host.saves()).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(host.saves()).toHaveLength(2);
+    host.failSaves(null);
+    await p.transactions.create({ ...tx, merchant: 'Third' });
+    await vi.advanceTimersByTimeAsync(2000);
+    const saves = host.saves();
+    expect(saves.map((c) => c.at - T0)).toEqual([300, 1300, 3300]);
+    const env = JSON.parse(String(saves[2].args?.json));
+    expect(env.data.transactions.map((t: { merchant: string }) => t.merchant)).toEqual(['Cafe', 'Second', 'Third']);
+    expect(b.status!()).toEqual({ error: null, saving: false, retryAt: null, keptCopy: null });
+    expect(seen.at(-1)).toBeNull();
+    expect(seen).toContain('cannot create vantrel-store.enc.tmp: No space left on device');
+    // back to the debounce
+    await p.settings.patch({ displayName: 'Ada' });
+    await vi.advanceTimersByTimeAsync(300);
+    expect(host.saves()).toHaveLength(4);
+  });
+
+  it('waits 1, 2, 5 and then 30 seconds between retries', async () => {
+    const host = fakeHost();
+    const b = createJsonFileBacking({ invoke: host.invoke, target: null });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    host.failSaves('read-only file system');
+    createProvider(b).settings.patch({ displayName: 'A' });
+    await vi.advanceTimersByTimeAsync(300 + 1000 + 2000 + 5000 + 30_000 + 30_000);
+    expect(host.saves().map((c) => c.at - T0)).toEqual([300, 1300, 3300, 8300, 38_300, 68_300]);
+  });
+
+  it('writeNow writes at once and settles with the host\'s answer; a failure keeps the Document pending', async () => {
+    const host = fakeHost();
+    const b = createJsonFileBacking({ invoke: host.invoke, target: null });
+    const p = createProvider(b);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await p.transactions.create(tx);
+    await b.writeNow!();
+    expect(host.saves()).toHaveLength(1);
+    expect(host.saves()[0].at).toBe(T0);
+    // nothing new: no second write
+    await b.writeNow!();
     expect(host.saves()).toHaveLength(1);
 
-    host.failSaves(null);
+    host.failSaves('disk full');
     await p.transactions.create({ ...tx, merchant: 'Second' });
+    await expect(b.writeNow!()).rejects.toThrow('disk full');
+    expect(b.status!().error).toBe('disk full');
+    host.failSaves(null);
+    await b.writeNow!();
+    expect(b.status!().error).toBeNull();
+    expect(JSON.parse(String(host.saves().at(-1)!.args?.json)).data.transactions).toHaveLength(2);
+  });
+
+  it('answers the close question: unsaved with the message after a failure, nothing after a good save', async () => {
+    const host = fakeHost();
+    const b = createJsonFileBacking({ invoke: host.invoke, target: window });
+    const p = createProvider(b);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const hook = (window as unknown as Record<string, () => Promise<unknown>>).__vantrelBeforeClose;
+    expect(hook).toBe(b.beforeClose);
+    expect(await hook()).toEqual({ unsaved: false, error: null });
+    host.failSaves('Read-only file system');
+    await p.transactions.create(tx);
+    // the pending save is flushed first, and its answer awaited
+    expect(await hook()).toEqual({ unsaved: true, error: 'Read-only file system' });
+    expect(host.saves()).toHaveLength(1);
+    host.failSaves(null);
+    expect(await hook()).toEqual({ unsaved: false, error: null });
+    expect(host.saves()).toHaveLength(2);
+    b.dispose();
+    expect((window as unknown as Record<string, unknown>).__vantrelBeforeClose).toBeUndefined();
+  });
+
+  it('keeps a copy of a file with damaged parts before the first save over it, and says where once', async () => {
+    const doc = emptyData('2025-01-01T00:00:00.000Z') as unknown as Record<string, unknown>;
+    doc.transactions = { broken: true };
+    const calls: { cmd: string; args?: Record<string, unknown> }[] = [];
+    let release: (v: string) => void = () => {};
+    const invoke = (async (cmd: string, args?: Record<string, unknown>) => {
+      calls.push({ cmd, args });
+      if (cmd === 'store_load') return JSON.stringify(toExport(doc as never));
+      if (cmd === 'store_save' && args?.keepCopy) return new Promise<string>((r) => { release = r; });
+      return null;
+    }) as Invoke;
+    const b = createJsonFileBacking({ invoke, target: null });
+    const p = createProvider(b);
+    await p.init();
+    expect(await p.transactions.list()).toEqual([]);
+    await p.settings.patch({ displayName: 'A' });
     await vi.advanceTimersByTimeAsync(300);
-    const env = JSON.parse(String(host.saves()[1].args?.json));
-    expect(env.data.transactions).toHaveLength(2);
+    // while the copy is being made, nothing else is written
+    await p.settings.patch({ displayName: 'B' });
+    await vi.advanceTimersByTimeAsync(300);
+    expect(calls.filter((c) => c.cmd === 'store_save').map((c) => c.args?.keepCopy)).toEqual([true]);
+    release('/data/vantrel-store.enc.damaged-20260201-120000');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(b.status!().keptCopy).toEqual({ path: '/data/vantrel-store.enc.damaged-20260201-120000', parts: ['transactions'] });
+    expect(calls.filter((c) => c.cmd === 'store_save').map((c) => c.args?.keepCopy)).toEqual([true, undefined]);
+    b.dismissKeptCopy!();
+    expect(b.status!().keptCopy).toBeNull();
   });
 
   it('wipe drops the pending write, calls store_wipe, then saves the empty Document', async () => {
     const host = fakeHost();
     const p = createProvider(createJsonFileBacking({ invoke: host.invoke, target: null }));
     await p.transactions.create(tx);
-    await p.wipe();
+    expect(await p.wipe()).toEqual({ keptAside: null });
     await vi.advanceTimersByTimeAsync(300);
     expect(host.calls.map((c) => c.cmd)).toEqual(['store_wipe', 'store_save']);
     expect(JSON.parse(String(host.calls[1].args?.json)).data.transactions).toEqual([]);
+  });
+
+  it('a failed wipe keeps the Document and its pending save', async () => {
+    const calls: string[] = [];
+    const invoke = (async (cmd: string) => {
+      calls.push(cmd);
+      if (cmd === 'store_wipe') throw 'cannot delete vantrel-store.enc: Read-only file system';
+      return null;
+    }) as Invoke;
+    const p = createProvider(createJsonFileBacking({ invoke, target: null }));
+    await p.transactions.create(tx);
+    await expect(p.wipe()).rejects.toBe('cannot delete vantrel-store.enc: Read-only file system');
+    expect(await p.transactions.list()).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(calls).toEqual(['store_wipe', 'store_save']);
+  });
+
+  it('tells where an unreadable file was kept aside by the wipe', async () => {
+    const invoke = (async (cmd: string) => (cmd === 'store_wipe' ? '/data/vantrel-store.enc.unreadable-20260201-120000' : null)) as Invoke;
+    const p = createProvider(createJsonFileBacking({ invoke, target: null }));
+    expect(await p.wipe()).toEqual({ keptAside: '/data/vantrel-store.enc.unreadable-20260201-120000' });
   });
 });
 

@@ -2,23 +2,46 @@
 // host's commands (inside the desktop shell), and one local-storage key (in an
 // ordinary browser during development and browser tests).
 import { invoke as bridgeInvoke } from '../platform/bridge';
-import { migrateExport, toExport } from './envelope';
-import type { BackingStore } from './provider';
+import { failureText } from './change';
+import { damagedParts, migrateExport, toExport } from './envelope';
+import { createListeners } from './listeners';
+import type { BackingStore, SaveStatus } from './provider';
 import type { Document } from './schema';
 
 export type Invoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
 
 export const SAVE_DEBOUNCE_MS = 300;
+/** The wait before each retry of a failed save: growing, then every 30 seconds. */
+export const SAVE_RETRY_MS = [1000, 2000, 5000, 30_000] as const;
+/** How long closing the window waits for the last save's answer. */
+export const CLOSE_WAIT_MS = 2500;
 export const LOCAL_STORAGE_KEY = 'vantrel-store-dev';
 
-function parseStored(text: unknown): Document | undefined {
+/** What the host learns when the window is about to close. */
+export interface CloseAnswer {
+  /** Changes exist that the host has not stored. */
+  unsaved: boolean;
+  /** The host's message of the last failed save, while changes are unsaved. */
+  error: string | null;
+}
+
+/** The hook the host calls before it closes the window. */
+export const BEFORE_CLOSE_HOOK = '__vantrelBeforeClose';
+
+const IDLE: SaveStatus = { error: null, saving: false, retryAt: null, keptCopy: null };
+
+function parseStored(text: unknown): { doc: Document; damaged: string[] } | undefined {
   if (text === null || text === undefined || text === '') return undefined;
-  return migrateExport(typeof text === 'string' ? JSON.parse(text) : text);
+  const parsed: unknown = typeof text === 'string' ? JSON.parse(text) : text;
+  const doc = migrateExport(parsed);
+  return { doc, damaged: damagedParts(parsed) };
 }
 
 export interface JsonFileBacking extends BackingStore {
-  /** Writes a pending change now (page hidden or unloading). */
+  /** Sends a pending change now (page hidden or unloading); does not wait. */
   flush(): void;
+  /** Flushes and waits for the answer, bounded; what closing the window asks. */
+  beforeClose(): Promise<CloseAnswer>;
   /** Removes the page listeners (tests). */
   dispose(): void;
 }
@@ -29,66 +52,228 @@ export interface JsonFileOptions {
   target?: Window | null;
 }
 
+interface Waiter {
+  version: number;
+  resolve: () => void;
+  reject: (e: Error) => void;
+}
+
 /**
- * The state file: changes are written 300 ms after the last of them (trailing
- * debounce), or at once when the page is hidden or unloads. A write failure is
- * logged; the next change writes the whole Document again.
+ * The state file. Continuous changes are written 300 ms after the last of them
+ * (trailing debounce), or at once when the page is hidden or unloads;
+ * `writeNow` writes at once and settles with the host's answer.
+ *
+ * A failed save keeps the Document pending: it is retried after 1, 2 and 5
+ * seconds and then every 30 seconds, later changes ride along with it, and the
+ * status carries the host's message until a save succeeds.
  */
 export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacking {
   const call: Invoke = opts.invoke ?? bridgeInvoke;
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
-  let pending: Document | null = null;
-  let timer: ReturnType<typeof setTimeout> | null = null;
 
-  function cancelTimer(): void {
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
+  let latest: Document | null = null;
+  // Every persist is one version; the host stores whole Documents, so a stored
+  // version covers every earlier one.
+  let version = 0;
+  let savedVersion = 0;
+  let sentVersion = 0;
+  let inFlight = 0;
+  let failure: string | null = null;
+  let failures = 0;
+  let debounce: ReturnType<typeof setTimeout> | null = null;
+  let retry: ReturnType<typeof setTimeout> | null = null;
+  let retryAt: number | null = null;
+  // Parts of the loaded file that migration dropped: the first save asks the
+  // host to keep a copy of the file before replacing it, and runs alone.
+  let keepCopy: string[] | null = null;
+  let copyInFlight = false;
+  let keptCopy: SaveStatus['keptCopy'] = null;
+  const waiters: Waiter[] = [];
+  let status: SaveStatus = IDLE;
+  const statusListeners = createListeners('save status listener');
+
+  function publish(): void {
+    const next: SaveStatus = { error: failure, saving: inFlight > 0, retryAt, keptCopy };
+    if (next.error === status.error && next.saving === status.saving && next.retryAt === status.retryAt
+      && next.keptCopy === status.keptCopy) return;
+    status = next;
+    statusListeners.notify();
   }
 
-  function flush(): void {
-    cancelTimer();
-    if (!pending) return;
-    const doc = pending;
-    pending = null;
+  function cancelDebounce(): void {
+    if (debounce !== null) clearTimeout(debounce);
+    debounce = null;
+  }
+
+  function cancelRetry(): void {
+    if (retry !== null) clearTimeout(retry);
+    retry = null;
+    retryAt = null;
+  }
+
+  function settleWaiters(upTo: number, error: string | null): void {
+    for (let i = waiters.length - 1; i >= 0; i--) {
+      const w = waiters[i];
+      if (w.version > upTo) continue;
+      waiters.splice(i, 1);
+      if (error === null) w.resolve();
+      else w.reject(new Error(error));
+    }
+  }
+
+  function write(): void {
+    cancelDebounce();
+    // nothing new, or a save carrying the newest change is already on its way
+    if (latest === null || version <= savedVersion || version <= sentVersion || copyInFlight) return;
+    cancelRetry();
+    const v = version;
     let json: string;
     try {
       // serialised now, so the text is the Document as it is at the flush and exportedAt is the flush time
-      json = JSON.stringify(toExport(doc));
+      json = JSON.stringify(toExport(latest));
     } catch (e) {
-      console.error('store_save failed:', e);
+      failed(v, e, false);
       return;
     }
-    call('store_save', { json }).catch((e: unknown) => { console.error('store_save failed:', e); });
+    const withCopy = keepCopy;
+    if (withCopy) copyInFlight = true;
+    sentVersion = v;
+    inFlight++;
+    publish();
+    call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json }).then(
+      (answer) => succeeded(v, answer, withCopy),
+      (e: unknown) => failed(v, e, true, withCopy),
+    );
   }
 
-  const onHide = () => flush();
+  function succeeded(v: number, answer: unknown, withCopy: string[] | null): void {
+    inFlight--;
+    if (v > savedVersion) savedVersion = v;
+    if (withCopy) {
+      copyInFlight = false;
+      keepCopy = null;
+      if (typeof answer === 'string' && answer) keptCopy = { path: answer, parts: withCopy };
+    }
+    // the disk takes writes again
+    failure = null;
+    failures = 0;
+    cancelRetry();
+    settleWaiters(savedVersion, null);
+    if (version > savedVersion && version > sentVersion) write();
+    publish();
+  }
+
+  function failed(v: number, e: unknown, sent: boolean, withCopy: string[] | null = null): void {
+    console.error('store_save failed:', e);
+    if (sent) inFlight--;
+    if (withCopy) copyInFlight = false;
+    if (v <= savedVersion) {
+      publish();
+      return;
+    }
+    // the change is still pending: the next write sends it again
+    if (sentVersion <= v) sentVersion = savedVersion;
+    failure = failureText(e);
+    failures++;
+    settleWaiters(v, failure);
+    scheduleRetry();
+    publish();
+  }
+
+  function scheduleRetry(): void {
+    if (retry !== null) return;
+    const wait = SAVE_RETRY_MS[Math.min(failures, SAVE_RETRY_MS.length) - 1];
+    retryAt = Date.now() + wait;
+    retry = setTimeout(() => {
+      retry = null;
+      retryAt = null;
+      write();
+      publish();
+    }, wait);
+  }
+
+  function writeNow(): Promise<void> {
+    if (version <= savedVersion) return Promise.resolve();
+    const p = new Promise<void>((resolve, reject) => { waiters.push({ version, resolve, reject }); });
+    write();
+    return p;
+  }
+
+  async function beforeClose(): Promise<CloseAnswer> {
+    if (version > savedVersion) {
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const bound = new Promise<void>((resolve) => { timer = setTimeout(resolve, CLOSE_WAIT_MS); });
+      await Promise.race([writeNow().catch(() => {}), bound]);
+      clearTimeout(timer);
+    }
+    return { unsaved: version > savedVersion, error: version > savedVersion ? failure : null };
+  }
+
+  const onHide = () => write();
   const onVisibility = () => {
-    if (target?.document.visibilityState === 'hidden') flush();
+    if (target?.document.visibilityState === 'hidden') write();
   };
   target?.addEventListener('pagehide', onHide);
   target?.addEventListener('beforeunload', onHide);
   target?.document.addEventListener('visibilitychange', onVisibility);
+  if (target) (target as unknown as Record<string, unknown>)[BEFORE_CLOSE_HOOK] = beforeClose;
 
   return {
     kind: 'json-file',
     async load() {
-      return parseStored(await call<unknown>('store_load'));
+      const stored = parseStored(await call<unknown>('store_load'));
+      if (!stored) return undefined;
+      keepCopy = stored.damaged.length > 0 ? stored.damaged : null;
+      return stored.doc;
     },
     persist(doc) {
-      pending = doc;
-      cancelTimer();
-      timer = setTimeout(flush, SAVE_DEBOUNCE_MS);
+      latest = doc;
+      version++;
+      // while saves fail, the retry timer sends the newest Document
+      if (failure !== null) return;
+      cancelDebounce();
+      debounce = setTimeout(write, SAVE_DEBOUNCE_MS);
     },
+    writeNow,
     async eraseBacking() {
-      pending = null;
-      cancelTimer();
-      await call('store_wipe');
+      cancelDebounce();
+      cancelRetry();
+      let answer: unknown;
+      try {
+        answer = await call<unknown>('store_wipe');
+      } catch (e) {
+        // the Document is still pending as it was
+        if (failure !== null) scheduleRetry();
+        else if (version > savedVersion) debounce = setTimeout(write, SAVE_DEBOUNCE_MS);
+        throw e;
+      }
+      // nothing of the erased Document is pending any more
+      latest = null;
+      savedVersion = version;
+      sentVersion = version;
+      failure = null;
+      failures = 0;
+      keepCopy = null;
+      settleWaiters(version, 'The data was erased before it could be saved.');
+      publish();
+      return typeof answer === 'string' && answer ? answer : null;
     },
-    flush,
+    status: () => status,
+    subscribeStatus: statusListeners.subscribe,
+    dismissKeptCopy() {
+      keptCopy = null;
+      publish();
+    },
+    flush: write,
+    beforeClose,
     dispose() {
+      cancelDebounce();
+      cancelRetry();
       target?.removeEventListener('pagehide', onHide);
       target?.removeEventListener('beforeunload', onHide);
       target?.document.removeEventListener('visibilitychange', onVisibility);
+      const t = target as unknown as Record<string, unknown> | null;
+      if (t && t[BEFORE_CLOSE_HOOK] === beforeClose) delete t[BEFORE_CLOSE_HOOK];
     },
   };
 }
@@ -98,13 +283,14 @@ export function createLocalStorageBacking(storage: Storage = globalThis.localSto
   return {
     kind: 'local-storage',
     async load() {
-      return parseStored(storage.getItem(LOCAL_STORAGE_KEY));
+      return parseStored(storage.getItem(LOCAL_STORAGE_KEY))?.doc;
     },
     persist(doc) {
       storage.setItem(LOCAL_STORAGE_KEY, JSON.stringify(toExport(doc)));
     },
     async eraseBacking() {
       storage.removeItem(LOCAL_STORAGE_KEY);
+      return null;
     },
   };
 }

@@ -8,7 +8,7 @@ import { setFetchTransport, toRequestInit } from '../market/fetch';
 import { accountsView, type AccountsSummary } from './accounts';
 import { runChange, runCreate, type ChangeResult, type CreateResult } from './change';
 import { createDataCache, type CacheState } from './data-cache';
-import type { NewAccount } from './provider';
+import type { NewAccount, SaveStatus } from './provider';
 import { createDefaultProvider } from './providers';
 import type { Account, Document } from './schema';
 
@@ -44,14 +44,42 @@ export function useAccounts(): AccountsSummary & { loading: boolean; refetch: ()
   return { loading, ...view, refetch };
 }
 
+/** Where saving stands, for the notice that tells the user; redraws when it changes. */
+export function useSaveStatus(): SaveStatus {
+  return useSyncExternalStore(provider.subscribeSaveStatus, provider.saveStatus, provider.saveStatus);
+}
+
+// How screens change data.
+//
+// A discrete action the user confirms (saving a dialog, adding or deleting a
+// record, an import, a bulk apply, a click that picks a value) goes through
+// `confirmedChange` or `confirmedCreate`: the change is written to disk at once
+// and the result arrives when the host has stored it, so a screen says "Saved"
+// only for what is on disk. On failure the change is put back and `error`
+// holds the host's message; the screen keeps what the user typed.
+//
+// Continuous edits (typing in a field) call the provider directly: they are
+// saved 300 ms after the last of them, and a failed save is retried and shown
+// by the save notice of the frame.
+
+/** A confirmed change; `error` is null once it is stored, else the message. */
+export function confirmedChange(op: () => Promise<unknown>): Promise<ChangeResult> {
+  return runChange(() => provider.confirmed(op));
+}
+
+/** A confirmed creation; `id` once it is stored, else null and the message. */
+export function confirmedCreate(op: () => Promise<{ id: string }>): Promise<CreateResult> {
+  return runCreate(() => provider.confirmed(op));
+}
+
 export function createAccount(input: NewAccount): Promise<CreateResult> {
-  return runCreate(() => provider.accounts.create(input));
+  return confirmedCreate(() => provider.accounts.create(input));
 }
 
 export function updateAccount(id: string, patch: Partial<Omit<Account, 'id'>>): Promise<ChangeResult> {
-  return runChange(() => provider.accounts.update(id, patch));
+  return confirmedChange(() => provider.accounts.update(id, patch));
 }
 
 export function deleteAccount(id: string): Promise<ChangeResult> {
-  return runChange(() => provider.accounts.remove(id));
+  return confirmedChange(() => provider.accounts.remove(id));
 }

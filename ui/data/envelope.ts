@@ -21,6 +21,28 @@ function isPlainObject(v: unknown): v is Record<string, unknown> {
 }
 
 /**
+ * The members of a stored Document that migration will drop or empty because
+ * they are damaged (a collection that is not a list, entries that are not
+ * records, a wallet, settings or meta that is not an object). Missing or null
+ * members are not damage: nothing is lost with them.
+ */
+export function damagedParts(input: unknown): string[] {
+  if (!isPlainObject(input) || !isPlainObject(input.data)) return [];
+  const data = input.data;
+  const out: string[] = [];
+  for (const key of COLLECTIONS) {
+    const v = data[key];
+    if (v === undefined || v === null) continue;
+    if (!Array.isArray(v) || !v.every((e) => e === null || isPlainObject(e))) out.push(key);
+  }
+  for (const key of ['wallet', 'settings', 'meta']) {
+    const v = data[key];
+    if (v !== undefined && v !== null && !isPlainObject(v)) out.push(key);
+  }
+  return out;
+}
+
+/**
  * Validates a parsed envelope and returns its Document in the current shape.
  * Throws an Error with the user-facing message when the input is refused.
  */

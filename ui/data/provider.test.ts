@@ -328,7 +328,7 @@ describe('whole provider', () => {
     expect(JSON.parse(mem.persisted.at(-1)!).transactions).toEqual([]);
   });
 
-  it('a failed erase fails wipe after emptying memory, persisting and notifying nothing', async () => {
+  it('a failed erase fails wipe and keeps the Document, persisting and notifying nothing', async () => {
     const m = memoryBacking();
     const q = createProvider({ ...m.backing, eraseBacking: async () => { throw 'store_wipe refused'; } });
     await q.transactions.create(tx);
@@ -337,7 +337,8 @@ describe('whole provider', () => {
     await expect(q.wipe()).rejects.toBe('store_wipe refused');
     expect(m.persisted).toHaveLength(1);
     expect(n).toBe(0);
-    expect(await q.transactions.list()).toEqual([]);
+    // an empty Document in memory would be saved over the stored one by the next change
+    expect(await q.transactions.list()).toHaveLength(1);
   });
 
   it('a failing write fails the operation after the change, before listeners', async () => {
@@ -365,5 +366,89 @@ describe('whole provider', () => {
       console.error = err;
     }
     expect(seen).toEqual(['x', 'y', 'y']);
+  });
+});
+
+describe('confirmed changes', () => {
+  const turns = async () => { for (let i = 0; i < 20; i++) await Promise.resolve(); };
+  // A backing whose writeNow settles when the test says so.
+  function gatedBacking() {
+    const m = memoryBacking();
+    const gates: { resolve: () => void; reject: (e: Error) => void }[] = [];
+    const backing: BackingStore = {
+      ...m.backing,
+      writeNow: () => new Promise<void>((resolve, reject) => { gates.push({ resolve, reject }); }),
+    };
+    return { backing, persisted: m.persisted, gates };
+  }
+
+  it('settles only when the backing has stored the change', async () => {
+    const g = gatedBacking();
+    const q = createProvider(g.backing);
+    let done = false;
+    const pending = q.confirmed(() => q.transactions.create(tx)).then((r) => { done = true; return r; });
+    await turns();
+    expect(done).toBe(false);
+    expect(g.gates).toHaveLength(1);
+    g.gates[0].resolve();
+    expect((await pending).merchant).toBe('Cafe');
+    expect(await q.transactions.list()).toHaveLength(1);
+  });
+
+  // Each case: what is there before, the change, and what a later change does
+  // meanwhile; after the failed save only the change itself is undone.
+  const cases: Array<{ name: string; run: (q: StorageProvider, ids: string[]) => Promise<unknown>; expected: string[] }> = [
+    { name: 'a creation is dropped', run: (q) => q.transactions.create({ ...tx, merchant: 'New' }), expected: ['A', 'B', 'Later'] },
+    { name: 'an update gets its former value', run: (q, ids) => q.transactions.update(ids[0], { merchant: 'Changed' }), expected: ['A', 'B', 'Later'] },
+    { name: 'a removal comes back in its place', run: (q, ids) => q.transactions.remove(ids[0]), expected: ['A', 'B', 'Later'] },
+    {
+      name: 'a change that fails part way is undone whole',
+      run: async (q, ids) => { await q.transactions.update(ids[0], { merchant: 'X' }); await q.transactions.update('missing', {}); },
+      expected: ['A', 'B', 'Later'],
+    },
+    {
+      name: 'an import puts back the former Document',
+      run: (q) => q.importAll(toExport({ ...emptyData(), transactions: [{ id: 'z', merchant: 'Imported' } as never] })),
+      expected: ['A', 'B', 'Later'],
+    },
+  ];
+
+  for (const c of cases) {
+    it(`on a failed save, ${c.name}; a change made meanwhile stays`, async () => {
+      const g = gatedBacking();
+      const q = createProvider(g.backing);
+      const a = await q.transactions.create({ ...tx, merchant: 'A' });
+      const b = await q.transactions.create({ ...tx, merchant: 'B' });
+      await q.settings.patch({ displayName: 'Before' });
+      const pending = q.confirmed(() => c.run(q, [a.id, b.id]));
+      const outcome = pending.then(() => null, (e: unknown) => e);
+      await turns();
+      // meanwhile, a change that has nothing to do with it
+      await q.transactions.create({ ...tx, merchant: 'Later' });
+      if (g.gates.length) g.gates[0].reject(new Error('No space left on device'));
+      const e = await outcome;
+      expect(e).toBeInstanceOf(Error);
+      expect((await q.transactions.list()).map((t) => t.merchant)).toEqual(c.expected);
+      expect((await q.settings.get()).displayName).toBe('Before');
+      // the Document handed to the backing last is the put-back one
+      expect(JSON.parse(g.persisted.at(-1)!).transactions.map((t: { merchant: string }) => t.merchant)).toEqual(c.expected);
+    });
+  }
+
+  it('puts back settings and the wallet a failed change replaced, and notifies', async () => {
+    const g = gatedBacking();
+    const q = createProvider(g.backing);
+    let n = 0;
+    q.subscribe(() => n++);
+    const out = q.confirmed(async () => {
+      await q.settings.patch({ displayName: 'Grace' });
+      await q.wallet.setManualBalance(1.5);
+    }).catch((e: unknown) => e);
+    await turns();
+    g.gates[0].reject(new Error('Read-only file system'));
+    await out;
+    expect((await q.settings.get()).displayName).toBe('');
+    expect((await q.wallet.get()).mode).toBeNull();
+    expect(n).toBe(3);
   });
 });

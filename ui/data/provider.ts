@@ -16,6 +16,18 @@ import { uuidv7 } from './uuid';
 
 export type BackingKind = 'json-file' | 'local-storage';
 
+/** Where saving stands, for the notice that tells the user. */
+export interface SaveStatus {
+  /** The host's message of the last failed save, while changes wait to be saved; else null. */
+  error: string | null;
+  /** A save is on its way to the host. */
+  saving: boolean;
+  /** When the next automatic retry runs (milliseconds since the epoch), while saves fail. */
+  retryAt: number | null;
+  /** Where a copy of a damaged data file was kept before it was first saved over, and which parts were damaged. */
+  keptCopy: { path: string; parts: string[] } | null;
+}
+
 /** The adapter under a provider that keeps the stored copy. */
 export interface BackingStore {
   kind: BackingKind;
@@ -23,7 +35,17 @@ export interface BackingStore {
   load(): Promise<Document | undefined>;
   /** Takes the current Document after a change; may write at once or later; never waits. */
   persist(doc: Document): void;
-  eraseBacking?(): Promise<void>;
+  /**
+   * Deletes the stored copy. May answer where an unreadable stored copy was
+   * kept aside instead of being deleted.
+   */
+  eraseBacking?(): Promise<string | null | void>;
+  /** Writes what `persist` was given now and settles when it is stored. Backings that write in `persist` need not have it. */
+  writeNow?(): Promise<void>;
+  status?(): SaveStatus;
+  subscribeStatus?(listener: Listener): () => void;
+  /** Forgets the kept-copy note once the user has read it. */
+  dismissKeptCopy?(): void;
 }
 
 export type { Listener };
@@ -101,13 +123,31 @@ export interface ImportCounts {
 
 type Patch<T> = Partial<Omit<T, 'id'>> & Record<string, unknown>;
 
+export interface WipeResult {
+  /** Where an unreadable data file was kept instead of being deleted; null when there was none. */
+  keptAside: string | null;
+}
+
 export interface StorageProvider {
   kind(): BackingKind;
   init(): Promise<void>;
   exportAll(): Promise<StoreEnvelope>;
   importAll(envelope: unknown): Promise<ImportCounts>;
-  wipe(): Promise<void>;
+  wipe(): Promise<WipeResult>;
   subscribe(listener: Listener): () => void;
+  /**
+   * Runs a discrete change the user confirmed (a dialog's save, a delete, an
+   * import, a bulk apply) and writes it at once: resolves with the change's
+   * result once the host has stored it. When the change or the save fails, the
+   * records it touched are put back (later changes stay) and the failure is
+   * passed on, so what the screen shows never claims more than is on disk.
+   */
+  confirmed<T>(change: () => Promise<T>): Promise<T>;
+  /** Writes the current Document now; resolves once it is stored, fails with the host's message. */
+  saveNow(): Promise<void>;
+  saveStatus(): SaveStatus;
+  subscribeSaveStatus(listener: Listener): () => void;
+  dismissKeptCopy(): void;
   transactions: {
     list(): Promise<Transaction[]>;
     create(input: NewTransaction): Promise<Transaction>;
@@ -163,6 +203,65 @@ function carries(o: object, key: string): boolean {
 
 function bySortOrder(a: Account, b: Account): number {
   return (Number(a.sortOrder) || 0) - (Number(b.sortOrder) || 0);
+}
+
+const NO_STATUS: SaveStatus = { error: null, saving: false, retryAt: null, keptCopy: null };
+
+/** The Document as it stands: its own lists (records are never changed in place, lists are). */
+function snapshot(doc: Document): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(doc)) out[k] = Array.isArray(v) ? v.slice() : v;
+  return out;
+}
+
+type Rec = { id?: unknown };
+
+/**
+ * `cur` with the records a change turned `before` into `after` put back:
+ * records it made are dropped, records it replaced get their former value,
+ * records it removed return to their place. Records changed since are kept.
+ */
+function revertList(cur: Rec[], before: Rec[], after: Rec[]): Rec[] {
+  const had = new Set(before);
+  const made = new Set(after.filter((r) => !had.has(r)));
+  const beforeById = new Map<unknown, Rec>();
+  for (const r of before) if (r.id !== undefined) beforeById.set(r.id, r);
+  const afterIds = new Set(after.map((r) => r.id).filter((id) => id !== undefined));
+  const stillThere = new Set(after);
+  const out: Rec[] = [];
+  for (const r of cur) {
+    if (!made.has(r)) out.push(r);
+    else {
+      const old = r.id !== undefined ? beforeById.get(r.id) : undefined;
+      if (old) out.push(old);
+    }
+  }
+  const present = new Set(out);
+  before.forEach((r, i) => {
+    const removed = !stillThere.has(r) && (r.id === undefined || !afterIds.has(r.id));
+    if (removed && !present.has(r)) out.splice(Math.min(i, out.length), 0, r);
+  });
+  return out;
+}
+
+function revertChange(cur: Document, before: Record<string, unknown>, after: Record<string, unknown>): Document | null {
+  const out: Record<string, unknown> = { ...cur };
+  let changed = false;
+  for (const k of new Set([...Object.keys(before), ...Object.keys(after)])) {
+    const b = before[k];
+    const a = after[k];
+    const c = (cur as Record<string, unknown>)[k];
+    if (Array.isArray(b) && Array.isArray(a) && Array.isArray(c)) {
+      if (a.length === b.length && a.every((r, i) => r === b[i])) continue;
+      out[k] = revertList(c as Rec[], b as Rec[], a as Rec[]);
+      changed = true;
+    } else if (a !== b && c === a) {
+      if (b === undefined) delete out[k];
+      else out[k] = b;
+      changed = true;
+    }
+  }
+  return changed ? (out as Document) : null;
 }
 
 export function createProvider(backing: BackingStore): StorageProvider {
@@ -488,11 +587,50 @@ export function createProvider(backing: BackingStore): StorageProvider {
       return { transactions: next.transactions.length, goals: next.goals.length, accounts: next.accounts.length };
     },
     async wipe() {
+      const before = doc;
       doc = emptyData();
-      if (backing.eraseBacking) await backing.eraseBacking();
+      let keptAside: string | null = null;
+      try {
+        if (backing.eraseBacking) keptAside = (await backing.eraseBacking()) || null;
+      } catch (e) {
+        // The stored copy is still there: so is the Document, or the next
+        // change would save an empty one over it.
+        doc = before;
+        throw e;
+      }
       commit();
+      return { keptAside };
     },
     subscribe: listeners.subscribe,
+    async confirmed(change) {
+      const before = snapshot(doc);
+      let after: Record<string, unknown> | null = null;
+      try {
+        const out = await change();
+        after = snapshot(doc);
+        if (backing.writeNow) await backing.writeNow();
+        return out;
+      } catch (e) {
+        const reverted = revertChange(doc, before, after ?? snapshot(doc));
+        if (reverted) {
+          doc = reverted;
+          try {
+            commit();
+          } catch (again) {
+            // the screens still learn that the change is gone
+            console.error('[data] saving the put-back Document failed:', again);
+            listeners.notify();
+          }
+        }
+        throw e;
+      }
+    },
+    async saveNow() {
+      if (backing.writeNow) await backing.writeNow();
+    },
+    saveStatus: () => backing.status?.() ?? NO_STATUS,
+    subscribeSaveStatus: (l) => backing.subscribeStatus?.(l) ?? (() => {}),
+    dismissKeptCopy: () => backing.dismissKeptCopy?.(),
     transactions, goals, accounts, wallet, plaidItems, settings,
   };
 }

@@ -11,8 +11,14 @@ const deps: BackupDeps = {
   openFileDialog: (opts) => openFileDialog(opts),
   invoke: (cmd, args) => invoke(cmd, args),
   exportAll: () => provider.exportAll(),
-  importAll: (envelope) => provider.importAll(envelope),
-  patchSettings: (patch) => provider.settings.patch(patch),
+  // a restore answers once the restored Document is on disk; a failure puts the current one back
+  importAll: (envelope) => provider.confirmed(() => provider.importAll(envelope)),
+  // The time is true once the file is written, so it is not put back when the
+  // save fails: it stays pending, is retried, and the save notice shows.
+  patchSettings: async (patch) => {
+    await provider.settings.patch(patch);
+    await provider.saveNow();
+  },
   nowIso,
 };
 

@@ -1,8 +1,7 @@
 // Assembles the shell context from the cache, the route and the frame's own
 // state (dialog key, transaction sheet, notification list, preferences).
 import { useCallback, useMemo, useReducer, useState } from 'react';
-import { provider, useAccounts, useCache } from '../data/cache';
-import { runChange } from '../data/change';
+import { confirmedChange, provider, useAccounts, useCache } from '../data/cache';
 import { now, nowIso } from '../data/clock';
 import type { Document } from '../data/schema';
 import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../features/context';
@@ -16,7 +15,7 @@ import { buildSummary } from './summary';
 import { useRoute } from './useRoute';
 import { plaidView, userNameOf } from './views';
 
-const storePrefs: PrefsStore = (patch) => runChange(() => provider.settings.patch({ ...patch } as Record<string, unknown>));
+const storePrefs: PrefsStore = (patch) => confirmedChange(() => provider.settings.patch({ ...patch } as Record<string, unknown>));
 
 function localStore(): Storage | undefined {
   try {

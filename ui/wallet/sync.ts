@@ -32,7 +32,7 @@ export interface WalletOperations {
   walletDisconnect(): Promise<void>;
 }
 
-type WalletProvider = Pick<StorageProvider, 'wallet' | 'settings'>;
+type WalletProvider = Pick<StorageProvider, 'wallet' | 'settings'> & Partial<Pick<StorageProvider, 'confirmed'>>;
 
 function acceptedKey(key: unknown): string {
   const check = validateXpub(typeof key === 'string' ? key : '');
@@ -54,6 +54,12 @@ export function createWalletOperations(provider: WalletProvider, scan: Scanner =
     return (await scan(xpub, signal, onProgress)).btc;
   }
 
+  // What the user confirms in a dialog is stored at once and answered when it
+  // is on disk; a failure puts it back.
+  function confirmed(change: () => Promise<void>): Promise<void> {
+    return provider.confirmed ? provider.confirmed(change) : change();
+  }
+
   async function snapshot(balanceBtc: number): Promise<void> {
     await provider.wallet.addSnapshot({
       ts: nowIso(),
@@ -70,25 +76,29 @@ export function createWalletOperations(provider: WalletProvider, scan: Scanner =
 
     async walletSync(req = {}) {
       let balance: number;
+      let store: () => Promise<void>;
       if (req.xpub) {
         const xpub = acceptedKey(req.xpub);
         balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
-        await provider.wallet.saveXpub(xpub, balance);
+        store = () => provider.wallet.saveXpub(xpub, balance);
       } else if (req.manual_btc !== undefined) {
         balance = amount(req.manual_btc);
-        await provider.wallet.setManualBalance(balance);
+        store = () => provider.wallet.setManualBalance(balance);
       } else {
         const wallet = await provider.wallet.get();
         if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
         balance = await scanWithSettings(wallet.xpub);
-        await provider.wallet.setBalance(balance);
+        store = () => provider.wallet.setBalance(balance);
       }
-      await snapshot(balance);
+      await confirmed(async () => {
+        await store();
+        await snapshot(balance);
+      });
       return { balance_btc: balance };
     },
 
     async walletDisconnect() {
-      await provider.wallet.clear();
+      await confirmed(() => provider.wallet.clear());
     },
   };
 }

@@ -3,7 +3,7 @@
 import type { TxnRow } from '../context';
 import { iconLabelIn, INCOME_SOURCES, SPEND_ICONS, type IconInfo } from '../icons/icons';
 import { categoryLabel, type CategoryCode } from '../transactions/categories';
-import { bulkUpdateTransactions, type Result } from '../transactions/ops';
+import { bulkUpdateGroups, bulkUpdateTransactions, type Result } from '../transactions/ops';
 
 export type Side = 'spend' | 'income';
 export type Scope = 'period' | 'all';
@@ -105,18 +105,14 @@ export interface ApplyOutcome extends Result {
   undo: (() => Promise<Result>) | null;
 }
 
-/** Applies the changes to the rows; on success gives the count and the operation that puts them back. */
+/**
+ * Applies the changes to the rows as one change (all or none); on success gives
+ * the count and the operation that puts them back, itself all or none.
+ */
 export async function applyBulk(rows: readonly TxnRow[], changes: BulkChanges): Promise<ApplyOutcome> {
   const before = rows.map((r) => ({ id: r.id, c: r.c, i: r.i }));
   const res = await bulkUpdateTransactions(before.map((r) => r.id), changes);
   if (res.error) return { error: res.error, count: 0, undo: null };
   const groups = undoGroups(before, changes);
-  const undo = async (): Promise<Result> => {
-    for (const g of groups) {
-      const r = await bulkUpdateTransactions(g.ids, g.changes);
-      if (r.error) return r;
-    }
-    return { error: null };
-  };
-  return { error: null, count: before.length, undo };
+  return { error: null, count: before.length, undo: () => bulkUpdateGroups(groups) };
 }

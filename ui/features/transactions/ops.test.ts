@@ -67,12 +67,12 @@ describe('bulk changes', () => {
     expect((await stored())[0].category).toBe('wasteful');
   });
 
-  it('stops at the first failure; the ones before it stay changed', async () => {
+  it('is all or nothing: a failure part way changes none of them', async () => {
     const a = (await logTransaction(base)).id!;
     const b = (await logTransaction(base)).id!;
     expect(await bulkUpdateTransactions([a, 'missing', b], { c: 'b' })).toEqual({ error: 'transaction not found' });
     const byId = Object.fromEntries((await stored()).map((t) => [t.id, t.category]));
-    expect(byId).toEqual({ [a]: 'bitcoin', [b]: 'wasteful' });
+    expect(byId).toEqual({ [a]: 'wasteful', [b]: 'wasteful' });
   });
 
   it('apply then undo puts back each former category and icon', async () => {

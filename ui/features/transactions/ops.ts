@@ -1,7 +1,8 @@
-// Changes to transactions. None of these fail: each gives `error` null or the
-// provider's message.
-import { provider } from '../../data/cache';
-import { runChange, runCreate, type ChangeResult } from '../../data/change';
+// Changes to transactions. None of these fail: each gives `error` null once the
+// change is stored, or the message of the provider or of the failed save (the
+// change is then put back).
+import { confirmedChange, confirmedCreate, provider } from '../../data/cache';
+import type { ChangeResult } from '../../data/change';
 import type { Transaction } from '../../data/schema';
 import { getBtcPrice } from '../../market/spot';
 import { CATEGORY_NAME, type CategoryCode } from './categories';
@@ -22,7 +23,7 @@ export interface NewTransaction {
 }
 
 export async function logTransaction(t: NewTransaction): Promise<Result & { id: string | null }> {
-  return runCreate(async () => {
+  return confirmedCreate(async () => {
     const settings = await provider.settings.get();
     if (settings.txnMode === 'auto') throw new Error(AUTO_SYNC_REFUSAL);
     return provider.transactions.create({
@@ -63,22 +64,35 @@ export function toPatch(ch: RowChanges): Partial<Transaction> {
 }
 
 export function updateTransaction(id: string, ch: RowChanges): Promise<Result> {
-  return runChange(() => provider.transactions.update(id, toPatch(ch)));
+  return confirmedChange(() => provider.transactions.update(id, toPatch(ch)));
 }
 
 export function removeTransaction(id: string): Promise<Result> {
-  return runChange(() => provider.transactions.remove(id));
+  return confirmedChange(() => provider.transactions.remove(id));
 }
 
-/** One after another in list order; stops at the first failure (earlier ones stay changed). */
-export async function bulkUpdateTransactions(ids: readonly string[], ch: Pick<RowChanges, 'c' | 'i'>): Promise<Result> {
-  if (ids.length === 0 || (ch.c === undefined && ch.i === undefined)) return { error: null };
-  const changes: RowChanges = {};
-  if (ch.c !== undefined) changes.c = ch.c;
-  if (ch.i !== undefined) changes.i = ch.i;
-  for (const id of ids) {
-    const r = await updateTransaction(id, changes);
-    if (r.error) return r;
-  }
-  return { error: null };
+export type BulkRowChanges = Pick<RowChanges, 'c' | 'i'>;
+
+/**
+ * The same changes to every listed transaction, as one change: all of them are
+ * stored, or (at the first failure, or when the save fails) none.
+ */
+export function bulkUpdateTransactions(ids: readonly string[], ch: BulkRowChanges): Promise<Result> {
+  return bulkUpdateGroups([{ ids, changes: ch }]);
+}
+
+/** Several groups of bulk changes (an undo puts back one group per former value) as one change. */
+export async function bulkUpdateGroups(groups: ReadonlyArray<{ ids: readonly string[]; changes: BulkRowChanges }>): Promise<Result> {
+  const work = groups
+    .filter((g) => g.ids.length > 0 && (g.changes.c !== undefined || g.changes.i !== undefined))
+    .map((g) => {
+      const changes: RowChanges = {};
+      if (g.changes.c !== undefined) changes.c = g.changes.c;
+      if (g.changes.i !== undefined) changes.i = g.changes.i;
+      return { ids: g.ids, patch: toPatch(changes) };
+    });
+  if (work.length === 0) return { error: null };
+  return confirmedChange(async () => {
+    for (const g of work) for (const id of g.ids) await provider.transactions.update(id, g.patch);
+  });
 }

@@ -12,6 +12,7 @@ import { BackupBanner } from './BackupBanner';
 import { DialogLayer, preloadDialogs } from './DialogLayer';
 import { Header } from './Header';
 import { NotificationPanel } from './NotificationPanel';
+import { SaveNotice } from './SaveNotice';
 import { SectionScreen } from './SectionScreen';
 import { Sidebar } from './Sidebar';
 import { TabBar } from './TabBar';
@@ -65,6 +66,7 @@ export function Frame() {
             openNotifs={ctx.openNotifs} go={ctx.go} userLoading={ctx.userLoading}
             userName={ctx.userName} userInitial={ctx.userInitial} currency={ctx.currency}
           />
+          <SaveNotice />
           <BackupBanner loading={ctx.userLoading} data={doc} onBackUp={() => ctx.go('settings')} />
           <main ref={content} className={styles.content} id="content" aria-label={title}>
             <SectionScreen key={ctx.route} route={ctx.route} />

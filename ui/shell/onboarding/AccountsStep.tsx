@@ -17,6 +17,10 @@ type FormKind = 'account' | 'liability';
 
 export const ADD_FAILED = "Couldn't add — check your connection and try again.";
 
+export function removeFailedText(name: string): string {
+  return `Couldn't remove ${name} — it is still saved.`;
+}
+
 function AccountForm({ kind, unit, onAdded, onCancel }: {
   kind: FormKind; unit: 'btc' | 'sats'; onAdded: (row: Row) => void; onCancel: () => void;
 }) {
@@ -83,6 +87,7 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
 export function AccountsStep({ answers, next }: StepProps) {
   const [rows, setRows] = useState<Row[]>([]);
   const [form, setForm] = useState<{ kind: FormKind; n: number } | null>(null);
+  const [removeError, setRemoveError] = useState<{ text: string; detail: string } | null>(null);
   const unit = (answers.btcDenom || answers.denom) === 'btc' ? 'btc' : 'sats';
 
   useEffect(() => {
@@ -91,10 +96,20 @@ export function AccountsStep({ answers, next }: StepProps) {
     return () => { open = false; };
   }, []);
 
-  const remove = (row: Row) => {
+  // The row goes at once; when the delete is not stored, it comes back where it was, with the reason.
+  const remove = async (row: Row) => {
+    setRemoveError(null);
+    const at = rows.findIndex((r) => r.id === row.id);
     setRows((rs) => rs.filter((r) => r.id !== row.id));
-    // the row is already gone from the list; a failed delete is not reported
-    void deleteAccount(row.id);
+    const r = await deleteAccount(row.id);
+    if (!r.error) return;
+    setRows((rs) => {
+      if (rs.some((x) => x.id === row.id)) return rs;
+      const next = rs.slice();
+      next.splice(at < 0 ? next.length : Math.min(at, next.length), 0, row);
+      return next;
+    });
+    setRemoveError({ text: removeFailedText(row.name), detail: r.error });
   };
   const net = rows.reduce((s, r) => s + (r.isLiability ? -r.balanceUsd : r.balanceUsd), 0);
   const open = (kind: FormKind) => setForm((f) => ({ kind, n: (f?.n ?? 0) + 1 }));
@@ -123,12 +138,17 @@ export function AccountsStep({ answers, next }: StepProps) {
                   <span className={r.isLiability ? a.neg : ''}>{r.isLiability ? '−' : ''}{fmtFiat(r.balanceUsd)}</span>
                   <span className={styles.cardSub}>{fmtSats(usdToSats(r.balanceUsd))} sats</span>
                 </span>
-                <button type="button" className={a.remove} aria-label={`Remove ${r.name}`} onClick={() => remove(r)}>×</button>
+                <button type="button" className={a.remove} aria-label={`Remove ${r.name}`} onClick={() => void remove(r)}>×</button>
               </li>
             ))}
           </ul>
           <div className={a.net}><span>Net Balance</span><span>{fmtFiat(net)}</span></div>
         </div>
+      )}
+      {removeError && (
+        <p className={styles.error} role="alert">
+          {removeError.text} <span className={a.detail}>{removeError.detail}</span>
+        </p>
       )}
       {form ? (
         <AccountForm

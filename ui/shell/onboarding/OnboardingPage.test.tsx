@@ -5,7 +5,7 @@ import { provider, ready } from '../../data/cache';
 import { initialAnswers } from './answers';
 import { DRAFT_IDX_KEY, DRAFT_KEY, DRAFT_TS_KEY } from './draft';
 import { SAVE_FAILED_ALERT } from './FlowSteps';
-import { OnboardingPage } from './OnboardingPage';
+import { DRAFT_NOT_KEPT, OnboardingPage } from './OnboardingPage';
 import { stepIndex } from './steps';
 
 // the page keeps the price fresh; it asks a local fake, never the real providers
@@ -80,4 +80,17 @@ it('draws the top bar per step: no back on the wallet step, skip where allowed (
   expect(screen.getByRole('button', { name: 'Back' })).toBeDisabled();
   expect(screen.queryByRole('progressbar')).toBeNull();
   expect(screen.getByRole('button', { name: 'Skip' })).toBeEnabled();
+});
+
+it('says so when the draft cannot be kept, instead of only logging it', async () => {
+  localStorage.clear();
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  render(<OnboardingPage onFinished={() => {}} />);
+  expect(screen.queryByText(DRAFT_NOT_KEPT)).toBeNull();
+  const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => { throw new DOMException('full', 'QuotaExceededError'); });
+  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Let's build it/ })); });
+  expect(screen.getByText(DRAFT_NOT_KEPT)).toBeInTheDocument();
+  setItem.mockRestore();
+  await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Back' })); });
+  await vi.waitFor(() => expect(screen.queryByText(DRAFT_NOT_KEPT)).toBeNull());
 });

@@ -8,6 +8,7 @@ import { clearDraft, loadDraft, writeDraftAnswers, writeDraftIndex } from './dra
 import { LAST_STEP, STEPS, backDisabled, hasTopBar, progressSegments, type StepKey } from './steps';
 import { createPageSaver } from './store';
 import { TopBar } from './TopBar';
+import { SaveNotice } from '../frame/SaveNotice';
 import { IntroStep } from './IntroStep';
 import { ConvictionStep, JourneyStep, MotivationsStep, NameStep, StackingStep, StorageStep } from './AboutSteps';
 import { CurrencyStep, DenomStep, GoalStep, WeakStep } from './MoneySteps';
@@ -38,12 +39,21 @@ const QUESTIONS: Partial<Record<StepKey, ComponentType<StepProps>>> = {
   reveal: RevealStep,
 };
 
-/** Local storage may be full or unavailable; the questionnaire goes on without its draft. */
-function keep(write: () => void) {
+export const DRAFT_NOT_KEPT =
+  "Your answers can't be kept as a draft on this computer right now, so leaving before the end would lose them. "
+  + 'Everything is saved when you finish.';
+
+/**
+ * Local storage may be full or unavailable; the questionnaire goes on without
+ * its draft, and says so. False when the write failed.
+ */
+function keep(write: () => void): boolean {
   try {
     write();
+    return true;
   } catch (e) {
     console.error('[onboarding] draft not saved:', e);
+    return false;
   }
 }
 
@@ -65,19 +75,20 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   const [index, setIndex] = useState(start.index);
   const [saver] = useState(createPageSaver);
   const [scrolled, setScrolled] = useState(false);
+  const [draftKept, setDraftKept] = useState(true);
   const scroller = useRef<HTMLDivElement>(null);
   const first = useRef({ answers: true, index: true });
 
   useEffect(() => {
     if (first.current.answers) { first.current.answers = false; return; }
-    keep(() => writeDraftAnswers(localStorage, answers, nowMs()));
+    setDraftKept(keep(() => writeDraftAnswers(localStorage, answers, nowMs())));
   }, [answers]);
 
   useEffect(() => {
     scroller.current?.scrollTo?.({ top: 0 });
     setScrolled(false);
     if (first.current.index) { first.current.index = false; return; }
-    keep(() => writeDraftIndex(localStorage, index));
+    setDraftKept(keep(() => writeDraftIndex(localStorage, index)));
   }, [index]);
 
   const update = useCallback((patch: Partial<Answers>) => setAnswers((a) => ({ ...a, ...patch })), []);
@@ -121,6 +132,10 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
         />
       )}
       <main className={styles.scroll} ref={scroller} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 4)}>
+        <div className={styles.notices}>
+          <SaveNotice inset={false} />
+          {!draftKept && step.key !== 'done' && <p className={styles.draftNotice} role="status">{DRAFT_NOT_KEPT}</p>}
+        </div>
         {body}
       </main>
     </div>

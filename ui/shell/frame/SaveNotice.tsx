@@ -1,0 +1,49 @@
+// The save notice: while changes wait to be saved after a failed save, a
+// persistent line says so, with the host's message and "Try again"; it goes
+// away after the next good save. It also tells once where a copy of a damaged
+// data file was kept.
+import { useState } from 'react';
+import { provider, useSaveStatus } from '../../data/cache';
+import { SAVE_FAILED_TITLE, SAVE_FAILED_TEXT, keptCopyText } from '../saveTexts';
+import styles from './SaveNotice.module.css';
+
+export function SaveNotice({ inset = true }: { inset?: boolean }) {
+  const status = useSaveStatus();
+  const [trying, setTrying] = useState(false);
+  const cls = `${styles.notice} ${inset ? styles.inset : ''}`;
+
+  if (status.error !== null) {
+    const busy = trying || status.saving;
+    const tryAgain = () => {
+      setTrying(true);
+      // the outcome shows in the status: the notice goes, or its message changes
+      provider.saveNow().catch(() => {}).finally(() => setTrying(false));
+    };
+    return (
+      <div className={`${cls} ${styles.failed}`} role="region" aria-label="Unsaved changes">
+        <div className={styles.text} aria-live="polite">
+          <strong>{SAVE_FAILED_TITLE}</strong>
+          <span>{SAVE_FAILED_TEXT}</span>
+          <code className={styles.detail}>{status.error}</code>
+        </div>
+        <button type="button" className={styles.action} onClick={tryAgain} disabled={busy} aria-busy={busy || undefined}>
+          {busy ? 'Saving…' : 'Try again'}
+        </button>
+      </div>
+    );
+  }
+
+  if (status.keptCopy) {
+    return (
+      <div className={`${cls} ${styles.info}`} role="region" aria-label="Damaged data kept">
+        <div className={styles.text} aria-live="polite">
+          <strong>Part of your saved data couldn't be read.</strong>
+          <span>{keptCopyText(status.keptCopy.parts)}</span>
+          <code className={styles.detail}>{status.keptCopy.path}</code>
+        </div>
+        <button type="button" className={styles.action} onClick={() => provider.dismissKeptCopy()}>OK</button>
+      </div>
+    );
+  }
+  return null;
+}
