@@ -1,6 +1,6 @@
 // The data layer in the real app: the live price arrives through the host's
-// HTTP facility, and a change typed into a form reaches the encrypted state
-// file about 300 ms later and is there after a restart.
+// HTTP facility, and a transaction saved in the form is in the encrypted state
+// file before the form says "Saved ✓", and is there after a restart.
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -61,7 +61,7 @@ after(() => prices?.close());
 
 const mtime = () => (existsSync(stateFile) ? statSync(stateFile).mtimeMs : 0);
 
-it('shows the live price fetched by the host and saves a typed transaction about 300 ms later', async (t) => {
+it('shows the live price fetched by the host and says "Saved ✓" only once the transaction is on disk', async (t) => {
   const app = await launchApp(APP, env);
   try {
     // an onboarded Document, stored the way the page stores it
@@ -92,12 +92,12 @@ it('shows the live price fetched by the host and saves a typed transaction about
     const before = mtime();
     await step(app, 'click', 'Save transaction');
     const clicked = Date.now();
-    await until(async () => mtime() !== before, 'the state file to be written', 5000).catch(async (e) => {
+    // a confirmed action is written at once, not after the typing delay
+    await until(async () => (await read(app, '[role=dialog] button[type=submit]')) === 'Saved ✓', '"Saved ✓"', 5000).catch(async (e) => {
       throw new Error(`${e.message}; dialog: ${await read(app, '[role=dialog]')}`);
     });
-    const elapsed = Date.now() - clicked;
-    t.diagnostic(`state file written ${elapsed} ms after the save click`);
-    assert.ok(elapsed >= 200 && elapsed < 3000, `written ${elapsed} ms after the change`);
+    assert.notEqual(mtime(), before, 'the state file was written before the form said so');
+    t.diagnostic(`confirmed ${Date.now() - clicked} ms after the save click`);
     const sealed = readFileSync(stateFile);
     assert.ok(!sealed.includes(Buffer.from('Corner Cafe')), 'the state file is sealed');
   } finally {
