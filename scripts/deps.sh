@@ -12,6 +12,9 @@ APT_PACKAGES=(
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth imagemagick
   webkit2gtk-driver chromium argon2 fonts-dejavu-core xdotool
   nodejs
+  # install and packaging: icons, desktop entry, metainfo, the .deb and its checks
+  librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils
+  dpkg-dev fakeroot lintian
 )
 
 missing=()

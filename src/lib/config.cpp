@@ -1,6 +1,7 @@
 #include "config.hpp"
 
 #include "ui_assets.hpp"
+#include "window_icon.hpp"
 
 namespace vantrel {
 
@@ -33,6 +34,7 @@ shell::AppConfig app_config(shell::CommandHandler commands) {
   c.version = kVersion;
   c.identifier = kIdentifier;
   c.scheme = kAppScheme;
+  c.deep_link_scheme = kDeepLinkScheme;
   c.window = {.label = "main",
               .title = "Vantrel",
               .entry = "index.html",
@@ -44,7 +46,7 @@ shell::AppConfig app_config(shell::CommandHandler commands) {
   c.permissions = main_window_permissions();
   c.assets = &ui_assets();
   c.commands = std::move(commands);
-  c.icon = window_icon();
+  c.icon = window_icon_pixels();
   c.config_env = "VANTREL_CONFIG";
   c.config_global = "__VANTREL_CONFIG__";
   return c;

@@ -14,8 +14,9 @@ inline constexpr std::string_view kPackageName = "vantrel-desktop";
 inline constexpr std::string_view kDescription = "Vantrel — your financial life, in Bitcoin. Private, local-first.";
 inline constexpr std::string_view kAppScheme = "vantrel-app";
 
-// Facilities configured for later use by the interface.
+// The scheme of the links the app is opened with (vantrel://plaid/...).
 inline constexpr std::string_view kDeepLinkScheme = "vantrel";
+// Facilities configured for later use by the interface.
 inline constexpr std::string_view kUpdaterEndpoint = "https://releases.vantrelbtc.app/releases/latest.json";
 
 // The main window's permission set.
@@ -23,8 +24,5 @@ shell::Permissions main_window_permissions();
 
 // Everything the shell needs to run the app, with the given program commands.
 shell::AppConfig app_config(shell::CommandHandler commands);
-
-// The built-in window icon.
-shell::Icon window_icon();
 
 }  // namespace vantrel

@@ -410,7 +410,7 @@ void create_context(Shell& s) {
     webkit_user_script_unref(us);
   }
 
-  if (s.automation) {
+  if (s.launch.automation) {
     webkit_web_context_set_automation_allowed(s.context, TRUE);
     g_signal_connect(s.context, "automation-started", G_CALLBACK(on_automation_started), &s);
   }
@@ -429,7 +429,11 @@ void create_window(Shell& s) {
   gtk_window_set_title(GTK_WINDOW(s.window), w.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(s.window), w.width, w.height);
   gtk_window_set_resizable(GTK_WINDOW(s.window), w.resizable);
-  if (GdkPixbuf* icon = make_icon(s.cfg.icon)) {
+  // Installed, the icon theme has the app's icon under its identifier, in
+  // every size the desktop entry's icon comes in; otherwise the built-in one.
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), s.cfg.identifier.c_str())) {
+    gtk_window_set_icon_name(GTK_WINDOW(s.window), s.cfg.identifier.c_str());
+  } else if (GdkPixbuf* icon = make_icon(s.cfg.icon)) {
     gtk_window_set_icon(GTK_WINDOW(s.window), icon);
     g_object_unref(icon);
   }
@@ -439,7 +443,7 @@ void create_window(Shell& s) {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context, "user-content-manager",
                                         s.content, "settings", settings, "is-controlled-by-automation",
-                                        s.automation ? TRUE : FALSE, nullptr));
+                                        s.launch.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   // The minimum applies to the content area, as the window's inner size.
   gtk_widget_set_size_request(GTK_WIDGET(s.view), w.min_width, w.min_height);
@@ -459,13 +463,31 @@ void create_window(Shell& s) {
 
 void on_startup(GApplication*, gpointer data) { create_context(*static_cast<Shell*>(data)); }
 
+LaunchArgs command_line_args(const Shell& s, GApplicationCommandLine* cl) {
+  gint argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(cl, &argc);
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  g_strfreev(argv);
+  LaunchArgs launch = parse_launch_args(args, s.cfg.deep_link_scheme);
+  // Said on the stderr of the start that passed them; escaped, as they may hold anything.
+  for (const std::string& a : launch.ignored) {
+    gchar* shown = g_strescape(a.c_str(), nullptr);
+    g_application_command_line_printerr(cl, "%s: ignoring \"%s\": not a %s: link\n", s.cfg.product_name.c_str(),
+                                        shown, s.cfg.deep_link_scheme.c_str());
+    g_free(shown);
+  }
+  return launch;
+}
+
 int on_command_line(GApplication*, GApplicationCommandLine* cl, gpointer data) {
   auto& s = *static_cast<Shell*>(data);
+  const LaunchArgs launch = command_line_args(s, cl);
   if (!s.window) {
     if (!s.closing) create_window(s);
     return 0;
   }
-  // A second start: bring the running window forward and tell the page.
+  // A second start: bring the running window forward and hand its links to
+  // the page as data (the host never opens or navigates to them).
   gint argc = 0;
   gchar** argv = g_application_command_line_get_arguments(cl, &argc);
   json args = json::array();
@@ -473,6 +495,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* cl, gpointer data) {
   g_strfreev(argv);
   const gchar* cwd = g_application_command_line_get_cwd(cl);
   emit_event(s, "single-instance", {{"args", args}, {"cwd", cwd ? cwd : ""}});
+  if (!launch.links.empty()) emit_event(s, kNewLinksEvent, launch.links);
   gtk_window_present(GTK_WINDOW(s.window));
   return 0;
 }
@@ -501,17 +524,23 @@ void emit_event(Shell& s, std::string_view name, const json& payload) {
 int run(const AppConfig& cfg, int argc, char** argv) {
   Shell s(cfg);
   s.origin = cfg.scheme + "://localhost/";
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") s.automation = true;
-  }
+  // The first start's links are the current ones; they are reported with the
+  // rest of its arguments when its command line arrives.
+  s.launch = parse_launch_args(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), cfg.deep_link_scheme);
   s.commands = std::make_unique<CommandQueue<Reply>>(post_to_main);
   s.http = std::make_unique<HttpClient>(post_to_main);
   add_facilities(s);
 
   g_set_application_name(cfg.product_name.c_str());
+  // The window's WM_CLASS, both parts, and its application id are the
+  // identifier, as the desktop entry's name and StartupWMClass say.
   g_set_prgname(cfg.identifier.c_str());
+  gdk_set_program_class(cfg.identifier.c_str());
+  // Under WebDriver several apps may run side by side, unless a test asks for
+  // the single instance (to hand a second start to the driven one).
+  const bool unique = !s.launch.automation || g_getenv("VANTREL_AUTOMATION_SINGLE_INSTANCE");
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
-                                              (s.automation ? G_APPLICATION_NON_UNIQUE : 0));
+                                              (unique ? 0 : G_APPLICATION_NON_UNIQUE));
   s.app = gtk_application_new(cfg.identifier.c_str(), flags);
   g_signal_connect(s.app, "startup", G_CALLBACK(on_startup), &s);
   g_signal_connect(s.app, "command-line", G_CALLBACK(on_command_line), &s);
@@ -523,7 +552,11 @@ int run(const AppConfig& cfg, int argc, char** argv) {
   s.commands->wait_idle(kCloseBound);
   g_object_unref(s.app);
   if (s.restart) {
-    execv("/proc/self/exe", argv);
+    std::vector<std::string> again = restart_args(s.launch);
+    std::vector<char*> args{argv[0]};
+    for (auto& a : again) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv("/proc/self/exe", args.data());
     std::perror("restart");
     return 1;
   }

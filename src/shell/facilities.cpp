@@ -314,6 +314,10 @@ void add_facilities(Shell& s) {
       {"dialog:message", dialog_message},
       {"opener:open_url", opener_open_url},
       {"opener:reveal_item_in_dir", opener_reveal},
+      {"deep-link:get_current",
+       [](Shell& s, const json&, Responder r) {
+         r(s.launch.links.empty() ? json(nullptr) : json(s.launch.links));
+       }},
       {"app:version", [](Shell& s, const json&, Responder r) { r(json(s.cfg.version)); }},
       {"app:name", [](Shell& s, const json&, Responder r) { r(json(s.cfg.product_name)); }},
       {"app:identifier", [](Shell& s, const json&, Responder r) { r(json(s.cfg.identifier)); }},

@@ -11,6 +11,7 @@
 
 #include "command_queue.hpp"
 #include "http_client.hpp"
+#include "launch_args.hpp"
 #include "shell.hpp"
 
 namespace vantrel::shell {
@@ -24,7 +25,7 @@ struct Shell {
   explicit Shell(const AppConfig& c) : cfg(c) {}
   const AppConfig& cfg;
   std::string origin;  // "<scheme>://localhost/"
-  bool automation = false;
+  LaunchArgs launch;  // the first start's arguments; its links are the current ones
   GtkApplication* app = nullptr;
   WebKitWebContext* context = nullptr;
   WebKitUserContentManager* content = nullptr;

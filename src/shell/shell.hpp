@@ -1,7 +1,7 @@
 // A small web-view desktop shell on GTK 3 + WebKitGTK 4.1: one application
 // window showing embedded pages from a private scheme, a command bridge from
 // page script to native handlers under a permission set, and the facilities
-// (HTTP, dialogs, opener, app info, process restart, events).
+// (HTTP, dialogs, opener, deep links, app info, process restart, events).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -49,6 +49,10 @@ struct AppConfig {
   std::string version;
   std::string identifier;  // also the GtkApplication id and the data folder name
   std::string scheme = "app";  // pages are served from <scheme>://localhost/
+  // URL scheme whose links the app is opened with (none when empty): links on
+  // the first start's command line are the current ones; links in a later
+  // start are handed to the running app as kNewLinksEvent.
+  std::string deep_link_scheme;
   WindowConfig window;
   Permissions permissions;
   const AssetTable* assets = nullptr;
@@ -59,6 +63,9 @@ struct AppConfig {
   std::string config_env;
   std::string config_global;
 };
+
+// The page event carrying a list of newly opened deep links (URL texts).
+inline constexpr std::string_view kNewLinksEvent = "deep-link:new-url";
 
 // Runs the application until its window closes; the process exit code.
 int run(const AppConfig& config, int argc, char** argv);
