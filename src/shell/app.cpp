@@ -461,7 +461,14 @@ void create_window(Shell& s) {
   gtk_widget_grab_focus(GTK_WIDGET(s.view));
 }
 
-void on_startup(GApplication*, gpointer data) { create_context(*static_cast<Shell*>(data)); }
+void on_startup(GApplication*, gpointer data) {
+  auto& s = *static_cast<Shell*>(data);
+  // The window's WM_CLASS, both parts, and its application id are the
+  // identifier, as the desktop entry's name and StartupWMClass say. (GTK sets
+  // the class from the program name as it starts, so this comes after.)
+  gdk_set_program_class(s.cfg.identifier.c_str());
+  create_context(s);
+}
 
 LaunchArgs command_line_args(const Shell& s, GApplicationCommandLine* cl) {
   gint argc = 0;
@@ -532,10 +539,7 @@ int run(const AppConfig& cfg, int argc, char** argv) {
   add_facilities(s);
 
   g_set_application_name(cfg.product_name.c_str());
-  // The window's WM_CLASS, both parts, and its application id are the
-  // identifier, as the desktop entry's name and StartupWMClass say.
   g_set_prgname(cfg.identifier.c_str());
-  gdk_set_program_class(cfg.identifier.c_str());
   // Under WebDriver several apps may run side by side, unless a test asks for
   // the single instance (to hand a second start to the driven one).
   const bool unique = !s.launch.automation || g_getenv("VANTREL_AUTOMATION_SINGLE_INSTANCE");

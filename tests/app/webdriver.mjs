@@ -92,18 +92,21 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
   return app;
 }
 
-/** The page's fetch transport (ui/platform/http.ts) as a script that defines `__platformHttp`. */
-export async function bundlePlatformHttp() {
+/** A module of ui/platform (e.g. "http.ts") as a script that defines the global `name`. */
+export async function bundlePlatform(module, name) {
   const ui = fileURLToPath(new URL('../../ui/', import.meta.url));
   const { build } = await import(createRequire(`${ui}package.json`).resolve('vite'));
   const out = await build({
     root: ui,
     configFile: false,
     logLevel: 'silent',
-    build: { write: false, minify: false, lib: { entry: `${ui}platform/http.ts`, formats: ['iife'], name: '__platformHttp' } },
+    build: { write: false, minify: false, lib: { entry: `${ui}platform/${module}`, formats: ['iife'], name } },
   });
   return (Array.isArray(out) ? out[0] : out).output[0].code;
 }
+
+/** The page's fetch transport (ui/platform/http.ts) as a script that defines `__platformHttp`. */
+export const bundlePlatformHttp = () => bundlePlatform('http.ts', '__platformHttp');
 
 /**
  * Polls `check` (async; true when done) until it holds or `ms` passes, then

@@ -1,6 +1,7 @@
 // Events from the native host to the page. The host calls
 // `window.__vantrelEmit(name, payload)`; listeners registered here receive it.
 // Host events: "single-instance" {args, cwd} when the app is started again,
+// "deep-link:new-url" [url texts] when that start carried vantrel: links,
 // "download-finished" {path} and "download-failed" {message} for the page's
 // downloads (saved in the user's downloads folder).
 import { invoke } from './native';
