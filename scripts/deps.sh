@@ -14,7 +14,7 @@ APT_PACKAGES=(
   nodejs
   # install and packaging: icons, desktop entry, metainfo, the .deb and its checks
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils
-  dpkg-dev fakeroot lintian
+  dpkg-dev fakeroot file lintian
 )
 
 missing=()
