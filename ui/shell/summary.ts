@@ -28,65 +28,64 @@ export interface TransactionScan {
   buyMonths: Set<number>;
 }
 
-interface MonthSums {
-  spend: SpendTotals;
-  sats: number;
-}
-
-function emptyMonth(): MonthSums {
-  return { spend: { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 }, sats: 0 };
-}
-
-function add(m: MonthSums, t: Transaction, spotUsd: number): void {
-  const usd = Number(t.amountUsd) || 0;
-  const c = t.category;
-  if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') m.spend[c] += usd;
-  else m.spend.wasteful += usd;
-  const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : spotUsd;
-  if (price > 0) m.sats += Math.round((usd / price) * 100_000_000);
+/** The spending month's totals, added once the month is known. */
+function monthTotals(transactions: readonly Transaction[], picked: readonly number[], spotUsd: number) {
+  const spend: SpendTotals = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
+  let sats = 0;
+  for (const i of picked) {
+    const t = transactions[i];
+    const usd = Number(t.amountUsd) || 0;
+    const c = t.category;
+    if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') spend[c] += usd;
+    else spend.wasteful += usd;
+    const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : spotUsd;
+    if (price > 0) sats += Math.round((usd / price) * 100_000_000);
+  }
+  return { spend, sats };
 }
 
 /**
  * One pass over the transactions. The spending month is the current UTC month
  * when it has spending or there is none at all, else the month of the latest
- * spending date (by text); both candidates are summed as the pass goes, so the
- * list is walked once however the choice falls. A later month only replaces
- * the running candidate, which is why comparing the dates' first seven
- * characters gives the month of the latest date.
+ * spending date (by text). The pass keeps the positions of both candidates'
+ * transactions and the chosen month's are added up after it, so the list is
+ * walked once however the choice falls. A later month only replaces the
+ * running candidate, which is why comparing the dates' first seven characters
+ * gives the month of the latest date.
  */
 export function scanTransactions(transactions: readonly Transaction[], currentMonth: string, spotUsd: number): TransactionScan {
-  const current = emptyMonth();
-  let currentHas = false;
-  let latest = emptyMonth();
+  const current: number[] = [];
+  const latest: number[] = [];
   let latestMonth: string | null = null;
   const buyMonths = new Set<number>();
   for (let i = 0; i < transactions.length; i++) {
     const t = transactions[i];
     const date = t.date;
-    const bm = buyMonth(t.category, t.amountUsd, date);
-    if (bm > 0) buyMonths.add(bm);
-    if (t.category === 'income') continue;
+    const c = t.category;
+    if (c === 'bitcoin') {
+      const bm = buyMonth(c, t.amountUsd, date);
+      if (bm > 0) buyMonths.add(bm);
+    } else if (c === 'income') continue;
     if (date.startsWith(currentMonth)) {
-      currentHas = true;
-      add(current, t, spotUsd);
+      current.push(i);
       continue;
     }
-    if (currentHas) continue;
+    if (current.length > 0) continue;
     // an earlier date, or one of the running month, decides without cutting the text
     if (latestMonth !== null) {
       if (date < latestMonth) continue;
       if (latestMonth.length === 7 && date.startsWith(latestMonth)) {
-        add(latest, t, spotUsd);
+        latest.push(i);
         continue;
       }
     }
     latestMonth = date.slice(0, 7);
-    latest = emptyMonth();
-    add(latest, t, spotUsd);
+    latest.length = 0;
+    latest.push(i);
   }
-  const useCurrent = currentHas || latestMonth === null;
-  const pick = useCurrent ? current : latest;
-  return { month: useCurrent ? currentMonth : latestMonth!, spend: pick.spend, spendSats: pick.sats, buyMonths };
+  const useCurrent = current.length > 0 || latestMonth === null;
+  const totals = monthTotals(transactions, useCurrent ? current : latest, spotUsd);
+  return { month: useCurrent ? currentMonth : latestMonth!, spend: totals.spend, spendSats: totals.sats, buyMonths };
 }
 
 export function spendMonthLabel(month: string, at: Date): string {
