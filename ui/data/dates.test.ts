@@ -1,16 +1,18 @@
 import { describe, expect, it } from 'vitest';
-import { addDays, fmtMonthYear, fmtShortDate } from './dates';
+import { addDays, fmtMonthYear, fmtShortDate, fmtWeekdayDate } from './dates';
 
 describe('day texts written without a formatter', () => {
   it.each([
     ['fmtShortDate', fmtShortDate, { month: 'short', day: 'numeric' }],
     ['fmtMonthYear', fmtMonthYear, { month: 'long', year: 'numeric' }],
+    ['fmtWeekdayDate', fmtWeekdayDate, { weekday: 'long', month: 'long', day: 'numeric' }],
   ] as const)('%s writes every calendar day as the formatter does', (_, f, opts) => {
     const intl = new Intl.DateTimeFormat('en-US', opts);
     // a year around a leap day, every month and both DST changes
     for (let day = '2023-12-25'; day < '2025-01-10'; day = addDays(day, 1)) {
       const [y, m, d] = day.split('-').map(Number);
       expect(f(day), day).toBe(intl.format(new Date(y, m - 1, d)));
+      expect(f(new Date(y, m - 1, d, 23, 59)), day).toBe(intl.format(new Date(y, m - 1, d, 23, 59)));
     }
   });
 

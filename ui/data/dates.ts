@@ -115,8 +115,12 @@ export function fmtLongDate(v: string | Date): string {
   return fmt(v, { month: 'long', day: 'numeric', year: 'numeric' });
 }
 
-/** "Monday, December 14" */
+const WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
+
+/** "Monday, December 14" (the overview's header: written without a formatter, so the first screen builds none) */
 export function fmtWeekdayDate(v: string | Date): string {
+  const d = typeof v === 'string' ? parseLocalDay(v) : Number.isNaN(v.getTime()) ? null : v;
+  if (d) return `${WEEKDAYS[d.getDay()]}, ${LONG_MONTHS[d.getMonth()]} ${d.getDate()}`;
   return fmt(v, { weekday: 'long', month: 'long', day: 'numeric' });
 }
 
