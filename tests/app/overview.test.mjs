@@ -48,7 +48,14 @@ const box = (app, name) => app.exec(
 const press = (app, selector) => app.exec(
   'const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;', [selector]);
 
+/** The bars' transitions have run: under a loaded Xvfb the web view may give few frames for seconds. */
+const settled = (app) => until(
+  () => app.exec('return document.getAnimations().every((a) => !(a instanceof CSSTransition))'),
+  'the bars grown', 30_000,
+);
+
 async function shot(app, name) {
+  await settled(app);
   writeFileSync(join(SHOTS, name), Buffer.from(await app.screenshot(), 'base64'));
 }
 
@@ -85,6 +92,12 @@ it('draws every card of a full Document with the live price, side by side at 128
     assert.ok(spending.w > nw.w * 1.9, 'the spending card takes the full row');
     await sleep(400);
     await shot(app, 'app-overview-900.png');
+    // the rest of the cards, one column below the first two
+    const scrolled = await app.exec(
+      'document.getElementById("recent-activity").closest("section").scrollIntoView({ block: "end" }); return document.scrollingElement.scrollTop');
+    assert.ok(scrolled > 0, 'the page scrolls to the last card');
+    await sleep(1500); // a frame to paint the scrolled page
+    await shot(app, 'app-overview-900-end.png');
   } finally {
     await app.quit();
   }
