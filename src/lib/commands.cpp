@@ -16,12 +16,18 @@ Reply done(const std::expected<void, std::string>& r) {
   return json(nullptr);
 }
 
+// null, or the path of a file the store kept.
+Reply kept(const std::expected<std::optional<std::string>, std::string>& r) {
+  if (!r) return std::unexpected(r.error());
+  return *r ? json(**r) : json(nullptr);
+}
+
 }  // namespace
 
 StoreOps real_store() {
   return {
       .load = [] { return store::store_load(); },
-      .save = [](std::string_view j) { return store::store_save(j); },
+      .save = [](std::string_view j, bool keep_copy) { return store::store_save(j, keep_copy); },
       .wipe = [] { return store::store_wipe(); },
       .backup_export = [](const std::string& path, const std::string& pass,
                           std::string_view j) { return store::backup_export(path, pass, j); },
@@ -44,10 +50,13 @@ shell::CommandHandler program_commands(StoreOps ops) {
     if (cmd == "store_save") {
       auto a = shell::string_args(cmd, args, {"json"});
       if (!a) return std::unexpected(a.error());
-      return Job([ops, text = std::move((*a)[0])] { return done(ops.save(text)); });
+      // the first save over a damaged file asks for a copy of it first
+      const auto copy = args.find("keepCopy");
+      const bool keep_copy = copy != args.end() && copy->is_boolean() && copy->get<bool>();
+      return Job([ops, text = std::move((*a)[0]), keep_copy] { return kept(ops.save(text, keep_copy)); });
     }
     if (cmd == "store_wipe") {
-      return Job([ops] { return done(ops.wipe()); });
+      return Job([ops] { return kept(ops.wipe()); });
     }
     if (cmd == "backup_export") {
       auto a = shell::string_args(cmd, args, {"path", "passphrase", "json"});

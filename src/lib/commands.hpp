@@ -15,8 +15,10 @@ namespace vantrel {
 // What the commands do to files and keys; the real store by default.
 struct StoreOps {
   std::function<std::expected<std::optional<std::string>, std::string>()> load;
-  std::function<std::expected<void, std::string>(std::string_view json)> save;
-  std::function<std::expected<void, std::string>()> wipe;
+  // Both answer a path when a file was kept: a copy made before saving over a
+  // damaged file (keep_copy), or an unreadable file kept aside by a wipe.
+  std::function<std::expected<std::optional<std::string>, std::string>(std::string_view json, bool keep_copy)> save;
+  std::function<std::expected<std::optional<std::string>, std::string>()> wipe;
   std::function<std::expected<void, std::string>(const std::string& path, const std::string& passphrase,
                                                  std::string_view json)>
       backup_export;

@@ -107,6 +107,8 @@ std::expected<void, std::string> backup_export(const std::string& path,
                                                const std::string& passphrase,
                                                std::string_view json) {
   if (utf16_length(passphrase) < 8) return std::unexpected(std::string(kMinPassphrase));
+  // A backup written over the state file would destroy the data it backs up.
+  if (is_state_file(path)) return std::unexpected(std::string(kIsStateFile));
   // A backup that import would refuse is no backup.
   if (auto fault = utf8_error(text_bytes(json))) return std::unexpected(*fault);
   std::uint8_t salt[kSaltSize];
@@ -115,7 +117,10 @@ std::expected<void, std::string> backup_export(const std::string& path,
   if (auto r = random_bytes(nonce); !r) return std::unexpected(r.error());
   auto image = build_backup_image(passphrase, json, salt, nonce);
   if (!image) return std::unexpected(image.error());
-  return write_file_synced(path, *image, 0666);
+  // A crash, a full disk or a cut power during the write leaves the previous
+  // backup of that name whole: the new one replaces it only once complete.
+  const std::filesystem::path target(path);
+  return write_file_atomically(target, *image, "." + target.filename().string() + ".tmp-");
 }
 
 std::expected<std::string, std::string> backup_import(const std::string& path,

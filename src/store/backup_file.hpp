@@ -22,7 +22,8 @@ inline constexpr std::uint32_t kMaxTimeCost = 64;
 inline constexpr std::uint32_t kMaxParallelism = 16;
 
 // No real Document comes near this; a wrong path to a huge file is refused.
-inline constexpr std::size_t kMaxBackupFileSize = std::size_t{1} << 30;
+// The same bound as the state file's.
+inline constexpr std::size_t kMaxBackupFileSize = kMaxStateFileSize;
 
 inline constexpr std::string_view kMinPassphrase = "Passphrase must be at least 8 characters.";
 inline constexpr std::string_view kNotBackup = "Not a Vantrel backup file.";
@@ -32,6 +33,8 @@ inline constexpr std::string_view kCostsOutOfBounds =
     "This backup file asks for far more memory or time than Vantrel uses; it is damaged or "
     "was not made by Vantrel.";
 inline constexpr std::string_view kBackupTooLarge = "This file is too large to be a Vantrel backup.";
+inline constexpr std::string_view kIsStateFile =
+    "That is Vantrel's own data file, not a place for a backup; choose another name.";
 
 // The message for costs a header may not carry, in the order they are checked:
 // the library's own lower limits, then the ceilings above.

@@ -11,6 +11,18 @@
 
 namespace vantrel::store {
 
+// What the user reads when the system keyring gets in the way.
+inline constexpr std::string_view kKeyringUnreachable =
+    "Vantrel can't reach the system keyring (Secret Service), where the key to your data is "
+    "kept. Make sure a keyring such as GNOME Keyring is running, then try again.";
+inline constexpr std::string_view kKeyringLocked =
+    "The system keyring is locked, so Vantrel can't use the key to your data. Unlock the keyring "
+    "(it normally opens when you log in), then try again.";
+inline constexpr std::string_view kKeyringRefused =
+    "The system keyring did not give Vantrel the key to your data.";
+inline constexpr std::string_view kKeyringWriteFailed =
+    "Vantrel couldn't keep the key to your data in the system keyring.";
+
 struct CredentialError {
   enum class Kind { NotFound, Failed };
   Kind kind;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace vantrel::store {
 namespace {
@@ -66,33 +68,124 @@ std::expected<std::string, std::string> read_file(
   return data;
 }
 
-std::expected<void, std::string> write_file_synced(const std::filesystem::path& path,
-                                                   std::span<const std::uint8_t> bytes,
-                                                   unsigned mode) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-  if (fd.get() < 0) return std::unexpected(os_error("cannot create", path, errno));
+namespace {
+
+std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes,
+                                           const std::filesystem::path& shown) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(os_error("cannot write", path, errno));
+      return std::unexpected(os_error("cannot write", shown, errno));
     }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
-  if (::fsync(fd.get()) != 0) return std::unexpected(os_error("cannot write", path, errno));
-  if (fd.close() != 0) return std::unexpected(os_error("cannot write", path, errno));
   return {};
 }
 
-std::expected<void, std::string> replace_file(const std::filesystem::path& from,
-                                              const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0)
-    return std::unexpected(os_error("cannot replace", to, errno));
-  const auto folder = to.parent_path().empty() ? std::filesystem::path(".") : to.parent_path();
+std::filesystem::path folder_of(const std::filesystem::path& p) {
+  return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+}
+
+std::expected<void, std::string> sync_folder(const std::filesystem::path& folder) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0 || ::fsync(dir.get()) != 0)
     return std::unexpected(os_error("cannot sync folder", folder, errno));
   return {};
+}
+
+// The first of `base`, `base-2`, `base-3`... for which `attempt` does not
+// answer EEXIST.
+template <typename Attempt>
+std::expected<std::filesystem::path, std::string> first_free_name(const std::filesystem::path& base,
+                                                                  Attempt attempt) {
+  for (int i = 1; i < 1000; ++i) {
+    auto name = base;
+    if (i > 1) name += "-" + std::to_string(i);
+    const int err = attempt(name);
+    if (err == 0) return name;
+    if (err != EEXIST) return std::unexpected(os_error("cannot create", name, err));
+  }
+  return std::unexpected(os_error("cannot create", base, EEXIST));
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
+                                                       std::span<const std::uint8_t> bytes,
+                                                       const std::string& temp_prefix) {
+  const auto folder = folder_of(target);
+  std::string pattern = (folder / (temp_prefix + "XXXXXX")).string();
+  // mkostemp creates the file 0600 under a name no other writer holds.
+  Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(os_error("cannot write", target, errno));
+  const std::filesystem::path tmp = pattern;
+  auto fail = [&](std::string message) -> std::expected<void, std::string> {
+    ::unlink(tmp.c_str());
+    return std::unexpected(std::move(message));
+  };
+  if (auto r = write_all(fd.get(), bytes, target); !r) return fail(r.error());
+  if (::fsync(fd.get()) != 0) return fail(os_error("cannot write", target, errno));
+  if (fd.close() != 0) return fail(os_error("cannot write", target, errno));
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(os_error("cannot replace", target, errno));
+  return sync_folder(folder);
+}
+
+std::expected<std::filesystem::path, std::string> copy_beside(const std::filesystem::path& from,
+                                                              const std::string& suffix,
+                                                              std::size_t limit) {
+  auto data = read_file(from, limit, "cannot copy " + from.string() + ": the file is too large");
+  if (!data) return std::unexpected(data.error());
+  int fd = -1;
+  auto base = from;
+  base += suffix;
+  auto name = first_free_name(base, [&](const std::filesystem::path& p) {
+    fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return fd < 0 ? errno : 0;
+  });
+  if (!name) return std::unexpected(name.error());
+  Fd out(fd);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
+  auto fail = [&](std::string message) -> std::expected<std::filesystem::path, std::string> {
+    ::unlink(name->c_str());
+    return std::unexpected(std::move(message));
+  };
+  if (auto r = write_all(out.get(), {bytes, data->size()}, *name); !r) return fail(r.error());
+  if (::fsync(out.get()) != 0 || out.close() != 0) return fail(os_error("cannot write", *name, errno));
+  if (auto r = sync_folder(folder_of(*name)); !r) return std::unexpected(r.error());
+  return *name;
+}
+
+std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
+                                                             const std::string& suffix) {
+  auto base = from;
+  base += suffix;
+  auto name = first_free_name(base, [&](const std::filesystem::path& p) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  });
+  if (!name) return std::unexpected(name.error());
+  if (auto r = sync_folder(folder_of(*name)); !r) return std::unexpected(r.error());
+  return *name;
+}
+
+void remove_stale_files(const std::filesystem::path& folder, const std::string& prefix,
+                        std::chrono::seconds age) {
+  std::error_code ec;
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - age;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || !entry.is_regular_file(ec)) continue;
+    if (entry.last_write_time(ec) < cutoff && !ec) std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+std::string file_time_stamp() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
 }
 
 }  // namespace vantrel::store

@@ -37,7 +37,9 @@ void clear_key_cache() {
   cached_key.reset();  // Key wipes itself
 }
 
-std::expected<Key, std::string> load_or_create_key() {
+namespace {
+
+std::expected<Key, std::string> load_key(bool may_create) {
   std::lock_guard lock(cache_mutex);
   if (cached_key) return *cached_key;
 
@@ -56,6 +58,7 @@ std::expected<Key, std::string> load_or_create_key() {
   }
   if (secret.error().kind != CredentialError::Kind::NotFound)
     return std::unexpected(secret.error().message);
+  if (!may_create) return std::unexpected(std::string(kKeyMissing));
 
   Key key;
   if (auto r = random_bytes(key.mutable_bytes()); !r) return std::unexpected(r.error());
@@ -64,5 +67,13 @@ std::expected<Key, std::string> load_or_create_key() {
   cached_key = key;
   return key;
 }
+
+}  // namespace
+}  // namespace vantrel::store
+
+namespace vantrel::store {
+
+std::expected<Key, std::string> load_or_create_key() { return load_key(true); }
+std::expected<Key, std::string> load_existing_key() { return load_key(false); }
 
 }  // namespace vantrel::store

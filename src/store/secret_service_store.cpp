@@ -2,12 +2,20 @@
 // the default collection, through libsecret.
 #include <libsecret/secret.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "credential_store.hpp"
 
 namespace vantrel::store {
 namespace {
+
+// A prompt to unlock the keyring that the user dismissed is not shown again by
+// this process: the store is read again (each start-up attempt, each retried
+// save), and asking over and over would nag.
+std::atomic<bool> unlock_declined{false};
+
+std::string unreachable() { return std::string(kKeyringUnreachable); }
 
 const SecretSchema* schema() {
   // Matched by attributes only, so items written by other tools with the same
@@ -44,23 +52,25 @@ class SecretServiceStore final : public CredentialStore {
     const std::string svc(service), acc(account);
     GError* error = nullptr;
     GObjectRef<SecretService> ss{secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error)};
-    if (!ss.p)
-      return std::unexpected(CredentialError{
-          Kind::Failed, "Secret Service unavailable: " + take_message(error, "no answer")});
+    if (!ss.p) {
+      take_message(error, "");
+      return std::unexpected(CredentialError{Kind::Failed, unreachable()});
+    }
 
     GHashTable* attributes =
         secret_attributes_build(schema(), "service", svc.c_str(), "account", acc.c_str(), nullptr);
     // Searching (rather than secret_password_lookup) tells a locked item from a
     // missing one: a locked keyring must never look like "no key yet".
+    const bool may_prompt = !unlock_declined.load();
     GList* items = secret_service_search_sync(
         ss.p, schema(), attributes,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                                       SECRET_SEARCH_LOAD_SECRETS),
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS |
+                                       (may_prompt ? SECRET_SEARCH_UNLOCK : 0)),
         nullptr, &error);
     g_hash_table_unref(attributes);
     if (error)
-      return std::unexpected(
-          CredentialError{Kind::Failed, "Secret Service error: " + take_message(error, "")});
+      return std::unexpected(CredentialError{
+          Kind::Failed, std::string(kKeyringRefused) + " (" + take_message(error, "") + ")"});
 
     std::expected<SecretText, CredentialError> result =
         std::unexpected(CredentialError{Kind::NotFound, {}});
@@ -83,12 +93,11 @@ class SecretServiceStore final : public CredentialStore {
     const bool any = items != nullptr;
     g_list_free_full(items, g_object_unref);
     if (found) return result;
-    if (locked)
-      return std::unexpected(
-          CredentialError{Kind::Failed, "The keyring holding the Vantrel store key is locked."});
-    if (any)
-      return std::unexpected(
-          CredentialError{Kind::Failed, "The Vantrel store key in the keyring cannot be read."});
+    if (locked) {
+      if (may_prompt) unlock_declined = true;
+      return std::unexpected(CredentialError{Kind::Failed, std::string(kKeyringLocked)});
+    }
+    if (any) return std::unexpected(CredentialError{Kind::Failed, std::string(kKeyringRefused)});
     return result;
   }
 
@@ -96,12 +105,31 @@ class SecretServiceStore final : public CredentialStore {
                                          const SecretText& secret) override {
     const std::string svc(service), acc(account);
     GError* error = nullptr;
+    GObjectRef<SecretService> ss{secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error)};
+    if (!ss.p) {
+      take_message(error, "");
+      return std::unexpected(unreachable());
+    }
+    // Storing into a locked keyring prompts; once declined, not again.
+    GObjectRef<SecretCollection> collection{secret_collection_for_alias_sync(
+        ss.p, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error)};
+    if (error) g_clear_error(&error);
+    if (collection.p && secret_collection_get_locked(collection.p)) {
+      if (unlock_declined) return std::unexpected(std::string(kKeyringLocked));
+      GList* objects = g_list_append(nullptr, collection.p);
+      secret_service_unlock_sync(ss.p, objects, nullptr, nullptr, &error);
+      g_list_free(objects);
+      if (error) g_clear_error(&error);
+      if (secret_collection_get_locked(collection.p)) {
+        unlock_declined = true;
+        return std::unexpected(std::string(kKeyringLocked));
+      }
+    }
     const gboolean ok = secret_password_store_sync(
         schema(), SECRET_COLLECTION_DEFAULT, "Vantrel store key", secret.str().c_str(), nullptr,
         &error, "service", svc.c_str(), "account", acc.c_str(), nullptr);
     if (!ok || error)
-      return std::unexpected("Could not save the store key in the keyring: " +
-                             take_message(error, "refused"));
+      return std::unexpected(std::string(kKeyringWriteFailed) + " (" + take_message(error, "refused") + ")");
     return {};
   }
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 
 #include "encoding.hpp"
 #include "file_io.hpp"
@@ -15,10 +14,25 @@
 namespace vantrel::store {
 namespace {
 
-std::filesystem::path temp_path_for(const std::filesystem::path& state) {
-  auto tmp = state;
-  tmp += ".tmp";  // vantrel-store.enc -> vantrel-store.enc.tmp
-  return tmp;
+// Each save writes its own vantrel-store.enc.tmp-XXXXXX, so that two writers on
+// one folder never rename away each other's half-written file. Ones older than
+// this were left by a crash.
+constexpr std::string_view kTempPrefix = "vantrel-store.enc.tmp";
+constexpr std::chrono::minutes kStaleTemp{2};
+
+// Whether the state file is there: nullopt when it is not, else whether it
+// exists, or the error of looking at it (which is never taken for "missing").
+std::expected<bool, std::string> state_exists(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::unexpected(os_error("cannot read", path, errno));
+}
+
+std::expected<std::string, std::string> read_state(const std::filesystem::path& path) {
+  auto image = read_file(path, kMaxStateFileSize, std::string(kStateTooLarge));
+  if (!image) return std::unexpected(image.error());
+  return open_state_image(std::move(*image), load_existing_key);
 }
 
 }  // namespace
@@ -54,28 +68,29 @@ std::expected<Bytes, std::string> build_state_image(const Key& key, Nonce nonce,
 std::expected<std::optional<std::string>, std::string> store_load() {
   auto path = store_file_path();
   if (!path) return std::unexpected(path.error());
+  remove_stale_files(path->parent_path(), std::string(kTempPrefix), kStaleTemp);
 
   // Only a missing file means "no data yet". Any other failure to look at it is
   // reported, so an unreadable store is never taken for a first run.
-  struct stat st {};
-  if (::stat(path->c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::optional<std::string>{};
-    return std::unexpected(os_error("cannot read", *path, errno));
-  }
-  auto image = read_file(*path, std::numeric_limits<std::size_t>::max(), {});
-  if (!image) return std::unexpected(image.error());
-  auto text = open_state_image(std::move(*image), load_or_create_key);
+  auto exists = state_exists(*path);
+  if (!exists) return std::unexpected(exists.error());
+  if (!*exists) return std::optional<std::string>{};
+  auto text = read_state(*path);
   if (!text) return std::unexpected(text.error());
   return std::optional<std::string>(std::move(*text));
 }
 
-std::expected<void, std::string> store_save(std::string_view json) {
+std::expected<std::optional<std::string>, std::string> store_save(std::string_view json,
+                                                                  bool keep_copy) {
   // Text that loading would refuse is refused now, while the previous file
   // still holds the user's data.
   if (auto fault = utf8_error(text_bytes(json))) return std::unexpected(*fault);
   auto path = store_file_path();
   if (!path) return std::unexpected(path.error());
-  auto key = load_or_create_key();
+  auto exists = state_exists(*path);
+  if (!exists) return std::unexpected(exists.error());
+  // A first save creates the key; over an existing file only its own key will do.
+  auto key = *exists ? load_existing_key() : load_or_create_key();
   if (!key) return std::unexpected(key.error());
 
   std::uint8_t nonce[kNonceSize];
@@ -83,23 +98,52 @@ std::expected<void, std::string> store_save(std::string_view json) {
   auto image = build_state_image(*key, nonce, json);
   if (!image) return std::unexpected(image.error());
 
-  // Write beside the state file, flush, then rename over it: a crash leaves the
-  // old complete file or the new complete file.
-  const auto tmp = temp_path_for(*path);
-  if (auto r = write_file_synced(tmp, *image, 0600); !r) return std::unexpected(r.error());
-  if (auto r = replace_file(tmp, *path); !r) return std::unexpected(r.error());
-  return {};
+  std::optional<std::string> kept;
+  if (keep_copy && *exists) {
+    auto copy = copy_beside(*path, ".damaged-" + file_time_stamp(), kMaxStateFileSize);
+    if (!copy) return std::unexpected(copy.error());
+    kept = copy->string();
+  }
+  // A crash, a full disk or a cut power leaves the old complete file or the new one.
+  if (auto r = write_file_atomically(*path, *image, std::string(kTempPrefix) + "-"); !r)
+    return std::unexpected(r.error());
+  return kept;
 }
 
-std::expected<void, std::string> store_wipe() {
+std::expected<std::optional<std::string>, std::string> store_wipe() {
   auto path = store_file_path();
   if (!path) return std::unexpected(path.error());
-  if (::unlink(path->c_str()) != 0 && errno != ENOENT)
-    return std::unexpected(os_error("cannot delete", *path, errno));
+  auto exists = state_exists(*path);
+  if (!exists) return std::unexpected(exists.error());
+  std::optional<std::string> kept;
+  if (*exists) {
+    // What cannot be opened now may open again with the right key: it is kept,
+    // not deleted.
+    if (read_state(*path)) {
+      if (::unlink(path->c_str()) != 0 && errno != ENOENT)
+        return std::unexpected(os_error("cannot delete", *path, errno));
+    } else {
+      auto aside = move_aside(*path, ".unreadable-" + file_time_stamp());
+      if (!aside) return std::unexpected(aside.error());
+      kept = aside->string();
+    }
+  }
   // A missing or unreachable credential does not stop the wipe.
   (void)credential_store()->remove(kAppId, kKeyAccount);
   clear_key_cache();
-  return {};
+  return kept;
+}
+
+bool is_state_file(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  auto state = store_file_path();
+  if (!state) return false;
+  std::error_code ec;
+  if (fs::equivalent(path, *state, ec) && !ec) return true;
+  std::error_code a, b;
+  const auto p = fs::weakly_canonical(fs::absolute(path, a), a);
+  const auto s = fs::weakly_canonical(*state, b);
+  return !a && !b && p == s;
 }
 
 }  // namespace vantrel::store

@@ -51,10 +51,31 @@ std::expected<std::filesystem::path, std::string> store_file_path();
 // else a new random key written to the credential store. The cache lock is held
 // for the whole call, so two callers never both create a key.
 std::expected<Key, std::string> load_or_create_key();
+// The same, but a missing key is an error and none is created. While a state
+// file exists no key is ever created: a new key could never open it, and the
+// next save would replace the user's data for good.
+std::expected<Key, std::string> load_existing_key();
+
+inline constexpr std::string_view kKeyMissing =
+    "The key that unlocks your Vantrel data is missing from the system keyring.";
+// Reading more than this is refused: no real Document comes near it.
+inline constexpr std::size_t kMaxStateFileSize = std::size_t{1} << 30;
+inline constexpr std::string_view kStateTooLarge =
+    "The Vantrel data file is over 1 GiB, far more than Vantrel ever writes; it is damaged or not "
+    "Vantrel's.";
 
 std::expected<std::optional<std::string>, std::string> store_load();  // nullopt -> no state file
-std::expected<void, std::string> store_save(std::string_view json);
-std::expected<void, std::string> store_wipe();
+// With `keep_copy`, an existing state file is first copied beside itself
+// (vantrel-store.enc.damaged-<time>), and the answer is the copy's path.
+std::expected<std::optional<std::string>, std::string> store_save(std::string_view json,
+                                                                  bool keep_copy = false);
+// Deletes the state file and the key. A state file that cannot be opened with
+// the key (missing, locked, wrong) is not deleted but kept aside as
+// vantrel-store.enc.unreadable-<time>; the answer is then its path.
+std::expected<std::optional<std::string>, std::string> store_wipe();
+
+// True when `path` names the state file (also through another name or link).
+bool is_state_file(const std::filesystem::path& path);
 
 // ---- backup files ----
 

@@ -23,12 +23,13 @@ struct Recorder {
           calls.push_back("load");
           return stored;
         },
-        .save = [this](std::string_view j) -> std::expected<void, std::string> {
+        .save = [this](std::string_view j, bool keep_copy) -> std::expected<std::optional<std::string>, std::string> {
           calls.push_back("save " + std::string(j));
           stored = std::string(j);
-          return {};
+          if (keep_copy) return std::string("/data/vantrel-store.enc.damaged-20260201-120000");
+          return std::nullopt;
         },
-        .wipe = [this]() -> std::expected<void, std::string> {
+        .wipe = [this]() -> std::expected<std::optional<std::string>, std::string> {
           calls.push_back("wipe");
           return std::unexpected(std::string("Could not delete the store key."));
         },
@@ -63,12 +64,16 @@ TEST(ProgramCommands, RunAndSerialiseResults) {
   EXPECT_EQ(call(h, "store_save", {{"json", ""}}), json(nullptr));
   EXPECT_EQ(call(h, "store_load", json::object()), json(""));        // empty text stays a string
   EXPECT_EQ(call(h, "store_save", {{"json", "{\"a\":1}"}, {"extra", 5}}), json(nullptr));
+  // only a true keepCopy asks for the copy, and the answer is where it is
+  EXPECT_EQ(call(h, "store_save", {{"json", "{}"}, {"keepCopy", "yes"}}), json(nullptr));
+  EXPECT_EQ(call(h, "store_save", {{"json", "{}"}, {"keepCopy", true}}),
+            json("/data/vantrel-store.enc.damaged-20260201-120000"));
   EXPECT_EQ(call(h, "backup_export", {{"json", "J"}, {"passphrase", "P"}, {"path", "/b"}}), json(nullptr));
   EXPECT_EQ(call(h, "backup_import", {{"path", "/b"}, {"passphrase", "P"}}), json("{\"restored\":true}"));
   EXPECT_EQ(call(h, "store_wipe", json::object()),
             (std::expected<json, std::string>(std::unexpected(std::string("Could not delete the store key.")))));
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"load", "save ", "load", "save {\"a\":1}", "export /b P J",
-                                                 "import /b P", "wipe"}));
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"load", "save ", "load", "save {\"a\":1}", "save {}", "save {}",
+                                                 "export /b P J", "import /b P", "wipe"}));
 }
 
 TEST(ProgramCommands, ArgumentFaultsAreRefusedBeforeAnythingRuns) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hex.hpp"
+#include "small_tmpfs.hpp"
 #include "temp_home.hpp"
 
 namespace vantrel::store {
@@ -224,6 +225,53 @@ TEST_F(BackupFile, FileSystemFailuresAreReported) {
 
   write_all(path("short.vantrel"), bytes_of("VNTRBK\x01"));
   EXPECT_EQ(backup_import(path("short.vantrel"), kPass).error(), kNotBackup);
+}
+
+}  // namespace
+}  // namespace vantrel::store
+
+namespace vantrel::store {
+namespace {
+
+TEST_F(BackupFile, ExportIsTheUsersAloneAndRefusesTheStateFile) {
+  const mode_t old = ::umask(0);
+  const bool written = backup_export(path("mine.vantrel"), kPass, "{}").has_value();
+  ::umask(old);
+  ASSERT_TRUE(written);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("mine.vantrel").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // Over the state file, under its own name, another spelling or a link to it.
+  const auto state = dir.state_file();
+  std::filesystem::create_directories(state.parent_path());
+  write_all(state.string(), {1, 2, 3});
+  std::filesystem::create_symlink(state, path("link.vantrel"));
+  const std::string spellings[] = {
+      state.string(), (state.parent_path() / "." / "vantrel-store.enc").string(), path("link.vantrel"),
+  };
+  for (const auto& target : spellings) {
+    EXPECT_EQ(backup_export(target, kPass, "{}").error(), kIsStateFile) << target;
+  }
+  EXPECT_EQ(read_all(state.string()), (Bytes{1, 2, 3}));
+}
+
+// A full disk during an export over an existing backup: a clear message, and
+// the old backup is still there, whole; no temporary file is left.
+TEST(BackupOnFullDisk, FailsClearlyAndLeavesTheOldBackup) {
+  testing::SmallTmpfs fs(1 << 20);
+  if (!fs.mounted()) GTEST_SKIP() << fs.why();
+  const std::string file = (fs.path() / "vantrel-backup-20260201.vantrel").string();
+  ASSERT_TRUE(backup_export(file, kPass, std::string(600 * 1024, 'a')));
+  const auto before = read_all(file);
+  auto r = backup_export(file, "another passphrase", std::string(700 * 1024, 'b'));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "cannot write " + file + ": No space left on device");
+  EXPECT_EQ(read_all(file), before);
+  EXPECT_EQ(*backup_import(file, kPass), std::string(600 * 1024, 'a'));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(fs.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "a temporary file was left";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // vantrel-backup, run as a user would: passphrase on standard input, data in
 // the real keyring of the test session.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,55 @@ Run run_tool(const std::vector<std::string>& args, const std::string& input,
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+// Runs the tool at a terminal of its own and answers each prompt as it appears.
+Run run_at_terminal(const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& answers) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return {-1, {}, "forkpty failed"};
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(VANTREL_BACKUP_TOOL)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VANTREL_BACKUP_TOOL, argv.data());
+    ::_exit(127);
+  }
+  std::string seen;
+  std::size_t next = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 200) > 0) {
+      char buf[512];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;  // the tool closed the terminal
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+    if (next < answers.size() && seen.find(answers[next].first) != std::string::npos) {
+      // A passphrase prompt turns echo off and flushes what was typed before:
+      // answer once it has.
+      termios t{};
+      for (int i = 0; i < 100 && answers[next].first.find("assphrase") != std::string::npos &&
+                      ::tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO);
+           ++i)
+        ::usleep(20000);
+      seen += "<" + answers[next].second + ">";
+      const std::string line = answers[next].second + "\n";
+      (void)!::write(master, line.data(), line.size());
+      seen.erase(0, seen.find(answers[next].first) + answers[next].first.size());
+      ++next;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, seen};
 }
 
 class BackupTool : public ::testing::Test {
@@ -102,6 +156,42 @@ TEST_F(BackupTool, ErrorsUseTheCommandsMessagesAndExitNonZero) {
     EXPECT_EQ(usage.exit_code, 2);
     EXPECT_NE(usage.err.find("usage: vantrel-backup"), std::string::npos);
   }
+}
+
+TEST_F(BackupTool, NeverWritesOverTheStateFileAndAsksBeforeReplacing) {
+  ASSERT_TRUE(store_save("{\"n\":1}"));
+  const auto state = *store_file_path();
+  const auto sealed = testing::read_all(state);
+  for (const auto& args : std::vector<std::vector<std::string>>{{"export", state.string()},
+                                                                 {"export", "--force", state.string()}}) {
+    auto r = run_tool(args, "long passphrase\n", home.root());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("Vantrel's own data file"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(testing::read_all(state), sealed);
+  EXPECT_EQ(**store_load(), "{\"n\":1}");
+
+  // An existing file: not replaced from a script without --force.
+  testing::write_all(file("old.vantrel"), {7, 7, 7});
+  auto refused = run_tool({"export", file("old.vantrel")}, "long passphrase\n", home.root());
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("already exists; add --force"), std::string::npos) << refused.err;
+  EXPECT_EQ(testing::read_all(file("old.vantrel")), (std::vector<std::uint8_t>{7, 7, 7}));
+  auto forced = run_tool({"export", "--force", file("old.vantrel")}, "long passphrase\n", home.root());
+  ASSERT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_EQ(*backup_import(file("old.vantrel"), "long passphrase"), "{\"n\":1}");
+
+  // At a terminal the user is asked; no means nothing is written.
+  testing::write_all(file("asked.vantrel"), {7, 7, 7});
+  auto no = run_at_terminal({"export", file("asked.vantrel")}, {{"Replace it? [y/N]", "n"}});
+  EXPECT_EQ(no.exit_code, 1) << no.err;
+  EXPECT_EQ(testing::read_all(file("asked.vantrel")), (std::vector<std::uint8_t>{7, 7, 7}));
+  auto yes = run_at_terminal({"export", file("asked.vantrel")},
+                             {{"Replace it? [y/N]", "y"},
+                              {"Passphrase for the backup:", "long passphrase"},
+                              {"Repeat the passphrase:", "long passphrase"}});
+  ASSERT_EQ(yes.exit_code, 0) << yes.err;
+  EXPECT_EQ(*backup_import(file("asked.vantrel"), "long passphrase"), "{\"n\":1}");
 }
 
 }  // namespace

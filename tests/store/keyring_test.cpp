@@ -106,8 +106,8 @@ TEST(NoSecretService, IsAnErrorAndNeverCreatesAKey) {
   auto read = secret_service_store()->read(kAppId, kKeyAccount);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().kind, Kind::Failed);
-  EXPECT_NE(read.error().message.find("Secret Service unavailable"), std::string::npos)
-      << read.error().message;
+  // in the user's words, naming the system keyring; no D-Bus text
+  EXPECT_EQ(read.error().message, kKeyringUnreachable);
 
   auto saved = store_save("doc");
   ASSERT_FALSE(saved);

@@ -1,12 +1,16 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 #include "encoding.hpp"
 #include "fake_credentials.hpp"
 #include "hex.hpp"
+#include "small_tmpfs.hpp"
 #include "store.hpp"
 #include "temp_home.hpp"
 
@@ -14,6 +18,7 @@ namespace vantrel::store {
 namespace {
 
 using testing::FakeCredentials;
+using testing::SmallTmpfs;
 using testing::read_all;
 using testing::write_all;
 
@@ -185,14 +190,132 @@ TEST_F(StateFile, FailedKeyWriteCachesNothingAndWritesNoFile) {
   EXPECT_EQ(creds->writes, 2);
 }
 
-TEST_F(StateFile, CredentialLostWhileFileExistsCreatesNewKeyAndFailsToDecrypt) {
+std::vector<std::filesystem::path> files_starting(const std::filesystem::path& folder, std::string_view prefix) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path());
+  return out;
+}
+
+// A new key could never open the file, and the next save would replace the
+// user's data for good: while the file exists, no key is made.
+TEST_F(StateFile, KeyMissingWhileTheFileExistsMakesNoNewKeyAndWipeKeepsTheFileAside) {
   ASSERT_TRUE(store_save("doc"));
+  const auto sealed = read_all(home.state_file());
   creds->secret.reset();
   restart();
-  EXPECT_EQ(store_load().error(), kCannotDecrypt);
-  EXPECT_TRUE(creds->secret);
+  EXPECT_EQ(store_load().error(), kKeyMissing);
+  EXPECT_EQ(store_save("fresh").error(), kKeyMissing);
+  EXPECT_FALSE(creds->secret);
+  EXPECT_EQ(creds->writes, 1);
+  EXPECT_EQ(read_all(home.state_file()), sealed);
+
+  // Erase (or the wipe before a restore) keeps the unreadable file, renamed.
+  auto wiped = store_wipe();
+  ASSERT_TRUE(wiped) << wiped.error();
+  ASSERT_TRUE(*wiped);
+  const std::filesystem::path kept = **wiped;
+  EXPECT_EQ(kept.parent_path(), home.folder());
+  EXPECT_TRUE(kept.filename().string().starts_with("vantrel-store.enc.unreadable-")) << kept;
+  EXPECT_EQ(read_all(kept), sealed);
+  EXPECT_FALSE(std::filesystem::exists(home.state_file()));
+
+  // Starting over makes a new key; the kept file stays.
   ASSERT_TRUE(store_save("fresh"));
   EXPECT_EQ(**store_load(), "fresh");
+  EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(StateFile, WipeKeepsAsideWhatTheKeyCannotOpenAndDeletesWhatItCan) {
+  ASSERT_TRUE(store_save("doc"));
+  // a key that is not the file's (the file came from another machine)
+  creds->secret = base64_encode(std::vector<std::uint8_t>(32, 9));
+  restart();
+  EXPECT_EQ(store_load().error(), kCannotDecrypt);
+  auto first = store_wipe();
+  ASSERT_TRUE(first && *first);
+  // the same second again gets a name of its own
+  ASSERT_TRUE(store_save("second"));
+  write_all(home.state_file(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+  auto second = store_wipe();
+  ASSERT_TRUE(second && *second);
+  EXPECT_NE(**first, **second);
+  EXPECT_EQ(files_starting(home.folder(), "vantrel-store.enc.unreadable-").size(), 2u);
+
+  // A file that opens is erased for good, as asked.
+  ASSERT_TRUE(store_save("third"));
+  auto third = store_wipe();
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(*third);
+  EXPECT_FALSE(std::filesystem::exists(home.state_file()));
+}
+
+TEST_F(StateFile, KeepCopySavesACopyOfTheFileBeforeReplacingIt) {
+  // nothing to copy on a first run
+  auto first = store_save("first", true);
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_FALSE(*first);
+  const auto before = read_all(home.state_file());
+
+  auto saved = store_save("second", true);
+  ASSERT_TRUE(saved && *saved) << (saved ? "" : saved.error());
+  const std::filesystem::path copy = **saved;
+  EXPECT_TRUE(copy.filename().string().starts_with("vantrel-store.enc.damaged-")) << copy;
+  EXPECT_EQ(read_all(copy), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(**store_load(), "second");
+}
+
+TEST_F(StateFile, FilesAndFolderAreTheUsersAlone) {
+  const mode_t old = ::umask(0);
+  std::filesystem::remove_all(home.folder());
+  const bool saved = store_save("doc").has_value();
+  ::umask(old);
+  ASSERT_TRUE(saved);
+  struct stat st {};
+  ASSERT_EQ(::stat(home.state_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(home.folder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(StateFile, AFileOverTheSizeBoundIsRefusedWithoutReadingIt) {
+  ASSERT_TRUE(store_save("doc"));
+  restart();
+  const int calls = creds->calls();
+  std::filesystem::resize_file(home.state_file(), kMaxStateFileSize + 1);  // sparse: no disk used
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(store_load().error(), kStateTooLarge);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_EQ(creds->calls(), calls);
+}
+
+// Two processes on one data folder: each save has a temporary file of its own,
+// so neither renames away the other's half-written file.
+TEST_F(StateFile, TwoWritersOnOneFolderNeverLoseASave) {
+  ASSERT_TRUE(store_save("start"));  // the key is cached before forking
+  std::vector<pid_t> pids;
+  for (int w = 0; w < 2; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < 60; ++i)
+        if (!store_save("writer " + std::to_string(w) + " save " + std::to_string(i) + std::string(20000, 'x'))) ++failed;
+      ::_exit(failed);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in one writer";
+  }
+  EXPECT_TRUE((**store_load()).starts_with("writer "));
+  EXPECT_TRUE(files_starting(home.folder(), "vantrel-store.enc.tmp").empty());
 }
 
 TEST_F(StateFile, WipeSequences) {
@@ -219,37 +342,79 @@ TEST_F(StateFile, WipeSequences) {
   EXPECT_FALSE(std::filesystem::exists(home.state_file()));
 }
 
-TEST_F(StateFile, WipeThatCannotDeleteTheFileKeepsKeyAndCache) {
-  ASSERT_TRUE(store_save("doc"));
-  std::filesystem::remove(home.state_file());
-  std::filesystem::create_directory(home.state_file());  // unlink(2) refuses a folder
+// A data folder that became read-only, or a full disk: the state file stays the
+// last good one, nothing is half-written, and the next save once the disk takes
+// writes again succeeds.
+TEST_F(StateFile, ReadOnlyOrFullDiskLeavesTheLastGoodFile) {
+  SmallTmpfs fs(256 * 1024);
+  if (!fs.mounted()) GTEST_SKIP() << fs.why();
+  ::setenv("XDG_DATA_HOME", fs.path().c_str(), 1);
+  const auto folder = fs.path() / "app.vantrelbtc.desktop";
+  const auto state = folder / "vantrel-store.enc";
+  ASSERT_TRUE(store_save("kept"));
+  const auto before = read_all(state);
+
+  ASSERT_TRUE(fs.set_read_only(true));
+  auto saved = store_save("lost");
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find("Read-only file system"), std::string::npos) << saved.error();
+  // a wipe cannot delete either: the key and the file stay
   auto wiped = store_wipe();
   ASSERT_FALSE(wiped);
   EXPECT_NE(wiped.error().find("cannot delete"), std::string::npos) << wiped.error();
   EXPECT_TRUE(creds->secret);
   EXPECT_EQ(creds->removes, 0);
+  ASSERT_TRUE(fs.set_read_only(false));
+  EXPECT_EQ(read_all(state), before);
+
+  saved = store_save(std::string(400 * 1024, 'x'));  // more than the disk holds
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find("No space left on device"), std::string::npos) << saved.error();
+  EXPECT_EQ(read_all(state), before);
+  EXPECT_EQ(files_starting(folder, "vantrel-store.enc.tmp").size(), 0u) << "a half-written file was left";
+  EXPECT_EQ(**store_load(), "kept");
+
+  ASSERT_TRUE(store_save("after"));
+  EXPECT_EQ(**store_load(), "after");
+  ::setenv("XDG_DATA_HOME", home.root().c_str(), 1);
 }
 
-TEST_F(StateFile, LeftoverTemporaryFileIsIgnoredAndOverwritten) {
-  ASSERT_TRUE(store_save("doc"));
-  const auto tmp = home.folder() / "vantrel-store.enc.tmp";
-  write_all(tmp, std::vector<std::uint8_t>(5, 1));
-  EXPECT_EQ(**store_load(), "doc");
-  ASSERT_TRUE(store_save("next"));
-  EXPECT_FALSE(std::filesystem::exists(tmp));
-  EXPECT_EQ(**store_load(), "next");
-}
-
-TEST_F(StateFile, FailedSaveLeavesThePreviousFile) {
+// Without a mount: a file size limit makes the write fail the same way.
+TEST_F(StateFile, FailedWriteLeavesThePreviousFileAndNoTemporaryFile) {
   ASSERT_TRUE(store_save("kept"));
   const auto before = read_all(home.state_file());
-  // A folder in the temporary file's place makes the write fail.
-  std::filesystem::create_directory(home.folder() / "vantrel-store.enc.tmp");
-  auto saved = store_save("lost");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto saved = store_save(std::string(1000, 'y'));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_DFL);
   ASSERT_FALSE(saved);
-  EXPECT_NE(saved.error().find("vantrel-store.enc.tmp"), std::string::npos) << saved.error();
+  EXPECT_NE(saved.error().find("vantrel-store.enc"), std::string::npos) << saved.error();
   EXPECT_EQ(read_all(home.state_file()), before);
+  EXPECT_TRUE(files_starting(home.folder(), "vantrel-store.enc.tmp").empty());
   EXPECT_EQ(**store_load(), "kept");
+}
+
+TEST_F(StateFile, LeftoverTemporaryFilesAreIgnoredAndStaleOnesRemoved) {
+  ASSERT_TRUE(store_save("doc"));
+  const auto stale = home.folder() / "vantrel-store.enc.tmp";             // an older version's name
+  const auto stale2 = home.folder() / "vantrel-store.enc.tmp-a1B2c3";     // a crash's
+  const auto fresh = home.folder() / "vantrel-store.enc.tmp-Zz9Yy8";     // another writer's, in progress
+  for (const auto& p : {stale, stale2, fresh}) write_all(p, std::vector<std::uint8_t>(5, 1));
+  const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(stale, hour_ago);
+  std::filesystem::last_write_time(stale2, hour_ago);
+  EXPECT_EQ(**store_load(), "doc");
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_FALSE(std::filesystem::exists(stale2));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  ASSERT_TRUE(store_save("next"));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_EQ(**store_load(), "next");
 }
 
 TEST_F(StateFile, StateThatCannotBeLookedAtIsAnErrorNotAFirstRun) {
