@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setNow } from '../data/clock';
-import { backupFileName, passphraseProblem } from './backup';
+import { backupFileName, importBackup, passphraseProblem, type BackupDeps } from './backup';
 
 afterEach(() => setNow(null));
 
@@ -19,5 +19,40 @@ describe('backup rules', () => {
     ['correct horse', 'correct horse', null],
   ])('passphrase %j / confirm %j → %j', (p, c, want) => {
     expect(passphraseProblem(p, c)).toBe(want);
+  });
+});
+
+describe('restoring over data that cannot be opened', () => {
+  function deps(text: string) {
+    const calls: string[] = [];
+    const d: BackupDeps = {
+      saveFileDialog: async () => null,
+      openFileDialog: async () => '/b.vantrel',
+      invoke: async () => text,
+      exportAll: () => ({}),
+      importAll: async () => { calls.push('import'); return { transactions: 0, goals: 0, accounts: 0 }; },
+      setAsideStored: async () => { calls.push('set aside'); return '/data/vantrel-store.enc.unreadable-20260201-120000'; },
+      patchSettings: async () => {},
+      nowIso: () => '2026-02-01T12:00:00.000Z',
+    };
+    return { d, calls };
+  }
+  const good = JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: 'x', data: {} });
+
+  it('sets the unreadable file aside only once the backup is read, then restores', async () => {
+    const { d, calls } = deps(good);
+    expect(await importBackup(d, 'correct horse', { replaceUnreadable: true })).toMatchObject({
+      keptAside: '/data/vantrel-store.enc.unreadable-20260201-120000',
+    });
+    expect(calls).toEqual(['set aside', 'import']);
+  });
+
+  it('sets nothing aside for a backup that cannot be restored, nor on a normal restore', async () => {
+    const newer = deps(JSON.stringify({ format: 'vantrel-store', version: 9, exportedAt: 'x', data: {} }));
+    await expect(importBackup(newer.d, 'correct horse', { replaceUnreadable: true })).rejects.toThrow('newer Vantrel');
+    expect(newer.calls).toEqual([]);
+    const plain = deps(good);
+    expect(await importBackup(plain.d, 'correct horse')).toMatchObject({ keptAside: null });
+    expect(plain.calls).toEqual(['import']);
   });
 });

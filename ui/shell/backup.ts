@@ -1,6 +1,7 @@
 // Encrypted backups of the whole Document: writing one where the user chooses,
 // and restoring one in place of the current Document.
 import { compactToday } from '../data/dates';
+import { migrateExport } from '../data/envelope';
 import type { ImportCounts } from '../data/provider';
 
 export const MIN_PASSPHRASE = 8;
@@ -31,6 +32,8 @@ export interface BackupDeps {
   invoke(cmd: 'backup_export' | 'backup_import', args: Record<string, unknown>): Promise<unknown>;
   exportAll(): Promise<unknown> | unknown;
   importAll(envelope: unknown): Promise<ImportCounts>;
+  /** Erases the current stored copy, keeping an unreadable one aside; where it went, or null. */
+  setAsideStored(): Promise<string | null>;
   patchSettings(patch: { lastBackupAt: string }): Promise<unknown>;
   nowIso(): string;
 }
@@ -53,11 +56,25 @@ export async function exportBackup(deps: BackupDeps, passphrase: string): Promis
   return true;
 }
 
+export interface RestoreResult extends ImportCounts {
+  /** Where the unreadable data file was kept, when the restore replaced one. */
+  keptAside: string | null;
+}
+
+export interface RestoreOptions {
+  /**
+   * The stored data could not be opened (the start-up failure): once the backup
+   * has been read, the unreadable file is set aside (not deleted) and the key
+   * that cannot open it dropped, so the restored data gets a key of its own.
+   */
+  replaceUnreadable?: boolean;
+}
+
 /**
  * Replaces the Document by a backup's. Returns the imported counts, or null
  * when the file dialog was cancelled. Fails with the message to show.
  */
-export async function importBackup(deps: BackupDeps, passphrase: string): Promise<ImportCounts | null> {
+export async function importBackup(deps: BackupDeps, passphrase: string, opts: RestoreOptions = {}): Promise<RestoreResult | null> {
   const picked = await deps.openFileDialog({ multiple: false, filters: filters() });
   const path = Array.isArray(picked) ? picked[0] : picked;
   if (!path) return null;
@@ -69,5 +86,11 @@ export async function importBackup(deps: BackupDeps, passphrase: string): Promis
   } catch {
     throw new Error('The backup file does not hold Vantrel data.');
   }
-  return deps.importAll(envelope);
+  let keptAside: string | null = null;
+  if (opts.replaceUnreadable) {
+    // nothing is set aside for a backup that cannot be restored
+    migrateExport(envelope);
+    keptAside = await deps.setAsideStored();
+  }
+  return { ...(await deps.importAll(envelope)), keptAside };
 }

@@ -3,8 +3,7 @@ import { provider } from '../data/cache';
 import { nowIso } from '../data/clock';
 import { openFileDialog, saveFileDialog } from '../platform/dialog';
 import { invoke } from '../platform/bridge';
-import type { ImportCounts } from '../data/provider';
-import { exportBackup, importBackup, type BackupDeps } from './backup';
+import { exportBackup, importBackup, type BackupDeps, type RestoreOptions, type RestoreResult } from './backup';
 
 const deps: BackupDeps = {
   saveFileDialog: (opts) => saveFileDialog(opts),
@@ -13,6 +12,7 @@ const deps: BackupDeps = {
   exportAll: () => provider.exportAll(),
   // a restore answers once the restored Document is on disk; a failure puts the current one back
   importAll: (envelope) => provider.confirmed(() => provider.importAll(envelope)),
+  setAsideStored: async () => (await provider.wipe()).keptAside,
   // The time is true once the file is written, so it is not put back when the
   // save fails: it stays pending, is retried, and the save notice shows.
   patchSettings: async (patch) => {
@@ -28,6 +28,6 @@ export function runExportBackup(passphrase: string): Promise<boolean> {
 }
 
 /** Restores a backup chosen by the user; null when the file dialog was cancelled. */
-export function runImportBackup(passphrase: string): Promise<ImportCounts | null> {
-  return importBackup(deps, passphrase);
+export function runImportBackup(passphrase: string, opts?: RestoreOptions): Promise<RestoreResult | null> {
+  return importBackup(deps, passphrase, opts);
 }

@@ -1,6 +1,7 @@
 // Erase & start over: asked in the system's warning box, then the provider's
 // wipe and the onboarding page.
 import { provider } from '../data/cache';
+import type { WipeResult } from '../data/provider';
 import { confirm } from '../platform/dialog';
 import { isDesktopShell } from '../platform/bridge';
 
@@ -17,7 +18,11 @@ export async function confirmErase(): Promise<boolean> {
   });
 }
 
-/** Wipes the Document, its stored copy and key; fails with the provider's message. */
-export async function eraseAll(): Promise<void> {
-  await provider.wipe();
+/**
+ * Wipes the Document, its stored copy and key; fails with the provider's
+ * message. A stored copy that could not be opened is kept aside instead of
+ * deleted: `keptAside` says where.
+ */
+export function eraseAll(): Promise<WipeResult> {
+  return provider.wipe();
 }

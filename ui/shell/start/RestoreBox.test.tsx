@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 const runImportBackup = vi.fn();
-vi.mock('../backupDeps', () => ({ runImportBackup: (p: string) => runImportBackup(p) }));
+vi.mock('../backupDeps', () => ({ runImportBackup: (...a: unknown[]) => runImportBackup(...a) }));
 
 const { RestoreBox } = await import('./RestoreBox');
 
@@ -27,7 +27,7 @@ describe('welcome restore box', () => {
     runImportBackup.mockResolvedValue(null);
     fireEvent.change(field, { target: { value: '12345678' } });
     submit();
-    expect(runImportBackup).toHaveBeenCalledWith('12345678');
+    expect(runImportBackup).toHaveBeenCalledWith('12345678', { replaceUnreadable: false });
     expect(screen.queryByRole('alert')).toBeNull();
   });
 

@@ -3,19 +3,21 @@
 import { useState, type FormEvent } from 'react';
 import { Button, Notice, TextField } from '../../features/ui';
 import { failureText } from '../../data/change';
-import { passphraseProblem } from '../backup';
+import { passphraseProblem, type RestoreResult } from '../backup';
 import { runImportBackup } from '../backupDeps';
 import styles from './RestoreBox.module.css';
 
 export interface RestoreBoxProps {
   onCancel: () => void;
   /** Where to go after a restore; the overview unless a test or caller says otherwise. */
-  onRestored?: () => void;
+  onRestored?: (result: RestoreResult) => void;
+  /** The stored data could not be opened: the restore keeps that file aside. */
+  replaceUnreadable?: boolean;
   /** False while the page's first load is still running (a restore then would race it). */
   enabled?: boolean;
 }
 
-export function RestoreBox({ onCancel, onRestored, enabled = true }: RestoreBoxProps) {
+export function RestoreBox({ onCancel, onRestored, replaceUnreadable = false, enabled = true }: RestoreBoxProps) {
   const [passphrase, setPassphrase] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -31,12 +33,12 @@ export function RestoreBox({ onCancel, onRestored, enabled = true }: RestoreBoxP
     }
     setBusy(true);
     try {
-      const counts = await runImportBackup(passphrase);
-      if (counts === null) {
+      const result = await runImportBackup(passphrase, { replaceUnreadable });
+      if (result === null) {
         setBusy(false);
         return;
       }
-      (onRestored ?? (() => window.location.assign('/overview')))();
+      (onRestored ?? (() => window.location.assign('/overview')))(result);
     } catch (err) {
       setError(failureText(err));
       setBusy(false);

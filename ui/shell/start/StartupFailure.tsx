@@ -1,5 +1,6 @@
 // Shown instead of a blank page when the stored data could not be loaded.
-// Nothing is written until the user picks one of the two ways out.
+// Nothing is written until the user picks one of the ways out; a data file
+// that cannot be opened is kept aside, never deleted, and the screen says where.
 import { useState } from 'react';
 import { Button, Notice } from '../../features/ui';
 import { confirmErase, eraseAll } from '../erase';
@@ -7,10 +8,23 @@ import { failureText } from '../../data/change';
 import { RestoreBox } from './RestoreBox';
 import styles from './StartupFailure.module.css';
 
+/** After an erase or a restore that kept the unreadable file aside: where it is, and where to go on. */
+interface KeptAside {
+  path: string;
+  next: string;
+  done: string;
+}
+
 export function StartupFailure({ message }: { message: string }) {
   const [restoring, setRestoring] = useState(false);
   const [erasing, setErasing] = useState(false);
   const [eraseError, setEraseError] = useState<string | null>(null);
+  const [kept, setKept] = useState<KeptAside | null>(null);
+
+  const goOn = (path: string | null, next: string, done: string) => {
+    if (path) setKept({ path, next, done });
+    else window.location.assign(next);
+  };
 
   const erase = async () => {
     setEraseError(null);
@@ -24,13 +38,30 @@ export function StartupFailure({ message }: { message: string }) {
     if (!ok) return;
     setErasing(true);
     try {
-      await eraseAll();
-      window.location.assign('/onboarding');
+      const { keptAside } = await eraseAll();
+      goOn(keptAside, '/onboarding', 'Everything on this computer was erased.');
     } catch (e) {
       setEraseError(failureText(e));
       setErasing(false);
     }
   };
+
+  if (kept) {
+    return (
+      <main className={styles.page}>
+        <div className={styles.card} role="status" aria-labelledby="startup-kept-title">
+          <h1 id="startup-kept-title" className={styles.title}>{kept.done}</h1>
+          <p className={styles.explain}>
+            The data file Vantrel couldn&apos;t open was not deleted. It is kept here, in case its key turns up again:
+          </p>
+          <code className={styles.path} data-testid="kept-aside-path">{kept.path}</code>
+          <div className={styles.actions}>
+            <Button variant="primary" onClick={() => window.location.assign(kept.next)} autoFocus>Continue</Button>
+          </div>
+        </div>
+      </main>
+    );
+  }
 
   return (
     <main className={styles.page}>
@@ -42,14 +73,19 @@ export function StartupFailure({ message }: { message: string }) {
         <h1 id="startup-failure-title" className={styles.title}>Vantrel couldn't open your data</h1>
         <p className={styles.message} data-testid="startup-message">{message}</p>
         <p className={styles.explain}>
-          Your data was not changed. You can restore it from a .vantrel backup file, or erase
-          everything on this computer and start over.
+          Your data was not changed. You can try again, restore it from a .vantrel backup file, or erase
+          everything on this computer and start over. A data file that can&apos;t be opened is kept aside, not deleted.
         </p>
         {eraseError && <Notice>{eraseError}</Notice>}
         {restoring ? (
-          <RestoreBox onCancel={() => setRestoring(false)} />
+          <RestoreBox
+            replaceUnreadable
+            onCancel={() => setRestoring(false)}
+            onRestored={(r) => goOn(r.keptAside, '/overview', 'Your backup was restored.')}
+          />
         ) : (
           <div className={styles.actions}>
+            <Button variant="secondary" onClick={() => window.location.reload()} disabled={erasing}>Try again</Button>
             <Button variant="primary" onClick={() => setRestoring(true)} disabled={erasing}>Restore from backup</Button>
             <Button variant="danger" onClick={erase} busy={erasing}>
               {erasing ? 'Erasing…' : 'Erase & Start Over'}
