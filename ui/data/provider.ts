@@ -104,7 +104,7 @@ export interface PlaidAccountInput {
 export interface NewSnapshot {
   ts: string;
   balanceSats: number;
-  priceUsd: number;
+  priceUsd: number | null;
 }
 
 export interface PlaidItemInput {

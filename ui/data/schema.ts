@@ -72,7 +72,8 @@ export interface Snapshot {
   ts: string;
   /** Whole satoshis. */
   balanceSats: number;
-  priceUsd: number;
+  /** US dollars per BTC when the balance was stored; null when no real price had arrived yet. */
+  priceUsd: number | null;
   [extra: string]: unknown;
 }
 

@@ -4,7 +4,7 @@
 import { config } from '../platform/config';
 import { now as clockNow, today } from '../data/clock';
 import { coreFetch } from './fetch';
-import { getBtcPrice } from './price';
+import { getBtcPrice, isBtcPriceReady } from './price';
 
 export interface PricePoint {
   /** Milliseconds since the Unix epoch (UTC). */
@@ -164,9 +164,13 @@ export async function lookupPriceAtDate(_date: string): Promise<number | null> {
   return null;
 }
 
-/** Price for a transaction dated `date` (YYYY-MM-DD): spot for today, else the lookup's answer or null. */
+/**
+ * Price for a transaction dated `date` (YYYY-MM-DD): spot for today (once a real
+ * price has arrived; never the start-up placeholder), else the lookup's answer
+ * or null.
+ */
 export async function priceAtDate(date: string): Promise<number | null> {
-  if (date === today()) return getBtcPrice();
+  if (date === today()) return isBtcPriceReady() ? getBtcPrice() : null;
   try {
     const usd = await lookupPriceAtDate(date);
     return typeof usd === 'number' && usd > 0 ? usd : null;

@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import recorded from '../../testkit/prices/recorded.json';
 import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
 import {
-  fetchBtcPriceUpstream, getBtcChange, getBtcPrice, getFxRate, isBtcPriceReady, resetPriceSources, setBtcPrice,
-  useBtcPrice,
+  fetchBtcPriceUpstream, getBtcChange, getBtcPrice, getFxRate, isBtcPriceReady, priceForStoring, resetPriceSources,
+  setBtcPrice, useBtcPrice,
 } from './price';
 import { resetBtcPrice } from './spot';
 
@@ -157,6 +157,39 @@ function Price() {
   const price = useBtcPrice();
   return <span>{price}</span>;
 }
+
+describe('priceForStoring', () => {
+  it('never answers the placeholder: the price once ready, a fetched one, or none', async () => {
+    // before any price: asks the providers once for all callers, and answers what came
+    const [a, b] = await Promise.all([priceForStoring(), priceForStoring()]);
+    expect([a, b]).toEqual([recorded.coingecko.bitcoin.usd, recorded.coingecko.bitcoin.usd]);
+    expect(requests).toHaveLength(1);
+    // ready: at once, without asking
+    setBtcPrice({ usd: 70_000 });
+    expect(await priceForStoring()).toBe(70_000);
+    expect(requests).toHaveLength(1);
+
+    // every provider fails: none, without waiting out the bound
+    resetBtcPrice();
+    answers = { coingecko: fail(), blockchain: fail(), mempool: fail(), coinbase: fail() };
+    const started = Date.now();
+    expect(await priceForStoring(60_000)).toBeNull();
+    expect(Date.now() - started).toBeLessThan(5000);
+    expect(getBtcPrice()).toBe(64_000);
+  });
+
+  it('gives up after the bound when the providers do not answer', async () => {
+    vi.useFakeTimers();
+    try {
+      setFetchTransport(() => new Promise(() => {}));
+      const p = priceForStoring(3000);
+      await vi.advanceTimersByTimeAsync(3000);
+      expect(await p).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
 
 describe('useBtcPrice', () => {
   it('fetches at once and every 60 s while shown; failures keep the price; nothing is stored after close', async () => {

@@ -6,7 +6,7 @@ import { config } from '../platform/config';
 import { nowMs } from '../data/clock';
 import { CURRENCY_CODES, type CurrencyCode } from './currencies';
 import { coreFetch } from './fetch';
-import { getBtcPrice, setBtcPrice, subscribeBtcPrice, type PriceMap, type PriceSnapshot } from './spot';
+import { getBtcPrice, isBtcPriceReady, setBtcPrice, subscribeBtcPrice, type PriceMap, type PriceSnapshot } from './spot';
 
 export {
   getBtcPrice, getBtcChange, isBtcPriceReady, setBtcPrice, getFxRate, subscribeBtcPrice,
@@ -104,6 +104,8 @@ export async function readProvider(p: PriceProvider): Promise<PriceSnapshot> {
 }
 
 let lastFull: PriceMap | null = null;
+// the one round of provider requests that callers waiting for a first price share
+let asking: Promise<void> | null = null;
 
 /** The first good answer in provider order, its missing currencies filled from the last full answer. */
 export async function fetchBtcPriceUpstream(): Promise<PriceSnapshot> {
@@ -134,9 +136,10 @@ export async function fetchBtcPriceUpstream(): Promise<PriceSnapshot> {
   throw lastError ?? new Error('all btc price sources failed');
 }
 
-/** Forgets the last full price map (tests only). */
+/** Forgets the last full price map and any round still asking (tests only). */
 export function resetPriceSources(): void {
   lastFull = null;
+  asking = null;
 }
 
 /**
@@ -159,4 +162,32 @@ export function useBtcPrice(): number {
     };
   }, []);
   return price;
+}
+
+/** How long storing a record waits for the first price before storing none. */
+export const PRICE_WAIT_MS = 8000;
+
+/**
+ * The live price to store with a record: at once when a real one has arrived;
+ * before that, the providers are asked (one request round shared by all
+ * callers) and the answer awaited for up to `waitMs`. Null when no price came:
+ * the start-up placeholder is never stored as if it were a price.
+ */
+export function priceForStoring(waitMs = PRICE_WAIT_MS): Promise<number | null> {
+  if (isBtcPriceReady()) return Promise.resolve(getBtcPrice());
+  return new Promise((resolve) => {
+    let settled = false;
+    const done = () => {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      off();
+      resolve(isBtcPriceReady() ? getBtcPrice() : null);
+    };
+    const off = subscribeBtcPrice(() => { if (isBtcPriceReady()) done(); });
+    const timer = setTimeout(done, waitMs);
+    asking ??= fetchBtcPriceUpstream().then(setBtcPrice, () => {}).finally(() => { asking = null; });
+    // every provider failed: no price is coming from this round
+    asking.then(done);
+  });
 }

@@ -29,6 +29,7 @@ beforeEach(async () => {
   es.clearRules();
   setNow(T0);
   resetBtcPrice();
+  setBtcPrice({ usd: 64_000 });
   p = createProvider({ kind: 'local-storage', load: async () => undefined, persist: () => {} });
   await p.init();
   await p.settings.patch({ btcEndpoint: es.root('/api') + '/' });
@@ -72,11 +73,12 @@ describe('walletSync', () => {
     expect(await p.wallet.listSnapshots()).toEqual([{ id: expect.any(String), ts: at, balanceSats: 12_345_678, priceUsd: 91_000 }]);
   });
 
-  it('scans a key given without a balance; the snapshot takes the default price before any fetch', async () => {
-    const r = await ops.walletSync({ xpub: BIP84_ZPUB });
+  it('scans a key given without a balance; before any real price the snapshot stores none, never the placeholder', async () => {
+    const noPrice = createWalletOperations(p, undefined, async () => null);
+    const r = await noPrice.walletSync({ xpub: BIP84_ZPUB });
     expect(r.balance_btc).toBe(fixtureBtc);
     expect(es.stats().requests).toBeGreaterThan(0);
-    expect(await p.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: 64_000 }]);
+    expect(await p.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: null }]);
   });
 
   it('stores a typed balance as manual, dropping a stored key', async () => {

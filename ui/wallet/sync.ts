@@ -4,7 +4,7 @@
 import { nowIso } from '../data/clock';
 import type { StorageProvider } from '../data/provider';
 import { SATS_PER_BTC } from '../market/currencies';
-import { getBtcPrice } from '../market/spot';
+import { priceForStoring } from '../market/price';
 import { setMempoolEndpoint } from './esplora';
 import { fetchXpubBalanceDerived, type ProgressCallback, type ScanResult } from './scan';
 import { validateXpub } from './validate';
@@ -47,7 +47,12 @@ function amount(value: unknown): number {
   return value;
 }
 
-export function createWalletOperations(provider: WalletProvider, scan: Scanner = fetchXpubBalanceDerived): WalletOperations {
+/** The price a snapshot stores: the live one, awaited briefly before the first arrives; null without one. */
+export type SnapshotPrice = () => Promise<number | null>;
+
+export function createWalletOperations(
+  provider: WalletProvider, scan: Scanner = fetchXpubBalanceDerived, priceNow: SnapshotPrice = priceForStoring,
+): WalletOperations {
   async function scanWithSettings(xpub: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<number> {
     const { btcEndpoint } = await provider.settings.get();
     setMempoolEndpoint(btcEndpoint);
@@ -60,11 +65,13 @@ export function createWalletOperations(provider: WalletProvider, scan: Scanner =
     return provider.confirmed ? provider.confirmed(change) : change();
   }
 
-  async function snapshot(balanceBtc: number): Promise<void> {
+  // The spot price of the moment; before the first real price arrives it is
+  // awaited briefly, and without one none is stored rather than the placeholder.
+  async function snapshot(balanceBtc: number, priceUsd: number | null): Promise<void> {
     await provider.wallet.addSnapshot({
       ts: nowIso(),
       balanceSats: Math.round(balanceBtc * SATS_PER_BTC),
-      priceUsd: getBtcPrice(),
+      priceUsd,
     });
   }
 
@@ -90,9 +97,10 @@ export function createWalletOperations(provider: WalletProvider, scan: Scanner =
         balance = await scanWithSettings(wallet.xpub);
         store = () => provider.wallet.setBalance(balance);
       }
+      const price = await priceNow();
       await confirmed(async () => {
         await store();
-        await snapshot(balance);
+        await snapshot(balance, price);
       });
       return { balance_btc: balance };
     },

@@ -4,6 +4,8 @@ import { useContext, useEffect, useId, useRef, useState } from 'react';
 import { today } from '../../data/clock';
 import { fiatToUsd, getActiveSymbol } from '../../market/currency';
 import { priceAtDate } from '../../market/history';
+import { priceForStoring } from '../../market/price';
+import { isBtcPriceReady } from '../../market/spot';
 import { TodayPriceHint } from '../../market/TodayPriceHint';
 import { ShellCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
@@ -20,6 +22,7 @@ type SaveState = 'idle' | 'saving' | 'saved' | 'error';
 type SpendCode = Exclude<CategoryCode, 'i'>;
 
 export const SAVE_FAILED = 'Couldn\'t save — check your connection and try again.';
+export const GETTING_PRICE = 'Getting the bitcoin price…';
 const CLOSE_AFTER_SAVE_MS = 900;
 
 export interface NewTransactionDialogProps {
@@ -52,6 +55,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const [state, setState] = useState<SaveState>('idle');
   const [detail, setDetail] = useState<string | null>(null);
   const [merchantHint, setMerchantHint] = useState(false);
+  const [gettingPrice, setGettingPrice] = useState(false);
   const amountRef = useRef<HTMLInputElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const ids = { merchant: useId(), cat: useId(), icon: useId(), source: useId() };
@@ -71,6 +75,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
     setState('idle');
     setDetail(null);
     setMerchantHint(false);
+    setGettingPrice(false);
   }, [open]);
 
   useEffect(() => () => { if (closeTimer.current) clearTimeout(closeTimer.current); }, []);
@@ -95,7 +100,15 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
     setState('saving');
     setDetail(null);
     try {
-      const price = await priceAtDate(date);
+      let price = await priceAtDate(date);
+      // Before the first price has arrived the save waits for it, a few
+      // seconds at most; without one the transaction is stored unpriced and
+      // priced when one arrives, never at the start-up placeholder.
+      if (!price && !isBtcPriceReady()) {
+        setGettingPrice(true);
+        price = await priceForStoring();
+        setGettingPrice(false);
+      }
       const res = await logTransaction({
         date,
         merchant: merchant.trim(),
@@ -111,6 +124,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
       shell?.data.refetch();
       closeTimer.current = setTimeout(onClose, CLOSE_AFTER_SAVE_MS);
     } catch (e) {
+      setGettingPrice(false);
       console.error('[New transaction] save failed:', e);
       setState('error');
       setDetail(e instanceof Error ? e.message : String(e));
@@ -209,6 +223,8 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
             </div>
           </>
         )}
+
+        {gettingPrice && <p className={styles.hint} role="status">{GETTING_PRICE}</p>}
 
         {state === 'error' && (
           <div className={styles.saveError} role="alert">

@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { provider, ready } from '../../data/cache';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { applyBulk } from '../bulk-edit/bulk';
@@ -28,6 +28,18 @@ describe('logTransaction', () => {
     // the stored price does not follow the market
     setBtcPrice({ usd: 40_000 });
     expect(toRow((await stored())[0]).priceUsd).toBe(80_000);
+  });
+
+  it('before any real price stores none, and gives it the first price that arrives', async () => {
+    resetBtcPrice();
+    const { id } = await logTransaction(base);
+    const { id: edited } = await logTransaction({ ...base, merchant: 'Edited' });
+    expect((await stored()).map((t) => t.btcPriceUsd)).toEqual([null, null]);
+    // priced by hand meanwhile: kept
+    await updateTransaction(edited!, { priceUsd: 50_000 });
+    setBtcPrice({ usd: 88_000 });
+    await vi.waitFor(async () => expect((await stored()).find((t) => t.id === id)?.btcPriceUsd).toBe(88_000));
+    expect((await stored()).find((t) => t.id === edited)?.btcPriceUsd).toBe(50_000);
   });
 
   it('keeps a given price', async () => {

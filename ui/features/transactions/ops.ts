@@ -4,8 +4,9 @@
 import { confirmedChange, confirmedCreate, provider } from '../../data/cache';
 import type { ChangeResult } from '../../data/change';
 import type { Transaction } from '../../data/schema';
-import { getBtcPrice } from '../../market/spot';
+import { getBtcPrice, isBtcPriceReady } from '../../market/spot';
 import { CATEGORY_NAME, type CategoryCode } from './categories';
+import { priceWhenKnown } from './pricing';
 
 export const AUTO_SYNC_REFUSAL = 'Auto-sync is on — transactions come from your bank.';
 
@@ -18,12 +19,17 @@ export interface NewTransaction {
   code: CategoryCode;
   icon: string;
   note?: string | null;
-  /** Price of 1 BTC to store; the spot price when absent. */
+  /**
+   * Price of 1 BTC to store; the spot price when absent. Before any real price
+   * has arrived none is stored, and the first one to arrive is given later.
+   */
   priceUsd?: number | null;
 }
 
 export async function logTransaction(t: NewTransaction): Promise<Result & { id: string | null }> {
-  return confirmedCreate(async () => {
+  let price: number | null = null;
+  const res = await confirmedCreate(async () => {
+    price = t.priceUsd ? t.priceUsd : isBtcPriceReady() ? getBtcPrice() : null;
     const settings = await provider.settings.get();
     if (settings.txnMode === 'auto') throw new Error(AUTO_SYNC_REFUSAL);
     return provider.transactions.create({
@@ -34,9 +40,11 @@ export async function logTransaction(t: NewTransaction): Promise<Result & { id: 
       icon: t.icon,
       note: t.note ?? null,
       source: 'manual',
-      btcPriceUsd: t.priceUsd ? t.priceUsd : getBtcPrice(),
+      btcPriceUsd: price,
     });
   });
+  if (res.id && price === null) priceWhenKnown(res.id);
+  return res;
 }
 
 /** Changes in row keys. */

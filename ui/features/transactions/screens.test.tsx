@@ -2,9 +2,11 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { provider, ready } from '../../data/cache';
 import { setNow } from '../../data/clock';
+import { setFetchTransport, type CoreResponse } from '../../market/fetch';
+import { resetPriceSources } from '../../market/price';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { makeShell, record, WithShell } from '../spending/shell.fixture';
-import { NewTransactionDialog } from './NewTransactionDialog';
+import { GETTING_PRICE, NewTransactionDialog } from './NewTransactionDialog';
 import { toRow } from './row';
 import { TransactionSheet } from './TransactionSheet';
 
@@ -50,6 +52,29 @@ describe('NewTransactionDialog', () => {
       source: 'manual', btcPriceUsd: 90_000,
     }]);
     await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 2000 });
+  });
+
+  it('before the first price, waits for it ("Getting the bitcoin price…") instead of storing the placeholder', async () => {
+    resetBtcPrice();
+    resetPriceSources();
+    let answer!: (r: CoreResponse) => void;
+    setFetchTransport(() => new Promise<CoreResponse>((r) => { answer = r; }));
+    try {
+      openForm();
+      type('AMOUNT', '20');
+      type('MERCHANT', 'Grocer');
+      fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
+      expect(await screen.findByText(GETTING_PRICE)).toBeInTheDocument();
+      expect(await stored()).toEqual([]);
+      const body = { bitcoin: { usd: 99_500 } };
+      answer({ status: 200, ok: true, json: async () => body, text: async () => JSON.stringify(body) });
+      await screen.findByRole('button', { name: 'Saved ✓' });
+      expect(screen.queryByText(GETTING_PRICE)).toBeNull();
+      expect((await stored())[0]).toMatchObject({ merchant: 'Grocer', btcPriceUsd: 99_500 });
+    } finally {
+      setFetchTransport(null);
+      resetPriceSources();
+    }
   });
 
   it('keeps an icon picked by hand when the category changes', () => {

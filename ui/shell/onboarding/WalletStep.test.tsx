@@ -3,6 +3,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vite
 import { useState } from 'react';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
 import { provider, ready } from '../../data/cache';
+import { setBtcPrice } from '../../market/spot';
 import { initialAnswers, type Answers } from './answers';
 import { WalletStep } from './WalletStep';
 
@@ -16,6 +17,8 @@ let moved = 0;
 beforeAll(async () => {
   es = await startEsplora({ addresses: fixtureAddresses('bip84'), latencyMs: 0 });
   (globalThis as { __VANTREL_CONFIG__?: unknown }).__VANTREL_CONFIG__ = { esploraRoots: [es.root('/a/api')] };
+  // a price has arrived, so a stored balance does not wait for one
+  setBtcPrice({ usd: 80_000 });
   await ready();
 });
 afterAll(() => es.close());
