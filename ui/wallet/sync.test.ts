@@ -81,6 +81,17 @@ describe('walletSync', () => {
     expect(await p.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: null }]);
   });
 
+  it('a re-sync asked while one runs joins it: one scan, one stored balance', async () => {
+    await ops.walletSync({ xpub: BIP84_ZPUB, balance_btc: 0.1 });
+    const [a, b] = await Promise.all([ops.walletSync({}), ops.walletSync({})]);
+    expect(a).toEqual(b);
+    const scans = es.stats().requests;
+    // a later one scans again: the two together scanned once
+    await ops.walletSync({});
+    expect(es.stats().requests).toBe(scans * 2);
+    expect(await p.wallet.listSnapshots()).toHaveLength(3);
+  });
+
   it('stores a typed balance as manual, dropping a stored key', async () => {
     await ops.walletSync({ xpub: BIP84_ZPUB, balance_btc: 0.3 });
     await ops.walletSync({ manual_btc: 0.5 });

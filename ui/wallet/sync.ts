@@ -75,6 +75,19 @@ export function createWalletOperations(
     });
   }
 
+  // A re-sync asked while one runs (the automatic one, a press of "Re-sync")
+  // joins it: never two scans of the wallet at once.
+  let resyncing: Promise<WalletBalance> | null = null;
+
+  async function store(balance: number, write: () => Promise<void>): Promise<WalletBalance> {
+    const price = await priceNow();
+    await confirmed(async () => {
+      await write();
+      await snapshot(balance, price);
+    });
+    return { balance_btc: balance };
+  }
+
   return {
     async previewXpub(key, signal, onProgress) {
       const xpub = acceptedKey(key);
@@ -82,27 +95,26 @@ export function createWalletOperations(
     },
 
     async walletSync(req = {}) {
-      let balance: number;
-      let store: () => Promise<void>;
       if (req.xpub) {
         const xpub = acceptedKey(req.xpub);
-        balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
-        store = () => provider.wallet.saveXpub(xpub, balance);
-      } else if (req.manual_btc !== undefined) {
-        balance = amount(req.manual_btc);
-        store = () => provider.wallet.setManualBalance(balance);
-      } else {
-        const wallet = await provider.wallet.get();
-        if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
-        balance = await scanWithSettings(wallet.xpub);
-        store = () => provider.wallet.setBalance(balance);
+        const balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
+        return store(balance, () => provider.wallet.saveXpub(xpub, balance));
       }
-      const price = await priceNow();
-      await confirmed(async () => {
-        await store();
-        await snapshot(balance, price);
-      });
-      return { balance_btc: balance };
+      if (req.manual_btc !== undefined) {
+        const balance = amount(req.manual_btc);
+        return store(balance, () => provider.wallet.setManualBalance(balance));
+      }
+      resyncing ??= (async () => {
+        try {
+          const wallet = await provider.wallet.get();
+          if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
+          const balance = await scanWithSettings(wallet.xpub);
+          return await store(balance, () => provider.wallet.setBalance(balance));
+        } finally {
+          resyncing = null;
+        }
+      })();
+      return resyncing;
     },
 
     async walletDisconnect() {

@@ -5,6 +5,7 @@ import { now } from '../../data/clock';
 import { fmtWeekdayDate } from '../../data/dates';
 import { ShellCtx } from '../../features/context';
 import { TransactionSheet } from '../../features/transactions';
+import { useWalletAutoRefresh } from '../../features/wallet/useAutoRefresh';
 import { overviewTitle } from '../greeting';
 import { SECTION_HEADERS } from '../sections';
 import { useShellValue } from '../useShellValue';
@@ -32,6 +33,7 @@ export function Frame() {
   const { ctx, notifsOpen, closeNotifs, txn, doc } = useShellValue(toTop);
 
   useEffect(preloadDialogs, []);
+  useWalletAutoRefresh();
 
   useEffect(() => {
     const el = content.current;
