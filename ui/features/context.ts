@@ -178,6 +178,8 @@ export interface ShellContext {
   openModal: (key: ModalKey) => void;
   closeModal: () => void;
   modal: ModalKey | null;
+  /** Whether a dialog key has a window yet; a button that would open none is not shown. */
+  hasWindow?: (key: ModalKey) => boolean;
   openTxn: (row: TxnRow) => void;
   closeTxn: () => void;
   openNotifs: () => void;

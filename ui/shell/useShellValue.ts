@@ -9,6 +9,7 @@ import { goalsView } from '../features/goals/progress';
 import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../market/price';
 import { timed } from '../platform/timing';
+import { hasDialogWindow } from './frame/DialogLayer';
 import { markAllRead, markItemRead, unreadCount } from './notifications';
 import { useDisplayPrefs, type PrefsStore } from './prefs';
 import { buildSummary } from './summary';
@@ -70,6 +71,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
     go,
     openModal: setModal,
     closeModal: useCallback(() => setModal(null), []),
+    hasWindow: hasDialogWindow,
     modal,
     openTxn: setTxn,
     closeTxn: useCallback(() => setTxn(null), []),

@@ -17,7 +17,8 @@ interface BreakdownProps {
   denom: Denom;
   selected: string | null;
   onSelect: (key: string | null) => void;
-  onShare: () => void;
+  /** "Share" is shown only with somewhere to share to. */
+  onShare?: () => void;
 }
 
 /** Bitcoin figure of the card: BTC with four decimals, or sats. */
@@ -40,7 +41,7 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
           <h2 id="breakdown-title" className={styles.cardTitle}>Spending Breakdown</h2>
           <p className={styles.cardSub}>{label}</p>
         </div>
-        <button type="button" className={styles.ghostBtn} aria-label="Share this breakdown" onClick={onShare}>Share</button>
+        {onShare && <button type="button" className={styles.ghostBtn} aria-label="Share this breakdown" onClick={onShare}>Share</button>}
       </div>
       <ChipRow label="Breakdown by">
         {(['categories', 'icons'] as const).map((t) => (

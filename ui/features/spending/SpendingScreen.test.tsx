@@ -35,6 +35,18 @@ describe('SpendingScreen', () => {
     expect(screen.getByText('No transactions match.')).toBeInTheDocument();
   });
 
+  it('shows no button that would open nothing: Export, Share and the bank Connect wait for their windows', () => {
+    show([record('2024-05-02', 'Bakery', 12.5)]);
+    for (const name of ['Export', 'Share this breakdown']) expect(screen.queryByRole('button', { name })).toBeNull();
+    // only the wallet's Connect: the wallet dialog exists, the bank window does not
+    expect(screen.getAllByRole('button', { name: 'Connect' })).toHaveLength(1);
+    cleanup();
+    const shell = show([record('2024-05-02', 'Bakery', 12.5)], { hasWindow: (k) => k === 'export-txns' || k === 'plaid' });
+    fireEvent.click(screen.getByRole('button', { name: 'Export' }));
+    expect(shell.openModal).toHaveBeenCalledWith('export-txns');
+    expect(screen.getAllByRole('button', { name: 'Connect' })).toHaveLength(2);
+  });
+
   it('finds an amount by search, offers bulk edit, and says when nothing matches', () => {
     show([record('2024-05-02', 'Bakery', 12.5), record('2024-05-03', 'Tram', 7)]);
     const search = screen.getByPlaceholderText("Search This month's transactions…");

@@ -112,11 +112,15 @@ export function SpendingScreen() {
         </ChipRow>
         <div className={styles.actionsRow}>
           {autoMode ? (
-            <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+            shell.hasWindow?.('plaid') && (
+              <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+            )
           ) : (
             <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>+ Add transaction</button>
           )}
-          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-txns')}>Export</button>
+          {shell.hasWindow?.('export-txns') && (
+            <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-txns')}>Export</button>
+          )}
         </div>
       </div>
 
@@ -195,7 +199,7 @@ export function SpendingScreen() {
                 denom={denom}
                 selected={tab === 'categories' ? catFilter : iconFilter}
                 onSelect={selectSlice}
-                onShare={shareBreakdown}
+                onShare={SHARE_BREAKDOWN}
               />
               <DataSources />
             </div>
@@ -229,8 +233,8 @@ export function SpendingScreen() {
   );
 }
 
-// The breakdown share window arrives with the share cards; until then the button does nothing.
-function shareBreakdown() {}
+// The breakdown's "Share" opens the share cards; until they exist it is not shown.
+const SHARE_BREAKDOWN: (() => void) | undefined = undefined;
 
 function EmptyCard({ label, inProgress }: { label: string; inProgress: boolean }) {
   return (
@@ -275,9 +279,11 @@ function DataSources() {
           <div className={styles.sourceName}>Bank connection</div>
           <div className={styles.cardSub}>{banks > 0 ? `${banks} connected · auto-sync on` : 'Automatic sync via Plaid'}</div>
         </div>
-        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('plaid')}>
-          {banks > 0 ? 'Manage' : 'Connect'}
-        </button>
+        {shell.hasWindow?.('plaid') && (
+          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('plaid')}>
+            {banks > 0 ? 'Manage' : 'Connect'}
+          </button>
+        )}
       </div>
     </section>
   );

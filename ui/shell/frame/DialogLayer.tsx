@@ -27,6 +27,11 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   wallet: WalletDialog,
 };
 
+/** Whether opening `key` shows a window (buttons for keys without one are not shown). */
+export function hasDialogWindow(key: ModalKey): boolean {
+  return WINDOWS[key] !== undefined;
+}
+
 export function DialogLayer() {
   const { modal, closeModal } = useShell();
   const [shown, setShown] = useState<{ key: ModalKey | null; generation: number }>({ key: modal, generation: 0 });
