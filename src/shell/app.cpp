@@ -287,17 +287,22 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 // ---- closing ----
 
-// Lets the page run its hide/unload flush before the window goes away.
-constexpr const char* kFlushScript = R"JS(
-(() => {
-  try {
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  } catch (e) {}
-  try { window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })); } catch (e) {}
-  return true;
-})()
+// Lets the page flush its pending save before the window goes away, and tells
+// whether changes are left unsaved after a failed save: the page's own answer
+// when it has one (it waits, bounded, for the save's answer), else the
+// hide/unload events that flush any page.
+constexpr const char* kBeforeCloseScript = R"JS(
+const ask = window.__vantrelBeforeClose;
+if (typeof ask === 'function') {
+  try { return await ask(); } catch (e) { return null; }
+}
+try {
+  Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+  Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+} catch (e) {}
+try { window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })); } catch (e) {}
+return null;
 )JS";
 
 constexpr auto kFlushGrace = std::chrono::milliseconds(150);  // for a flush that starts asynchronously
@@ -305,7 +310,9 @@ constexpr auto kCloseBound = std::chrono::milliseconds(3000);
 
 struct Closing {
   Shell* s;
+  bool ask;
   std::chrono::steady_clock::time_point started;
+  guint bound = 0;  // closes anyway when the page never answers
 };
 
 void finish_close(Shell& s) {
@@ -324,11 +331,71 @@ gboolean poll_commands(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void on_flushed(GObject*, GAsyncResult* result, gpointer data) {
-  auto* c = static_cast<Closing*>(data);
-  if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(c->s->view, result, nullptr)) g_object_unref(v);
+// Hides the window and closes it once the queued commands (the flushed save) are done.
+void close_now(Closing* c) {
+  if (c->bound) g_source_remove(c->bound);
+  c->bound = 0;
+  if (!c->s->window) {
+    delete c;
+    return;
+  }
   gtk_widget_hide(c->s->window);
+  c->started = std::chrono::steady_clock::now();
   g_timeout_add(10, poll_commands, c);
+}
+
+constexpr int kKeepOpen = 1;
+constexpr int kQuitAnyway = 2;
+
+void on_close_question(GtkDialog* dialog, int response, gpointer data) {
+  auto* c = static_cast<Closing*>(data);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  if (response == kQuitAnyway) {
+    close_now(c);
+    return;
+  }
+  // The window stays; the page keeps retrying its save.
+  c->s->closing = false;
+  c->s->restart = false;
+  delete c;
+}
+
+// Asks before losing changes the page could not save.
+void ask_before_closing(Closing* c, const std::string& error) {
+  if (c->bound) g_source_remove(c->bound);
+  c->bound = 0;
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(c->s->window), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                             GTK_BUTTONS_NONE, "Your latest changes aren't saved");
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(dialog),
+      "Vantrel couldn't save them: %s\n\nIf you quit now, the changes made since the last successful save "
+      "are lost. Keep the window open to let Vantrel keep trying while you fix the problem.",
+      error.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Quit without saving?");
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Quit Anyway", kQuitAnyway);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Keep Window Open", kKeepOpen);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), kKeepOpen);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_close_question), c);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void on_close_answer(GObject*, GAsyncResult* result, gpointer data) {
+  auto* c = static_cast<Closing*>(data);
+  std::optional<std::string> unsaved_error;
+  if (c->s->view) {
+    if (JSCValue* v = webkit_web_view_call_async_javascript_function_finish(c->s->view, result, nullptr)) {
+      if (jsc_value_is_object(v)) {
+        JSCValue* unsaved = jsc_value_object_get_property(v, "unsaved");
+        JSCValue* error = jsc_value_object_get_property(v, "error");
+        if (jsc_value_to_boolean(unsaved) && jsc_value_is_string(error)) unsaved_error = page_string(error);
+        g_object_unref(unsaved);
+        g_object_unref(error);
+      }
+      g_object_unref(v);
+    }
+  }
+  if (c->ask && unsaved_error && c->s->window) ask_before_closing(c, *unsaved_error);
+  else close_now(c);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -339,7 +406,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 void on_view_close(WebKitWebView*, gpointer data) { begin_close(*static_cast<Shell*>(data)); }
 
 gboolean on_terminate_signal(gpointer data) {
-  begin_close(*static_cast<Shell*>(data));
+  begin_close(*static_cast<Shell*>(data), false);
   return G_SOURCE_CONTINUE;
 }
 
@@ -509,16 +576,19 @@ int on_command_line(GApplication*, GApplicationCommandLine* cl, gpointer data) {
 
 }  // namespace
 
-void begin_close(Shell& s) {
+void begin_close(Shell& s, bool ask) {
   if (s.closing || !s.window) return;
   s.closing = true;
-  auto* c = new Closing{&s, std::chrono::steady_clock::now()};
-  webkit_web_view_evaluate_javascript(s.view, kFlushScript, -1, nullptr, nullptr, nullptr, on_flushed, c);
+  auto* c = new Closing{&s, ask, std::chrono::steady_clock::now()};
+  webkit_web_view_call_async_javascript_function(s.view, kBeforeCloseScript, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 on_close_answer, c);
   // A page that never answers does not keep the app open.
-  g_timeout_add(static_cast<guint>(kCloseBound.count() + 500), [](gpointer d) -> gboolean {
-    finish_close(*static_cast<Shell*>(d));
+  c->bound = g_timeout_add(static_cast<guint>(kCloseBound.count() + 500), [](gpointer d) -> gboolean {
+    auto* c = static_cast<Closing*>(d);
+    c->bound = 0;
+    finish_close(*c->s);
     return G_SOURCE_REMOVE;
-  }, &s);
+  }, c);
 }
 
 void emit_event(Shell& s, std::string_view name, const json& payload) {

@@ -42,7 +42,9 @@ struct Shell {
 void post_to_main(std::function<void()> fn);
 
 // Closes the window after the page has flushed and queued commands finished.
-void begin_close(Shell& s);
+// With `ask`, a page whose changes could not be saved makes the host ask first
+// whether to quit anyway; answering no keeps the window open.
+void begin_close(Shell& s, bool ask = true);
 
 // Sends an event to the page's listeners.
 void emit_event(Shell& s, std::string_view name, const nlohmann::json& payload);
