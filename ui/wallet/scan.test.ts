@@ -184,7 +184,8 @@ describe('lookups', () => {
       expect(r.addressesScanned).toBe(102 + 20);
       expect(r.satsConfirmed).toBe(5_000);
       // the retry went to the second service; a late answer is not counted twice
-      expect(es.stats().log.find((e) => e.address === stuck)?.root).toBe('/b/api');
+      // (under load the late request may reach the server before or after the retry)
+      expect(es.stats().log.filter((e) => e.address === stuck).map((e) => e.root)).toContain('/b/api');
       await new Promise((done) => setTimeout(done, 200));
       expect(requestLimiter.active + requestLimiter.waiting).toBe(0);
     } finally {
