@@ -49,6 +49,8 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
   });
   const s = `/session/${session.sessionId}`;
   const app = {
+    /** The WebKitWebDriver process; the app is its child. */
+    driverPid: driver.pid,
     url: () => call('GET', `${s}/url`),
     navigate: (url) => call('POST', `${s}/url`, { url }),
     title: () => call('GET', `${s}/title`),
