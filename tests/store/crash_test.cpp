@@ -1,6 +1,8 @@
 // A writer process saving Documents in a loop is killed at random moments; the
 // state file must always open to one complete Document that was written.
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,41 +93,90 @@ TEST(CrashSafety, KilledWriterAlwaysLeavesACompleteDocument) {
   EXPECT_GT(advanced, 0);
 }
 
+// Waits (without spinning) until a file whose name starts with `prefix` is
+// created in the folder `watch` looks at; false after `ms` milliseconds.
+bool wait_for_created(int watch, std::string_view prefix, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  alignas(inotify_event) char buf[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t n = ::read(watch, buf, sizeof buf);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if (e->len > 0 && std::string_view(e->name).starts_with(prefix)) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+}
+
+// Drops the events waiting on the (non-blocking) inotify descriptor.
+void drain(int watch) {
+  alignas(inotify_event) char buf[4096];
+  while (::read(watch, buf, sizeof buf) > 0) {
+  }
+}
+
 // An export over an existing backup, killed at random moments: the file at that
-// name opens with the old passphrase or the new one, never neither.
+// name opens with the old passphrase or the new one, never neither. Most of an
+// export is its key derivation, so two rounds in three kill only once the
+// export's temporary file appears, somewhere in the write, the sync or the
+// rename; the third kills at a moment drawn over the whole export.
 TEST(CrashSafety, KilledBackupExportLeavesTheOldOrTheNewBackup) {
   testing::TempDataHome home;
   const auto folder = home.root() / "backups";
   std::filesystem::create_directories(folder);
   const auto file = folder / "vantrel-backup-20260201.vantrel";
+  const std::string temp_prefix = ".vantrel-backup-20260201.vantrel.tmp-";
   // Large enough that the write itself takes a while.
   std::string big = "{\"pad\":\"";
   big.append(8 << 20, 'x');
   big += "\"}";
+
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+  // The first export, watched: how long the whole takes, and how long from
+  // its temporary file's creation to the end.
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(backup_export(file, "passphrase 0", big));
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) ::_exit(backup_export(file, "passphrase 0", big) ? 0 : 3);
+  ASSERT_TRUE(wait_for_created(watch, temp_prefix, 120000));
+  const auto created = std::chrono::steady_clock::now();
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto us = [](auto d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); };
+  const long whole_us = us(std::chrono::steady_clock::now() - started);
+  const long write_us = us(std::chrono::steady_clock::now() - created);
   auto old_bytes = testing::read_all(file);
   std::string old_pass = "passphrase 0";
 
   const auto seed = std::random_device{}();
   std::mt19937 rng(seed);
-  // Most of an export is its key derivation; the kills land from the end of it
-  // to a little after the whole export would have finished.
-  std::uniform_int_distribution<long> pause_us(took.count() * 5 / 10, took.count() * 13 / 10);
+  std::uniform_int_distribution<long> in_write_us(0, write_us * 12 / 10);
+  std::uniform_int_distribution<long> anywhere_us(whole_us / 2, whole_us * 13 / 10);
   int rounds = 0, old_kept = 0, new_written = 0, leftovers = 0;
   for (; rounds < 50; ++rounds) {
     const std::string new_pass = "passphrase " + std::to_string(rounds + 1);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) ::_exit(backup_export(file, new_pass, big) ? 0 : 3);
-    ::usleep(static_cast<useconds_t>(pause_us(rng)));
+    if (rounds % 3 == 2) {
+      ::usleep(static_cast<useconds_t>(anywhere_us(rng)));
+    } else {
+      ASSERT_TRUE(wait_for_created(watch, temp_prefix, 120000)) << "no temporary file in round " << rounds;
+      ::usleep(static_cast<useconds_t>(in_write_us(rng)));
+    }
     ::kill(pid, SIGKILL);
-    int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << "export failed, status " << status;
-    leftovers += remove_leftovers(folder, ".vantrel-backup-20260201.vantrel.tmp-") > 0;
+    drain(watch);  // the creation events of this round
+    leftovers += remove_leftovers(folder, temp_prefix) > 0;
 
     auto now = testing::read_all(file);
     if (now == old_bytes) {
@@ -139,11 +190,13 @@ TEST(CrashSafety, KilledBackupExportLeavesTheOldOrTheNewBackup) {
     old_bytes = std::move(now);
     old_pass = new_pass;
   }
-  std::printf("rounds %d, old kept %d, new written %d, temporary file left %d, export %lld ms, seed %u\n",
-              rounds, old_kept, new_written, leftovers, static_cast<long long>(took.count() / 1000), seed);
-  // Both outcomes must happen for the test to mean anything.
+  ::close(watch);
+  std::printf("rounds %d, old kept %d, new written %d, temporary file left %d, export %ld ms (write %ld ms), seed %u\n",
+              rounds, old_kept, new_written, leftovers, whole_us / 1000, write_us / 1000, seed);
+  // Each outcome must happen for the test to mean anything.
   EXPECT_GT(old_kept, 0);
   EXPECT_GT(new_written, 0);
+  EXPECT_GT(leftovers, 0);
   EXPECT_EQ(*backup_import(file, old_pass), big);
 }
 
