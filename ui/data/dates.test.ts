@@ -1,11 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { addDays, fmtMonthYear, fmtShortDate, fmtWeekdayDate } from './dates';
+import { addDays, fmtMediumDate, fmtMonthYear, fmtShortDate, fmtWeekdayDate } from './dates';
 
 describe('day texts written without a formatter', () => {
   it.each([
     ['fmtShortDate', fmtShortDate, { month: 'short', day: 'numeric' }],
     ['fmtMonthYear', fmtMonthYear, { month: 'long', year: 'numeric' }],
     ['fmtWeekdayDate', fmtWeekdayDate, { weekday: 'long', month: 'long', day: 'numeric' }],
+    ['fmtMediumDate', fmtMediumDate, { month: 'short', day: 'numeric', year: 'numeric' }],
   ] as const)('%s writes every calendar day as the formatter does', (_, f, opts) => {
     const intl = new Intl.DateTimeFormat('en-US', opts);
     // a year around a leap day, every month and both DST changes
@@ -25,6 +26,9 @@ describe('day texts written without a formatter', () => {
     [fmtMonthYear, '2026-09-01', 'September 2026'],
     [fmtMonthYear, new Date(2026, 0, 31), 'January 2026'],
     [fmtMonthYear, '', ''],
+    [fmtMediumDate, '2024-03-05', 'Mar 5, 2024'],
+    [fmtMediumDate, new Date(2026, 11, 15, 23, 59), 'Dec 15, 2026'],
+    [fmtMediumDate, 'not a day', ''],
   ])('%o of %o -> %j', (f, input, want) => {
     expect(f(input)).toBe(want);
   });

@@ -98,15 +98,23 @@ const LONG_MONTHS = [
   'July', 'August', 'September', 'October', 'November', 'December',
 ];
 
+/** A day text or a moment as a local date, without Intl; null for anything else. */
+function plainDate(v: string | Date): Date | null {
+  if (typeof v === 'string') return parseLocalDay(v);
+  return Number.isNaN(v.getTime()) ? null : v;
+}
+
 /** "Mar 5" */
 export function fmtShortDate(v: string | Date): string {
-  const d = typeof v === 'string' ? parseLocalDay(v) : null;
+  const d = plainDate(v);
   if (d) return `${SHORT_MONTHS[d.getMonth()]} ${d.getDate()}`;
   return fmt(v, { month: 'short', day: 'numeric' });
 }
 
-/** "Mar 5, 2026" */
+/** "Mar 5, 2026"; a YYYY-MM-DD day reads as that calendar day in every time zone. */
 export function fmtMediumDate(v: string | Date): string {
+  const d = plainDate(v);
+  if (d) return `${SHORT_MONTHS[d.getMonth()]} ${d.getDate()}, ${d.getFullYear()}`;
   return fmt(v, { month: 'short', day: 'numeric', year: 'numeric' });
 }
 
@@ -119,7 +127,7 @@ const WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Frida
 
 /** "Monday, December 14" (the overview's header: written without a formatter, so the first screen builds none) */
 export function fmtWeekdayDate(v: string | Date): string {
-  const d = typeof v === 'string' ? parseLocalDay(v) : Number.isNaN(v.getTime()) ? null : v;
+  const d = plainDate(v);
   if (d) return `${WEEKDAYS[d.getDay()]}, ${LONG_MONTHS[d.getMonth()]} ${d.getDate()}`;
   return fmt(v, { weekday: 'long', month: 'long', day: 'numeric' });
 }
