@@ -2,6 +2,7 @@
 // show an empty content area under their header.
 import type { ComponentType } from 'react';
 import type { SectionKey } from '../../features/context';
+import { BitcoinScreen } from '../../features/bitcoin';
 import { SpendingScreen } from '../../features/spending';
 import { OverviewScreen } from '../overview';
 
@@ -13,6 +14,7 @@ export interface ScreenProps {
 const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
   overview: OverviewScreen,
   spending: SpendingScreen,
+  bitcoin: BitcoinScreen,
 };
 
 function canOpen(route: SectionKey): boolean {

@@ -1,0 +1,208 @@
+// The bitcoin screen in a real browser, against the local fake price and
+// price-history services: dots, tooltips, keyboard, timeframes, the buys list.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
+import { emptyData } from '../data/schema';
+import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
+import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
+import { seededStore, startHarness, type Harness } from './harness';
+
+const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
+const NOW = Date.UTC(2026, 11, 15, 15);
+const DAY = 86_400_000;
+
+interface Seed { date: string; amountUsd: number; btcPriceUsd: number | null; merchant?: string; category?: string }
+
+function store(txns: Seed[]): Record<string, string> {
+  const data = emptyData('2026-01-01T10:00:00.000Z');
+  data.settings.onboardingCompleted = true;
+  data.settings.displayName = 'Ada';
+  data.transactions = txns.map((t, i) => ({
+    id: `buy-${String(i).padStart(3, '0')}`, merchant: t.merchant ?? `Exchange ${i}`, category: t.category ?? 'bitcoin',
+    icon: 'bitcoin', note: null, source: 'manual', date: t.date, amountUsd: t.amountUsd, btcPriceUsd: t.btcPriceUsd,
+    createdAt: `2026-01-01T10:00:00.${String(i).padStart(3, '0')}Z`, updatedAt: '2026-01-01T10:00:00.000Z',
+  }));
+  return seededStore(data);
+}
+
+const day = (daysAgo: number) => new Date(NOW - daysAgo * DAY).toISOString().slice(0, 10);
+
+// fourteen priced buys over the last 400 days, two of them within 30 days, and one without a price
+const BUYS: Seed[] = [
+  ...Array.from({ length: 14 }, (_, i) => ({ date: day(390 - i * 28), amountUsd: 50 + i * 25, btcPriceUsd: 30_000 + i * 2_500 })),
+  { date: day(10), amountUsd: 40, btcPriceUsd: null },
+];
+
+let h: Harness;
+let prices: PriceServer;
+let history: HistoryServer;
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  prices = await startPrices({ prices: fullPrices(100_000), change24h: 1.25 });
+  const series = dailySeries(900, NOW - 3_600_000, 25_000);
+  history = await startHistory({ charts: series, mempool: series.slice(-40) });
+  h = await startHarness();
+});
+afterAll(async () => {
+  await h?.close();
+  await prices?.close();
+  await history?.close();
+});
+
+const config = () => ({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url });
+const open = (seed: Seed[], viewport?: { width: number; height: number }) =>
+  h.open('/bitcoin', { localStorage: store(seed), config: config(), now: NOW, viewport });
+
+const chart = (page: Page) => page.getByRole('group', { name: 'Bitcoin price chart with your purchases marked' });
+const dots = (page: Page) => chart(page).getByRole('button');
+const tooltip = (page: Page) => page.getByRole('tooltip');
+const buyRows = (page: Page) => page.getByRole('region', { name: 'YOUR BUYS' }).getByRole('listitem');
+
+/** Waits for the chart with its `n` dots. */
+async function dotsDrawn(page: Page, n: number) {
+  await chart(page).waitFor({ timeout: 30_000 });
+  await expect.poll(() => dots(page).count(), { timeout: 10_000 }).toBe(n);
+}
+
+async function hover(page: Page, x: number, y: number) {
+  const box = (await chart(page).boundingBox())!;
+  await page.mouse.move(box.x + x, box.y + y);
+}
+
+describe('bitcoin screen', () => {
+  it('draws every priced buy as a dot with its tooltip, and the line with the stack then', async () => {
+    const { page } = await open(BUYS);
+    await dotsDrawn(page, 14);
+    await page.getByText('Showing all').waitFor();
+    expect(await page.locator('p', { hasText: 'Showing all' }).textContent()).toBe('Showing all 14 buys · dot size = amount invested');
+    await page.getByText("1 buy has no recorded price for their date, so it isn't on the chart or in the list below.", { exact: false }).waitFor();
+    await page.getByText('▲ 1.3% today').waitFor();
+    await page.getByText('since July 2010').waitFor();
+
+    // the first buy: 50 dollars at 30,000
+    const first = dots(page).first();
+    expect(await first.getAttribute('aria-label')).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
+    const box = (await first.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    const tip = tooltip(page);
+    await tip.getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`).waitFor();
+    expect(await tip.innerText()).toContain('+0.00166667 BTC');
+    expect(await tip.innerText()).toMatch(/Stack after\s+166,667 sats/);
+    await page.screenshot({ path: `${SHOTS}bitcoin-dot-tooltip.png` });
+
+    // the line near the right end: the whole stack, worth it at that price
+    const l = (await chart(page).boundingBox())!;
+    await hover(page, l.width - 80, 150);
+    await tip.getByText('Your stack').waitFor();
+    expect(await tip.innerText()).toMatch(/Price\s+\$[\d,]+/);
+    expect(await tip.innerText()).toMatch(/Worth then\s+\$[\d,]+/);
+    await page.screenshot({ path: `${SHOTS}bitcoin-line-tooltip.png` });
+
+    // outside the plot's horizontal extent: hidden
+    await hover(page, l.width - 20, 150);
+    await tip.waitFor({ state: 'detached' });
+  });
+
+  it('reaches the dots with the keyboard and selects one from the chart and the list', async () => {
+    const { page } = await open(BUYS);
+    await dotsDrawn(page, 14);
+    await page.getByRole('button', { name: 'All', exact: true }).focus();
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
+    expect(focused).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
+    await tooltip(page).getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await page.keyboard.press('End');
+    await tooltip(page).getByText(`${medium(BUYS[13].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await page.keyboard.press('ArrowLeft');
+    await tooltip(page).getByText(`${medium(BUYS[12].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await page.screenshot({ path: `${SHOTS}bitcoin-keyboard-focus.png` });
+    // Enter selects: the dot is pressed and the list marks the same buy
+    await page.keyboard.press('Enter');
+    const row = buyRows(page).filter({ hasText: 'Exchange 12' }).getByRole('button');
+    expect(await row.getAttribute('aria-pressed')).toBe('true');
+    await page.keyboard.press('Tab');
+    await tooltip(page).waitFor({ state: 'detached' });
+
+    // the oldest buy is the last row: selecting it on the chart grows the list to reach it
+    await dots(page).first().click();
+    const oldest = buyRows(page).filter({ hasText: 'Exchange 0' }).getByRole('button');
+    expect(await oldest.getAttribute('aria-pressed')).toBe('true');
+    await page.getByText('14 BUYS', { exact: true }).waitFor();
+    await dots(page).first().click();
+    await oldest.waitFor({ state: 'detached' });
+    await page.getByText('6 OF 14 BUYS').waitFor();
+  });
+
+  it('switches timeframes and pages the buys list', async () => {
+    const { page } = await open(BUYS);
+    await dotsDrawn(page, 14);
+    await page.getByRole('button', { name: '30D' }).click();
+    await page.getByText('past 30 days').waitFor();
+    await expect.poll(() => dots(page).count()).toBe(1);
+    expect(await page.locator('p', { hasText: 'Showing' }).textContent()).toBe('Showing 1 of 14 buys — switch to All to see every buy');
+    await page.getByRole('button', { name: '24H' }).click();
+    await page.getByText('past 24 hours').waitFor();
+    await expect.poll(() => dots(page).count()).toBe(0);
+    // the 24-hour axis is written in times of day
+    await expect.poll(() => chart(page).locator('text').allTextContents()).toEqual(
+      expect.arrayContaining([expect.stringMatching(/^\d{1,2}:\d{2}\s[AP]M$/)]),
+    );
+    await page.getByRole('button', { name: '1Y' }).click();
+    await page.getByText('past year').waitFor();
+
+    const rows = buyRows(page);
+    await expect.poll(() => rows.count()).toBe(6);
+    await page.getByRole('button', { name: 'Show 6 more · 8 left' }).click();
+    await expect.poll(() => rows.count()).toBe(12);
+    await page.getByRole('button', { name: 'Show 2 more · 2 left' }).click();
+    await expect.poll(() => rows.count()).toBe(14);
+    await rows.first().getByRole('button').click();
+    await page.getByRole('button', { name: 'Show less' }).click();
+    await expect.poll(() => rows.count()).toBe(6);
+    expect(await page.locator('[aria-pressed="true"]', { hasText: 'Exchange' }).count()).toBe(0);
+    await page.getByText("Stacked via Vantrel — from transactions you've logged in the Bitcoin category.").waitFor();
+  });
+
+  it('without buys shows the empty card, whose button opens the new-transaction form', async () => {
+    const { page } = await open([{ date: day(3), amountUsd: 12, btcPriceUsd: 50_000, category: 'necessary' }]);
+    await page.getByText('No Bitcoin buys yet').waitFor();
+    await chart(page).waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: 'Log your first Bitcoin buy' }).click();
+    await page.getByRole('dialog', { name: 'New transaction' }).waitFor();
+  });
+
+  it('keeps "Loading price history…" while no history source answers', async () => {
+    history.set('charts', { status: 503 });
+    history.set('mempool', { status: 503 });
+    try {
+      const { page } = await open(BUYS);
+      await page.getByText('Loading price history…').waitFor();
+      await page.getByText('AVG BUY PRICE').waitFor();
+      await page.getByText('6 OF 14 BUYS').waitFor();
+    } finally {
+      history.set('charts', { status: 200 });
+      history.set('mempool', { status: 200 });
+    }
+  });
+
+  it('looks right at 1280, 900 and 700 pixels, with and without buys', { timeout: 240_000 }, async () => {
+    for (const width of [1280, 900, 700]) {
+      for (const [name, seed] of [['buys', BUYS], ['empty', []]] as Array<[string, Seed[]]>) {
+        const { page, context } = await open(seed, { width, height: 1400 });
+        await page.getByText(name === 'buys' ? 'YOUR BUYS' : 'No Bitcoin buys yet').waitFor();
+        await chart(page).waitFor();
+        await page.waitForTimeout(400);
+        await page.screenshot({ path: `${SHOTS}bitcoin-${name}-${width}.png`, fullPage: true });
+        await context.close();
+      }
+    }
+  });
+});
+
+/** "Mar 5, 2024" of a YYYY-MM-DD day. */
+function medium(iso: string): string {
+  const [y, m, d] = iso.split('-').map(Number);
+  return `${['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][m - 1]} ${d}, ${y}`;
+}

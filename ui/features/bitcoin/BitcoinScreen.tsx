@@ -1,0 +1,182 @@
+// The bitcoin screen: the live price, the price chart with every buy as a dot
+// and the average buy price as a line, the cost-basis figures and the buys.
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useCache } from '../../data/cache';
+import { nowMs } from '../../data/clock';
+import { fmtFiat } from '../../market/currency';
+import type { HistoryRange } from '../../market/history';
+import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
+import { useShell } from '../context';
+import { buildBuyPoints, buyRowsOf, computeCostBasis } from './buys';
+import { BuysList } from './BuysList';
+import { layoutPriceChart, type Margins } from './chart';
+import { PriceChart } from './PriceChart';
+import {
+  captionParts, changeTodayText, costBasisFigures, LIST_PAGE, RANGE_TABS, rangeLabel, unpricedNote,
+} from './texts';
+import { useHistory } from './useHistory';
+import styles from './Bitcoin.module.css';
+
+export const CHART_HEIGHT = 340;
+export const CHART_MARGINS: Margins = { left: 10, right: 62, top: 18, bottom: 30 };
+const MIN_CHART_WIDTH = 320;
+
+/** The chart's width: its card's width minus 20, at least 320; follows the card's size. */
+function useChartWidth(): [React.RefObject<HTMLDivElement | null>, number] {
+  const ref = useRef<HTMLDivElement>(null);
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    const el = ref.current;
+    if (!el) return;
+    const measure = () => setWidth(Math.max(MIN_CHART_WIDTH, Math.floor(el.clientWidth) - 20));
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const ro = new ResizeObserver(measure);
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, []);
+  return [ref, width];
+}
+
+export function BitcoinScreen() {
+  const shell = useShell();
+  const { data, loading } = useCache();
+  // the frame refreshes the spot price every 60 s; the screen re-reads each new one
+  const spot = useSyncExternalStore(subscribeBtcPrice, getBtcPrice, getBtcPrice);
+  const ready = useSyncExternalStore(subscribeBtcPrice, isBtcPriceReady, isBtcPriceReady);
+  const change = useSyncExternalStore(subscribeBtcPrice, getBtcChange, getBtcChange);
+  const history = useHistory();
+
+  const [range, setRange] = useState<HistoryRange>('ALL');
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [page, setPage] = useState(LIST_PAGE);
+  const [cardRef, width] = useChartWidth();
+
+  const buyRows = useMemo(() => buyRowsOf(data.transactions), [data.transactions]);
+  const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
+  const basis = useMemo(() => computeCostBasis(buyRows, spot), [buyRows, spot]);
+  const newestFirst = useMemo(() => points.slice().reverse(), [points]);
+  const layout = useMemo(
+    () => (history && width > 0
+      ? layoutPriceChart({
+        history, buys: points, range, width, height: CHART_HEIGHT, margin: CHART_MARGINS,
+        spotUsd: spot, avgPriceUsd: basis.avgPriceUsd, nowMs: nowMs(),
+      })
+      : null),
+    [history, points, range, width, spot, basis.avgPriceUsd],
+  );
+
+  const toggle = useCallback((id: string) => setSelectedId((s) => (s === id ? null : id)), []);
+  const less = useCallback(() => {
+    setPage(LIST_PAGE);
+    setSelectedId(null);
+  }, []);
+
+  const hasBuys = basis.buyCount > 0;
+  const note = unpricedNote(basis.buyCount, points.length);
+
+  return (
+    <div className={styles.screen} data-currency={shell.currency}>
+      <section className={`${styles.card} ${styles.priceCard}`} aria-labelledby="btc-price-title" ref={cardRef}>
+        <div className={styles.priceHead}>
+          <div>
+            <div className={styles.eyebrow}>
+              <h2 id="btc-price-title" className={styles.listTitle}>BITCOIN PRICE</h2>
+              <span className={styles.live}><span className={styles.liveDot} aria-hidden="true" />LIVE</span>
+            </div>
+            {ready ? (
+              <div className={styles.price} data-testid="btc-spot">{fmtFiat(spot)}</div>
+            ) : (
+              <div className={styles.price}><span className={styles.pricePlaceholder} aria-hidden="true" /></div>
+            )}
+            <div className={styles.changeLine}>
+              {ready && <span className={change >= 0 ? styles.up : styles.down}>{changeTodayText(change)}</span>}
+              <span className={styles.rangeName}>{rangeLabel(range)}</span>
+            </div>
+          </div>
+          <div className={styles.tabs} role="group" aria-label="Timeframe">
+            {RANGE_TABS.map((t) => (
+              <button
+                key={t.key}
+                type="button"
+                className={styles.tab}
+                aria-pressed={range === t.key}
+                onClick={() => setRange(t.key)}
+              >
+                {t.label}
+              </button>
+            ))}
+          </div>
+        </div>
+        <div className={styles.chartArea}>
+          {layout ? (
+            <PriceChart
+              layout={layout}
+              avgPriceUsd={basis.avgPriceUsd}
+              buys={points}
+              selectedId={selectedId}
+              onToggle={toggle}
+              currency={shell.currency}
+            />
+          ) : (
+            <div className={styles.loading} role="status">Loading price history…</div>
+          )}
+        </div>
+        {layout && points.length > 0 && (
+          <p className={styles.caption}>
+            {captionParts(layout.visibleBuys, points.length).map((p, i) => (p.bold ? <b key={i}>{p.text}</b> : p.text))}
+          </p>
+        )}
+      </section>
+
+      {loading ? null : hasBuys ? (
+        <>
+          <div className={styles.figures}>
+            {costBasisFigures(basis).map((f) => (
+              <div key={f.label} className={styles.figure}>
+                <div className={styles.figureLabel}>{f.label}</div>
+                <div className={styles.figureValue}>
+                  <span>{f.value}</span>
+                  {f.extra && <span className={`${styles.figureExtra} ${f.tone === 'neg' ? styles.neg : styles.pos}`}>{f.extra}</span>}
+                </div>
+                <div className={styles.figureSub}>{f.sub}</div>
+              </div>
+            ))}
+          </div>
+          {note && <p className={styles.note}>{note}</p>}
+          {points.length > 0 && (
+            <BuysList
+              buys={newestFirst}
+              spotUsd={spot}
+              page={page}
+              onPage={setPage}
+              selectedId={selectedId}
+              onToggle={toggle}
+              onLess={less}
+            />
+          )}
+        </>
+      ) : (
+        <section className={`${styles.card} ${styles.emptyCard}`} aria-labelledby="no-buys-title">
+          <span className={styles.emptyMark} aria-hidden="true"><BitcoinSign /></span>
+          <h2 id="no-buys-title" className={styles.emptyTitle}>No Bitcoin buys yet</h2>
+          <p className={styles.emptyText}>
+            Log a transaction in the <b>Bitcoin</b> category and it lands here as an orange dot — your personal cost basis, on the chart.
+          </p>
+          <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>
+            Log your first Bitcoin buy
+          </button>
+        </section>
+      )}
+    </div>
+  );
+}
+
+/** "₿" drawn as our own artwork: not every system font has the sign. */
+function BitcoinSign() {
+  return (
+    <svg width={28} height={28} viewBox="4 4 16 16" fill="none" stroke="currentColor" strokeWidth={2} strokeLinecap="round" strokeLinejoin="round" focusable="false">
+      <path d="M9.5 7.5v9M9.5 7.5h3.5a2.25 2.25 0 0 1 0 4.5h-3.5M9.5 12h4a2.25 2.25 0 0 1 0 4.5h-4M11 5.5v2M13 5.5v2M11 16.5v2M13 16.5v2" />
+    </svg>
+  );
+}

@@ -1,0 +1,360 @@
+// The price chart as SVG: line and area, grid, axis, the average line, buy
+// dots (reachable with the keyboard), the pulsing live point, and the
+// crosshair with its tooltips. Draws a layout of `layoutPriceChart`.
+import { memo, useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
+import { fmtFiatCompact } from '../../market/currency';
+import { stackSatsAt, type BuyPoint } from './buys';
+import type { ChartDot, ChartLayout } from './chart';
+import { buyTooltip, dotLabel, lineTooltip, tooltipPlacement, type TooltipContent } from './texts';
+import styles from './Bitcoin.module.css';
+
+export const CHART_LABEL = 'Bitcoin price chart with your purchases marked';
+const ORANGE = '#F7931A';
+const BTC_INK = '#B96C08';
+const MOVE_MS = 350;
+
+/** The ease-in-out cubic curve of the line's move between two layouts. */
+export function easeInOutCubic(t: number): number {
+  return t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) ** 3 / 2;
+}
+
+function linePath(xs: ArrayLike<number>, ys: ArrayLike<number>): string {
+  let d = '';
+  for (let i = 0; i < xs.length; i++) d += `${i ? 'L' : 'M'}${xs[i].toFixed(1)},${ys[i].toFixed(1)}`;
+  return d;
+}
+
+function areaPath(xs: ArrayLike<number>, ys: ArrayLike<number>, bottom: number): string {
+  const n = xs.length;
+  return `${linePath(xs, ys)}L${xs[n - 1].toFixed(1)},${bottom}L${xs[0].toFixed(1)},${bottom}Z`;
+}
+
+function prefersReducedMotion(): boolean {
+  return typeof window !== 'undefined' && !!window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
+}
+
+/**
+ * Writes the line and the area for each new layout. A layout with as many
+ * points as the one drawn moves there over 350 ms; a newer layout or leaving
+ * cancels the move. Returns whether a move is running.
+ */
+function useLineMotion(layout: ChartLayout, line: React.RefObject<SVGPathElement | null>, area: React.RefObject<SVGPathElement | null>): boolean {
+  const drawn = useRef<{ xs: number[]; ys: number[] } | null>(null);
+  const [moving, setMoving] = useState(false);
+
+  useLayoutEffect(() => {
+    const draw = (xs: ArrayLike<number>, ys: ArrayLike<number>) => {
+      line.current?.setAttribute('d', linePath(xs, ys));
+      area.current?.setAttribute('d', areaPath(xs, ys, layout.bottom));
+    };
+    const to = { xs: layout.xs, ys: layout.ys };
+    const from = drawn.current;
+    let far = false;
+    if (from && from.xs.length === to.xs.length) {
+      for (let i = 0; i < to.xs.length && !far; i++) {
+        far = Math.abs(from.xs[i] - to.xs[i]) > 0.5 || Math.abs(from.ys[i] - to.ys[i]) > 0.5;
+      }
+    }
+    if (!from || !far || prefersReducedMotion()) {
+      drawn.current = { xs: to.xs.slice(), ys: to.ys.slice() };
+      draw(to.xs, to.ys);
+      setMoving(false);
+      return;
+    }
+    const start = { xs: from.xs.slice(), ys: from.ys.slice() };
+    const cur = { xs: start.xs.slice(), ys: start.ys.slice() };
+    drawn.current = cur;
+    setMoving(true);
+    const t0 = performance.now();
+    let frame = 0;
+    const step = (now: number) => {
+      const t = Math.min(1, (now - t0) / MOVE_MS);
+      const e = easeInOutCubic(t);
+      for (let i = 0; i < cur.xs.length; i++) {
+        cur.xs[i] = start.xs[i] + (to.xs[i] - start.xs[i]) * e;
+        cur.ys[i] = start.ys[i] + (to.ys[i] - start.ys[i]) * e;
+      }
+      draw(cur.xs, cur.ys);
+      if (t < 1) frame = requestAnimationFrame(step);
+      else setMoving(false);
+    };
+    frame = requestAnimationFrame(step);
+    return () => cancelAnimationFrame(frame);
+  }, [layout, line, area]);
+
+  return moving;
+}
+
+type Pointing = { kind: 'buy'; dot: ChartDot } | { kind: 'line'; i: number } | null;
+
+export interface PriceChartProps {
+  layout: ChartLayout;
+  avgPriceUsd: number | null;
+  /** every buy point, in date order, for the stack at a moment */
+  buys: readonly BuyPoint[];
+  selectedId: string | null;
+  onToggle: (id: string) => void;
+  /** the display currency: its change redraws the amounts */
+  currency: string;
+}
+
+export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, currency }: PriceChartProps) {
+  const gradientId = useId();
+  const tipId = useId();
+  const svg = useRef<SVGSVGElement>(null);
+  const line = useRef<SVGPathElement>(null);
+  const area = useRef<SVGPathElement>(null);
+  const moving = useLineMotion(layout, line, area);
+  const [point, setPoint] = useState<Pointing>(null);
+  // the dot last focused keeps the Tab stop; `focusing` while one has focus
+  const [focusId, setFocusId] = useState<string | null>(null);
+  const [focusing, setFocusing] = useState(false);
+
+  const focusDot = useCallback((dot: ChartDot) => {
+    setFocusId(dot.buy.id);
+    setFocusing(true);
+    setPoint({ kind: 'buy', dot });
+  }, []);
+  const blurDot = useCallback(() => {
+    setFocusing(false);
+    setPoint(null);
+  }, []);
+
+  // a new range hides tooltip and crosshair
+  useEffect(() => setPoint(null), [layout.range]);
+
+  const locate = (e: PointerEvent<SVGSVGElement>) => {
+    const rect = svg.current!.getBoundingClientRect();
+    return { x: e.clientX - rect.left, y: e.clientY - rect.top };
+  };
+
+  const hitDot = useCallback((x: number, y: number): ChartDot | null => {
+    const dots = layout.dots;
+    for (let i = dots.length - 1; i >= 0; i--) {
+      const d = dots[i];
+      const dx = d.x - x;
+      const dy = d.y - y;
+      if (dx * dx + dy * dy <= (d.r + 2) * (d.r + 2)) return d;
+    }
+    return null;
+  }, [layout]);
+
+  const pointAt = (x: number, y: number) => {
+    if (moving) return;
+    const dot = hitDot(x, y);
+    if (dot) {
+      setPoint({ kind: 'buy', dot });
+      return;
+    }
+    if (x < layout.left || x > layout.right) {
+      setPoint(null);
+      return;
+    }
+    let best = 0;
+    for (let i = 1; i < layout.xs.length; i++) {
+      if (Math.abs(layout.xs[i] - x) < Math.abs(layout.xs[best] - x)) best = i;
+    }
+    setPoint({ kind: 'line', i: best });
+  };
+
+  const onClick = (e: PointerEvent<SVGSVGElement> | React.MouseEvent<SVGSVGElement>) => {
+    const { x, y } = locate(e as PointerEvent<SVGSVGElement>);
+    const dot = hitDot(x, y);
+    if (dot) onToggle(dot.buy.id);
+    else pointAt(x, y);
+  };
+
+  let tip: { content: TooltipContent; left: number; top: number } | null = null;
+  let cross: { x: number; y: number } | null = null;
+  if (point && !moving) {
+    if (point.kind === 'buy') {
+      const content = buyTooltip(point.dot.buy);
+      tip = { content, ...tooltipPlacement(point.dot.x, point.dot.y, layout.width, content.rows.length) };
+    } else {
+      const x = layout.xs[point.i];
+      const y = layout.ys[point.i];
+      const t = layout.xInvert(x);
+      const price = layout.yInvert(y);
+      const content = lineTooltip(layout.range, t, price, stackSatsAt(buys, t));
+      cross = { x, y };
+      tip = { content, ...tooltipPlacement(x, y, layout.width, content.rows.length) };
+    }
+  }
+  const hoverId = point?.kind === 'buy' ? point.dot.buy.id : null;
+  const lastX = layout.xs[layout.xs.length - 1];
+  const lastY = layout.ys[layout.ys.length - 1];
+
+  return (
+    <div className={styles.chartBox} style={{ width: layout.width, height: layout.height }}>
+      <svg
+        ref={svg}
+        width={layout.width}
+        height={layout.height}
+        viewBox={`0 0 ${layout.width} ${layout.height}`}
+        role="group"
+        aria-label={CHART_LABEL}
+        className={styles.chart}
+        style={{ cursor: hoverId ? 'pointer' : 'crosshair' }}
+        onPointerMove={(e) => pointAt(locate(e).x, locate(e).y)}
+        onPointerLeave={() => setPoint(null)}
+        onClick={onClick}
+      >
+        <defs>
+          <linearGradient id={gradientId} x1="0" y1="0" x2="0" y2="1">
+            <stop offset="0%" stopColor={ORANGE} stopOpacity={0.18} />
+            <stop offset="100%" stopColor={ORANGE} stopOpacity={0} />
+          </linearGradient>
+        </defs>
+        {/* hidden, not removed, during a move: a focused dot keeps its focus */}
+        <g className={moving ? styles.hiddenLayer : undefined}>
+          <Grid layout={layout} currency={currency} />
+        </g>
+        <path ref={area} fill={`url(#${gradientId})`} stroke="none" />
+        <path ref={line} fill="none" stroke={ORANGE} strokeWidth={2} strokeLinejoin="round" strokeLinecap="round" />
+        {!moving && layout.avgVisible && avgPriceUsd !== null && <AvgLine layout={layout} avgPriceUsd={avgPriceUsd} />}
+        {cross && (
+          <g pointerEvents="none">
+            <line x1={cross.x} x2={cross.x} y1={layout.top} y2={layout.bottom} className={styles.crosshair} />
+            <circle cx={cross.x} cy={cross.y} r={3.5} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
+          </g>
+        )}
+        <g className={moving ? styles.hiddenLayer : undefined}>
+          <Dots
+            dots={layout.dots}
+            selectedId={selectedId}
+            hoverId={hoverId}
+            focusId={focusId}
+            focusing={focusing}
+            tipId={tipId}
+            currency={currency}
+            onFocusDot={focusDot}
+            onBlurDot={blurDot}
+            onToggle={onToggle}
+          />
+        </g>
+        <g pointerEvents="none">
+          <circle cx={lastX} cy={lastY} r={8} fill={ORANGE} fillOpacity={0.22} className={styles.halo} />
+          <circle cx={lastX} cy={lastY} r={3.4} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
+        </g>
+      </svg>
+      {tip && (
+        <div id={tipId} role="tooltip" className={styles.tooltip} style={{ left: tip.left, top: tip.top }}>
+          <div className={styles.tipHead}>{tip.content.head}</div>
+          {tip.content.rows.map((r, i) => (
+            <div key={i} className={styles.tipRow}>
+              <span className={styles.tipLabel}>{r.label}</span>
+              <span className={r.btc ? styles.tipBtc : styles.tipValue}>{r.value}</span>
+            </div>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
+const Grid = memo(function Grid({ layout }: { layout: ChartLayout; currency: string }) {
+  return (
+    <g aria-hidden="true">
+      {layout.grid.map((g) => (
+        <g key={g.value}>
+          <line x1={layout.left} x2={layout.right + 6} y1={g.y} y2={g.y} className={styles.gridLine} />
+          <text x={layout.right + 10} y={g.y + 4} className={styles.gridLabel}>{fmtFiatCompact(g.value)}</text>
+        </g>
+      ))}
+      {layout.ticks.map((t, i) => (
+        <text key={i} x={t.x} y={t.y} textAnchor={t.anchor} className={styles.tickLabel}>{t.text}</text>
+      ))}
+    </g>
+  );
+});
+
+function AvgLine({ layout, avgPriceUsd }: { layout: ChartLayout; avgPriceUsd: number }) {
+  const y = layout.avgY!;
+  const text = `Avg ${fmtFiatCompact(avgPriceUsd)}`;
+  const w = 6.4 * text.length + 16;
+  const x = layout.right - 4 - w;
+  return (
+    <g aria-hidden="true" pointerEvents="none">
+      <line x1={layout.left} x2={layout.right} y1={y} y2={y} stroke={BTC_INK} strokeWidth={1.4} strokeDasharray="5 5" opacity={0.75} />
+      <rect x={x} y={y - 10} width={w} height={20} rx={10} fill="#FEF3E4" />
+      <text x={x + w / 2} y={y + 3.7} textAnchor="middle" className={styles.avgText}>{text}</text>
+    </g>
+  );
+}
+
+interface DotsProps {
+  dots: ChartDot[];
+  selectedId: string | null;
+  hoverId: string | null;
+  focusId: string | null;
+  focusing: boolean;
+  tipId: string;
+  currency: string;
+  onFocusDot: (dot: ChartDot) => void;
+  onBlurDot: () => void;
+  onToggle: (id: string) => void;
+}
+
+/**
+ * The buy dots. They are one stop of the Tab key: the arrow keys, Home and
+ * End move between them, Enter or Space selects.
+ */
+const Dots = memo(function Dots({ dots, selectedId, hoverId, focusId, focusing, tipId, onFocusDot, onBlurDot, onToggle }: DotsProps) {
+  const group = useRef<SVGGElement>(null);
+  const ids = dots.map((d) => d.buy.id);
+  const rover = [focusId, selectedId].find((id) => id !== null && ids.includes(id)) ?? ids[0];
+
+  const moveFocus = (from: number, e: KeyboardEvent<SVGCircleElement>) => {
+    let to = -1;
+    if (e.key === 'ArrowRight' || e.key === 'ArrowDown') to = Math.min(dots.length - 1, from + 1);
+    else if (e.key === 'ArrowLeft' || e.key === 'ArrowUp') to = Math.max(0, from - 1);
+    else if (e.key === 'Home') to = 0;
+    else if (e.key === 'End') to = dots.length - 1;
+    else if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      onToggle(dots[from].buy.id);
+      return;
+    }
+    if (to < 0) return;
+    e.preventDefault();
+    group.current?.querySelectorAll<SVGCircleElement>('circle[data-buy]')[to]?.focus();
+  };
+
+  const selected = dots.find((d) => d.buy.id === selectedId);
+  const focused = focusing ? dots.find((d) => d.buy.id === focusId) : undefined;
+  return (
+    <g ref={group}>
+      {dots.map((d, i) => {
+        const edge = d.buy.id === selectedId || d.buy.id === hoverId;
+        return (
+          <circle
+            key={d.buy.id}
+            data-buy={d.buy.id}
+            cx={d.x}
+            cy={d.y}
+            r={d.r}
+            fill={ORANGE}
+            stroke={edge ? BTC_INK : '#fff'}
+            strokeWidth={d.buy.id === selectedId ? 2.5 : 1.5}
+            role="button"
+            aria-label={dotLabel(d.buy)}
+            aria-pressed={d.buy.id === selectedId}
+            aria-describedby={focusing && d.buy.id === focusId ? tipId : undefined}
+            tabIndex={d.buy.id === rover ? 0 : -1}
+            className={styles.dot}
+            onFocus={() => onFocusDot(d)}
+            onBlur={onBlurDot}
+            onKeyDown={(e) => moveFocus(i, e)}
+          />
+        );
+      })}
+      {/* the selected dot stays on top of its neighbours */}
+      {selected && <circle cx={selected.x} cy={selected.y} r={selected.r} fill={ORANGE} stroke={BTC_INK} strokeWidth={2.5} pointerEvents="none" aria-hidden="true" />}
+      {focused && <FocusRing dot={focused} />}
+    </g>
+  );
+});
+
+function FocusRing({ dot }: { dot: ChartDot }) {
+  return <circle cx={dot.x} cy={dot.y} r={dot.r + 4} className={styles.focusRing} pointerEvents="none" aria-hidden="true" />;
+}
