@@ -1,1 +1,1 @@
-export function ledgerStoreText(count?: number): string;
+export function ledgerStoreText(count?: number, options?: { buys?: number }): string;

@@ -1,8 +1,13 @@
-// A large store text for the spending benchmarks: `count` transactions spread
+// A large store text for the screen benchmarks: `count` transactions spread
 // evenly from 16 December 2021 to now, stored oldest first as typed entries
-// are, in the data layer's envelope with onboarding done.
-export function ledgerStoreText(count = 50_000) {
+// are, in the data layer's envelope with onboarding done. Every fifth is a
+// bitcoin buy, or, with `buys`, that many spread evenly (the others then take
+// the four other categories in turn).
+export function ledgerStoreText(count = 50_000, { buys } = {}) {
   const cats = ['necessary', 'discretionary', 'wasteful', 'bitcoin', 'income'];
+  const others = ['necessary', 'discretionary', 'wasteful', 'income'];
+  const every = buys ? count / buys : 0;
+  const categoryOf = (i) => (!every ? cats[i % 5] : Math.floor((i + 1) / every) > Math.floor(i / every) ? 'bitcoin' : others[i % 4]);
   const icons = ['grocery', 'coffee', 'home', 'fuel', 'salary'];
   const start = new Date(2021, 11, 16).getTime();
   const span = Date.now() - start;
@@ -12,7 +17,7 @@ export function ledgerStoreText(count = 50_000) {
     const d = new Date(start + Math.floor((span * i) / count));
     transactions.push({
       id: `t${i}`, date: `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`,
-      merchant: i % 50 === 0 ? `Tuition ${i}` : `Shop ${i % 997}`, amountUsd: 5 + (i % 200), category: cats[i % 5],
+      merchant: i % 50 === 0 ? `Tuition ${i}` : `Shop ${i % 997}`, amountUsd: 5 + (i % 200), category: categoryOf(i),
       icon: icons[i % 5], note: i % 7 === 0 ? 'weekly' : null, source: 'manual', btcPriceUsd: 20_000 + (i % 60_000),
       createdAt: d.toISOString(), updatedAt: d.toISOString(),
     });

@@ -5,6 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
+import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, startHarness, type Harness } from './harness';
@@ -56,7 +57,9 @@ const open = (seed: Seed[], viewport?: { width: number; height: number }) =>
   h.open('/bitcoin', { localStorage: store(seed), config: config(), now: NOW, viewport });
 
 const chart = (page: Page) => page.getByRole('group', { name: 'Bitcoin price chart with your purchases marked' });
-const dots = (page: Page) => chart(page).getByRole('button');
+const dots = (page: Page) => chart(page).locator('g[data-dots] circle');
+/** The keyboard's button on the current dot. */
+const dotButton = (page: Page) => chart(page).getByRole('button');
 const tooltip = (page: Page) => page.getByRole('tooltip');
 const buyRows = (page: Page) => page.getByRole('region', { name: 'YOUR BUYS' }).getByRole('listitem');
 
@@ -83,7 +86,7 @@ describe('bitcoin screen', () => {
 
     // the first buy: 50 dollars at 30,000
     const first = dots(page).first();
-    expect(await first.getAttribute('aria-label')).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
+    expect(await dotButton(page).getAttribute('aria-label')).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
     const box = (await first.boundingBox())!;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     const tip = tooltip(page);
@@ -117,9 +120,13 @@ describe('bitcoin screen', () => {
     await tooltip(page).getByText(`${medium(BUYS[13].date).toUpperCase()} — YOUR BUY`).waitFor();
     await page.keyboard.press('ArrowLeft');
     await tooltip(page).getByText(`${medium(BUYS[12].date).toUpperCase()} — YOUR BUY`).waitFor();
+    const label12 = `Buy on ${medium(BUYS[12].date)}: $350 at $60,000`;
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(label12);
+    await page.locator('[aria-live="polite"]', { hasText: label12 }).waitFor({ state: 'attached' });
     await page.screenshot({ path: `${SHOTS}bitcoin-keyboard-focus.png` });
     // Enter selects: the dot is pressed and the list marks the same buy
     await page.keyboard.press('Enter');
+    await expect.poll(() => dotButton(page).getAttribute('aria-pressed')).toBe('true');
     const row = buyRows(page).filter({ hasText: 'Exchange 12' }).getByRole('button');
     expect(await row.getAttribute('aria-pressed')).toBe('true');
     await page.keyboard.press('Tab');
@@ -198,6 +205,85 @@ describe('bitcoin screen', () => {
         await context.close();
       }
     }
+  });
+});
+
+// Figures for bench/BENCHMARKS.md, on the desktop code path: a stand-in for the
+// host's message handler answers store_load with 50,000 transactions (5,000 of
+// them buys) and carries the page's HTTP requests to the local fake services,
+// as the host's HTTP facility would. The history holds one point per day since
+// July 2010. Run with
+//   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/bitcoin.e2e.ts -t benchmark
+describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000 transactions', () => {
+  it('first render: the Document answered → the chart drawn with its dots', { timeout: 600_000 }, async () => {
+    const since2010 = dailySeries(Math.ceil((Date.now() - Date.UTC(2010, 6, 17)) / DAY), Date.now() - 3_600_000, 1);
+    history.set('charts', { points: since2010 });
+    history.set('mempool', { points: since2010.slice(-40) });
+    const text = ledgerStoreText(50_000, { buys: 5_000 });
+    const runs: Array<{ chartMs: number; historyMs: number }> = [];
+    for (let r = 0; r < 6; r++) {
+      const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
+      await context.addInitScript(({ text, cfg }: { text: string; cfg: Record<string, string> }) => {
+        const w = window as unknown as Record<string, unknown>;
+        w.__VANTREL_CONFIG__ = cfg;
+        const marks: Record<string, number> = {};
+        w.__benchMarks = marks;
+        const requests = new Map<number, { url: string; body?: string }>();
+        let next = 1;
+        const b64 = (s: string) => {
+          const bytes = new TextEncoder().encode(s);
+          let bin = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          return btoa(bin);
+        };
+        const handlers: Record<string, (a: Record<string, unknown>) => Promise<unknown>> = {
+          store_load: async () => { marks.loaded = performance.now(); return text; },
+          store_save: async () => null,
+          'http:fetch': async (a) => { const rid = next++; requests.set(rid, { url: String(a.url) }); return rid; },
+          'http:send': async (a) => {
+            const req = requests.get(Number(a.rid))!;
+            const res = await fetch(req.url);
+            req.body = await res.text();
+            if (req.url.includes('/charts/')) marks.history = performance.now();
+            return { status: res.status, statusText: res.statusText, url: req.url, headers: [...res.headers] };
+          },
+          'http:read_body': async (a) => {
+            const req = requests.get(Number(a.rid))!;
+            const data = req.body;
+            req.body = undefined;
+            return data === undefined ? { done: true } : { data: b64(data), done: false };
+          },
+          'http:cancel': async () => null,
+          'http:cancel_body': async () => null,
+        };
+        w.webkit = {
+          messageHandlers: {
+            vantrel: {
+              postMessage: async ({ cmd, args }: { cmd: string; args: Record<string, unknown> }) => {
+                const f = handlers[cmd];
+                if (!f) return { err: 'not available in the benchmark' };
+                try { return { ok: await f(args) }; } catch (e) { return { err: String(e) }; }
+              },
+            },
+          },
+        };
+        new MutationObserver((_, obs) => {
+          if (document.querySelector('svg[aria-label="Bitcoin price chart with your purchases marked"] g[data-dots] circle')) {
+            marks.chart = performance.now();
+            obs.disconnect();
+          }
+        }).observe(document, { childList: true, subtree: true });
+      }, { text, cfg: config() });
+      const page = await context.newPage();
+      await page.goto(`${h.baseUrl}/bitcoin`);
+      await page.locator('g[data-dots] circle').first().waitFor({ timeout: 120_000 });
+      const marks = await page.evaluate(() => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks);
+      expect(await page.locator('g[data-dots] circle').count()).toBe(5_000);
+      await context.close();
+      runs.push({ chartMs: Math.round(marks.chart - marks.loaded), historyMs: Math.round(marks.history - marks.loaded) });
+    }
+    // the first load warms the browser's caches; it is not counted
+    console.log('bitcoin benchmark', JSON.stringify(runs.slice(1)));
   });
 });
 

@@ -91,10 +91,20 @@ function firstAtOrAfter(series: readonly PricePoint[], start: number): number {
   return lo;
 }
 
-export function historyWindow(series: readonly PricePoint[], range: HistoryRange, nowMs: number): PricePoint[] {
+/**
+ * Where a range's window starts in the series: 0 for "ALL". The window is
+ * fully given by the series, the range and this index.
+ */
+export function windowStart(series: readonly PricePoint[], range: HistoryRange, nowMs: number): number {
   const spec = HISTORY_RANGES.find((r) => r.key === range);
-  if (!spec || spec.lengthMs === null) return dailyBuckets(series);
-  const tail = series.slice(firstAtOrAfter(series, nowMs - spec.lengthMs));
+  if (!spec || spec.lengthMs === null) return 0;
+  return firstAtOrAfter(series, nowMs - spec.lengthMs);
+}
+
+export function historyWindow(series: readonly PricePoint[], range: HistoryRange, nowMs: number): PricePoint[] {
+  const start = windowStart(series, range, nowMs);
+  if (range === 'ALL') return dailyBuckets(series);
+  const tail = series.slice(start);
   return range === '1Y' ? dailyBuckets(tail) : tail;
 }
 

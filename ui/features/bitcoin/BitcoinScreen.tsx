@@ -14,12 +14,15 @@ import { PriceChart } from './PriceChart';
 import {
   captionParts, changeTodayText, costBasisFigures, LIST_PAGE, RANGE_TABS, rangeLabel, unpricedNote,
 } from './texts';
-import { useHistory } from './useHistory';
+import { prefetchHistory, useHistory } from './useHistory';
 import styles from './Bitcoin.module.css';
 
 export const CHART_HEIGHT = 340;
 export const CHART_MARGINS: Margins = { left: 10, right: 62, top: 18, bottom: 30 };
 const MIN_CHART_WIDTH = 320;
+
+// A page opened on the bitcoin section asks for the history while it still reads the Document.
+if (typeof location !== 'undefined' && location.pathname === '/bitcoin') prefetchHistory();
 
 /** The chart's width: its card's width minus 20, at least 320; follows the card's size. */
 function useChartWidth(): [React.RefObject<HTMLDivElement | null>, number] {

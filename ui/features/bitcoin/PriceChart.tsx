@@ -109,6 +109,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
   // the dot last focused keeps the Tab stop; `focusing` while one has focus
   const [focusId, setFocusId] = useState<string | null>(null);
   const [focusing, setFocusing] = useState(false);
+  const [announce, setAnnounce] = useState('');
 
   const focusDot = useCallback((dot: ChartDot) => {
     setFocusId(dot.buy.id);
@@ -118,6 +119,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
   const blurDot = useCallback(() => {
     setFocusing(false);
     setPoint(null);
+    setAnnounce('');
   }, []);
 
   // a new range hides tooltip and crosshair
@@ -230,6 +232,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
             onFocusDot={focusDot}
             onBlurDot={blurDot}
             onToggle={onToggle}
+            onAnnounce={setAnnounce}
           />
         </g>
         <g pointerEvents="none">
@@ -237,6 +240,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
           <circle cx={lastX} cy={lastY} r={3.4} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
         </g>
       </svg>
+      <div className="visually-hidden" aria-live="polite">{announce}</div>
       {tip && (
         <div id={tipId} role="tooltip" className={styles.tooltip} style={{ left: tip.left, top: tip.top }}>
           <div className={styles.tipHead}>{tip.content.head}</div>
@@ -293,68 +297,76 @@ interface DotsProps {
   onFocusDot: (dot: ChartDot) => void;
   onBlurDot: () => void;
   onToggle: (id: string) => void;
+  /** says the buy the arrow keys moved to */
+  onAnnounce: (text: string) => void;
 }
 
 /**
- * The buy dots. They are one stop of the Tab key: the arrow keys, Home and
- * End move between them, Enter or Space selects.
+ * The buy dots, drawn as plain marks, and one focusable button standing on
+ * the current dot: Tab reaches it, the arrow keys, Home and End move it from
+ * dot to dot (its name and the tooltip follow), Enter or Space selects. So
+ * the chart is one stop of the Tab key and thousands of buys cost thousands
+ * of plain circles, not thousands of buttons; every buy is also a button in
+ * the list below.
  */
-const Dots = memo(function Dots({ dots, selectedId, hoverId, focusId, focusing, tipId, onFocusDot, onBlurDot, onToggle }: DotsProps) {
-  const group = useRef<SVGGElement>(null);
-  const ids = dots.map((d) => d.buy.id);
-  const rover = [focusId, selectedId].find((id) => id !== null && ids.includes(id)) ?? ids[0];
+const Dots = memo(function Dots({ dots, selectedId, hoverId, focusId, focusing, tipId, onFocusDot, onBlurDot, onToggle, onAnnounce }: DotsProps) {
+  const index = (id: string | null) => (id === null ? -1 : dots.findIndex((d) => d.buy.id === id));
+  let at = index(focusId);
+  if (at < 0) at = index(selectedId);
+  if (at < 0) at = 0;
+  const current = dots[at];
 
-  const moveFocus = (from: number, e: KeyboardEvent<SVGCircleElement>) => {
+  const onKeyDown = (e: KeyboardEvent<SVGCircleElement>) => {
     let to = -1;
-    if (e.key === 'ArrowRight' || e.key === 'ArrowDown') to = Math.min(dots.length - 1, from + 1);
-    else if (e.key === 'ArrowLeft' || e.key === 'ArrowUp') to = Math.max(0, from - 1);
+    if (e.key === 'ArrowRight' || e.key === 'ArrowDown') to = Math.min(dots.length - 1, at + 1);
+    else if (e.key === 'ArrowLeft' || e.key === 'ArrowUp') to = Math.max(0, at - 1);
     else if (e.key === 'Home') to = 0;
     else if (e.key === 'End') to = dots.length - 1;
     else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
-      onToggle(dots[from].buy.id);
+      onToggle(current.buy.id);
       return;
     }
     if (to < 0) return;
     e.preventDefault();
-    group.current?.querySelectorAll<SVGCircleElement>('circle[data-buy]')[to]?.focus();
+    onFocusDot(dots[to]);
+    onAnnounce(dotLabel(dots[to].buy));
   };
 
   const selected = dots.find((d) => d.buy.id === selectedId);
-  const focused = focusing ? dots.find((d) => d.buy.id === focusId) : undefined;
+  const hovered = hoverId !== selectedId ? dots.find((d) => d.buy.id === hoverId) : undefined;
   return (
-    <g ref={group}>
-      {dots.map((d, i) => {
-        const edge = d.buy.id === selectedId || d.buy.id === hoverId;
-        return (
-          <circle
-            key={d.buy.id}
-            data-buy={d.buy.id}
-            cx={d.x}
-            cy={d.y}
-            r={d.r}
-            fill={ORANGE}
-            stroke={edge ? BTC_INK : '#fff'}
-            strokeWidth={d.buy.id === selectedId ? 2.5 : 1.5}
-            role="button"
-            aria-label={dotLabel(d.buy)}
-            aria-pressed={d.buy.id === selectedId}
-            aria-describedby={focusing && d.buy.id === focusId ? tipId : undefined}
-            tabIndex={d.buy.id === rover ? 0 : -1}
-            className={styles.dot}
-            onFocus={() => onFocusDot(d)}
-            onBlur={onBlurDot}
-            onKeyDown={(e) => moveFocus(i, e)}
-          />
-        );
-      })}
+    <g>
+      <DotMarks dots={dots} />
+      {hovered && <circle cx={hovered.x} cy={hovered.y} r={hovered.r} className={styles.dotHover} pointerEvents="none" aria-hidden="true" />}
       {/* the selected dot stays on top of its neighbours */}
-      {selected && <circle cx={selected.x} cy={selected.y} r={selected.r} fill={ORANGE} stroke={BTC_INK} strokeWidth={2.5} pointerEvents="none" aria-hidden="true" />}
-      {focused && <FocusRing dot={focused} />}
+      {selected && <circle cx={selected.x} cy={selected.y} r={selected.r} className={styles.dotSelected} pointerEvents="none" aria-hidden="true" />}
+      {current && (
+        <circle
+          cx={current.x}
+          cy={current.y}
+          r={current.r + 4}
+          className={focusing ? styles.focusRing : styles.dotButton}
+          pointerEvents="none"
+          role="button"
+          tabIndex={0}
+          aria-label={dotLabel(current.buy)}
+          aria-pressed={current.buy.id === selectedId}
+          aria-describedby={focusing ? tipId : undefined}
+          onFocus={() => onFocusDot(current)}
+          onBlur={onBlurDot}
+          onKeyDown={onKeyDown}
+        />
+      )}
     </g>
   );
 });
 
-function FocusRing({ dot }: { dot: ChartDot }) {
-  return <circle cx={dot.x} cy={dot.y} r={dot.r + 4} className={styles.focusRing} pointerEvents="none" aria-hidden="true" />;
-}
+/** Every visible buy as a plain orange circle; redrawn only with a new layout. */
+const DotMarks = memo(function DotMarks({ dots }: { dots: ChartDot[] }) {
+  return (
+    <g className={styles.dots} data-dots="" aria-hidden="true">
+      {dots.map((d) => <circle key={d.buy.id} cx={d.x} cy={d.y} r={d.r} />)}
+    </g>
+  );
+});

@@ -95,6 +95,19 @@ describe('layoutPriceChart', () => {
     expect(l.xInvert(l.xs[239])).toBeCloseTo(NOW, 0);
   });
 
+  it('lays out the same window again with another price and time without changing the first layout', () => {
+    const history = series(3_000, (i) => 10_000 + i);
+    const a = layoutPriceChart(input({ history, spotUsd: 20_000 }))!;
+    const b = layoutPriceChart(input({ history, spotUsd: 30_000, nowMs: NOW + 60_000 }))!;
+    expect(a.yInvert(a.ys[239])).toBeCloseTo(20_000, 6);
+    expect(b.yInvert(b.ys[239])).toBeCloseTo(30_000, 6);
+    expect([a.last, b.last]).toEqual([NOW, NOW + 60_000]);
+    // a 30-day window moves on with the clock
+    const c = layoutPriceChart(input({ history, range: '30D' }))!;
+    const d = layoutPriceChart(input({ history, range: '30D', nowMs: NOW + 2 * DAY }))!;
+    expect(d.first - c.first).toBe(2 * DAY);
+  });
+
   it('gives nothing when the range holds no history point', () => {
     expect(layoutPriceChart(input({ range: '24H', history: series(10, () => 1, DAY, NOW - 3 * DAY) }))).toBeNull();
     expect(layoutPriceChart(input({ history: [] }))).toBeNull();

@@ -3,7 +3,7 @@
 // so the drawing costs the same for a day as for every day since 2010. The
 // bitcoin screen and the stack share card both draw from it.
 import { fmtMediumDate, fmtShortDate, fmtTime } from '../../data/dates';
-import { historyWindow, type HistoryRange, type PricePoint } from '../../market/history';
+import { historyWindow, windowStart, type HistoryRange, type PricePoint } from '../../market/history';
 import type { BuyPoint } from './buys';
 
 export const LINE_POINTS = 240;
@@ -176,10 +176,30 @@ function tickText(range: HistoryRange, t: number): string {
   return fmtMediumDate(d);
 }
 
+// The 240 points of a window, per series: a window is given by the series,
+// the range and where it starts, and a series is never changed once fetched,
+// so a new layout of the same window (another width, a new spot price, the
+// minute moving on) does not walk the whole history again.
+const lines = new WeakMap<readonly PricePoint[], Map<string, PricePoint[]>>();
+
+function lineOf(history: readonly PricePoint[], range: HistoryRange, nowMs: number): PricePoint[] {
+  const key = `${range}:${windowStart(history, range, nowMs)}`;
+  let perSeries = lines.get(history);
+  if (!perSeries) lines.set(history, (perSeries = new Map()));
+  let line = perSeries.get(key);
+  if (!line) {
+    line = resample(historyWindow(history, range, nowMs));
+    // the 24-hour and 30-day windows start anew as time passes
+    if (perSeries.size >= 16) perSeries.clear();
+    perSeries.set(key, line);
+  }
+  return line.slice();
+}
+
 /** The chart's layout, or null when the range holds no history point. */
 export function layoutPriceChart(input: ChartInput): ChartLayout | null {
   const { buys, range, width, height, margin, spotUsd, avgPriceUsd, nowMs } = input;
-  const line = resample(historyWindow(input.history, range, nowMs));
+  const line = lineOf(input.history, range, nowMs);
   if (line.length === 0) return null;
   line[line.length - 1] = { t: nowMs, usd: spotUsd };
 

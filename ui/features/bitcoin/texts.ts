@@ -27,9 +27,18 @@ export function changeTodayText(change: number): string {
   return `${change >= 0 ? '▲' : '▼'} ${oneDecimalTrimmed(Math.abs(change))}% today`;
 }
 
+// Thousands of buys share far fewer days; a chart names every dot.
+const buyDates = new Map<string, string>();
+
 /** A buy's date: "Mar 5, 2024". */
 export function buyDate(iso: string): string {
-  return fmtMediumDate(iso);
+  let text = buyDates.get(iso);
+  if (text === undefined) {
+    text = fmtMediumDate(iso);
+    if (buyDates.size >= 20_000) buyDates.clear();
+    buyDates.set(iso, text);
+  }
+  return text;
 }
 
 /** "+0.002 BTC": eight decimals, trailing zeros and then a trailing point removed. */
