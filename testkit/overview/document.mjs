@@ -63,8 +63,8 @@ export function overviewStoreText(now = new Date()) {
 }
 
 /** The benchmark ledger of `count` transactions with this Document's wallet, accounts and goal, so that every card is drawn. */
-export function overviewLedgerStoreText(count = 50_000) {
-  const env = JSON.parse(ledgerStoreText(count));
+export function overviewLedgerStoreText(count = 50_000, options = {}) {
+  const env = JSON.parse(ledgerStoreText(count, options));
   const { wallet, accounts, goals } = overviewData();
   Object.assign(env.data, { wallet, accounts, goals });
   return JSON.stringify(env);

@@ -221,7 +221,10 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   return {
     kind: 'json-file',
     async load() {
-      const stored = parseStored(await call<unknown>('store_load'));
+      const answer = await call<unknown>('store_load');
+      // benchmarks time a screen's first drawing from here
+      globalThis.performance?.mark?.('vantrel:document-arrived');
+      const stored = parseStored(answer);
       if (!stored) return undefined;
       keepCopy = stored.damaged.length > 0 ? stored.damaged : null;
       return stored.doc;

@@ -57,7 +57,8 @@ const open = (seed: Seed[], viewport?: { width: number; height: number }) =>
   h.open('/bitcoin', { localStorage: store(seed), config: config(), now: NOW, viewport });
 
 const chart = (page: Page) => page.getByRole('group', { name: 'Bitcoin price chart with your purchases marked' });
-const dots = (page: Page) => chart(page).locator('g[data-dots] circle');
+/** How many buy dots the chart draws. */
+const dotCount = async (page: Page) => Number((await chart(page).locator('[data-dots]').getAttribute('data-dots')) ?? 0);
 /** The keyboard's button on the current dot. */
 const dotButton = (page: Page) => chart(page).getByRole('button');
 const tooltip = (page: Page) => page.getByRole('tooltip');
@@ -66,12 +67,19 @@ const buyRows = (page: Page) => page.getByRole('region', { name: 'YOUR BUYS' }).
 /** Waits for the chart with its `n` dots. */
 async function dotsDrawn(page: Page, n: number) {
   await chart(page).waitFor({ timeout: 30_000 });
-  await expect.poll(() => dots(page).count(), { timeout: 10_000 }).toBe(n);
+  await expect.poll(() => dotCount(page), { timeout: 10_000 }).toBe(n);
 }
 
+/** Moves the pointer to (x, y) of the chart. */
 async function hover(page: Page, x: number, y: number) {
   const box = (await chart(page).boundingBox())!;
   await page.mouse.move(box.x + x, box.y + y);
+}
+
+async function clickAt(page: Page, x: number, y: number) {
+  await chart(page).scrollIntoViewIfNeeded();
+  const box = (await chart(page).boundingBox())!;
+  await page.mouse.click(box.x + x, box.y + y);
 }
 
 describe('bitcoin screen', () => {
@@ -85,9 +93,9 @@ describe('bitcoin screen', () => {
     await page.getByText('since July 2010').waitFor();
 
     // the first buy: 50 dollars at 30,000
-    const first = dots(page).first();
+    // the keyboard's button stands on the oldest dot until it is moved
     expect(await dotButton(page).getAttribute('aria-label')).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
-    const box = (await first.boundingBox())!;
+    const box = (await dotButton(page).boundingBox())!;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     const tip = tooltip(page);
     await tip.getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`).waitFor();
@@ -111,6 +119,10 @@ describe('bitcoin screen', () => {
   it('reaches the dots with the keyboard and selects one from the chart and the list', async () => {
     const { page } = await open(BUYS);
     await dotsDrawn(page, 14);
+    // the keyboard's button stands on the oldest dot until it is moved
+    const dotBox = (await dotButton(page).boundingBox())!;
+    const chartBox = (await chart(page).boundingBox())!;
+    const oldestDot = { x: dotBox.x - chartBox.x + dotBox.width / 2, y: dotBox.y - chartBox.y + dotBox.height / 2 };
     await page.getByRole('button', { name: 'All', exact: true }).focus();
     await page.keyboard.press('Tab');
     const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
@@ -133,11 +145,11 @@ describe('bitcoin screen', () => {
     await tooltip(page).waitFor({ state: 'detached' });
 
     // the oldest buy is the last row: selecting it on the chart grows the list to reach it
-    await dots(page).first().click();
+    await clickAt(page, oldestDot.x, oldestDot.y);
     const oldest = buyRows(page).filter({ hasText: 'Exchange 0' }).getByRole('button');
     expect(await oldest.getAttribute('aria-pressed')).toBe('true');
     await page.getByText('14 BUYS', { exact: true }).waitFor();
-    await dots(page).first().click();
+    await clickAt(page, oldestDot.x, oldestDot.y);
     await oldest.waitFor({ state: 'detached' });
     await page.getByText('6 OF 14 BUYS').waitFor();
   });
@@ -147,11 +159,11 @@ describe('bitcoin screen', () => {
     await dotsDrawn(page, 14);
     await page.getByRole('button', { name: '30D' }).click();
     await page.getByText('past 30 days').waitFor();
-    await expect.poll(() => dots(page).count()).toBe(1);
+    await expect.poll(() => dotCount(page)).toBe(1);
     expect(await page.locator('p', { hasText: 'Showing' }).textContent()).toBe('Showing 1 of 14 buys — switch to All to see every buy');
     await page.getByRole('button', { name: '24H' }).click();
     await page.getByText('past 24 hours').waitFor();
-    await expect.poll(() => dots(page).count()).toBe(0);
+    await expect.poll(() => dotCount(page)).toBe(0);
     // the 24-hour axis is written in times of day
     await expect.poll(() => chart(page).locator('text').allTextContents()).toEqual(
       expect.arrayContaining([expect.stringMatching(/^\d{1,2}:\d{2}\s[AP]M$/)]),
@@ -199,8 +211,10 @@ describe('bitcoin screen', () => {
       for (const [name, seed] of [['buys', BUYS], ['empty', []]] as Array<[string, Seed[]]>) {
         const { page, context } = await open(seed, { width, height: 1400 });
         await page.getByText(name === 'buys' ? 'YOUR BUYS' : 'No Bitcoin buys yet').waitFor();
-        await chart(page).waitFor();
-        await page.waitForTimeout(400);
+        // the price's arrival moves the line: wait until it rests
+        await page.locator('svg[role="group"]:not([data-moving])').waitFor();
+        await page.waitForTimeout(200);
+        await page.locator('svg[role="group"]:not([data-moving])').waitFor();
         await page.screenshot({ path: `${SHOTS}bitcoin-${name}-${width}.png`, fullPage: true });
         await context.close();
       }
@@ -220,7 +234,7 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
     history.set('charts', { points: since2010 });
     history.set('mempool', { points: since2010.slice(-40) });
     const text = ledgerStoreText(50_000, { buys: 5_000 });
-    const runs: Array<{ chartMs: number; historyMs: number }> = [];
+    const runs: Array<{ chartMs: number; historyMs: number; fromSpendingMs: number }> = [];
     for (let r = 0; r < 6; r++) {
       const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
       await context.addInitScript(({ text, cfg }: { text: string; cfg: Record<string, string> }) => {
@@ -244,7 +258,6 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
             const req = requests.get(Number(a.rid))!;
             const res = await fetch(req.url);
             req.body = await res.text();
-            if (req.url.includes('/charts/')) marks.history = performance.now();
             return { status: res.status, statusText: res.statusText, url: req.url, headers: [...res.headers] };
           },
           'http:read_body': async (a) => {
@@ -268,7 +281,7 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
           },
         };
         new MutationObserver((_, obs) => {
-          if (document.querySelector('svg[aria-label="Bitcoin price chart with your purchases marked"] g[data-dots] circle')) {
+          if (document.querySelector('svg[aria-label="Bitcoin price chart with your purchases marked"] [data-dots="5000"]')) {
             marks.chart = performance.now();
             obs.disconnect();
           }
@@ -276,11 +289,27 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
       }, { text, cfg: config() });
       const page = await context.newPage();
       await page.goto(`${h.baseUrl}/bitcoin`);
-      await page.locator('g[data-dots] circle').first().waitFor({ timeout: 120_000 });
-      const marks = await page.evaluate(() => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks);
-      expect(await page.locator('g[data-dots] circle').count()).toBe(5_000);
+      await page.locator('[data-dots="5000"]').waitFor({ timeout: 120_000 });
+      const marks = await page.evaluate((): Record<string, number> => ({
+        ...(window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
+        history: performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? NaN,
+      }));
+      // to the spending section and back inside the page: the history is cached
+      await page.locator('nav[aria-label="Main"] button[title="Spending"]').click();
+      await page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
+      const switchMs = await page.evaluate(() => new Promise<number>((resolve) => {
+        const t0 = performance.now();
+        new MutationObserver((_, obs) => {
+          if (document.querySelector('[data-dots="5000"]')) { obs.disconnect(); resolve(performance.now() - t0); }
+        }).observe(document, { childList: true, subtree: true });
+        (document.querySelector('nav[aria-label="Main"] button[title="Bitcoin"]') as HTMLButtonElement).click();
+      }));
       await context.close();
-      runs.push({ chartMs: Math.round(marks.chart - marks.loaded), historyMs: Math.round(marks.history - marks.loaded) });
+      runs.push({
+        chartMs: Math.round(marks.chart - marks.loaded),
+        historyMs: Math.round(marks.history - marks.loaded),
+        fromSpendingMs: Math.round(switchMs),
+      });
     }
     // the first load warms the browser's caches; it is not counted
     console.log('bitcoin benchmark', JSON.stringify(runs.slice(1)));

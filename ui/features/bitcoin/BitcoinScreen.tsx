@@ -6,7 +6,8 @@ import { nowMs } from '../../data/clock';
 import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
-import { useShell } from '../context';
+import { useShell, type TxnRow } from '../context';
+import type { TxnRecord } from '../transactions/row';
 import { buildBuyPoints, buyRowsOf, computeCostBasis } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
@@ -24,14 +25,31 @@ const MIN_CHART_WIDTH = 320;
 // A page opened on the bitcoin section asks for the history while it still reads the Document.
 if (typeof location !== 'undefined' && location.pathname === '/bitcoin') prefetchHistory();
 
+// The buys of the last record list seen: coming back to the section with the
+// same records, they are not picked from the records again.
+let seenRecords: readonly TxnRecord[] | null = null;
+let seenBuys: TxnRow[] = [];
+
+function buysOf(records: readonly TxnRecord[]): TxnRow[] {
+  if (records !== seenRecords) {
+    seenBuys = buyRowsOf(records);
+    seenRecords = records;
+  }
+  return seenBuys;
+}
+
+// The width measured last: coming back to the section, the chart is laid out
+// in the first render instead of after a measurement.
+let lastWidth = 0;
+
 /** The chart's width: its card's width minus 20, at least 320; follows the card's size. */
 function useChartWidth(): [React.RefObject<HTMLDivElement | null>, number] {
   const ref = useRef<HTMLDivElement>(null);
-  const [width, setWidth] = useState(0);
+  const [width, setWidth] = useState(lastWidth);
   useLayoutEffect(() => {
     const el = ref.current;
     if (!el) return;
-    const measure = () => setWidth(Math.max(MIN_CHART_WIDTH, Math.floor(el.clientWidth) - 20));
+    const measure = () => setWidth((lastWidth = Math.max(MIN_CHART_WIDTH, Math.floor(el.clientWidth) - 20)));
     measure();
     if (typeof ResizeObserver === 'undefined') return;
     const ro = new ResizeObserver(measure);
@@ -55,7 +73,7 @@ export function BitcoinScreen() {
   const [page, setPage] = useState(LIST_PAGE);
   const [cardRef, width] = useChartWidth();
 
-  const buyRows = useMemo(() => buyRowsOf(data.transactions), [data.transactions]);
+  const buyRows = useMemo(() => buysOf(data.transactions), [data.transactions]);
   const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
   const basis = useMemo(() => computeCostBasis(buyRows, spot), [buyRows, spot]);
   const newestFirst = useMemo(() => points.slice().reverse(), [points]);

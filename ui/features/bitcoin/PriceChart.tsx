@@ -1,7 +1,7 @@
 // The price chart as SVG: line and area, grid, axis, the average line, buy
 // dots (reachable with the keyboard), the pulsing live point, and the
 // crosshair with its tooltips. Draws a layout of `layoutPriceChart`.
-import { memo, useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
+import { memo, useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
 import { fmtFiatCompact } from '../../market/currency';
 import { stackSatsAt, type BuyPoint } from './buys';
 import type { ChartDot, ChartLayout } from './chart';
@@ -125,7 +125,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
   // a new range hides tooltip and crosshair
   useEffect(() => setPoint(null), [layout.range]);
 
-  const locate = (e: PointerEvent<SVGSVGElement>) => {
+  const locate = (e: { clientX: number; clientY: number }) => {
     const rect = svg.current!.getBoundingClientRect();
     return { x: e.clientX - rect.left, y: e.clientY - rect.top };
   };
@@ -159,8 +159,8 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
     setPoint({ kind: 'line', i: best });
   };
 
-  const onClick = (e: PointerEvent<SVGSVGElement> | React.MouseEvent<SVGSVGElement>) => {
-    const { x, y } = locate(e as PointerEvent<SVGSVGElement>);
+  const onClick = (e: MouseEvent<SVGSVGElement>) => {
+    const { x, y } = locate(e);
     const dot = hitDot(x, y);
     if (dot) onToggle(dot.buy.id);
     else pointAt(x, y);
@@ -196,8 +196,12 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
         role="group"
         aria-label={CHART_LABEL}
         className={styles.chart}
+        data-moving={moving || undefined}
         style={{ cursor: hoverId ? 'pointer' : 'crosshair' }}
-        onPointerMove={(e) => pointAt(locate(e).x, locate(e).y)}
+        onPointerMove={(e) => {
+          const { x, y } = locate(e);
+          pointAt(x, y);
+        }}
         onPointerLeave={() => setPoint(null)}
         onClick={onClick}
       >
@@ -362,11 +366,17 @@ const Dots = memo(function Dots({ dots, selectedId, hoverId, focusId, focusing, 
   );
 });
 
-/** Every visible buy as a plain orange circle; redrawn only with a new layout. */
+/** Every visible buy as an orange circle with a white edge; redrawn only with a new layout. */
 const DotMarks = memo(function DotMarks({ dots }: { dots: ChartDot[] }) {
-  return (
-    <g className={styles.dots} data-dots="" aria-hidden="true">
-      {dots.map((d) => <circle key={d.buy.id} cx={d.x} cy={d.y} r={d.r} />)}
-    </g>
-  );
+  return <path d={dotsPath(dots)} className={styles.dots} data-dots={dots.length} aria-hidden="true" />;
 });
+
+/** Every dot as a circle of one path: thousands of buys are one element to draw, not thousands. */
+export function dotsPath(dots: readonly ChartDot[]): string {
+  let d = '';
+  for (const { x, y, r } of dots) {
+    const rr = r.toFixed(2);
+    d += `M${(x - r).toFixed(1)},${y.toFixed(1)}a${rr},${rr} 0 1,0 ${(2 * r).toFixed(2)},0a${rr},${rr} 0 1,0 ${(-2 * r).toFixed(2)},0Z`;
+  }
+  return d;
+}

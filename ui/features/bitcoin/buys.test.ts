@@ -75,8 +75,17 @@ describe('buy arithmetic', () => {
   it('a buy whose date does not parse adds to the stack but gets no point', () => {
     const pts = buildBuyPoints([txn('2024-02-30', 10, 20_000), txn('2024-03-01', 10, 20_000)], SPOT);
     expect(pts.map((p) => [p.iso, p.cumSats])).toEqual([['2024-03-01', 100_000]]);
-    expect(utcDayMs('2024-02-29')).toBe(Date.UTC(2024, 1, 29));
-    expect(utcDayMs('24-02-29')).toBeNaN();
+  });
+
+  it.each([
+    ['2024-02-29', Date.UTC(2024, 1, 29)],
+    ['2000-02-29', Date.UTC(2000, 1, 29)],
+    ['2024-12-31', Date.UTC(2024, 11, 31)],
+    ['0099-01-01', new Date('0099-01-01T00:00:00Z').getTime()],
+    ['2023-02-29', NaN], ['1900-02-29', NaN], ['2024-04-31', NaN], ['2024-13-01', NaN], ['2024-00-10', NaN],
+    ['24-02-29', NaN], ['2024-2-29', NaN], ['2024/02/29', NaN], ['2024-02-2x', NaN], ['', NaN],
+  ])('the day %s is %d at 00:00 UTC', (iso, ms) => {
+    expect(utcDayMs(iso)).toBe(ms);
   });
 });
 

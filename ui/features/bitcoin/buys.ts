@@ -68,19 +68,31 @@ export function buySats(r: TxnRow, spotUsd: number): number {
   return price > 0 ? Math.round((r.u / price) * SATS_PER_BTC) : 0;
 }
 
-const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
+const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+/** The number written by the `n` digits of `s` from `at`, or -1 when one is not a digit. */
+function digits(s: string, at: number, n: number): number {
+  let v = 0;
+  for (let i = at; i < at + n; i++) {
+    const c = s.charCodeAt(i) - 48;
+    if (c < 0 || c > 9) return -1;
+    v = v * 10 + c;
+  }
+  return v;
+}
 
 /** 00:00 UTC of a YYYY-MM-DD day in ms, or NaN when the text is not a real day. */
 export function utcDayMs(iso: string): number {
-  const m = DAY_RE.exec(iso);
-  if (!m) return NaN;
-  const y = Number(m[1]);
-  const mo = Number(m[2]) - 1;
-  const d = Number(m[3]);
-  const t = Date.UTC(y, mo, d);
-  const back = new Date(t);
-  // Date.UTC rolls 2024-02-30 over into March; such a text is not a day
-  return back.getUTCFullYear() === y && back.getUTCMonth() === mo && back.getUTCDate() === d ? t : NaN;
+  // read by hand: a chart of thousands of buys reads thousands of dates
+  if (iso.length !== 10 || iso[4] !== '-' || iso[7] !== '-') return NaN;
+  const y = digits(iso, 0, 4);
+  const m = digits(iso, 5, 2);
+  const d = digits(iso, 8, 2);
+  if (y < 0 || m < 1 || m > 12 || d < 1) return NaN;
+  const leap = y % 4 === 0 && (y % 100 !== 0 || y % 400 === 0);
+  if (d > (m === 2 && leap ? 29 : DAYS_IN_MONTH[m - 1])) return NaN;
+  // Date.UTC reads the years 0 to 99 as 1900 to 1999
+  return y >= 100 ? Date.UTC(y, m - 1, d) : new Date(Date.UTC(2000, m - 1, d)).setUTCFullYear(y);
 }
 
 /** The buys in date order (ties keep their input order); only buys with a stored price get a point. */

@@ -9,6 +9,8 @@ let pending: Promise<PricePoint[] | null> | null = null;
 function loadOnce(): Promise<PricePoint[] | null> {
   pending ??= loadHistory().finally(() => {
     pending = null;
+    // the first-render benchmark reads when the history was ready
+    globalThis.performance?.mark?.('vantrel:history-arrived');
   });
   return pending;
 }
