@@ -1,14 +1,12 @@
 // The bitcoin screen: the live price, the price chart with every buy as a dot
 // and the average buy price as a line, the cost-basis figures and the buys.
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
-import { useCache } from '../../data/cache';
 import { nowMs } from '../../data/clock';
 import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
-import { useShell, type TxnRow } from '../context';
-import type { TxnRecord } from '../transactions/row';
-import { buildBuyPoints, buyRowsOf, computeCostBasis } from './buys';
+import { useShell, type TransactionsView, type TxnRow } from '../context';
+import { buildBuyPoints, computeCostBasis } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
 import { PriceChart } from './PriceChart';
@@ -25,17 +23,17 @@ const MIN_CHART_WIDTH = 320;
 // A page opened on the bitcoin section asks for the history while it still reads the Document.
 if (typeof location !== 'undefined' && location.pathname === '/bitcoin') prefetchHistory();
 
-// The buys of the last record list seen: coming back to the section with the
-// same records, they are not picked from the records again.
-let seenRecords: readonly TxnRecord[] | null = null;
-let seenBuys: TxnRow[] = [];
+// The bitcoin rows of the last transactions view seen: coming back to the
+// section before anything changed, they are not picked from the records again.
+let seenView: TransactionsView | null = null;
+let seenRows: TxnRow[] = [];
 
-function buysOf(records: readonly TxnRecord[]): TxnRow[] {
-  if (records !== seenRecords) {
-    seenBuys = buyRowsOf(records);
-    seenRecords = records;
+function bitcoinRowsOf(view: TransactionsView): TxnRow[] {
+  if (view !== seenView) {
+    seenRows = view.rowsOfCategory('b');
+    seenView = view;
   }
-  return seenBuys;
+  return seenRows;
 }
 
 // The width measured last: coming back to the section, the chart is laid out
@@ -61,7 +59,7 @@ function useChartWidth(): [React.RefObject<HTMLDivElement | null>, number] {
 
 export function BitcoinScreen() {
   const shell = useShell();
-  const { data, loading } = useCache();
+  const loading = shell.txData.loading;
   // the frame refreshes the spot price every 60 s; the screen re-reads each new one
   const spot = useSyncExternalStore(subscribeBtcPrice, getBtcPrice, getBtcPrice);
   const ready = useSyncExternalStore(subscribeBtcPrice, isBtcPriceReady, isBtcPriceReady);
@@ -73,7 +71,7 @@ export function BitcoinScreen() {
   const [page, setPage] = useState(LIST_PAGE);
   const [cardRef, width] = useChartWidth();
 
-  const buyRows = useMemo(() => buysOf(data.transactions), [data.transactions]);
+  const buyRows = useMemo(() => (loading ? [] : bitcoinRowsOf(shell.txData)), [shell.txData, loading]);
   const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
   const basis = useMemo(() => computeCostBasis(buyRows, spot), [buyRows, spot]);
   const newestFirst = useMemo(() => points.slice().reverse(), [points]);

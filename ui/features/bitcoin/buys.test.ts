@@ -1,8 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { TxnRow } from '../context';
 import { toRow, type TxnRecord } from '../transactions/row';
-import { rowsOf } from '../transactions/view';
-import { buildBuyPoints, buyRowsOf, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
+import { buildBuyPoints, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
 
 let n = 0;
 const txn = (date: string, amountUsd: number, btcPriceUsd: number | null, over: Partial<TxnRecord> = {}): TxnRow =>
@@ -106,23 +105,5 @@ describe('stackSatsAt', () => {
 
   it('is 0 without points', () => {
     expect(stackSatsAt([], Date.UTC(2024, 0, 1))).toBe(0);
-  });
-});
-
-describe('buyRowsOf', () => {
-  it('picks the buys from the records in the order the transactions view lists them', () => {
-    const rec = (id: string, date: string, category: string, amountUsd: number, createdAt: string): TxnRecord =>
-      ({ id, date, merchant: id, amountUsd, category, icon: 'bitcoin', btcPriceUsd: 30_000, createdAt });
-    const records = [
-      rec('a', '2024-01-02', 'bitcoin', 10, '2024-01-02T10:00:00.000Z'),
-      rec('b', '2024-01-02', 'bitcoin', 20, '2024-01-02T11:00:00.000Z'),
-      rec('c', '2024-01-01', 'necessary', 30, '2024-01-01T10:00:00.000Z'),
-      rec('d', '2024-01-03', 'bitcoin', 0, '2024-01-03T10:00:00.000Z'),
-      rec('e', '2024-01-01', 'bitcoin', 5, '2024-01-01T09:00:00.000Z'),
-      rec('f', '2024-01-04', 'income', 50, '2024-01-04T09:00:00.000Z'),
-    ];
-    const fromView = rowsOf(records).filter((r) => r.c === 'b' && r.u > 0);
-    expect(buyRowsOf(records)).toEqual(fromView);
-    expect(buyRowsOf(records).map((r) => r.id)).toEqual(['b', 'a', 'e']);
   });
 });

@@ -3,7 +3,6 @@
 // Pure functions; the bitcoin screen, the overview and the stack card share them.
 import { SATS_PER_BTC } from '../../market/currencies';
 import type { TxnRow } from '../context';
-import { toRow, transactionOrder, type TxnRecord } from '../transactions/row';
 
 /** A buy that can be placed on the price chart. */
 export interface BuyPoint {
@@ -42,20 +41,6 @@ export interface CostBasis {
 /** A purchase of bitcoin: a row in the bitcoin category with an amount above 0. */
 export function isBuy(r: TxnRow): boolean {
   return r.c === 'b' && r.u > 0;
-}
-
-/**
- * The buys among stored records as rows, in the transactions view's order,
- * without turning every other record into a row.
- */
-export function buyRowsOf(records: readonly TxnRecord[]): TxnRow[] {
-  const rows: TxnRow[] = [];
-  for (const r of records) {
-    if (r.category !== 'bitcoin' || !r.date) continue;
-    const row = toRow(r);
-    if (isBuy(row)) rows.push(row);
-  }
-  return rows.sort(transactionOrder);
 }
 
 function positive(n: number | null | undefined): n is number {

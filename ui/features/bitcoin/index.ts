@@ -1,3 +1,3 @@
 export { BitcoinScreen } from './BitcoinScreen';
-export { buildBuyPoints, computeCostBasis, stackSatsAt, buyRowsOf, type BuyPoint, type CostBasis } from './buys';
+export { buildBuyPoints, computeCostBasis, stackSatsAt, type BuyPoint, type CostBasis } from './buys';
 export { layoutPriceChart, type ChartLayout, type ChartInput } from './chart';
