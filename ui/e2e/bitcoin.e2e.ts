@@ -36,14 +36,15 @@ const BUYS: Seed[] = [
   { date: day(10), amountUsd: 40, btcPriceUsd: null },
 ];
 
+const SERIES = dailySeries(900, NOW - 3_600_000, 25_000);
+
 let h: Harness;
 let prices: PriceServer;
 let history: HistoryServer;
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   prices = await startPrices({ prices: fullPrices(100_000), change24h: 1.25 });
-  const series = dailySeries(900, NOW - 3_600_000, 25_000);
-  history = await startHistory({ charts: series, mempool: series.slice(-40) });
+  history = await startHistory({ charts: SERIES, mempool: SERIES.slice(-40) });
   h = await startHarness();
 });
 afterAll(async () => {
@@ -202,6 +203,23 @@ describe('bitcoin screen', () => {
       await page.getByText('6 OF 14 BUYS').waitFor();
     } finally {
       history.set('charts', { status: 200 });
+      history.set('mempool', { status: 200 });
+    }
+  });
+
+  it('says so when the history has no price in a short range', async () => {
+    const old = dailySeries(400, NOW - 3 * DAY, 25_000);
+    history.set('charts', { points: old });
+    history.set('mempool', { status: 503 });
+    try {
+      const { page } = await open(BUYS);
+      await chart(page).waitFor({ timeout: 30_000 });
+      await page.getByRole('button', { name: '24H' }).click();
+      await page.getByText('No prices recorded for the past 24 hours.').waitFor();
+      await page.getByRole('button', { name: '1Y' }).click();
+      await chart(page).waitFor();
+    } finally {
+      history.set('charts', { points: SERIES });
       history.set('mempool', { status: 200 });
     }
   });

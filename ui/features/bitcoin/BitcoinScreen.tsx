@@ -138,7 +138,10 @@ export function BitcoinScreen() {
               currency={shell.currency}
             />
           ) : (
-            <div className={styles.loading} role="status">Loading price history…</div>
+            <div className={styles.loading} role="status">
+              {/* a loaded history can hold no point of a short range (a source that gave only daily prices) */}
+              {history && width > 0 ? `No prices recorded for the ${rangeLabel(range)}.` : 'Loading price history…'}
+            </div>
           )}
         </div>
         {layout && points.length > 0 && (
