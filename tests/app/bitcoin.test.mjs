@@ -22,15 +22,16 @@ const CHART = 'svg[aria-label="Bitcoin price chart with your purchases marked"]'
 const norm = (s) => (s ?? '').replace(/\s+/g, ' ').trim();
 const text = async (app, selector) => norm(await app.exec('return document.querySelector(arguments[0])?.textContent ?? null', [selector]));
 
-function documentWithBuys() {
-  const day = (ago) => new Date(Date.now() - ago * DAY).toISOString().slice(0, 10);
+const buyAt = (i, ago, amountUsd, btcPriceUsd) => ({
+  id: `buy-${i}`, date: new Date(Date.now() - ago * DAY).toISOString().slice(0, 10), merchant: `Exchange ${i}`, amountUsd,
+  category: 'bitcoin', icon: 'bitcoin', note: null, source: 'manual', btcPriceUsd,
+  createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
+});
+
+function storeText(transactions) {
   const at = '2026-01-01T00:00:00.000Z';
-  const buy = (i, ago, amountUsd, btcPriceUsd) => ({
-    id: `buy-${i}`, date: day(ago), merchant: `Exchange ${i}`, amountUsd, category: 'bitcoin', icon: 'bitcoin',
-    note: null, source: 'manual', btcPriceUsd, createdAt: at, updatedAt: at,
-  });
   const data = {
-    transactions: [buy(0, 300, 100, 50_000), buy(1, 200, 100, 25_000), buy(2, 20, 50, 80_000), buy(3, 10, 40, null)],
+    transactions,
     goals: [], accounts: [], snapshots: [], plaidItems: [],
     wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
     settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: at },
@@ -39,6 +40,11 @@ function documentWithBuys() {
   return JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: at, data });
 }
 
+const shot = async (app, name) => writeFileSync(join(SHOTS, name), Buffer.from(await app.screenshot(), 'base64'));
+const dots = (app) => app.exec(`return document.querySelector('${CHART} [data-dots]')?.getAttribute('data-dots')`);
+/** Waits until the line has stopped moving after a change of size or price. */
+const resting = (app) => until(async () => app.exec(`return document.querySelector('${CHART}:not([data-moving])') !== null`), 'the line at rest');
+
 let prices;
 let history;
 let env;
@@ -46,7 +52,8 @@ let env;
 before(async () => {
   mkdirSync(SHOTS, { recursive: true });
   prices = await startPrices({ prices: fullPrices(100_000), change24h: -2.04 });
-  const series = dailySeries(500, Date.now() - 3_600_000, 20_000);
+  // rising to about the live price of 100,000
+  const series = dailySeries(500, Date.now() - 3_600_000, 51_250);
   history = await startHistory({ charts: series, mempool: series.slice(-40) });
   const dataHome = mkdtempSync(join(tmpdir(), 'vantrel-bitcoin-test-'));
   const config = join(dataHome, 'config.json');
@@ -61,7 +68,8 @@ after(async () => {
 it('draws the buys on the history fetched by the host and reaches a dot with the keyboard', async () => {
   const app = await launchApp(APP, env);
   try {
-    assert.deepEqual(await app.invoke('store_save', { json: documentWithBuys() }), { ok: null });
+    const buys = [buyAt(0, 300, 100, 50_000), buyAt(1, 200, 100, 25_000), buyAt(2, 20, 50, 80_000), buyAt(3, 10, 40, null)];
+    assert.deepEqual(await app.invoke('store_save', { json: storeText(buys) }), { ok: null });
     await app.navigate('vantrel-app://localhost/bitcoin');
     await app.ready();
 
@@ -86,8 +94,7 @@ it('draws the buys on the history fetched by the host and reaches a dot with the
     const newest = new Date(Date.now() - 20 * DAY).toISOString().slice(0, 10);
     await until(async () => (await app.exec('return document.activeElement?.getAttribute("aria-label")'))?.endsWith(': $50 at $80,000'),
       `the focused button names the buy of ${newest}`);
-    const shot = await app.screenshot();
-    writeFileSync(join(SHOTS, 'app-bitcoin.png'), Buffer.from(shot, 'base64'));
+    await shot(app, 'app-bitcoin-focus.png');
 
     // another section and back, within the hour: the cached history, no request
     const nav = (name) => app.exec(`document.querySelector('nav[aria-label="Main"] button[title="${name}"]').click()`);
@@ -97,6 +104,33 @@ it('draws the buys on the history fetched by the host and reaches a dot with the
     await until(async () => (await app.exec(`return document.querySelector('${CHART} [data-dots]')?.getAttribute('data-dots')`)) === '3',
       'the dots again', 30_000);
     assert.deepEqual(history.counts, { charts: 1, mempool: 1 }, 'no new history request');
+  } finally {
+    await app.quit();
+  }
+});
+
+it('looks right at 1280 and 900 pixels, with a year of monthly buys and without buys', async () => {
+  const app = await launchApp(APP, env);
+  try {
+    // monthly buys at the history's price of their day (it rises by 97.5 a day to 100,000 an hour ago)
+    const monthly = Array.from({ length: 12 }, (_, k) => buyAt(k, 340 - k * 30, 100 + ((k * 70) % 400), 100_000 - (340 - k * 30) * 97.5));
+    for (const [name, txns, ready] of [
+      ['buys', monthly, async () => (await dots(app)) === '12'],
+      ['empty', [], async () => (await text(app, 'h2#no-buys-title')) === 'No Bitcoin buys yet'],
+    ]) {
+      assert.deepEqual(await app.invoke('store_save', { json: storeText(txns) }), { ok: null });
+      await app.setRect({ width: 1280, height: 900 });
+      await app.navigate('vantrel-app://localhost/bitcoin');
+      await app.ready();
+      await until(ready, `the ${name} screen`, 30_000);
+      await until(async () => (await text(app, '[data-testid="btc-spot"]')) === '$100,000', 'the live price');
+      await resting(app);
+      await shot(app, `app-bitcoin-${name}-1280.png`);
+      await app.setRect({ width: 900, height: 900 });
+      await until(async () => (await app.exec('return window.innerWidth')) === 900, 'the window at 900 px');
+      await resting(app);
+      await shot(app, `app-bitcoin-${name}-900.png`);
+    }
   } finally {
     await app.quit();
   }

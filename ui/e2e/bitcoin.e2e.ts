@@ -225,17 +225,45 @@ describe('bitcoin screen', () => {
   });
 
   it('looks right at 1280, 900 and 700 pixels, with and without buys', { timeout: 240_000 }, async () => {
-    for (const width of [1280, 900, 700]) {
-      for (const [name, seed] of [['buys', BUYS], ['empty', []]] as Array<[string, Seed[]]>) {
-        const { page, context } = await open(seed, { width, height: 1400 });
-        await page.getByText(name === 'buys' ? 'YOUR BUYS' : 'No Bitcoin buys yet').waitFor();
-        // the price's arrival moves the line: wait until it rests
-        await page.locator('svg[role="group"]:not([data-moving])').waitFor();
-        await page.waitForTimeout(200);
-        await page.locator('svg[role="group"]:not([data-moving])').waitFor();
-        await page.screenshot({ path: `${SHOTS}bitcoin-${name}-${width}.png`, fullPage: true });
-        await context.close();
+    // a price path that rises and dips, ending at the live price, with monthly buys on it
+    const days = 900;
+    const priceOn = (i: number) => Math.round(28_000 + 72_000 * (i / (days - 1)) ** 1.6 + 6_000 * Math.sin((i - days + 1) / 37) * (i / days));
+    const path: Array<[number, number]> = Array.from({ length: days }, (_, i) => [NOW - 3_600_000 - (days - 1 - i) * DAY, priceOn(i)]);
+    const monthly: Seed[] = Array.from({ length: 16 }, (_, k) => {
+      const i = days - 1 - 470 + k * 30;
+      return { date: day(days - 1 - i), amountUsd: 100 + ((k * 70) % 400), btcPriceUsd: priceOn(i), merchant: k % 3 ? 'River' : 'Strike' };
+    });
+    history.set('charts', { points: path });
+    history.set('mempool', { points: path.slice(-40) });
+    try {
+      for (const width of [1280, 900, 700]) {
+        for (const [name, seed] of [['buys', monthly], ['empty', []]] as Array<[string, Seed[]]>) {
+          const { page, context } = await open(seed, { width, height: 1400 });
+          await page.getByText(name === 'buys' ? 'YOUR BUYS' : 'No Bitcoin buys yet').waitFor();
+          // the price's arrival moves the line: wait until it rests
+          await page.locator('svg[role="group"]:not([data-moving])').waitFor();
+          await page.waitForTimeout(200);
+          await page.locator('svg[role="group"]:not([data-moving])').waitFor();
+          await page.screenshot({ path: `${SHOTS}bitcoin-${name}-${width}.png`, fullPage: true });
+          if (name === 'buys' && width === 1280) {
+            // the newest dot, near the top right, focused from the keyboard: ring and tooltip both in sight
+            await page.getByRole('button', { name: 'All', exact: true }).focus();
+            await page.keyboard.press('Tab');
+            await page.keyboard.press('End');
+            await tooltip(page).waitFor();
+            await page.screenshot({ path: `${SHOTS}bitcoin-focus-newest-1280.png` });
+            const tip = (await tooltip(page).boundingBox())!;
+            const ring = (await dotButton(page).boundingBox())!;
+            const apart = tip.y >= ring.y + ring.height || tip.y + tip.height <= ring.y
+              || tip.x >= ring.x + ring.width || tip.x + tip.width <= ring.x;
+            expect(apart, 'the tooltip leaves the focused dot in sight').toBe(true);
+          }
+          await context.close();
+        }
       }
+    } finally {
+      history.set('charts', { points: SERIES });
+      history.set('mempool', { points: SERIES.slice(-40) });
     }
   });
 });

@@ -5,13 +5,14 @@ import { memo, useCallback, useEffect, useId, useLayoutEffect, useRef, useState,
 import { fmtFiatCompact } from '../../market/currency';
 import { stackSatsAt, type BuyPoint } from './buys';
 import type { ChartDot, ChartLayout } from './chart';
-import { buyTooltip, dotLabel, lineTooltip, tooltipPlacement, type TooltipContent } from './texts';
+import { buyTooltip, dotLabel, lineTooltip, tooltipClearOfPoint, tooltipPlacement, type TooltipContent } from './texts';
 import styles from './Bitcoin.module.css';
 
 export const CHART_LABEL = 'Bitcoin price chart with your purchases marked';
 const ORANGE = '#F7931A';
 const BTC_INK = '#B96C08';
 const MOVE_MS = 350;
+const CROSS_R = 3.5;
 
 /** The ease-in-out cubic curve of the line's move between two layouts. */
 export function easeInOutCubic(t: number): number {
@@ -166,12 +167,13 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
     else pointAt(x, y);
   };
 
-  let tip: { content: TooltipContent; left: number; top: number } | null = null;
+  let tip: { content: TooltipContent; left: number; top: number; x: number; y: number; r: number } | null = null;
   let cross: { x: number; y: number } | null = null;
   if (point && !moving) {
     if (point.kind === 'buy') {
       const content = buyTooltip(point.dot.buy);
-      tip = { content, ...tooltipPlacement(point.dot.x, point.dot.y, layout.width, content.rows.length) };
+      const { x, y, r } = point.dot;
+      tip = { content, ...tooltipPlacement(x, y, layout.width, content.rows.length), x, y, r };
     } else {
       const x = layout.xs[point.i];
       const y = layout.ys[point.i];
@@ -179,9 +181,20 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
       const price = layout.yInvert(y);
       const content = lineTooltip(layout.range, t, price, stackSatsAt(buys, t));
       cross = { x, y };
-      tip = { content, ...tooltipPlacement(x, y, layout.width, content.rows.length) };
+      tip = { content, ...tooltipPlacement(x, y, layout.width, content.rows.length), x, y, r: CROSS_R };
     }
   }
+  // the drawn tooltip's height decides whether it would cover its point
+  const tipRef = useRef<HTMLDivElement>(null);
+  const tipLeft = tip?.left;
+  const tipTop = tip?.top;
+  const at = tip ? { x: tip.x, y: tip.y, r: tip.r } : null;
+  useLayoutEffect(() => {
+    const el = tipRef.current;
+    if (!el || tipLeft === undefined || tipTop === undefined || !at) return;
+    const box = { left: tipLeft, top: tipTop, width: el.offsetWidth, height: el.offsetHeight };
+    el.style.top = `${tooltipClearOfPoint(box, at)}px`;
+  });
   const hoverId = point?.kind === 'buy' ? point.dot.buy.id : null;
   const lastX = layout.xs[layout.xs.length - 1];
   const lastY = layout.ys[layout.ys.length - 1];
@@ -221,7 +234,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
         {cross && (
           <g pointerEvents="none">
             <line x1={cross.x} x2={cross.x} y1={layout.top} y2={layout.bottom} className={styles.crosshair} />
-            <circle cx={cross.x} cy={cross.y} r={3.5} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
+            <circle cx={cross.x} cy={cross.y} r={CROSS_R} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
           </g>
         )}
         <g className={moving ? styles.hiddenLayer : undefined}>
@@ -246,7 +259,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
       </svg>
       <div className="visually-hidden" aria-live="polite">{announce}</div>
       {tip && (
-        <div id={tipId} role="tooltip" className={styles.tooltip} style={{ left: tip.left, top: tip.top }}>
+        <div id={tipId} ref={tipRef} role="tooltip" className={styles.tooltip} style={{ left: tip.left, top: tip.top }}>
           <div className={styles.tipHead}>{tip.content.head}</div>
           {tip.content.rows.map((r, i) => (
             <div key={i} className={styles.tipRow}>

@@ -4,7 +4,7 @@ import { toRow } from '../transactions/row';
 import { buildBuyPoints, computeCostBasis } from './buys';
 import {
   acquiredText, buyRowText, buyTooltip, captionParts, changeTodayText, costBasisFigures, dotLabel, lineTooltip,
-  listCountText, moreText, shownCount, tooltipPlacement, unpricedNote,
+  listCountText, moreText, shownCount, tooltipClearOfPoint, tooltipPlacement, unpricedNote,
 } from './texts';
 
 const buyRow = (date: string, amountUsd: number, btcPriceUsd: number | null, merchant = 'River') =>
@@ -89,6 +89,15 @@ describe('texts', () => {
     [100, 200, 200, 1, { left: 4, top: 162 }],
   ])('places a tooltip at (%d, %d) in %d units with %d rows', (x, y, w, rows, want) => {
     expect(tooltipPlacement(x, y, w, rows)).toEqual(want);
+  });
+
+  it.each([
+    ['above the point', { left: 150, top: 20, width: 225, height: 120 }, 200, 20],
+    ['beside the point', { left: 220, top: 6, width: 225, height: 150 }, 40, 6],
+    ['over the point, pushed back from the right edge', { left: 100, top: 6, width: 225, height: 150 }, 40, 54],
+    ['just clear of the dot and its ring', { left: 150, top: 50, width: 225, height: 136 }, 200, 50],
+  ])('keeps a tooltip off the point it explains (%s)', (_, box, y, want) => {
+    expect(tooltipClearOfPoint(box, { x: 200, y, r: 8 })).toBe(want);
   });
 
   it('pages the buys list and always reaches the selected buy', () => {

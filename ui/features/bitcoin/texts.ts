@@ -141,6 +141,21 @@ export function tooltipPlacement(x: number, y: number, width: number, rows: numb
   };
 }
 
+/**
+ * The tooltip's top once drawn: where the placement put it, unless the box
+ * would cover the point it explains (a dot of radius `r`, its focus ring
+ * included), as happens near the top of the chart or when the tooltip is
+ * pushed back from the right edge onto the point; then just below the point.
+ */
+export function tooltipClearOfPoint(
+  box: { left: number; top: number; width: number; height: number },
+  point: { x: number; y: number; r: number },
+): number {
+  const gap = point.r + 6;
+  const apart = box.left > point.x + gap || box.left + box.width < point.x - gap || box.top + box.height <= point.y - gap;
+  return apart ? box.top : point.y + gap;
+}
+
 /** The accessible name of a buy's dot: "Buy on Mar 5, 2024: $100 at $50,000". */
 export function dotLabel(b: BuyPoint): string {
   return `Buy on ${buyDate(b.iso)}: ${fmtFiat(b.usd)} at ${fmtFiat(b.priceUsd)}`;
