@@ -42,8 +42,16 @@ function storeText(transactions) {
 
 const shot = async (app, name) => writeFileSync(join(SHOTS, name), Buffer.from(await app.screenshot(), 'base64'));
 const dots = (app) => app.exec(`return document.querySelector('${CHART} [data-dots]')?.getAttribute('data-dots')`);
-/** Waits until the line has stopped moving after a change of size or price. */
-const resting = (app) => until(async () => app.exec(`return document.querySelector('${CHART}:not([data-moving])') !== null`), 'the line at rest');
+/** Waits until the chart is laid out for its card's width and its line has stopped moving. */
+async function resting(app) {
+  const sized = () => app.exec(`const svg = document.querySelector('${CHART}');
+    return svg !== null && Number(svg.getAttribute('width')) === Math.max(320, svg.closest('section').clientWidth - 20)`);
+  const still = () => app.exec(`return document.querySelector('${CHART}:not([data-moving])') !== null`);
+  await until(sized, 'the chart as wide as its card');
+  // the move to a new width lasts 350 ms
+  await new Promise((r) => setTimeout(r, 500));
+  await until(still, 'the line at rest');
+}
 
 let prices;
 let history;

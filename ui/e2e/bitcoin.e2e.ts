@@ -257,6 +257,11 @@ describe('bitcoin screen', () => {
             const apart = tip.y >= ring.y + ring.height || tip.y + tip.height <= ring.y
               || tip.x >= ring.x + ring.width || tip.x + tip.width <= ring.x;
             expect(apart, 'the tooltip leaves the focused dot in sight').toBe(true);
+            // a narrower window lays the chart out again at its card's width
+            await page.setViewportSize({ width: 900, height: 1400 });
+            await expect.poll(() => chart(page).evaluate((svg) => [
+              Number(svg.getAttribute('width')), svg.closest('section')!.clientWidth - 20,
+            ]).then(([w, want]) => w === want && w < 900)).toBe(true);
           }
           await context.close();
         }
