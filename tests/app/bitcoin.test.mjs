@@ -48,9 +48,11 @@ async function resting(app) {
     return svg !== null && Number(svg.getAttribute('width')) === Math.max(320, svg.closest('section').clientWidth - 20)`);
   const still = () => app.exec(`return document.querySelector('${CHART}:not([data-moving])') !== null`);
   await until(sized, 'the chart as wide as its card');
-  // the move to a new width lasts 350 ms
+  // the move to a new width lasts 350 ms; a loaded Xvfb paints about a frame a second
   await new Promise((r) => setTimeout(r, 500));
   await until(still, 'the line at rest');
+  await new Promise((r) => setTimeout(r, 1500));
+  await until(still, 'the line still at rest');
 }
 
 let prices;
