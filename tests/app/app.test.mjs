@@ -356,13 +356,14 @@ describe('closing the window', () => {
   it('keeps a change saved 50 ms before closing', async () => {
     const text = envelope(`closing ${Date.now()}`);
     await withApp(env, async (app) => {
-      // Stands in for the data layer: a save debounced by 300 ms, flushed when the page is hidden.
+      // Stands in for the data layer: a save debounced by 300 ms, flushed when the host asks
+      // before closing (the page's own hook takes the place of the hide events).
       await app.exec(
         `const h = window.webkit.messageHandlers.vantrel;
          let pending = null, timer = 0;
          const flush = () => { if (pending === null) return; clearTimeout(timer);
            h.postMessage({ cmd: 'store_save', args: { json: pending } }); pending = null; };
-         window.addEventListener('pagehide', flush);
+         window.__vantrelBeforeClose = async () => { flush(); return null; };
          pending = arguments[0];
          timer = setTimeout(flush, 300);
          setTimeout(() => window.close(), 50);`,
