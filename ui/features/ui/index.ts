@@ -6,3 +6,4 @@ export { Toast, type ToastProps } from './Toast';
 export { CloseGlyph, Spinner } from './glyphs';
 export { useFade, FADE_IN_DELAY_MS, FADE_OUT_MS } from './useFade';
 export { usePrefersReducedMotion, useShownAfter } from './motion';
+export { useMenuDismiss, moveMenuFocus } from './menu';

@@ -3,6 +3,7 @@
 import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { FADE_OUT_MS } from '../../features/ui';
 import { useShell, type ModalKey } from '../../features/context';
+import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
 
 // The wallet dialog brings the key-derivation code (elliptic-curve arithmetic);
@@ -25,6 +26,7 @@ type DialogWindow = ComponentType<{ open: boolean; onClose: () => void }>;
 const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   addtxn: NewTransactionDialog,
   wallet: WalletDialog,
+  addgoal: AddGoalDialog,
 };
 
 /** Whether opening `key` shows a window (buttons for keys without one are not shown). */

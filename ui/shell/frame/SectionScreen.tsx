@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import type { SectionKey } from '../../features/context';
 import { BitcoinScreen } from '../../features/bitcoin';
+import { GoalsScreen } from '../../features/goals';
 import { SpendingScreen } from '../../features/spending';
 import { OverviewScreen } from '../overview';
 
@@ -15,6 +16,7 @@ const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
   overview: OverviewScreen,
   spending: SpendingScreen,
   bitcoin: BitcoinScreen,
+  goals: GoalsScreen,
 };
 
 function canOpen(route: SectionKey): boolean {

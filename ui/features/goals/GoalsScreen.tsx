@@ -1,0 +1,192 @@
+// The goals screen: the goals in storage order, each with its menu, the way to
+// a new goal, and the budget tab's placeholder.
+import { useState } from 'react';
+import { useCache } from '../../data/cache';
+import { useShell } from '../context';
+import { Button, Dialog } from '../ui';
+import type { StoredGoal } from './editor';
+import { GoalCard } from './GoalCard';
+import { GoalEditor } from './GoalEditor';
+import { deleteGoal, setPrimaryGoal } from './ops';
+import type { GoalView } from './progress';
+import styles from './Goals.module.css';
+
+type Tab = 'goals' | 'budget';
+const TABS: { key: Tab; label: string }[] = [
+  { key: 'goals', label: 'Goals' },
+  { key: 'budget', label: 'Budget' },
+];
+
+interface Editing {
+  goal: StoredGoal;
+  primary: boolean;
+  /** each opening starts the editor afresh */
+  n: number;
+}
+
+export function GoalsScreen() {
+  const shell = useShell();
+  const { goalsData, data: user } = shell;
+  const { data: doc } = useCache();
+  const [tab, setTab] = useState<Tab>('goals');
+  const [menuId, setMenuId] = useState<string | null>(null);
+  const [settingId, setSettingId] = useState<string | null>(null);
+  const [editing, setEditing] = useState<Editing | null>(null);
+  const [editOpen, setEditOpen] = useState(false);
+  const [deleting, setDeleting] = useState<GoalView | null>(null);
+  const [deleteOpen, setDeleteOpen] = useState(false);
+
+  const refresh = () => {
+    shell.goalsData.refetch();
+    shell.data.refetch();
+  };
+  const primaryId = goalsData.primary?.id ?? null;
+
+  const edit = (g: GoalView) => {
+    setMenuId(null);
+    const stored = doc.goals.find((x) => x.id === g.id);
+    if (!stored) return;
+    setEditing((e) => ({ goal: stored, primary: g.id === primaryId, n: (e?.n ?? 0) + 1 }));
+    setEditOpen(true);
+  };
+  // A failure shows nothing: the refreshed views show what is stored.
+  const makePrimary = async (g: GoalView) => {
+    setSettingId(g.id);
+    await setPrimaryGoal(g.id);
+    setSettingId(null);
+    setMenuId(null);
+    refresh();
+  };
+  const askDelete = (g: GoalView) => {
+    setMenuId(null);
+    setDeleting(g);
+    setDeleteOpen(true);
+  };
+
+  return (
+    <div className={styles.screen}>
+      <div className={styles.toolbar}>
+        <div className={styles.tabs} role="tablist" aria-label="Goals and budget">
+          {TABS.map((t) => (
+            <button
+              key={t.key}
+              type="button"
+              role="tab"
+              id={`goals-tab-${t.key}`}
+              aria-selected={tab === t.key}
+              aria-controls={`goals-panel-${t.key}`}
+              tabIndex={tab === t.key ? 0 : -1}
+              className={`${styles.tab} ${tab === t.key ? styles.tabOn : ''}`}
+              onClick={() => setTab(t.key)}
+              onKeyDown={(e) => {
+                if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
+                const next = TABS[(TABS.findIndex((x) => x.key === tab) + 1) % TABS.length].key;
+                setTab(next);
+                document.getElementById(`goals-tab-${next}`)?.focus();
+              }}
+            >
+              {t.label}
+            </button>
+          ))}
+        </div>
+        {tab === 'goals' && (
+          <button type="button" className={styles.addButton} onClick={() => shell.openModal('addgoal')}>+ Add goal</button>
+        )}
+      </div>
+
+      {tab === 'goals' ? (
+        <div role="tabpanel" id="goals-panel-goals" aria-labelledby="goals-tab-goals" className={styles.grid}>
+          {goalsData.loading ? (
+            <>
+              <div className={`${styles.card} ${styles.placeholder}`} />
+              <div className={`${styles.card} ${styles.placeholder}`} />
+            </>
+          ) : goalsData.goals.map((g) => (
+            <GoalCard
+              key={g.id}
+              goal={g}
+              primary={g.id === primaryId}
+              wastefulName={user.wastefulName || 'Wasteful'}
+              wastefulUsd={user.spend?.wasteful ?? 0}
+              menuOpen={menuId === g.id}
+              setting={settingId === g.id}
+              onMenu={(open) => setMenuId(open ? g.id : null)}
+              onEdit={() => edit(g)}
+              onMakePrimary={() => void makePrimary(g)}
+              onDelete={() => askDelete(g)}
+            />
+          ))}
+          <button type="button" className={styles.newCard} onClick={() => shell.openModal('addgoal')}>
+            <span className={styles.newPlus} aria-hidden="true">+</span>
+            <span className={styles.newTitle}>Give your money another destination</span>
+            <span className={styles.newText}>Set a new goal and watch your stack work toward it</span>
+          </button>
+        </div>
+      ) : (
+        <div role="tabpanel" id="goals-panel-budget" aria-labelledby="goals-tab-budget" className={styles.budget}>
+          <h2 className={styles.budgetTitle}>Budgets are coming soon</h2>
+          <p className={styles.budgetText}>
+            Set a monthly ceiling per category and watch it in sats. Keep setting goals in the meantime.
+          </p>
+        </div>
+      )}
+
+      {editing && (
+        <GoalEditor
+          key={editing.n}
+          open={editOpen}
+          onClose={() => setEditOpen(false)}
+          goal={editing.goal}
+          isPrimaryGoal={editing.primary}
+        />
+      )}
+      {deleting && (
+        <DeleteGoalDialog
+          key={deleting.id}
+          goal={deleting}
+          open={deleteOpen}
+          onClose={() => setDeleteOpen(false)}
+          onDone={refresh}
+        />
+      )}
+    </div>
+  );
+}
+
+/** The goal editor for a new goal, as the frame opens it. */
+export function AddGoalDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+  const { goalsData } = useShell();
+  // read once: the list gains the new goal before the editor has faded out
+  const [first] = useState(!goalsData.hasAny);
+  return <GoalEditor open={open} onClose={onClose} firstGoal={first} />;
+}
+
+interface DeleteGoalDialogProps {
+  goal: GoalView;
+  open: boolean;
+  onClose: () => void;
+  onDone: () => void;
+}
+
+function DeleteGoalDialog({ goal, open, onClose, onDone }: DeleteGoalDialogProps) {
+  const [busy, setBusy] = useState(false);
+  // A failure shows nothing: the refreshed views show what is stored.
+  const confirm = async () => {
+    setBusy(true);
+    await deleteGoal(goal.id);
+    setBusy(false);
+    onDone();
+    onClose();
+  };
+  return (
+    <Dialog open={open} onClose={busy ? () => {} : onClose} title="Delete goal?" width={400}>
+      <p className={styles.confirmText}>
+        Remove <strong>{goal.name}</strong>. This can&apos;t be undone.
+      </p>
+      <div className={styles.confirmActions}>
+        <Button variant="secondary" onClick={onClose} disabled={busy}>Cancel</Button>
+        <Button variant="danger" onClick={() => void confirm()} busy={busy}>{busy ? 'Deleting…' : 'Delete'}</Button>
+      </div>
+    </Dialog>
+  );
+}
