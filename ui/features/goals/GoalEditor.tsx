@@ -9,6 +9,7 @@ import { readAmount } from '../transactions/amount';
 import { Button, Dialog } from '../ui';
 import { canSave, initialForm, saveGoalForm, type GoalForm, type GoalUnit, type StoredGoal } from './editor';
 import { createGoal, setPrimaryGoal, updateGoal } from './ops';
+import fields from '../transactions/Txn.module.css';
 import styles from './Goals.module.css';
 
 export const SAVE_FALLBACK = 'Couldn\'t save — try again.';
@@ -67,13 +68,13 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
 
   return (
     <Dialog open={open} onClose={onClose} title={editing ? 'Edit goal' : 'Set a goal'} width={500} initialFocus={nameRef}>
-      <form className={styles.form} noValidate onSubmit={(e) => { e.preventDefault(); void save(); }}>
-        <p className={styles.subtitle}>
+      <form className={fields.form} noValidate onSubmit={(e) => { e.preventDefault(); void save(); }}>
+        <p className={fields.subtitle}>
           Give your money a destination. Vantrel shows the pace — and how spending nudges the date.
         </p>
 
         <div>
-          <div className={styles.fieldLabel} id={ids.type}>GOAL TYPE</div>
+          <div className={fields.fieldLabel} id={ids.type}>GOAL TYPE</div>
           <div className={styles.types} role="group" aria-labelledby={ids.type}>
             {TYPES.map((t) => (
               <button
@@ -91,11 +92,11 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
         </div>
 
         <div>
-          <label htmlFor={ids.name} className={styles.fieldLabel}>What are you saving for?</label>
+          <label htmlFor={ids.name} className={fields.fieldLabel}>What are you saving for?</label>
           <input
             id={ids.name}
             ref={nameRef}
-            className={styles.input}
+            className={fields.input}
             placeholder={ph.name}
             autoComplete="off"
             value={form.name}
@@ -151,9 +152,9 @@ function AmountField({ label, optional, unit, placeholder, value, onChange }: Am
   const amount = readAmount(value);
   return (
     <div>
-      <label htmlFor={id} className={styles.fieldLabel}>
+      <label htmlFor={id} className={fields.fieldLabel}>
         {label}
-        {optional && <span className={styles.optional}> · optional</span>}
+        {optional && <span className={fields.optional}> · optional</span>}
       </label>
       <div className={styles.amount}>
         {unit === 'usd' && <span className={styles.affix} aria-hidden="true">{getActiveSymbol()}</span>}
@@ -170,7 +171,7 @@ function AmountField({ label, optional, unit, placeholder, value, onChange }: Am
         {unit === 'btc' && <span className={styles.affix} aria-hidden="true">BTC</span>}
       </div>
       {unit === 'usd'
-        ? <TodayPriceHint amount={amount} className={styles.hint} id={hintId} />
+        ? <TodayPriceHint amount={amount} className={fields.hint} id={hintId} />
         : <BtcWorth btc={amount} id={hintId} />}
     </div>
   );
@@ -181,5 +182,5 @@ function BtcWorth({ btc, id }: { btc: number; id: string }) {
   useBtcPriceValue();
   let line: ReactNode = ' ';
   if (btc > 0) line = <>≈ <strong>{fmtFiat(btcToUsd(btc))}</strong> at today&apos;s price</>;
-  return <div className={styles.hint} id={id}>{line}</div>;
+  return <div className={fields.hint} id={id}>{line}</div>;
 }
