@@ -154,7 +154,7 @@ function AmountField({ label, optional, unit, placeholder, value, onChange }: Am
     <div>
       <label htmlFor={id} className={fields.fieldLabel}>
         {label}
-        {optional && <span className={fields.optional}> · optional</span>}
+        {optional && <span className={styles.optional}> · optional</span>}
       </label>
       <div className={styles.amount}>
         {unit === 'usd' && <span className={styles.affix} aria-hidden="true">{getActiveSymbol()}</span>}
