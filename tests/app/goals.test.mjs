@@ -60,7 +60,12 @@ async function stored(app) {
 }
 
 async function shot(app, name) {
-  await sleep(800); // the window's picture trails the page by a frame or two
+  // under a loaded Xvfb the web view paints about a frame a second: let the bars' transitions run out
+  await until(() => app.exec('return document.getAnimations().every((a) => !(a instanceof CSSTransition)) || undefined'),
+    'the transitions to end', 30_000);
+  // the window's picture trails the page by a frame or two: wait for two drawn frames
+  await app.execAsync('const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+  await sleep(300);
   writeFileSync(join(SHOTS, name), Buffer.from(await app.screenshot(), 'base64'));
 }
 
