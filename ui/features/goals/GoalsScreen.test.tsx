@@ -6,7 +6,7 @@ import { getBtcPrice, resetBtcPrice, setBtcPrice } from '../../market/spot';
 import type { UserSummary } from '../context';
 import { makeShell, WithShell } from '../spending/shell.fixture';
 import { GoalEditor } from './GoalEditor';
-import { AddGoalDialog, GoalsScreen } from './GoalsScreen';
+import { AddGoalDialog, DELETE_FALLBACK, GoalsScreen } from './GoalsScreen';
 import { goalsView } from './progress';
 
 // rendering whole screens in jsdom is slow on a busy machine
@@ -102,8 +102,19 @@ describe('goal cards', () => {
     expect(within(usd).getByRole('menuitem', { name: 'Setting…' })).toBeInTheDocument();
     await act(async () => release());
     await waitFor(() => expect(within(usd).getByText('PRIMARY')).toBeInTheDocument());
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(within(usd).queryByRole('menu')).toBeNull();
     expect((await goals()).map((g) => [g.name, g.isPrimary])).toEqual([['Stack 1 BTC', false], ['Japan trip', true]]);
+  });
+
+  it('says so when making a goal primary fails, and keeps the stored primary', async () => {
+    const { usd } = await seed();
+    vi.spyOn(provider.goals, 'setPrimary').mockRejectedValueOnce(new Error('The disk is full.'));
+    fireEvent.click(within(usd).getByRole('button', { name: 'Goal options' }));
+    fireEvent.click(within(usd).getByRole('menuitem', { name: 'Make primary' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('The disk is full.');
+    expect(within(usd).queryByText('PRIMARY')).toBeNull();
+    expect((await goals()).map((g) => g.isPrimary)).toEqual([true, false]);
   });
 
   it('deletes the primary goal after confirmation, and the other becomes primary', async () => {
@@ -113,6 +124,14 @@ describe('goal cards', () => {
     const dialog = screen.getByRole('dialog', { name: 'Delete goal?' });
     expect(text(dialog)).toContain('Remove Stack 1 BTC. This can\'t be undone.');
     expect(within(dialog).getByText('Stack 1 BTC').tagName).toBe('STRONG');
+
+    // a failed delete keeps the goal and the dialog, and says so
+    vi.spyOn(provider.goals, 'remove').mockRejectedValueOnce(new Error(''));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Delete' }));
+    expect(await within(dialog).findByRole('alert')).toHaveTextContent(DELETE_FALLBACK);
+    expect(screen.getByRole('article', { name: 'Stack 1 BTC' })).toBeInTheDocument();
+    expect(await goals()).toHaveLength(2);
+
     fireEvent.click(within(dialog).getByRole('button', { name: 'Delete' }));
     expect(within(dialog).getByRole('button', { name: 'Deleting…' })).toBeInTheDocument();
     await waitFor(() => expect(screen.queryByRole('article', { name: 'Stack 1 BTC' })).toBeNull());

@@ -12,6 +12,12 @@ import type { GoalView } from './progress';
 import styles from './Goals.module.css';
 
 type Tab = 'goals' | 'budget';
+
+export const PRIMARY_FALLBACK = 'Couldn\'t change the primary goal — try again.';
+export const DELETE_FALLBACK = 'Couldn\'t delete the goal — try again.';
+
+/** The host's message, or the screen's own when the failure has none. */
+const failureText = (error: string | null, fallback: string) => (error && error.trim() ? error : fallback);
 const TABS: { key: Tab; label: string }[] = [
   { key: 'goals', label: 'Goals' },
   { key: 'budget', label: 'Budget' },
@@ -35,6 +41,7 @@ export function GoalsScreen() {
   const [editOpen, setEditOpen] = useState(false);
   const [deleting, setDeleting] = useState<GoalView | null>(null);
   const [deleteOpen, setDeleteOpen] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
 
   const refresh = () => {
     shell.goalsData.refetch();
@@ -49,15 +56,19 @@ export function GoalsScreen() {
     setEditing((e) => ({ goal: stored, primary: g.id === primaryId, n: (e?.n ?? 0) + 1 }));
     setEditOpen(true);
   };
-  // A failure shows nothing: the refreshed views show what is stored.
+  // A failure is put back by the provider; the refreshed views show what is
+  // stored, and the screen says that the change did not happen.
   const makePrimary = async (g: GoalView) => {
+    setFailure(null);
     setSettingId(g.id);
-    await setPrimaryGoal(g.id);
+    const { error } = await setPrimaryGoal(g.id);
     setSettingId(null);
     setMenuId(null);
+    if (error !== null) setFailure(failureText(error, PRIMARY_FALLBACK));
     refresh();
   };
   const askDelete = (g: GoalView) => {
+    setFailure(null);
     setMenuId(null);
     setDeleting(g);
     setDeleteOpen(true);
@@ -93,6 +104,8 @@ export function GoalsScreen() {
           <button type="button" className={styles.addButton} onClick={() => shell.openModal('addgoal')}>+ Add goal</button>
         )}
       </div>
+
+      {failure !== null && tab === 'goals' && <p className={styles.error} role="alert">{failure}</p>}
 
       {tab === 'goals' ? (
         <div role="tabpanel" id="goals-panel-goals" aria-labelledby="goals-tab-goals" className={styles.grid}>
@@ -170,12 +183,18 @@ interface DeleteGoalDialogProps {
 
 function DeleteGoalDialog({ goal, open, onClose, onDone }: DeleteGoalDialogProps) {
   const [busy, setBusy] = useState(false);
-  // A failure shows nothing: the refreshed views show what is stored.
+  const [error, setError] = useState<string | null>(null);
+  // On a failure the goal stays (the provider puts it back) and the dialog stays open to say so.
   const confirm = async () => {
     setBusy(true);
-    await deleteGoal(goal.id);
+    setError(null);
+    const result = await deleteGoal(goal.id);
     setBusy(false);
     onDone();
+    if (result.error !== null) {
+      setError(failureText(result.error, DELETE_FALLBACK));
+      return;
+    }
     onClose();
   };
   return (
@@ -183,6 +202,7 @@ function DeleteGoalDialog({ goal, open, onClose, onDone }: DeleteGoalDialogProps
       <p className={styles.confirmText}>
         Remove <strong>{goal.name}</strong>. This can&apos;t be undone.
       </p>
+      {error !== null && <p className={`${styles.error} ${styles.confirmError}`} role="alert">{error}</p>}
       <div className={styles.confirmActions}>
         <Button variant="secondary" onClick={onClose} disabled={busy}>Cancel</Button>
         <Button variant="danger" onClick={() => void confirm()} busy={busy}>{busy ? 'Deleting…' : 'Delete'}</Button>
