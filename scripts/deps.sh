@@ -15,6 +15,8 @@ APT_PACKAGES=(
   # install and packaging: icons, desktop entry, metainfo, the .deb and its checks
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils
   dpkg-dev fakeroot file lintian
+  # updates: unpacking release bundles; minisign only makes test keys and signatures
+  libarchive-dev minisign
 )
 
 missing=()

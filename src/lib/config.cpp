@@ -1,5 +1,8 @@
 #include "config.hpp"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "ui_assets.hpp"
 #include "window_icon.hpp"
 
@@ -28,6 +31,24 @@ shell::Permissions main_window_permissions() {
   return p;
 }
 
+shell::UpdaterConfig updater_config() {
+  std::string base = VANTREL_RELEASE_BASE;
+  shell::UpdaterConfig u{.endpoint = "", .public_key = VANTREL_UPDATE_PUBLIC_KEY};
+  if (const char* file = std::getenv("VANTREL_CONFIG"); file && *file) {
+    std::ifstream in(file);
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_object()) {
+      if (const auto it = j.find("releaseBase"); it != j.end() && it->is_string()) base = it->get<std::string>();
+      if (const auto it = j.find("releasePublicKey"); it != j.end() && it->is_string()) {
+        u.public_key = it->get<std::string>();
+      }
+    }
+  }
+  while (base.ends_with('/')) base.pop_back();
+  if (!base.empty()) u.endpoint = base + std::string(kReleaseManifestPath);
+  return u;
+}
+
 shell::AppConfig app_config(shell::CommandHandler commands) {
   shell::AppConfig c;
   c.product_name = kProductName;
@@ -44,6 +65,7 @@ shell::AppConfig app_config(shell::CommandHandler commands) {
               .min_height = 640,
               .resizable = true};
   c.permissions = main_window_permissions();
+  c.updater = updater_config();
   c.assets = &ui_assets();
   c.commands = std::move(commands);
   c.icon = window_icon_pixels();

@@ -16,8 +16,13 @@ inline constexpr std::string_view kAppScheme = "vantrel-app";
 
 // The scheme of the links the app is opened with (vantrel://plaid/...).
 inline constexpr std::string_view kDeepLinkScheme = "vantrel";
-// Facilities configured for later use by the interface.
-inline constexpr std::string_view kUpdaterEndpoint = "https://releases.vantrelbtc.app/releases/latest.json";
+// The release manifest's path under the release service's base address.
+inline constexpr std::string_view kReleaseManifestPath = "/releases/latest.json";
+
+// The updater's endpoint and key: the build's (VANTREL_RELEASE_BASE,
+// VANTREL_UPDATE_PUBLIC_KEY), or "releaseBase" and "releasePublicKey" from the
+// JSON file named by VANTREL_CONFIG, which tests point at a local service.
+shell::UpdaterConfig updater_config();
 
 // The main window's permission set.
 shell::Permissions main_window_permissions();

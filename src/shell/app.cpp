@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "asset_path.hpp"
+#include "update/install.hpp"
 #include "internal.hpp"
 
 namespace vantrel::shell {
@@ -607,6 +608,7 @@ int run(const AppConfig& cfg, int argc, char** argv) {
   s.commands = std::make_unique<CommandQueue<Reply>>(post_to_main);
   s.http = std::make_unique<HttpClient>(post_to_main);
   add_facilities(s);
+  add_updater(s);
 
   g_set_application_name(cfg.product_name.c_str());
   g_set_prgname(cfg.identifier.c_str());
@@ -630,6 +632,8 @@ int run(const AppConfig& cfg, int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     for (auto& a : again) args.push_back(a.data());
     args.push_back(nullptr);
+    // Through `current` in a per-user install, so an update starts the new version.
+    execv(update::restart_executable("/proc/self/exe").c_str(), args.data());
     execv("/proc/self/exe", args.data());
     std::perror("restart");
     return 1;

@@ -19,6 +19,7 @@ namespace vantrel::shell {
 // Answers one page request exactly once (a later call does nothing).
 using Responder = std::function<void(Reply)>;
 struct Shell;
+struct Updater;
 using Facility = std::function<void(Shell&, const nlohmann::json& args, Responder)>;
 
 struct Shell {
@@ -36,6 +37,7 @@ struct Shell {
   std::unique_ptr<CommandQueue<Reply>> commands;
   std::unique_ptr<HttpClient> http;
   std::map<std::string, Facility, std::less<>> facilities;
+  std::shared_ptr<Updater> updater;
 };
 
 // Runs `fn` on the main loop (never inline, whatever the calling thread).
@@ -54,5 +56,8 @@ void add_downloads(Shell& s);
 
 // Registers every facility command in `s.facilities`.
 void add_facilities(Shell& s);
+
+// Registers the updater's commands in `s.facilities` (updater.cpp).
+void add_updater(Shell& s);
 
 }  // namespace vantrel::shell

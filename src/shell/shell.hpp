@@ -1,7 +1,7 @@
 // A small web-view desktop shell on GTK 3 + WebKitGTK 4.1: one application
 // window showing embedded pages from a private scheme, a command bridge from
 // page script to native handlers under a permission set, and the facilities
-// (HTTP, dialogs, opener, deep links, app info, process restart, events).
+// (HTTP, dialogs, opener, deep links, updater, app info, process restart, events).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -44,6 +44,12 @@ struct Icon {
   std::vector<std::uint8_t> rgba;  // width * height * 4, row by row
 };
 
+// Where releases are announced and the key they must be signed with.
+struct UpdaterConfig {
+  std::string endpoint;    // URL of the release manifest; no checks when empty
+  std::string public_key;  // base64 of the minisign public-key file
+};
+
 struct AppConfig {
   std::string product_name;
   std::string version;
@@ -55,6 +61,7 @@ struct AppConfig {
   std::string deep_link_scheme;
   WindowConfig window;
   Permissions permissions;
+  UpdaterConfig updater;
   const AssetTable* assets = nullptr;
   CommandHandler commands;
   Icon icon;
@@ -66,6 +73,9 @@ struct AppConfig {
 
 // The page event carrying a list of newly opened deep links (URL texts).
 inline constexpr std::string_view kNewLinksEvent = "deep-link:new-url";
+// The page event carrying an update's download progress:
+// {rid, event: "Started" | "Progress" | "Finished", data?: {contentLength?} | {chunkLength}}.
+inline constexpr std::string_view kUpdaterEvent = "updater:progress";
 
 // Runs the application until its window closes; the process exit code.
 int run(const AppConfig& config, int argc, char** argv);
