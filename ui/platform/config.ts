@@ -1,7 +1,10 @@
 // Base addresses of every outside service, with the real public defaults.
 // The host (from the JSON file named by VANTREL_CONFIG) or a browser test (init
 // script) may set `window.__VANTREL_CONFIG__` before any page script runs; only
-// these values change, never the code paths that use them.
+// these values change, never the code paths that use them. The same file may
+// also hold "releaseBase" and "releasePublicKey": the host's updater reads
+// those itself (the page never chooses where releases come from or whose key
+// they must carry).
 
 export interface AppConfig {
   /** Price providers, in the order they are tried. */
@@ -16,9 +19,6 @@ export interface AppConfig {
   esploraRoots: string[];
   /** The maker's bank-link service. */
   bankLinkBase: string;
-  /** The maker's release service (updates) and the key that signs them. */
-  releaseBase: string;
-  releasePublicKey: string;
   /** Product web address (help, privacy, terms pages). */
   productBase: string;
   supportEmail: string;
@@ -33,8 +33,6 @@ export const DEFAULT_CONFIG: Readonly<AppConfig> = Object.freeze({
   mempoolHistoryBase: 'https://mempool.space',
   esploraRoots: ['https://mempool.space/api', 'https://blockstream.info/api'],
   bankLinkBase: 'https://vantrelbtc.app',
-  releaseBase: 'https://releases.vantrelbtc.app',
-  releasePublicKey: '',
   productBase: 'https://vantrelbtc.app',
   supportEmail: 'support@vantrelbtc.app',
 });

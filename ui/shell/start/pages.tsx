@@ -2,12 +2,14 @@
 // (entries/root.ts) and the welcome page (WelcomePage.tsx) live apart so that
 // neither loads the frame.
 import { Frame } from '../frame/Frame';
+import { useLaunchUpdateCheck } from '../updates';
 import { useStartup } from '../useStartup';
 import { StartupFailure } from './StartupFailure';
 
-/** Section pages: nothing until the Document has loaded, then the frame. */
+/** Section pages: nothing until the Document has loaded, then the frame (and the launch update check). */
 export function AppPage() {
   const s = useStartup();
+  useLaunchUpdateCheck(s.phase === 'ready');
   if (s.phase === 'failed') return <StartupFailure message={s.message} />;
   return s.phase === 'ready' ? <Frame /> : null;
 }
