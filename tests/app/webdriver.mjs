@@ -61,6 +61,10 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
     exec: (script, args = []) => call('POST', `${s}/execute/sync`, { script, args }),
     /** Like exec; the last argument is the callback that answers. */
     execAsync: (script, args = []) => call('POST', `${s}/execute/async`, { script, args }),
+    /** The text of the page's open alert or confirmation (with unhandledPromptBehavior "ignore"). */
+    alertText: () => call('GET', `${s}/alert/text`),
+    acceptAlert: () => call('POST', `${s}/alert/accept`, {}),
+    dismissAlert: () => call('POST', `${s}/alert/dismiss`, {}),
     /** Calls the bridge from the page: {ok} or {err}. */
     invoke: (cmd, args = {}) =>
       app.execAsync(
