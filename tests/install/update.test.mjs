@@ -55,11 +55,11 @@ function makeBundle(dir) {
   return file;
 }
 
-/** Processes running the installed app (through `current` or a version folder). */
-function appPids() {
+/** Processes started in the throw-away HOME: the app, and its web view's helpers. */
+function homePids() {
   return readdirSync('/proc').filter((n) => /^\d+$/.test(n)).filter((pid) => {
     try {
-      return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] === exe
+      return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`)
         && !readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z');
     } catch {
       return false;
@@ -67,16 +67,30 @@ function appPids() {
   }).map(Number);
 }
 
+/** Processes running the installed app (started through `current`). */
+const appPids = () => homePids().filter((pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] === exe;
+  } catch {
+    return false;
+  }
+});
+
 const exeOf = (pid) => readlinkSync(`/proc/${pid}/exe`);
 const installed = () => readdirSync(appRoot).sort();
 /** Downloads left in the updater's folder (a bundle is a file without a name, gone once closed). */
 const leftDownloads = () => (existsSync(updatesDir) ? readdirSync(updatesDir) : []);
 
+/** Ends the app; its web view's helpers (left behind by a restart too) follow, or are ended. */
 async function stopAll() {
-  for (const pid of appPids()) {
-    try { process.kill(pid, 'SIGTERM'); } catch { /* gone */ }
-  }
+  const signal = (pid, sig) => {
+    try { process.kill(pid, sig); } catch { /* gone */ }
+  };
+  for (const pid of appPids()) signal(pid, 'SIGTERM');
   await until(async () => appPids().length === 0, 'the app to end', 20000);
+  await until(async () => homePids().length === 0, "the web view's helpers to end", 10000).catch(() => {
+    for (const pid of homePids()) signal(pid, 'SIGKILL');
+  });
 }
 
 before(async () => {
@@ -104,7 +118,7 @@ after(async () => {
   await stopAll().catch(() => {});
   await releases?.close();
   await prices?.close();
-  rmSync(home, { recursive: true, force: true });
+  rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 });
 
 describe('updating the per-user install', () => {
