@@ -34,7 +34,7 @@ delete env.XDG_BIN_HOME;
 
 const QUESTION = "Vantrel 0.6.3 is available.\n\nInstall now? The app will restart when it's done.";
 
-let releases, prices, bundle, good, otherKey;
+let releases, prices, bundle, good, otherKey, work;
 
 /**
  * The next release's bundle: the installed tree of this build as `cmake
@@ -97,7 +97,7 @@ before(async () => {
   mkdirSync(SHOTS, { recursive: true });
   ok(INSTALL, ['--no-build'], { env });
   assert.deepEqual(installed(), ['0.6.2', 'current']);
-  const work = mkdtempSync(join(tmpdir(), 'vantrel-release-'));
+  work = mkdtempSync(join(tmpdir(), 'vantrel-release-'));
   const file = makeBundle(work);
   bundle = readFileSync(file);
   const key = makeKeyPair(join(work));
@@ -119,6 +119,7 @@ after(async () => {
   await releases?.close();
   await prices?.close();
   rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 describe('updating the per-user install', () => {
