@@ -1,5 +1,8 @@
 #include "download_name.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 namespace vantrel::shell {
 
 std::string safe_file_name(std::string_view suggested) {
@@ -14,14 +17,18 @@ std::string safe_file_name(std::string_view suggested) {
   return out.empty() ? "download" : out;
 }
 
-std::filesystem::path unique_path(const std::filesystem::path& dir, const std::string& name,
-                                  const std::function<bool(const std::filesystem::path&)>& exists) {
-  std::filesystem::path candidate = dir / name;
-  const auto dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-  for (int n = 1; exists(candidate); ++n) candidate = dir / (stem + " (" + std::to_string(n) + ")" + ext);
-  return candidate;
+std::optional<FileFilter> filter_for(std::string_view file_name) {
+  const auto dot = file_name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == file_name.size()) return std::nullopt;
+  const std::string_view ext = file_name.substr(dot + 1);
+  if (!std::ranges::all_of(ext, [](unsigned char c) { return std::isalnum(c) != 0; })) return std::nullopt;
+  FileFilter f;
+  for (unsigned char c : ext) {
+    f.name += static_cast<char>(std::toupper(c));
+    f.pattern += static_cast<char>(std::tolower(c));
+  }
+  f.pattern = "*." + f.pattern;
+  return f;
 }
 
 }  // namespace vantrel::shell

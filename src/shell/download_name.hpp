@@ -1,9 +1,8 @@
-// Where a download from the page is saved: a safe file name in the downloads
-// folder that does not replace an existing file.
+// What the save dialog of a download from the page proposes: a safe file name
+// and a filter for its kind of file.
 #pragma once
 
-#include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,13 @@ namespace vantrel::shell {
 // "download" when nothing usable is left.
 std::string safe_file_name(std::string_view suggested);
 
-// `dir/name`, or `dir/stem (n).ext` with the first n that does not exist.
-std::filesystem::path unique_path(const std::filesystem::path& dir, const std::string& name,
-                                  const std::function<bool(const std::filesystem::path&)>& exists);
+struct FileFilter {
+  std::string name;     // "CSV"
+  std::string pattern;  // "*.csv"
+};
+
+// The filter for a name's extension ("CSV" and "*.csv" for "a.csv"); none
+// without an extension.
+std::optional<FileFilter> filter_for(std::string_view file_name);
 
 }  // namespace vantrel::shell

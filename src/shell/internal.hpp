@@ -51,7 +51,7 @@ void begin_close(Shell& s, bool ask = true);
 // Sends an event to the page's listeners.
 void emit_event(Shell& s, std::string_view name, const nlohmann::json& payload);
 
-// Saves the page's downloads in the downloads folder.
+// Saves the page's downloads where the user chooses in a save dialog.
 void add_downloads(Shell& s);
 
 // Registers every facility command in `s.facilities`.

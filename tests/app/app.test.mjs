@@ -463,24 +463,30 @@ describe('external links', () => {
 });
 
 describe('downloads from the page', () => {
-  it('saves a blob link with a download name in the downloads folder, never over a file', async () => {
+  it('asks where to save a blob link, proposing its download name, and tells the page', async () => {
     const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
     await withApp({ ...env, HOME: home }, async (app) => {
-      const save = () =>
-        app.execAsync(
-          `const done = arguments[arguments.length - 1];
-           const a = document.createElement('a');
-           a.href = URL.createObjectURL(new Blob(['date,amount\\n2026-01-02,25\\n'], { type: 'text/csv' }));
-           a.download = 'vantrel_transactions_20260102.csv';
-           document.body.append(a); a.click(); a.remove();
-           done(location.href);`,
-        );
-      const dir = join(home, 'Downloads');
-      assert.ok((await save()).startsWith(ORIGIN));
-      await waitFor(() => existsSync(join(dir, 'vantrel_transactions_20260102.csv')), 'the first download');
-      await save();
-      await waitFor(() => existsSync(join(dir, 'vantrel_transactions_20260102 (1).csv')), 'the second download');
-      assert.equal(readFileSync(join(dir, 'vantrel_transactions_20260102.csv'), 'utf8'), 'date,amount\n2026-01-02,25\n');
+      await app.exec(
+        `window.__answer = undefined;
+         window.__vantrelEmit = (name, payload) => { window.__answer = { name, payload }; };
+         const a = document.createElement('a');
+         a.href = URL.createObjectURL(new Blob(['date,amount\\r\\n2026-01-02,25'], { type: 'text/csv' }));
+         a.download = 'vantrel_transactions_2026-01-02.csv';
+         document.body.append(a); a.click(); a.remove();`,
+      );
+      execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Save file$', 'windowfocus', '--sync']);
+      execFileSync('xdotool', ['key', 'Return']);
+      const file = join(home, 'vantrel_transactions_2026-01-02.csv');
+      await waitFor(() => existsSync(file), 'the saved file');
+      assert.equal(readFileSync(file, 'utf8'), 'date,amount\r\n2026-01-02,25');
+      let answer = null;
+      for (let i = 0; i < 200 && !answer; i++) {
+        answer = await app.exec('return window.__answer ?? null');
+        if (!answer) await sleep(25);
+      }
+      assert.deepEqual(answer, {
+        name: 'download-finished', payload: { name: 'vantrel_transactions_2026-01-02.csv', path: file },
+      });
       assert.ok((await app.url()).startsWith(ORIGIN), 'the window stays on its page');
     });
   });

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
+using vantrel::shell::filter_for;
 using vantrel::shell::safe_file_name;
-using vantrel::shell::unique_path;
 
 TEST(DownloadName, KeepsOnlyAPlainFileName) {
   const std::pair<const char*, const char*> cases[] = {
@@ -21,10 +19,13 @@ TEST(DownloadName, KeepsOnlyAPlainFileName) {
   for (const auto& [in, out] : cases) EXPECT_EQ(safe_file_name(in), out) << in;
 }
 
-TEST(DownloadName, NeverReplacesAFile) {
-  std::set<std::filesystem::path> taken = {"/d/card.png", "/d/card (1).png", "/d/notes"};
-  const auto exists = [&](const std::filesystem::path& p) { return taken.contains(p); };
-  EXPECT_EQ(unique_path("/d", "new.csv", exists), "/d/new.csv");
-  EXPECT_EQ(unique_path("/d", "card.png", exists), "/d/card (2).png");
-  EXPECT_EQ(unique_path("/d", "notes", exists), "/d/notes (1)");
+TEST(DownloadName, FiltersByExtension) {
+  const auto csv = filter_for("vantrel_networth_2026-01-02.csv");
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->name, "CSV");
+  EXPECT_EQ(csv->pattern, "*.csv");
+  EXPECT_EQ(filter_for("Card.PNG")->pattern, "*.png");
+  EXPECT_FALSE(filter_for("notes"));
+  EXPECT_FALSE(filter_for("trailing."));
+  EXPECT_FALSE(filter_for("odd.c*v"));
 }

@@ -2,8 +2,8 @@
 // `window.__vantrelEmit(name, payload)`; listeners registered here receive it.
 // Host events: "single-instance" {args, cwd} when the app is started again,
 // "deep-link:new-url" [url texts] when that start carried vantrel: links,
-// "download-finished" {path} and "download-failed" {message} for the page's
-// downloads (saved in the user's downloads folder).
+// "download-finished" {name, path}, "download-cancelled" {name} and
+// "download-failed" {name, message} for the page's downloads (download.ts).
 import { invoke } from './native';
 
 export interface AppEvent<T> {
