@@ -1,3 +1,4 @@
+export { FinancesScreen } from './FinancesScreen';
 export { netWorth, netWorthFromTotals, btcAtPrice, type NetWorth, type AccountAmount } from './networth';
 export {
   ACCOUNT_TYPES, HAND_MADE_TYPES, TYPE_COLORS, LIABILITY_COLOR, LIABILITY_SEGMENT_COLORS,

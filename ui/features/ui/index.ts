@@ -7,3 +7,4 @@ export { CloseGlyph, Spinner } from './glyphs';
 export { useFade, FADE_IN_DELAY_MS, FADE_OUT_MS } from './useFade';
 export { usePrefersReducedMotion, useShownAfter } from './motion';
 export { useMenuDismiss, moveMenuFocus } from './menu';
+export { ChoiceButton, type ChoiceButtonProps } from './ChoiceButton';

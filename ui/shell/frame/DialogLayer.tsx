@@ -5,6 +5,7 @@ import { FADE_OUT_MS } from '../../features/ui';
 import { useShell, type ModalKey } from '../../features/context';
 import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
+import { ExportNetworthDialog, ExportTransactionsDialog } from '../../features/export';
 
 // The wallet dialog brings the key-derivation code (elliptic-curve arithmetic);
 // it loads on first opening, or when the page is next idle, instead of with the
@@ -27,6 +28,8 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   addtxn: NewTransactionDialog,
   wallet: WalletDialog,
   addgoal: AddGoalDialog,
+  'export-txns': ExportTransactionsDialog,
+  'export-networth': ExportNetworthDialog,
 };
 
 /** Whether opening `key` shows a window (buttons for keys without one are not shown). */

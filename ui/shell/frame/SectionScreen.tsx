@@ -4,6 +4,7 @@ import type { ComponentType } from 'react';
 import type { SectionKey } from '../../features/context';
 import { BitcoinScreen } from '../../features/bitcoin';
 import { GoalsScreen } from '../../features/goals';
+import { FinancesScreen } from '../../features/networth';
 import { SpendingScreen } from '../../features/spending';
 import { OverviewScreen } from '../overview';
 
@@ -17,6 +18,7 @@ const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
   spending: SpendingScreen,
   bitcoin: BitcoinScreen,
   goals: GoalsScreen,
+  finances: FinancesScreen,
 };
 
 function canOpen(route: SectionKey): boolean {
