@@ -69,6 +69,14 @@ it('saves the net-worth CSV where the save dialog says, byte for byte, and nothi
     mkdirSync(SHOTS, { recursive: true });
     await sleep(800); // the window's picture trails the page by a frame or two
     writeFileSync(join(SHOTS, 'app-finances.png'), Buffer.from(await app.screenshot(), 'base64'));
+    // at the narrowest window every column of the table stays in view
+    await app.setRect({ width: 900, height: 820 });
+    await until(async () => (await app.exec('return innerWidth')) <= 900 || undefined, 'the narrow window');
+    await sleep(800);
+    writeFileSync(join(SHOTS, 'app-finances-900.png'), Buffer.from(await app.screenshot(), 'base64'));
+    const table = await app.exec('const w = document.querySelector("table").parentElement; return [w.scrollWidth, w.clientWidth]');
+    assert.ok(table[0] <= table[1], `the table fits its card (${table})`);
+    await app.setRect({ width: 1280, height: 820 });
 
     await app.exec(`[...document.querySelectorAll('button')].find((b) => b.textContent === 'Export').click(); return 'ok';`);
     await shows(app, 'Export your net worth');

@@ -86,7 +86,11 @@ describe('finances workbook', () => {
     const form = page.getByRole('dialog', { name: 'Add something else' });
     await expect(form.getByRole('button', { name: 'Add account' }).isDisabled()).resolves.toBe(true);
     await form.getByLabel('NAME').fill('  Ally Savings ');
-    await form.getByRole('radio', { name: 'Savings' }).click();
+    // the type choice is one tab stop, moved with the arrow keys
+    await form.getByLabel('NAME').press('Tab');
+    await expect(form.getByRole('radio', { name: 'Cash' }).evaluate((b) => b === document.activeElement)).resolves.toBe(true);
+    await page.keyboard.press('ArrowRight');
+    await expect(form.getByRole('radio', { name: 'Savings' }).getAttribute('aria-checked')).resolves.toBe('true');
     await form.getByLabel('BALANCE').fill('10000');
     await form.getByText('16,666,667 sats').waitFor();
     await page.screenshot({ path: `${SHOTS}finances-add-account.png` });

@@ -15,6 +15,9 @@ export const ADD_FAILED = "Couldn't add — check your connection and try again.
 
 export type AddStart = 'choice' | 'liability';
 
+// arrow keys in the type grid of three columns
+const ARROW_STEP: Readonly<Record<string, number>> = { ArrowRight: 1, ArrowLeft: -1, ArrowDown: 3, ArrowUp: -3 };
+
 export interface AddAccountDialogProps {
   open: boolean;
   /** The step it opens at: the choice, or the form for a liability. */
@@ -107,14 +110,24 @@ export function AddAccountDialog({ open, start, onClose, onAdded }: AddAccountDi
           <div>
             <p id={ids.type} className={form.fieldLabel}>TYPE</p>
             <div className={styles.typeGrid} role="radiogroup" aria-labelledby={ids.type}>
-              {HAND_MADE_TYPES.map((t) => (
+              {HAND_MADE_TYPES.map((t, i) => (
                 <button
                   key={t}
                   type="button"
                   role="radio"
                   aria-checked={type === t}
+                  // one stop in the tab order; the arrow keys move the choice
+                  tabIndex={type === t ? 0 : -1}
                   className={`${styles.typeBtn} ${type === t ? styles.typeOn : ''}`}
                   onClick={() => setType(t)}
+                  onKeyDown={(e) => {
+                    const step = ARROW_STEP[e.key];
+                    if (!step) return;
+                    e.preventDefault();
+                    const next = (i + step + HAND_MADE_TYPES.length) % HAND_MADE_TYPES.length;
+                    setType(HAND_MADE_TYPES[next]);
+                    (e.currentTarget.parentElement?.children[next] as HTMLElement | undefined)?.focus();
+                  }}
                 >
                   {t}
                 </button>

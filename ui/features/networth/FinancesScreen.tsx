@@ -25,7 +25,8 @@ export function FinancesScreen() {
   useBtcPriceValue();
   const price = getBtcPrice();
   const walletMode = user.hasWallet ? user.walletSource ?? 'xpub' : null;
-  const walletBtc = walletMode ? Number(user.holdingsBtc) || 0 : 0;
+  // the same W as the overview's and the export's, so all three show one net worth
+  const walletBtc = Number(user.holdingsBtc) || 0;
   const nw = useMemo(() => netWorth(walletBtc, price, rows), [walletBtc, price, rows]);
 
   const [adding, setAdding] = useState<{ start: AddStart; n: number; open: boolean }>({ start: 'choice', n: 0, open: false });

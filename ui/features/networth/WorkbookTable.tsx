@@ -12,6 +12,9 @@ import type { AccountPatch } from './useWorkbook';
 import styles from './Finances.module.css';
 
 const MINUS = '\u2212';
+// characters a name field is sized for
+const NAME_SIZE_MIN = 10;
+const NAME_SIZE_MAX = 26;
 
 export interface WorkbookTableProps {
   nw: NetWorth;
@@ -136,11 +139,14 @@ function NameField({ name, onSave }: { name: string; onSave: (name: string) => v
     setText(null);
     if (next !== name) onSave(next);
   };
+  const value = text ?? name;
   return (
     <input
       className={styles.nameInput}
       aria-label="Account name"
-      value={text ?? name}
+      // wide enough for the name, so the column shows it whole
+      size={Math.min(NAME_SIZE_MAX, Math.max(NAME_SIZE_MIN, value.length + 1))}
+      value={value}
       onChange={(e) => setText(e.target.value)}
       onBlur={commit}
       onKeyDown={(e) => { if (e.key === 'Enter') e.currentTarget.blur(); }}
