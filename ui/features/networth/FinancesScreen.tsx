@@ -1,12 +1,12 @@
 // The finances screen: the net worth workbook of the wallet and the user's
 // accounts, in fiat, BTC and sats.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import { getBtcPrice } from '../../market/spot';
 import { useBtcPriceValue } from '../../market/usePriceValue';
 import type { AccountRow } from '../context';
 import { useShell } from '../context';
-import { Button, Dialog } from '../ui';
+import { Button, Dialog, FADE_OUT_MS } from '../ui';
 import { AddAccountDialog, type AddStart } from './AddAccountDialog';
 import { BalanceSheet } from './BalanceSheet';
 import { netWorth } from './networth';
@@ -32,6 +32,8 @@ export function FinancesScreen() {
   const [adding, setAdding] = useState<{ start: AddStart; n: number; open: boolean }>({ start: 'choice', n: 0, open: false });
   const openAdd = (start: AddStart) => setAdding((a) => ({ start, n: a.n + 1, open: true }));
   const [removing, setRemoving] = useState<AccountRow | null>(null);
+  const addButton = useRef<HTMLButtonElement>(null);
+  const keepFocus = useKeepFocus(addButton);
 
   const loading = accountsData.loading || shell.userLoading;
   const empty = !loading && walletMode === null && rows.length === 0;
@@ -81,7 +83,7 @@ export function FinancesScreen() {
                 onRemove={setRemoving}
               />
               <div className={styles.addRow}>
-                <button type="button" className={styles.addBtn} onClick={() => openAdd('choice')}>
+                <button ref={addButton} type="button" className={styles.addBtn} onClick={() => openAdd('choice')}>
                   <span aria-hidden="true">+</span> Add account or asset
                 </button>
                 <button type="button" className={styles.addBtn} onClick={() => openAdd('liability')}>
@@ -102,16 +104,34 @@ export function FinancesScreen() {
           open={adding.open}
           start={adding.start}
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
-          onAdded={() => { accountsData.refetch(); user.refetch(); }}
+          onAdded={() => { accountsData.refetch(); user.refetch(); keepFocus(); }}
         />
       )}
       <RemoveDialog
         row={removing}
         onCancel={() => setRemoving(null)}
-        onConfirm={(row) => { setRemoving(null); void remove(row.id); }}
+        onConfirm={(row) => { setRemoving(null); void remove(row.id); keepFocus(); }}
       />
     </div>
   );
+}
+
+/**
+ * After a window closed over a control that is gone (the removed row's "×",
+ * the empty card's button), keyboard focus lands on `fallback` instead of the
+ * page itself.
+ */
+function useKeepFocus(fallback: RefObject<HTMLElement | null>): () => void {
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(() => () => { if (timer.current) clearTimeout(timer.current); }, []);
+  return () => {
+    if (timer.current) clearTimeout(timer.current);
+    // the window gives focus back once its fade-out is over
+    timer.current = setTimeout(() => {
+      const at = document.activeElement;
+      if (!at || at === document.body) fallback.current?.focus();
+    }, FADE_OUT_MS + 50);
+  };
 }
 
 function Cell({ label, value }: { label: string; value: string }) {
