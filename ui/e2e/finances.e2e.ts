@@ -146,7 +146,8 @@ describe('finances workbook', () => {
     await confirm.getByRole('button', { name: 'Delete' }).click();
     await table.getByRole('button', { name: 'Remove Untitled' }).waitFor({ state: 'detached' });
     // the removed row's "×" is gone: keyboard focus goes on to the add button, not to the page
-    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('+ Add account or asset');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent), { timeout: 5_000 })
+      .toBe('+ Add account or asset');
 
     await expect.poll(async () => (await stored(page)).accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]))
       .toEqual([['Ally Savings', 'Savings', 12_000, false]]);

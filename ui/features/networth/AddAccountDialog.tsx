@@ -1,6 +1,6 @@
 // The add-account window: a choice step, then a form for an asset or a
 // liability typed in the display currency.
-import { useEffect, useId, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState, type RefObject } from 'react';
 import { createAccount } from '../../data/cache';
 import { fiatToUsd, getActiveSymbol } from '../../market/currency';
 import { TodayPriceHint } from '../../market/TodayPriceHint';
@@ -25,10 +25,12 @@ export interface AddAccountDialogProps {
   onClose: () => void;
   /** After a successful add, before closing. */
   onAdded: () => void;
+  /** Where focus goes on closing when the button that opened the window is gone. */
+  fallbackFocus?: RefObject<HTMLElement | null>;
 }
 
 /** Mounted afresh for each opening, so every opening starts with empty fields and "Cash". */
-export function AddAccountDialog({ open, start, onClose, onAdded }: AddAccountDialogProps) {
+export function AddAccountDialog({ open, start, onClose, onAdded, fallbackFocus }: AddAccountDialogProps) {
   const liability = start === 'liability';
   const [step, setStep] = useState<'choice' | 'form'>(liability ? 'form' : 'choice');
   const [name, setName] = useState('');
@@ -74,7 +76,7 @@ export function AddAccountDialog({ open, start, onClose, onAdded }: AddAccountDi
 
   if (step === 'choice') {
     return (
-      <Dialog open={open} onClose={onClose} title="Add accounts" width={460}>
+      <Dialog open={open} onClose={onClose} title="Add accounts" width={460} fallbackFocus={fallbackFocus}>
         <p className={styles.dialogLead}>Link a bank for automatic sync, or add anything you track by hand.</p>
         <div className={styles.searchSoon} aria-disabled="true">
           <SearchGlyph />
@@ -89,7 +91,8 @@ export function AddAccountDialog({ open, start, onClose, onAdded }: AddAccountDi
   }
 
   return (
-    <Dialog open={open} onClose={onClose} title={liability ? 'Add liability' : 'Add something else'} width={460} initialFocus={nameRef}>
+    <Dialog open={open} onClose={onClose} title={liability ? 'Add liability' : 'Add something else'} width={460}
+      initialFocus={nameRef} fallbackFocus={fallbackFocus}>
       <form className={form.form} noValidate onSubmit={(e) => { e.preventDefault(); void add(); }}>
         <p className={form.subtitle}>
           {liability ? 'Track what you owe — Vantrel prices it in sats too.' : 'Track it by hand — Vantrel prices it in sats automatically.'}

@@ -1,12 +1,12 @@
 // The finances screen: the net worth workbook of the wallet and the user's
 // accounts, in fiat, BTC and sats.
-import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { useMemo, useRef, useState, type RefObject } from 'react';
 import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import { getBtcPrice } from '../../market/spot';
 import { useBtcPriceValue } from '../../market/usePriceValue';
 import type { AccountRow } from '../context';
 import { useShell } from '../context';
-import { Button, Dialog, FADE_OUT_MS } from '../ui';
+import { Button, Dialog } from '../ui';
 import { AddAccountDialog, type AddStart } from './AddAccountDialog';
 import { BalanceSheet } from './BalanceSheet';
 import { netWorth } from './networth';
@@ -32,8 +32,9 @@ export function FinancesScreen() {
   const [adding, setAdding] = useState<{ start: AddStart; n: number; open: boolean }>({ start: 'choice', n: 0, open: false });
   const openAdd = (start: AddStart) => setAdding((a) => ({ start, n: a.n + 1, open: true }));
   const [removing, setRemoving] = useState<AccountRow | null>(null);
+  // where keyboard focus goes when a window closes over a control that is gone
+  // (the removed row's "×", the empty card's button)
   const addButton = useRef<HTMLButtonElement>(null);
-  const keepFocus = useKeepFocus(addButton);
 
   const loading = accountsData.loading || shell.userLoading;
   const empty = !loading && walletMode === null && rows.length === 0;
@@ -104,34 +105,18 @@ export function FinancesScreen() {
           open={adding.open}
           start={adding.start}
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
-          onAdded={() => { accountsData.refetch(); user.refetch(); keepFocus(); }}
+          onAdded={() => { accountsData.refetch(); user.refetch(); }}
+          fallbackFocus={addButton}
         />
       )}
       <RemoveDialog
         row={removing}
         onCancel={() => setRemoving(null)}
-        onConfirm={(row) => { setRemoving(null); void remove(row.id); keepFocus(); }}
+        onConfirm={(row) => { setRemoving(null); void remove(row.id); }}
+        fallbackFocus={addButton}
       />
     </div>
   );
-}
-
-/**
- * After a window closed over a control that is gone (the removed row's "×",
- * the empty card's button), keyboard focus lands on `fallback` instead of the
- * page itself.
- */
-function useKeepFocus(fallback: RefObject<HTMLElement | null>): () => void {
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(() => () => { if (timer.current) clearTimeout(timer.current); }, []);
-  return () => {
-    if (timer.current) clearTimeout(timer.current);
-    // the window gives focus back once its fade-out is over
-    timer.current = setTimeout(() => {
-      const at = document.activeElement;
-      if (!at || at === document.body) fallback.current?.focus();
-    }, FADE_OUT_MS + 50);
-  };
 }
 
 function Cell({ label, value }: { label: string; value: string }) {
@@ -143,15 +128,17 @@ function Cell({ label, value }: { label: string; value: string }) {
   );
 }
 
-function RemoveDialog({ row, onCancel, onConfirm }: {
+function RemoveDialog({ row, onCancel, onConfirm, fallbackFocus }: {
   row: AccountRow | null; onCancel: () => void; onConfirm: (row: AccountRow) => void;
+  fallbackFocus: RefObject<HTMLElement | null>;
 }) {
   // the last row stays on screen while the window fades out
   const [shown, setShown] = useState(row);
   if (row && row !== shown) setShown(row);
   const r = row ?? shown;
   return (
-    <Dialog open={row !== null} onClose={onCancel} title={`Delete ${r?.isLiability ? 'liability' : 'account'}?`} width={400}>
+    <Dialog open={row !== null} onClose={onCancel} title={`Delete ${r?.isLiability ? 'liability' : 'account'}?`} width={400}
+      fallbackFocus={fallbackFocus}>
       <p className={styles.dialogLead}>
         Remove {r?.name ? <strong>{r.name}</strong> : 'this row'} from your net worth workbook. This can&apos;t be undone.
       </p>

@@ -1,14 +1,20 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Dialog } from './Dialog';
 
-function Harness({ onClose }: { onClose?: () => void }) {
+function Harness({ onClose, openerGoes }: { onClose?: () => void; openerGoes?: boolean }) {
   const [open, setOpen] = useState(false);
+  const [opener, setOpener] = useState(true);
+  const fallback = useRef<HTMLButtonElement>(null);
   return (
     <>
-      <button onClick={() => setOpen(true)}>Open</button>
-      <Dialog open={open} title="Back up Vantrel" onClose={() => { onClose?.(); setOpen(false); }}>
+      {opener && <button onClick={() => setOpen(true)}>Open</button>}
+      <button ref={fallback}>Next</button>
+      <Dialog
+        open={open} title="Back up Vantrel" fallbackFocus={fallback}
+        onClose={() => { onClose?.(); setOpen(false); if (openerGoes) setOpener(false); }}
+      >
         <input aria-label="Passphrase" />
         <button>Go</button>
       </Dialog>
@@ -20,8 +26,8 @@ describe('Dialog', () => {
   beforeEach(() => { vi.useFakeTimers(); });
   afterEach(() => { cleanup(); vi.useRealTimers(); });
 
-  function open() {
-    render(<Harness />);
+  function open(openerGoes = false) {
+    render(<Harness openerGoes={openerGoes} />);
     const opener = screen.getByRole('button', { name: 'Open' });
     opener.focus();
     fireEvent.click(opener);
@@ -38,6 +44,14 @@ describe('Dialog', () => {
     act(() => { vi.advanceTimersByTime(300); });
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(opener).toHaveFocus();
+  });
+
+  it('gives focus to its fallback when the element it came from is gone', () => {
+    open(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    act(() => { vi.advanceTimersByTime(300); });
+    expect(screen.queryByRole('button', { name: 'Open' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Next' })).toHaveFocus();
   });
 
   it('applies the open look 20 ms after mounting and stays mounted 300 ms after closing', () => {

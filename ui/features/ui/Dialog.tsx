@@ -20,6 +20,8 @@ export interface DialogProps {
   hideClose?: boolean;
   /** Element to focus when the dialog opens; else the first field or button. */
   initialFocus?: RefObject<HTMLElement | null>;
+  /** Where focus goes on closing when the element it came from is gone (a removed row's button). */
+  fallbackFocus?: RefObject<HTMLElement | null>;
   className?: string;
   children: ReactNode;
 }
@@ -31,7 +33,7 @@ export interface DialogProps {
  */
 export function Dialog({
   open, onClose, title, ariaLabel, width = 440, variant = 'dialog', hideClose,
-  initialFocus, className, children,
+  initialFocus, fallbackFocus, className, children,
 }: DialogProps) {
   const { mounted, shown } = useFade(open);
   if (!mounted) return null;
@@ -39,7 +41,7 @@ export function Dialog({
     <DialogLayer
       shown={shown} open={open} onClose={onClose} title={title} ariaLabel={ariaLabel}
       width={width} variant={variant} hideClose={hideClose} initialFocus={initialFocus}
-      className={className}
+      fallbackFocus={fallbackFocus} className={className}
     >
       {children}
     </DialogLayer>,
@@ -61,8 +63,8 @@ interface LayerProps extends Omit<DialogProps, 'width'> {
 }
 
 function DialogLayer({
-  shown, open, onClose, title, ariaLabel, width, variant, hideClose, initialFocus, className,
-  children,
+  shown, open, onClose, title, ariaLabel, width, variant, hideClose, initialFocus, fallbackFocus,
+  className, children,
 }: LayerProps) {
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
@@ -71,6 +73,8 @@ function DialogLayer({
   onCloseRef.current = onClose;
   const openRef = useRef(open);
   openRef.current = open;
+  const fallbackRef = useRef(fallbackFocus);
+  fallbackRef.current = fallbackFocus;
 
   // Focus in on mount, back to where it was on unmount.
   useEffect(() => {
@@ -84,6 +88,7 @@ function DialogLayer({
     }
     return () => {
       if (before && before.isConnected && typeof before.focus === 'function') before.focus();
+      else fallbackRef.current?.current?.focus();
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
