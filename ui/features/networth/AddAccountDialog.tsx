@@ -25,12 +25,14 @@ export interface AddAccountDialogProps {
   onClose: () => void;
   /** After a successful add, before closing. */
   onAdded: () => void;
+  /** Opens the bank-sync window; without it "Link an institution" is not offered. */
+  onLinkBank?: () => void;
   /** Where focus goes on closing when the button that opened the window is gone. */
   fallbackFocus?: RefObject<HTMLElement | null>;
 }
 
 /** Mounted afresh for each opening, so every opening starts with empty fields and "Cash". */
-export function AddAccountDialog({ open, start, onClose, onAdded, fallbackFocus }: AddAccountDialogProps) {
+export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, fallbackFocus }: AddAccountDialogProps) {
   const liability = start === 'liability';
   const [step, setStep] = useState<'choice' | 'form'>(liability ? 'form' : 'choice');
   const [name, setName] = useState('');
@@ -83,6 +85,10 @@ export function AddAccountDialog({ open, start, onClose, onAdded, fallbackFocus 
           <span>Search institutions — coming soon</span>
         </div>
         <div className={styles.choices}>
+          {onLinkBank && (
+            <ChoiceButton glyph={<BankGlyph />} title="Link an institution" description="Automatic sync via Plaid"
+              onClick={() => { onClose(); onLinkBank(); }} />
+          )}
           <ChoiceButton buttonRef={choiceRef} glyph="+" title="Add something else" description="Cash, property, or other"
             onClick={() => setStep('form')} />
         </div>
@@ -161,6 +167,15 @@ function SearchGlyph() {
     <svg width="16" height="16" viewBox="0 0 16 16" fill="none" aria-hidden="true" focusable="false">
       <circle cx="7" cy="7" r="4.5" stroke="currentColor" strokeWidth="1.6" />
       <path d="M10.5 10.5L14 14" stroke="currentColor" strokeWidth="1.6" strokeLinecap="round" />
+    </svg>
+  );
+}
+
+function BankGlyph() {
+  return (
+    <svg width="18" height="18" viewBox="0 0 18 18" fill="none" aria-hidden="true" focusable="false">
+      <path d="M2.5 7L9 3l6.5 4M3.5 15.5h11M4.5 8v5.5M9 8v5.5M13.5 8v5.5" stroke="currentColor" strokeWidth="1.6"
+        strokeLinecap="round" strokeLinejoin="round" />
     </svg>
   );
 }

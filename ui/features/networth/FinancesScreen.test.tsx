@@ -1,8 +1,8 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { provider, ready } from '../../data/cache';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
-import type { AccountRow } from '../context';
+import type { AccountRow, ShellContext } from '../context';
 import { makeShell, WithShell } from '../spending/shell.fixture';
 import { FinancesScreen } from './FinancesScreen';
 
@@ -23,13 +23,14 @@ const row = (over: Partial<AccountRow>): AccountRow => ({
   id: 'a', name: 'Cash box', type: 'Cash', balanceUsd: 1234.56, isLiability: false, sortOrder: 0, plaidAccountId: null, ...over,
 });
 
-function show(accounts: AccountRow[]) {
+function show(accounts: AccountRow[], over: Partial<ShellContext> = {}) {
   const refetch = vi.fn();
   const shell = makeShell([], {
     accountsData: { loading: false, accounts, assetsUsd: 0, liabilitiesUsd: 0, netNonBtcUsd: 0, refetch },
+    ...over,
   });
   render(<WithShell shell={shell}><FinancesScreen /></WithShell>);
-  return refetch;
+  return Object.assign(refetch, { shell });
 }
 
 describe('FinancesScreen', () => {
@@ -75,5 +76,26 @@ describe('FinancesScreen', () => {
     expect(screen.queryByRole('button', { name: /^Remove/ })).toBeNull();
     expect(screen.getByText('Synced from your bank')).toBeInTheDocument();
     expect(screen.getByText('depository')).toBeInTheDocument();
+  });
+
+  it('offers bank sync (header "Sync", "Link an institution") only in automatic mode and once its window exists', () => {
+    const auto = { plaid: { loading: false, txnMode: 'auto' as const, items: [], refetch: () => {} } };
+    const addAccounts = () => {
+      fireEvent.click(screen.getByRole('button', { name: /Add account or asset/ }));
+      return screen.getByRole('dialog', { name: 'Add accounts' });
+    };
+    show([row({})], auto);
+    expect(screen.queryByRole('button', { name: 'Sync' })).toBeNull();
+    expect(within(addAccounts()).queryByRole('button', { name: /Link an institution/ })).toBeNull();
+    cleanup();
+
+    show([row({})], { hasWindow: (k) => k === 'plaid' });
+    expect(screen.queryByRole('button', { name: 'Sync' })).toBeNull(); // manual mode
+    cleanup();
+
+    const { shell } = show([row({})], { ...auto, hasWindow: (k) => k === 'plaid' });
+    fireEvent.click(screen.getByRole('button', { name: 'Sync' }));
+    fireEvent.click(within(addAccounts()).getByRole('button', { name: /Link an institution/ }));
+    expect(vi.mocked(shell.openModal).mock.calls).toEqual([['plaid'], ['plaid']]);
   });
 });

@@ -36,12 +36,17 @@ export function FinancesScreen() {
   // (the removed row's "×", the empty card's button)
   const addButton = useRef<HTMLButtonElement>(null);
 
+  const bankWindow = shell.hasWindow?.('plaid') ?? false;
   const loading = accountsData.loading || shell.userLoading;
   const empty = !loading && walletMode === null && rows.length === 0;
 
   return (
     <div className={styles.screen}>
       <div className={styles.toolbar}>
+        {/* bank sync: only in automatic mode, and once its window exists */}
+        {shell.plaid.txnMode === 'auto' && bankWindow && (
+          <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+        )}
         <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-networth')}>Export</button>
       </div>
 
@@ -106,6 +111,7 @@ export function FinancesScreen() {
           start={adding.start}
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
           onAdded={() => { accountsData.refetch(); user.refetch(); }}
+          onLinkBank={bankWindow ? () => shell.openModal('plaid') : undefined}
           fallbackFocus={addButton}
         />
       )}
