@@ -35,9 +35,9 @@ describe('SpendingScreen', () => {
     expect(screen.getByText('No transactions match.')).toBeInTheDocument();
   });
 
-  it('shows no button that would open nothing: Export, Share and the bank Connect wait for their windows', () => {
+  it('shows no button that would open nothing: Export and the bank Connect wait for their windows', () => {
     show([record('2024-05-02', 'Bakery', 12.5)]);
-    for (const name of ['Export', 'Share this breakdown']) expect(screen.queryByRole('button', { name })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Export' })).toBeNull();
     // only the wallet's Connect: the wallet dialog exists, the bank window does not
     expect(screen.getAllByRole('button', { name: 'Connect' })).toHaveLength(1);
     cleanup();
@@ -45,6 +45,16 @@ describe('SpendingScreen', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Export' }));
     expect(shell.openModal).toHaveBeenCalledWith('export-txns');
     expect(screen.getAllByRole('button', { name: 'Connect' })).toHaveLength(2);
+  });
+
+  it('Share opens the breakdown share window for the period, drawing until the card exists', () => {
+    show([record('2024-05-02', 'Bakery', 12.5)]);
+    fireEvent.click(screen.getByRole('button', { name: 'Share this breakdown' }));
+    const dialog = screen.getByRole('dialog', { name: 'Share your breakdown' });
+    expect(dialog).toHaveTextContent('A picture of May 2024, drawn on your Mac. Nothing is uploaded.');
+    expect(dialog).toHaveTextContent('Drawing your card…');
+    expect(screen.getByRole('radio', { name: 'Amounts' })).toHaveAttribute('aria-checked', 'true');
+    for (const name of ['Save & copy text', 'Image only', 'Text only']) expect(screen.getByRole('button', { name })).toBeDisabled();
   });
 
   it('finds an amount by search, offers bulk edit, and says when nothing matches', () => {

@@ -4,6 +4,7 @@ import { useCallback, useMemo, useState } from 'react';
 import { today } from '../../data/clock';
 import { fmtBtc } from '../../market/currency';
 import { BulkEditor, UndoToast, type BulkApplied } from '../bulk-edit';
+import { cardSite, ShareBreakdownDialog } from '../share';
 import { useShell } from '../context';
 import { iconInfo } from '../icons/icons';
 import { categoryColor, categoryLabel } from '../transactions/categories';
@@ -58,6 +59,15 @@ export function SpendingScreen() {
     () => (tab === 'categories' ? categorySlices(summary, wastefulName) : iconSlices(periodRows)),
     [tab, summary, periodRows, wastefulName],
   );
+  const [shareOpen, setShareOpen] = useState(false);
+  const shareInput = useMemo(() => ({
+    periodLabel: period.shareLabel,
+    slices: slices.map((s) => ({ code: s.key, label: s.label, usd: s.usd, sats: s.sats, color: s.color })),
+    totalUsd: slices.reduce((t, s) => t + s.usd, 0),
+    totalSats: slices.reduce((t, s) => t + s.sats, 0),
+    denom,
+    sliceNoun: tab === 'categories' ? 'category' as const : 'icon' as const,
+  }), [period.shareLabel, slices, denom, tab]);
 
   const resetTable = () => {
     setPageSize(PAGE_SIZE);
@@ -199,7 +209,7 @@ export function SpendingScreen() {
                 denom={denom}
                 selected={tab === 'categories' ? catFilter : iconFilter}
                 onSelect={selectSlice}
-                onShare={SHARE_BREAKDOWN}
+                onShare={() => setShareOpen(true)}
               />
               <DataSources />
             </div>
@@ -207,6 +217,7 @@ export function SpendingScreen() {
         </>
       )}
 
+      <ShareBreakdownDialog open={shareOpen} onClose={() => setShareOpen(false)} input={shareInput} site={cardSite()} />
       <CustomRangeDialog open={customOpen} onClose={() => setCustomOpen(false)} range={custom} onApply={applyCustom} />
       <BulkEditor
         open={bulkOpen}
@@ -233,8 +244,6 @@ export function SpendingScreen() {
   );
 }
 
-// The breakdown's "Share" opens the share cards; until they exist it is not shown.
-const SHARE_BREAKDOWN: (() => void) | undefined = undefined;
 
 function EmptyCard({ label, inProgress }: { label: string; inProgress: boolean }) {
   return (

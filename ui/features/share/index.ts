@@ -1,0 +1,7 @@
+import { config } from '../../platform/config';
+import { siteOf } from './cards';
+
+export { ShareBreakdownDialog } from './ShareBreakdownDialog';
+
+/** The product web address printed on the cards. */
+export const cardSite = (): string => siteOf(config().productBase);
