@@ -6,6 +6,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
+import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, startHarness, type Harness } from './harness';
 
@@ -40,16 +41,22 @@ const ICON_SEED: Seed[] = TEN_ICONS.map((icon, i) => (
   { date: '2026-06-03', merchant: `Shop ${i}`, amountUsd: 200 - i * 15, category: 'discretionary', icon }
 ));
 
+const DAY = 86_400_000;
+const SERIES = dailySeries(900, NOW - 3_600_000, 25_000);
+
 let h: Harness;
 let prices: PriceServer;
+let history: HistoryServer;
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   prices = await startPrices({ prices: fullPrices(100_000) });
+  history = await startHistory({ charts: SERIES, mempool: SERIES.slice(-40) });
   h = await startHarness();
 });
 afterAll(async () => {
   await h?.close();
   await prices?.close();
+  await history?.close();
 });
 
 async function openCard(seed: Seed[], choose?: { tab?: string; show?: string }): Promise<Page> {
@@ -57,8 +64,14 @@ async function openCard(seed: Seed[], choose?: { tab?: string; show?: string }):
   if (choose?.tab) await page.getByRole('button', { name: choose.tab, exact: true }).click();
   await page.getByRole('button', { name: 'Share this breakdown' }).click();
   const dialog = page.getByRole('dialog', { name: 'Share your breakdown' });
-  if (choose?.show) await dialog.getByRole('radio', { name: choose.show }).click();
-  await dialog.getByRole('img').waitFor();
+  const img = dialog.getByRole('img');
+  await img.waitFor();
+  if (choose?.show) {
+    // the earlier picture stays until the new one is drawn
+    const before = await img.getAttribute('src');
+    await dialog.getByRole('radio', { name: choose.show }).click();
+    await expect.poll(() => img.getAttribute('src')).not.toBe(before);
+  }
   await addPixels(page);
   return page;
 }
@@ -151,5 +164,38 @@ describe('breakdown card', () => {
     const png = await previewPng(page);
     expect([png.width, png.height]).toEqual([1080, 1782]);
     await matchesReference(page, 'share-breakdown-percentages.png', png.base64);
+  });
+});
+
+describe('stack card', () => {
+  const day = (daysAgo: number) => new Date(NOW - daysAgo * DAY).toISOString().slice(0, 10);
+  const BUYS: Seed[] = Array.from({ length: 8 }, (_, i) => (
+    { date: day(700 - i * 80), merchant: `Exchange ${i}`, amountUsd: 100 + i * 150, category: 'bitcoin', icon: 'bitcoin' }
+  ));
+
+  async function stackPng(page: Page): Promise<string> {
+    return page.evaluate(() => document.querySelector<HTMLCanvasElement>('[role="dialog"] canvas')!.toDataURL('image/png').split(',')[1]);
+  }
+
+  it('draws the reviewed picture with fiat hidden, and money figures once shown', async () => {
+    const { page } = await h.open('/bitcoin', {
+      localStorage: store(BUYS),
+      config: { ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url },
+      now: NOW,
+      viewport: { width: 1280, height: 900 },
+    });
+    await page.getByRole('button', { name: 'Share your stack' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Share your stack' });
+    await expect.poll(() => dialog.getByRole('button', { name: 'Save image' }).isEnabled()).toBe(true);
+    const box = dialog.getByRole('checkbox', { name: 'Hide fiat amounts (sats & % only)' });
+    expect(await box.isChecked()).toBe(true);
+    await addPixels(page);
+    await matchesReference(page, 'share-stack-sats.png', await stackPng(page));
+    const hidden = await stackPng(page);
+    await box.uncheck();
+    await expect.poll(() => stackPng(page)).not.toBe(hidden);
+    writeFileSync(`${SHOTS}share-stack-fiat.png`, Buffer.from(await stackPng(page), 'base64'));
+    await page.keyboard.press('Escape');
+    await expect.poll(() => dialog.count()).toBe(0);
   });
 });

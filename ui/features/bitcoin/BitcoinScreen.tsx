@@ -6,6 +6,7 @@ import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
 import { useShell, type TransactionsView, type TxnRow } from '../context';
+import { cardSite, ShareStackDialog } from '../share';
 import { buildBuyPoints, computeCostBasis } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
@@ -70,6 +71,7 @@ export function BitcoinScreen() {
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [page, setPage] = useState(LIST_PAGE);
   const [cardRef, width] = useChartWidth();
+  const [shareOpen, setShareOpen] = useState(false);
 
   const buyRows = useMemo(() => (loading ? [] : bitcoinRowsOf(shell.txData)), [shell.txData, loading]);
   const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
@@ -113,18 +115,23 @@ export function BitcoinScreen() {
               <span className={styles.rangeName}>{rangeLabel(range)}</span>
             </div>
           </div>
-          <div className={styles.tabs} role="group" aria-label="Timeframe">
-            {RANGE_TABS.map((t) => (
-              <button
-                key={t.key}
-                type="button"
-                className={styles.tab}
-                aria-pressed={range === t.key}
-                onClick={() => setRange(t.key)}
-              >
-                {t.label}
-              </button>
-            ))}
+          <div className={styles.headActions}>
+            {hasBuys && (
+              <button type="button" className={styles.shareBtn} aria-label="Share your stack" onClick={() => setShareOpen(true)}>Share</button>
+            )}
+            <div className={styles.tabs} role="group" aria-label="Timeframe">
+              {RANGE_TABS.map((t) => (
+                <button
+                  key={t.key}
+                  type="button"
+                  className={styles.tab}
+                  aria-pressed={range === t.key}
+                  onClick={() => setRange(t.key)}
+                >
+                  {t.label}
+                </button>
+              ))}
+            </div>
           </div>
         </div>
         <div className={styles.chartArea}>
@@ -190,6 +197,16 @@ export function BitcoinScreen() {
           </button>
         </section>
       )}
+      <ShareStackDialog
+        open={shareOpen}
+        onClose={() => setShareOpen(false)}
+        history={history}
+        buys={points}
+        basis={basis}
+        range={range}
+        spotUsd={spot}
+        site={cardSite()}
+      />
     </div>
   );
 }
