@@ -62,7 +62,12 @@ function clickLink(url: string, name: string): void {
  * `name`. Fails with the host's message when the file cannot be written.
  */
 export function downloadText(name: string, text: string, type: string): Promise<DownloadOutcome> {
-  const url = URL.createObjectURL(new Blob([text], { type }));
+  return downloadBlob(name, new Blob([text], { type }));
+}
+
+/** Saves `blob` under the proposed `name`; as `downloadText`. */
+export function downloadBlob(name: string, blob: Blob): Promise<DownloadOutcome> {
+  const url = URL.createObjectURL(blob);
   if (!isDesktopShell()) {
     clickLink(url, name);
     // the browser has the data once the download starts; keep the link a while

@@ -3,7 +3,7 @@ import { copyText } from '../../platform/clipboard';
 import { Button, Dialog } from '../ui';
 import { renderShareCard } from './breakdownCard';
 import { buildShareCaption, drawnSlices, shareCardSize, shareFileName, type BreakdownCardInput } from './cards';
-import { saveImage } from './save';
+import { saveFailedText, saveImage, type ImageSave } from './save';
 import styles from './Share.module.css';
 
 export interface ShareBreakdownDialogProps {
@@ -48,7 +48,8 @@ export function ShareBreakdownDialog({ open, onClose, input, site }: ShareBreakd
   }, [open]);
 
   const caption = () => buildShareCaption(card, site);
-  const save = () => { if (image) saveImage(shareFileName(card.periodLabel), image.blob); };
+  const save = (): Promise<ImageSave> =>
+    image ? saveImage(shareFileName(card.periodLabel), image.blob) : Promise.resolve({ saved: false, error: null });
 
   return (
     <Dialog open={open} onClose={onClose} title="Share your breakdown" width={440}>
@@ -79,13 +80,18 @@ export function ShareBreakdownDialog({ open, onClose, input, site }: ShareBreakd
           disabled={!image}
           onClick={async () => {
             const copied = await copyText(caption());
-            save();
-            setReport(copied ? 'Image saved · caption copied' : 'Image saved');
+            const saved = await save();
+            if (saved.saved) setReport(copied ? 'Image saved · caption copied' : 'Image saved');
+            else if (saved.error !== null) setReport(saveFailedText(saved.error));
+            else setReport(copied ? 'Caption copied' : '');
           }}
         >
           Save &amp; copy text
         </Button>
-        <Button variant="secondary" disabled={!image} onClick={() => { save(); setReport('Image saved'); }}>Image only</Button>
+        <Button variant="secondary" disabled={!image} onClick={async () => {
+            const saved = await save();
+            setReport(saved.saved ? 'Image saved' : saved.error !== null ? saveFailedText(saved.error) : '');
+          }}>Image only</Button>
         <Button
           variant="secondary"
           disabled={!image}

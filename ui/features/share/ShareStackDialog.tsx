@@ -6,7 +6,7 @@ import { layoutPriceChart, NO_MARGINS } from '../bitcoin/chart';
 import { Button, Dialog } from '../ui';
 import { STACK_FILE_NAME, STACK_SHARE_TITLE } from './cards';
 import { canvasPng, productMark } from './canvasText';
-import { saveImage } from './save';
+import { saveFailedText, saveImage } from './save';
 import { drawStackCard, STACK_CHART, STACK_HEIGHT, STACK_WIDTH } from './stackCard';
 import styles from './Share.module.css';
 
@@ -42,6 +42,7 @@ export function ShareStackDialog({ open, onClose, history, buys, basis, range, s
   const [hideFiat, setHideFiat] = useState(true);
   const [drawn, setDrawn] = useState(false);
   const [shareable] = useState(canShareImages);
+  const [report, setReport] = useState('');
 
   useEffect(() => {
     if (!open || !history) return;
@@ -99,12 +100,15 @@ export function ShareStackDialog({ open, onClose, history, buys, basis, range, s
           disabled={!drawn}
           onClick={async () => {
             const blob = await png();
-            if (blob) saveImage(STACK_FILE_NAME, blob);
+            if (!blob) return;
+            const saved = await saveImage(STACK_FILE_NAME, blob);
+            setReport(saved.saved ? 'Image saved' : saved.error !== null ? saveFailedText(saved.error) : '');
           }}
         >
           Save image
         </Button>
       </div>
+      <p className={styles.report} role="status" aria-live="polite">{report}</p>
     </Dialog>
   );
 }
