@@ -139,6 +139,11 @@ export function fmtMonthYear(v: string | Date): string {
   return fmt(v, { month: 'long', year: 'numeric' });
 }
 
+/** "Dec 2026" */
+export function fmtShortMonthYear(v: string | Date): string {
+  return fmt(v, { month: 'short', year: 'numeric' });
+}
+
 /** "3:05 PM" */
 export function fmtTime(v: string | Date): string {
   return fmt(v, { hour: 'numeric', minute: '2-digit' });

@@ -19,8 +19,9 @@ export interface AppConfig {
   esploraRoots: string[];
   /** The maker's bank-link service. */
   bankLinkBase: string;
-  /** Product web address (help, privacy, terms pages). */
+  /** Product web address (help, privacy and terms pages; printed on cards). */
   productBase: string;
+  /** Where support messages go. */
   supportEmail: string;
 }
 
@@ -52,4 +53,14 @@ function readOverrides(): Partial<AppConfig> {
 /** The configuration in force: defaults with any injected overrides on top. */
 export function config(): AppConfig {
   return { ...DEFAULT_CONFIG, ...readOverrides() };
+}
+
+/** A page of the product web address, e.g. productUrl('/help'). */
+export function productUrl(path: string): string {
+  return config().productBase.replace(/\/+$/, '') + path;
+}
+
+/** The product web address as printed on cards: without scheme and trailing "/" ("vantrelbtc.app"). */
+export function productSite(): string {
+  return config().productBase.replace(/^[a-z][a-z0-9+.-]*:\/\//i, '').replace(/\/+$/, '');
 }

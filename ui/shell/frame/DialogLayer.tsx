@@ -6,6 +6,7 @@ import { useShell, type ModalKey } from '../../features/context';
 import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
 import { ExportNetworthDialog, ExportTransactionsDialog } from '../../features/export';
+import { SpreadsheetImportNotice, StatementImportNotice } from '../settings';
 
 // The wallet dialog brings the key-derivation code (elliptic-curve arithmetic);
 // it loads on first opening, or when the page is next idle, instead of with the
@@ -30,6 +31,8 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   addgoal: AddGoalDialog,
   'export-txns': ExportTransactionsDialog,
   'export-networth': ExportNetworthDialog,
+  csv: StatementImportNotice,
+  import: SpreadsheetImportNotice,
 };
 
 /** Whether opening `key` shows a window (buttons for keys without one are not shown). */

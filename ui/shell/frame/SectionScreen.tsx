@@ -7,6 +7,10 @@ import { GoalsScreen } from '../../features/goals';
 import { FinancesScreen } from '../../features/networth';
 import { SpendingScreen } from '../../features/spending';
 import { OverviewScreen } from '../overview';
+import { AccountScreen } from '../account';
+import { ProfileScreen } from '../profile';
+import { SettingsScreen } from '../settings';
+import { SupportScreen } from '../support';
 
 /** What a screen may ask of the frame: whether a section has a screen to lead to. */
 export interface ScreenProps {
@@ -19,6 +23,10 @@ const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
   bitcoin: BitcoinScreen,
   goals: GoalsScreen,
   finances: FinancesScreen,
+  settings: SettingsScreen,
+  profile: ProfileScreen,
+  account: AccountScreen,
+  support: SupportScreen,
 };
 
 function canOpen(route: SectionKey): boolean {

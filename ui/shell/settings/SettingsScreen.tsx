@@ -1,0 +1,216 @@
+// The settings section: preferences, data sources and tools, backups, the ways
+// to reach us, and erasing everything. Each group is one list of rows; a row
+// that arrives with a later window is one more entry in its group.
+import { useState } from 'react';
+import { provider, useCache } from '../../data/cache';
+import { failureText, runChange } from '../../data/change';
+import { nowMs } from '../../data/clock';
+import { useShell, type Denom, type Unit } from '../../features/context';
+import { CURRENCY_CODES, currencyOptionLabel, fmtBtcAmount, fmtFiat, unitLabel } from '../../market/currency';
+import { useBtcPriceValue } from '../../market/usePriceValue';
+import { isDesktopShell } from '../../platform/bridge';
+import { copyText } from '../../platform/clipboard';
+import { productUrl } from '../../platform/config';
+import { confirmErase, eraseAll } from '../erase';
+import { openExternal } from '../external';
+import { useFlash } from '../useFlash';
+import { BackupDialog, type BackupMode } from './BackupDialog';
+import { EndpointField } from './EndpointField';
+import { Group, NavRow, Row, Segmented, Switch } from './Rows';
+import {
+  COPIED_MS, diagnosticLines, financesValue, footerText, goalsValue, NOTIFICATION_PREFS_KEY,
+  NOTIFICATION_SWITCHES, notificationPrefs, walletRow, type NotificationKey, type WalletMode,
+} from './rules';
+import { useAppVersion } from './useAppVersion';
+import styles from './Settings.module.css';
+
+const PAGES = [
+  { id: 'help', title: 'Help & FAQ', path: '/help' },
+  { id: 'privacy', title: 'Privacy Policy', path: '/privacy' },
+  { id: 'terms', title: 'Terms of Service', path: '/terms' },
+] as const;
+
+function platformName(): string {
+  const nav = navigator as Navigator & { userAgentData?: { platform?: string } };
+  return nav.userAgentData?.platform || nav.platform || 'unknown';
+}
+
+export function SettingsScreen() {
+  const shell = useShell();
+  const { go, openModal, data: user, goalsData, accountsData } = shell;
+  const { data: doc } = useCache();
+  useBtcPriceValue();
+  const version = useAppVersion();
+
+  const [backup, setBackup] = useState<{ mode: BackupMode; open: boolean; n: number } | null>(null);
+  const [copied, showCopied] = useFlash(COPIED_MS);
+  const [erasing, setErasing] = useState(false);
+  const [eraseError, setEraseError] = useState<string | null>(null);
+  const [openError, setOpenError] = useState<{ id: string; text: string } | null>(null);
+  const [notifs, setNotifs] = useState(() => notificationPrefs(doc.settings[NOTIFICATION_PREFS_KEY]));
+
+  const mode = (user.walletSource === 'xpub' || user.walletSource === 'manual' ? user.walletSource : null) as WalletMode;
+  const wallet = walletRow(user.hasWallet ? mode ?? 'xpub' : null, user.holdingsBtc);
+
+  const openBackup = (m: BackupMode) => setBackup((b) => ({ mode: m, open: true, n: (b?.n ?? 0) + 1 }));
+
+  const openPage = (id: string, path: string) => {
+    setOpenError(null);
+    openExternal(productUrl(path)).catch((e: unknown) => setOpenError({ id, text: failureText(e) }));
+  };
+
+  const copyDiagnostics = async () => {
+    const text = diagnosticLines({
+      version,
+      platform: platformName(),
+      desktop: isDesktopShell(),
+      storage: provider.kind(),
+      counts: {
+        transactions: doc.transactions.length,
+        goals: doc.goals.length,
+        accounts: doc.accounts.length,
+        snapshots: doc.snapshots.length,
+      },
+      walletMode: doc.wallet.mode,
+      endpoint: doc.settings.btcEndpoint,
+      lastBackupAt: doc.settings.lastBackupAt,
+      nowMs: nowMs(),
+    }).join('\n');
+    // a refused clipboard leaves the row as it was
+    if (await copyText(text)) showCopied();
+  };
+
+  const erase = async () => {
+    setEraseError(null);
+    let ok: boolean;
+    try {
+      ok = await confirmErase();
+    } catch (e) {
+      setEraseError(failureText(e));
+      return;
+    }
+    if (!ok) return;
+    setErasing(true);
+    try {
+      await eraseAll();
+      window.location.assign('/onboarding');
+    } catch (e) {
+      setErasing(false);
+      setEraseError(failureText(e));
+    }
+  };
+
+  const setNotif = async (key: NotificationKey, on: boolean) => {
+    const before = notifs;
+    const next = { ...notifs, [key]: on };
+    setNotifs(next);
+    const r = await runChange(() => provider.settings.patch({ [NOTIFICATION_PREFS_KEY]: next }));
+    if (r.error !== null) setNotifs(before);
+  };
+
+  const pageRow = (p: (typeof PAGES)[number]) => (
+    <NavRow
+      key={p.id} title={p.title}
+      sub={openError?.id === p.id ? openError.text : undefined} subTone="error"
+      onClick={() => openPage(p.id, p.path)}
+    />
+  );
+
+  return (
+    <div className={styles.screen}>
+      <Group label="CREDENTIALS">
+        <NavRow title="Account Details" sub="Your name and email" onClick={() => go('account')} />
+      </Group>
+
+      <Group label="BITCOIN">
+        <NavRow title={wallet.title} sub={wallet.sub} value={wallet.value} onClick={() => openModal('wallet')} />
+        <Row title="Default Display" sub="Which unit leads throughout the app">
+          <span className={styles.sample}>{shell.unit === 'btc' ? '0.612 BTC' : fmtFiat(60123)}</span>
+          <Segmented<Unit>
+            label="Default Display" value={shell.unit} onChange={shell.setUnit}
+            options={[{ value: 'btc', label: 'Bitcoin first' }, { value: 'usd', label: `${shell.currency} first` }]}
+          />
+        </Row>
+        <Row title="Sats or BTC" sub="Applies to all Bitcoin amounts">
+          <span className={styles.sample}>{`${fmtBtcAmount(2840, shell.denom)} ${unitLabel(shell.denom)}`}</span>
+          <Segmented<Denom>
+            label="Sats or BTC" value={shell.denom} onChange={shell.setDenom}
+            options={[{ value: 'sats', label: 'sats' }, { value: 'btc', label: 'BTC' }]}
+          />
+        </Row>
+        <Row title="Blur Net Worth on Start" sub="Hide your net worth each load until you tap to reveal">
+          <Switch label="Blur Net Worth on Start" checked={shell.blurNetWorth} onChange={shell.setBlurNetWorth} />
+        </Row>
+        <Row title="Bitcoin Price Source">
+          <span className={styles.value}>CoinGecko</span>
+        </Row>
+        <Row title="Bitcoin Data Source" sub="Esplora/mempool API for wallet scans — use your own node for maximum privacy" stack>
+          <EndpointField stored={doc.settings.btcEndpoint} />
+        </Row>
+      </Group>
+
+      <Group label="SPENDING & GOALS">
+        <NavRow title="Upload a statement" sub="Add spending from a bank CSV — converted to sats" onClick={() => openModal('csv')} />
+        <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
+        <Row
+          title="Currency"
+          sub="The money your spending, balances, and goals display in — amounts stay anchored to Bitcoin underneath"
+        >
+          <select
+            className={styles.select} aria-label="Currency" value={shell.currency}
+            onChange={(e) => shell.setCurrency(e.target.value)}
+          >
+            {CURRENCY_CODES.map((c) => <option key={c} value={c}>{currencyOptionLabel(c)}</option>)}
+          </select>
+        </Row>
+      </Group>
+
+      <Group label="DATA & SPREADSHEETS">
+        <NavRow
+          title="Finances" sub="Your live, sats-aware workbook"
+          value={financesValue(accountsData.accounts.length, user.hasWallet)} onClick={() => go('finances')}
+        />
+        <NavRow title="Import from spreadsheet" sub="Bring in Google Sheets, Excel, or CSV" onClick={() => openModal('import')} />
+        <NavRow title="Back up Vantrel" sub="Encrypted .vantrel file — store it anywhere" onClick={() => openBackup('backup')} />
+        <NavRow title="Restore from backup" sub="Replace this machine's data with a backup file" onClick={() => openBackup('restore')} />
+      </Group>
+
+      <Group label="NOTIFICATIONS">
+        {NOTIFICATION_SWITCHES.map((s) => (
+          <Row key={s.key} title={s.title} sub={s.sub}>
+            <Switch label={s.title} checked={notifs[s.key]} onChange={(on) => { void setNotif(s.key, on); }} />
+          </Row>
+        ))}
+      </Group>
+
+      <Group label="ABOUT & SUPPORT">
+        <NavRow
+          title="Copy Diagnostic Info"
+          sub={copied ? 'Copied — paste it into your support message' : 'Version + counts only, never your financial data'}
+          subTone={copied ? 'ok' : undefined}
+          onClick={() => { void copyDiagnostics(); }}
+        />
+        {PAGES.map(pageRow)}
+        <NavRow title="Contact Support" onClick={() => go('support')} />
+      </Group>
+
+      <Group label="SESSION">
+        <NavRow
+          title={erasing ? 'Erasing…' : 'Erase & Start Over'}
+          sub={eraseError ?? 'Delete all Vantrel data on this computer and go back to onboarding'}
+          subTone={eraseError ? 'error' : undefined}
+          busy={erasing} chevron={false} danger onClick={() => { void erase(); }}
+        />
+      </Group>
+
+      <p className={styles.footer}>{footerText(version)}</p>
+
+      {backup && (
+        <BackupDialog
+          key={backup.n} mode={backup.mode} open={backup.open}
+          onClose={() => setBackup((b) => (b ? { ...b, open: false } : b))}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,96 @@
+import { describe, expect, it } from 'vitest';
+import {
+  diagnosticLines, financesValue, footerText, normalizeEndpoint, notificationPrefs, walletRow, type DiagnosticFacts,
+} from './rules';
+
+const NOW = Date.UTC(2026, 2, 10, 12);
+
+const full: DiagnosticFacts = {
+  version: '0.6.2',
+  platform: 'Linux x86_64',
+  desktop: true,
+  storage: 'json-file',
+  counts: { transactions: 12, goals: 2, accounts: 3, snapshots: 40 },
+  walletMode: 'xpub',
+  endpoint: 'https://node.local/api',
+  lastBackupAt: '2026-03-07T00:00:00.000Z',
+  nowMs: NOW,
+};
+
+describe('diagnostic info', () => {
+  it('gives the seven lines with every fact present', () => {
+    expect(diagnosticLines(full).join('\n')).toBe([
+      'Vantrel Desktop 0.6.2 (beta)',
+      'Platform: Linux x86_64 · desktop',
+      'Storage: json-file',
+      'Rows: 12 txns · 2 goals · 3 accounts · 40 snapshots',
+      'Wallet: xpub',
+      'Endpoint: https://node.local/api',
+      'Last backup: 4d ago',
+    ].join('\n'));
+  });
+
+  it('names what is absent', () => {
+    const lines = diagnosticLines({
+      ...full, version: null, desktop: false, storage: 'local-storage',
+      counts: { transactions: 0, goals: 0, accounts: 0, snapshots: 0 },
+      walletMode: null, endpoint: null, lastBackupAt: null,
+    });
+    expect(lines).toEqual([
+      'Vantrel Desktop unknown (beta)',
+      'Platform: Linux x86_64 · browser',
+      'Storage: local-storage',
+      'Rows: 0 txns · 0 goals · 0 accounts · 0 snapshots',
+      'Wallet: none',
+      'Endpoint: default',
+      'Last backup: never',
+    ]);
+  });
+
+  it.each([
+    ['2026-03-10T00:00:00.000Z', '1d ago'], // 12 hours rounds up
+    ['2026-03-10T06:00:01.000Z', '0d ago'],
+    ['not a time', 'never'],
+  ])('last backup %s reads %s', (at, text) => {
+    expect(diagnosticLines({ ...full, lastBackupAt: at })[6]).toBe(`Last backup: ${text}`);
+  });
+});
+
+describe('settings texts', () => {
+  it.each([
+    ['  https://x.example//  ', 'https://x.example'],
+    ['https://node.local/api', 'https://node.local/api'],
+    ['   ', null],
+    ['', null],
+    ['///', null],
+  ])('endpoint %j is stored as %j', (typed, stored) => {
+    expect(normalizeEndpoint(typed)).toBe(stored);
+  });
+
+  it.each([
+    [2, true, '3 accounts'],
+    [2, false, '2 accounts'],
+    [0, true, '1 accounts'],
+  ])('%i accounts, wallet %s → %s', (n, wallet, text) => {
+    expect(financesValue(n, wallet)).toBe(text);
+  });
+
+  it.each([
+    [null, 0, { title: 'Connected Wallet', sub: 'Not connected — tap to add', value: null }],
+    ['xpub', 0.12345, { title: 'Connected Wallet', sub: '0.1235 BTC tracked', value: 'Edit Wallet' }],
+    ['manual', 2, { title: 'Bitcoin Balance', sub: '2.0000 BTC tracked · manual', value: 'Update Balance' }],
+  ] as const)('wallet row for mode %s', (mode, balance, row) => {
+    expect(walletRow(mode, balance)).toEqual(row);
+  });
+
+  it('prints the version in the footer only when it is known', () => {
+    expect(footerText('0.6.2')).toBe('Vantrel v0.6.2 · Desktop beta · Your data never leaves this computer');
+    expect(footerText(null)).toBe('Vantrel · Desktop beta · Your data never leaves this computer');
+  });
+
+  it('reads the stored notification switches over their defaults', () => {
+    expect(notificationPrefs(undefined)).toEqual({ weekly: true, wasteful: true, milestone: false, balance: false });
+    expect(notificationPrefs({ weekly: false, milestone: true, balance: 'yes' }))
+      .toEqual({ weekly: false, wasteful: true, milestone: true, balance: false });
+  });
+});
