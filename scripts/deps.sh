@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth imagemagick
-  webkit2gtk-driver chromium argon2 fonts-dejavu-core xdotool
+  webkit2gtk-driver chromium argon2 fonts-dejavu-core fonts-noto-color-emoji xdotool
   nodejs
   # install and packaging: icons, desktop entry, metainfo, the .deb and its checks
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils

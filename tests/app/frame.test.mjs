@@ -10,7 +10,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until } from './webdriver.mjs';
+import { sampleEnvelope } from './fixtures.mjs';
+import { fillField as fill, launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -33,40 +34,6 @@ const click = (app, label) => app.exec(
   [label],
 );
 
-/** Types into the field labelled `label` the way a user's input event would. */
-const fill = (app, label, value) => app.exec(
-  `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
-   const input = document.getElementById(l.htmlFor);
-   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-   input.dispatchEvent(new Event('input', { bubbles: true }));`,
-  [label, value],
-);
-
-function documentWith() {
-  const at = '2026-11-02T09:00:00.000Z';
-  const tx = (i, category) => ({
-    id: `t${i}`, date: `2026-11-0${i}`, merchant: `Shop ${i}`, amountUsd: 10 * i, category, icon: 'cart',
-    note: null, source: 'manual', btcPriceUsd: 90000, createdAt: at, updatedAt: at,
-  });
-  const acct = (i) => ({
-    id: `a${i}`, name: `Account ${i}`, type: 'Cash', balanceUsd: 100 * i, isLiability: false, sortOrder: i,
-    createdAt: at, updatedAt: at,
-  });
-  return {
-    format: 'vantrel-store', version: 2, exportedAt: at,
-    data: {
-      transactions: [tx(1, 'necessary'), tx(2, 'wasteful'), tx(3, 'bitcoin')],
-      goals: [{ id: 'g1', name: 'Stack', unit: 'btc', type: 'custom', target: 1, saved: 0.1, monthly: 0.01, isPrimary: true, createdAt: at, updatedAt: at }],
-      accounts: [acct(1), acct(2)],
-      wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
-      snapshots: [],
-      plaidItems: [],
-      settings: { displayName: 'Restored Ada', onboardingCompleted: true, lastBackupAt: at, updatedAt: at },
-      meta: { createdAt: '2025-05-05T05:05:05.005Z' },
-    },
-  };
-}
-
 describe('start-up in the real app', () => {
   it('shows the welcome page on a fresh start and writes no state file', async () => {
     const { env, stateFile } = freshHome();
@@ -84,7 +51,7 @@ describe('start-up in the real app', () => {
     const { env, stateFile } = freshHome();
     let app = await launchApp(APP, env);
     try {
-      const saved = await app.invoke('store_save', { json: JSON.stringify(documentWith()) });
+      const saved = await app.invoke('store_save', { json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })) });
       assert.deepEqual(saved, { ok: null });
     } finally {
       await app.quit();
@@ -115,7 +82,7 @@ describe('start-up in the real app', () => {
     const passphrase = 'correct horse battery';
     let app = await launchApp(APP, env);
     try {
-      const made = await app.invoke('backup_export', { path: backup, passphrase, json: JSON.stringify(documentWith()) });
+      const made = await app.invoke('backup_export', { path: backup, passphrase, json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })) });
       assert.deepEqual(made, { ok: null });
       await until(pathIs(app, '/welcome'), 'the welcome page');
       await click(app, 'Restore backup Vantrel file');

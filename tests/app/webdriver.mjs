@@ -114,6 +114,17 @@ export async function bundlePlatform(module, name) {
 /** The page's fetch transport (ui/platform/http.ts) as a script that defines `__platformHttp`. */
 export const bundlePlatformHttp = () => bundlePlatform('http.ts', '__platformHttp');
 
+/** Types into the page's field labelled `label` the way a user's input event would. */
+export function fillField(app, label, value) {
+  return app.exec(
+    `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
+     const input = document.getElementById(l.htmlFor);
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
+     input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [label, value],
+  );
+}
+
 /**
  * Polls `check` (async; true when done) until it holds or `ms` passes, then
  * fails naming `what` and the last value or error the check gave.

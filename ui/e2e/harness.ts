@@ -24,6 +24,8 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Fixed clock (ms since epoch) for Date inside the page. */
   now?: number;
+  /** Runs on the new context before the page opens (init scripts of a test's own). */
+  setup?: (context: BrowserContext) => Promise<void>;
 }
 
 export interface Harness {
@@ -92,6 +94,7 @@ export async function startHarness(): Promise<Harness> {
           (globalThis as unknown as { Date: DateConstructor }).Date = FixedDate as unknown as DateConstructor;
         }, opts.now);
       }
+      await opts.setup?.(context);
       const page = await context.newPage();
       await page.goto(server.url + path);
       return { page, context };

@@ -1,6 +1,8 @@
 // Erase & start over: asked in the system's warning box, then the provider's
 // wipe and the onboarding page.
+import { useState } from 'react';
 import { provider } from '../data/cache';
+import { failureText } from '../data/change';
 import type { WipeResult } from '../data/provider';
 import { confirm } from '../platform/dialog';
 import { isDesktopShell } from '../platform/bridge';
@@ -25,4 +27,37 @@ export async function confirmErase(): Promise<boolean> {
  */
 export function eraseAll(): Promise<WipeResult> {
   return provider.wipe();
+}
+
+/**
+ * "Erase & Start Over" for a screen: asks, wipes and opens onboarding, or,
+ * when an unreadable data file was kept aside, hands its path to `onKeptAside`.
+ * A refusal leaves everything as it was; a failure is kept in `error`.
+ */
+export function useEraseAndStartOver(
+  onKeptAside?: (path: string) => void,
+): { erasing: boolean; error: string | null; erase: () => Promise<void> } {
+  const [erasing, setErasing] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const erase = async () => {
+    setError(null);
+    let ok: boolean;
+    try {
+      ok = await confirmErase();
+    } catch (e) {
+      setError(failureText(e));
+      return;
+    }
+    if (!ok) return;
+    setErasing(true);
+    try {
+      const { keptAside } = await eraseAll();
+      if (keptAside && onKeptAside) onKeptAside(keptAside);
+      else window.location.assign('/onboarding');
+    } catch (e) {
+      setError(failureText(e));
+      setErasing(false);
+    }
+  };
+  return { erasing, error, erase };
 }

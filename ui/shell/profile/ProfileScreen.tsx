@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { useShell } from '../../features/context';
 import { dismissAchievements } from '../achievements';
 import { Glyph } from '../frame/glyphs';
-import { Chevron } from '../settings/Rows';
+import { Group, NavRow, Row, Section } from '../settings/Rows';
 import { AchievementGrid, UnlockedCard } from './Achievements';
 import { PassportCard } from './PassportCard';
 import { memberSinceText, readPassportTheme, writePassportTheme, type PassportTheme } from './rules';
@@ -45,30 +45,19 @@ export function ProfileScreen() {
           theme={theme} onToggleTheme={toggleTheme} loading={userLoading} name={userName} initial={userInitial}
           memberSince={memberSince} achievementCount={data.achievements.count}
         />
-        <section className={styles.section} aria-labelledby="profile-account">
-          <h2 id="profile-account" className={styles.label}>ACCOUNT</h2>
-          <div className={styles.card}>
-            <div className={styles.row}>
-              <span className={styles.rowTitle}>Member since</span>
-              <span className={styles.rowValue}>{memberSince}</span>
-            </div>
-          </div>
-        </section>
-        <div className={styles.card}>
-          <button type="button" className={`${styles.row} ${styles.rowButton}`} onClick={() => go('settings')}>
-            <span className={styles.rowIcon}><Glyph name="settings" size={18} /></span>
-            <span className={styles.rowTitle}>Settings</span>
-            <Chevron />
-          </button>
-        </div>
+        <Group label="ACCOUNT">
+          <Row title="Member since" value={memberSince} />
+        </Group>
+        <Group>
+          <NavRow icon={<Glyph name="settings" size={18} />} title="Settings" onClick={() => go('settings')} />
+        </Group>
       </div>
 
       <div className={styles.right}>
         {newest && <UnlockedCard def={newest} displayName={userName} onDismiss={dismiss} />}
-        <section className={styles.section} aria-labelledby="profile-achievements">
-          <h2 id="profile-achievements" className={styles.label}>ACHIEVEMENTS</h2>
+        <Section label="ACHIEVEMENTS">
           <AchievementGrid achievements={data.achievements} loading={data.loading} balanceBtc={data.holdingsBtc} />
-        </section>
+        </Section>
       </div>
     </div>
   );

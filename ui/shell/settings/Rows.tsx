@@ -4,14 +4,21 @@ import { useId, type ReactNode } from 'react';
 import { Spinner } from '../../features/ui';
 import styles from './Settings.module.css';
 
-export function Group({ label, children }: { label: string; children: ReactNode }) {
+/** Content under a small label in capitals. */
+export function Section({ label, children }: { label: string; children: ReactNode }) {
   const id = useId();
   return (
     <section className={styles.group} aria-labelledby={id}>
       <h2 id={id} className={styles.groupLabel}>{label}</h2>
-      <div className={styles.card}>{children}</div>
+      {children}
     </section>
   );
+}
+
+/** A card of rows, under a label when it has one. */
+export function Group({ label, children }: { label?: string; children: ReactNode }) {
+  const card = <div className={styles.card}>{children}</div>;
+  return label ? <Section label={label}>{card}</Section> : card;
 }
 
 function Text({ title, sub, subTone }: { title: ReactNode; sub?: ReactNode; subTone?: 'error' | 'ok' }) {
@@ -37,6 +44,8 @@ export function Chevron({ left }: { left?: boolean }) {
 }
 
 export interface NavRowProps {
+  /** A small glyph before the title. */
+  icon?: ReactNode;
   title: ReactNode;
   sub?: ReactNode;
   subTone?: 'error' | 'ok';
@@ -49,7 +58,7 @@ export interface NavRowProps {
 }
 
 /** A row that opens something: the whole row is the button. */
-export function NavRow({ title, sub, subTone, value, onClick, busy, chevron = true, danger }: NavRowProps) {
+export function NavRow({ icon, title, sub, subTone, value, onClick, busy, chevron = true, danger }: NavRowProps) {
   return (
     <button
       type="button"
@@ -58,6 +67,7 @@ export function NavRow({ title, sub, subTone, value, onClick, busy, chevron = tr
       aria-busy={busy || undefined}
       aria-disabled={busy || undefined}
     >
+      {icon && <span className={styles.icon} aria-hidden="true">{icon}</span>}
       <Text title={title} sub={sub} subTone={subTone} />
       {value && <span className={styles.value}>{value}</span>}
       {busy ? <Spinner size={16} /> : chevron && <Chevron />}
@@ -65,11 +75,18 @@ export function NavRow({ title, sub, subTone, value, onClick, busy, chevron = tr
   );
 }
 
-/** A row whose right side is a control of its own (switch, field, list). */
-export function Row({ title, sub, children, stack }: { title: ReactNode; sub?: ReactNode; children?: ReactNode; stack?: boolean }) {
+/**
+ * A row whose right side is a control of its own. `wide` controls (two-way
+ * switches, lists) move under the text on narrow screens; `stack` puts the
+ * control under the text always.
+ */
+export function Row({ title, sub, value, children, stack, wide }: {
+  title: ReactNode; sub?: ReactNode; value?: ReactNode; children?: ReactNode; stack?: boolean; wide?: boolean;
+}) {
   return (
-    <div className={`${styles.row} ${stack ? styles.stack : ''}`}>
+    <div className={`${styles.row} ${stack ? styles.stack : ''} ${wide ? styles.wide : ''}`}>
       <Text title={title} sub={sub} />
+      {value && <span className={styles.value}>{value}</span>}
       {children && <div className={styles.control}>{children}</div>}
     </div>
   );

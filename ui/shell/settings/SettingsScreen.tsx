@@ -11,7 +11,7 @@ import { useBtcPriceValue } from '../../market/usePriceValue';
 import { isDesktopShell } from '../../platform/bridge';
 import { copyText } from '../../platform/clipboard';
 import { productUrl } from '../../platform/config';
-import { confirmErase, eraseAll } from '../erase';
+import { useEraseAndStartOver } from '../erase';
 import { openExternal } from '../external';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
@@ -44,8 +44,7 @@ export function SettingsScreen() {
 
   const [backup, setBackup] = useState<{ mode: BackupMode; open: boolean; n: number } | null>(null);
   const [copied, showCopied] = useFlash(COPIED_MS);
-  const [erasing, setErasing] = useState(false);
-  const [eraseError, setEraseError] = useState<string | null>(null);
+  const { erasing, error: eraseError, erase } = useEraseAndStartOver();
   const [openError, setOpenError] = useState<{ id: string; text: string } | null>(null);
   const [notifs, setNotifs] = useState(() => notificationPrefs(doc.settings[NOTIFICATION_PREFS_KEY]));
 
@@ -80,26 +79,6 @@ export function SettingsScreen() {
     if (await copyText(text)) showCopied();
   };
 
-  const erase = async () => {
-    setEraseError(null);
-    let ok: boolean;
-    try {
-      ok = await confirmErase();
-    } catch (e) {
-      setEraseError(failureText(e));
-      return;
-    }
-    if (!ok) return;
-    setErasing(true);
-    try {
-      await eraseAll();
-      window.location.assign('/onboarding');
-    } catch (e) {
-      setErasing(false);
-      setEraseError(failureText(e));
-    }
-  };
-
   const setNotif = async (key: NotificationKey, on: boolean) => {
     const before = notifs;
     const next = { ...notifs, [key]: on };
@@ -124,14 +103,14 @@ export function SettingsScreen() {
 
       <Group label="BITCOIN">
         <NavRow title={wallet.title} sub={wallet.sub} value={wallet.value} onClick={() => openModal('wallet')} />
-        <Row title="Default Display" sub="Which unit leads throughout the app">
+        <Row title="Default Display" sub="Which unit leads throughout the app" wide>
           <span className={styles.sample}>{shell.unit === 'btc' ? '0.612 BTC' : fmtFiat(60123)}</span>
           <Segmented<Unit>
             label="Default Display" value={shell.unit} onChange={shell.setUnit}
             options={[{ value: 'btc', label: 'Bitcoin first' }, { value: 'usd', label: `${shell.currency} first` }]}
           />
         </Row>
-        <Row title="Sats or BTC" sub="Applies to all Bitcoin amounts">
+        <Row title="Sats or BTC" sub="Applies to all Bitcoin amounts" wide>
           <span className={styles.sample}>{`${fmtBtcAmount(2840, shell.denom)} ${unitLabel(shell.denom)}`}</span>
           <Segmented<Denom>
             label="Sats or BTC" value={shell.denom} onChange={shell.setDenom}
@@ -141,9 +120,7 @@ export function SettingsScreen() {
         <Row title="Blur Net Worth on Start" sub="Hide your net worth each load until you tap to reveal">
           <Switch label="Blur Net Worth on Start" checked={shell.blurNetWorth} onChange={shell.setBlurNetWorth} />
         </Row>
-        <Row title="Bitcoin Price Source">
-          <span className={styles.value}>CoinGecko</span>
-        </Row>
+        <Row title="Bitcoin Price Source" value="CoinGecko" />
         <Row title="Bitcoin Data Source" sub="Esplora/mempool API for wallet scans — use your own node for maximum privacy" stack>
           <EndpointField stored={doc.settings.btcEndpoint} />
         </Row>
@@ -153,6 +130,7 @@ export function SettingsScreen() {
         <NavRow title="Upload a statement" sub="Add spending from a bank CSV — converted to sats" onClick={() => openModal('csv')} />
         <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
         <Row
+          wide
           title="Currency"
           sub="The money your spending, balances, and goals display in — amounts stay anchored to Bitcoin underneath"
         >

@@ -3,8 +3,7 @@
 // that cannot be opened is kept aside, never deleted, and the screen says where.
 import { useState } from 'react';
 import { Button, Notice } from '../../features/ui';
-import { confirmErase, eraseAll } from '../erase';
-import { failureText } from '../../data/change';
+import { useEraseAndStartOver } from '../erase';
 import { RestoreBox } from './RestoreBox';
 import styles from './StartupFailure.module.css';
 
@@ -17,8 +16,6 @@ interface KeptAside {
 
 export function StartupFailure({ message }: { message: string }) {
   const [restoring, setRestoring] = useState(false);
-  const [erasing, setErasing] = useState(false);
-  const [eraseError, setEraseError] = useState<string | null>(null);
   const [kept, setKept] = useState<KeptAside | null>(null);
 
   const goOn = (path: string | null, next: string, done: string) => {
@@ -26,25 +23,9 @@ export function StartupFailure({ message }: { message: string }) {
     else window.location.assign(next);
   };
 
-  const erase = async () => {
-    setEraseError(null);
-    let ok = false;
-    try {
-      ok = await confirmErase();
-    } catch (e) {
-      setEraseError(failureText(e));
-      return;
-    }
-    if (!ok) return;
-    setErasing(true);
-    try {
-      const { keptAside } = await eraseAll();
-      goOn(keptAside, '/onboarding', 'Everything on this computer was erased.');
-    } catch (e) {
-      setEraseError(failureText(e));
-      setErasing(false);
-    }
-  };
+  const { erasing, error: eraseError, erase } = useEraseAndStartOver(
+    (path) => goOn(path, '/onboarding', 'Everything on this computer was erased.'),
+  );
 
   if (kept) {
     return (

@@ -1,8 +1,8 @@
 // Contact support: a message form handed to the mail program, the ways to
 // reach us directly, and what to expect.
-import { useId, useState, type FormEvent } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../../data/change';
-import { Notice } from '../../features/ui';
+import { Notice, TextField } from '../../features/ui';
 import { copyText } from '../../platform/clipboard';
 import { config, productUrl } from '../../platform/config';
 import { openExternal } from '../external';
@@ -11,6 +11,19 @@ import { COPIED_MS } from '../settings/rules';
 import { notifySupportTicket, openSupportMail } from './deliver';
 import { canSend, IMPACT_QUESTION, messagePlaceholder, SUPPORT_TYPES, type SupportType } from './ticket';
 import styles from './Support.module.css';
+
+/**
+ * The bitcoin sign drawn as artwork: many systems have no font with U+20BF.
+ * Screen readers get the character itself.
+ */
+function BitcoinSign({ size }: { size: string | number }) {
+  return (
+    <svg width={size} height={size} viewBox="0 0 24 24" role="img" aria-label="₿" className={styles.sign}
+      fill="none" stroke="currentColor" strokeWidth="2.2" strokeLinecap="round" strokeLinejoin="round">
+      <path d="M8 5.5v13M8 5.5h5.2a3.2 3.2 0 0 1 0 6.4H8h6a3.3 3.3 0 0 1 0 6.6H8M10 3v2.5M13 3v2.5M10 18.5V21M13 18.5V21" />
+    </svg>
+  );
+}
 
 const EXPECT = [
   { title: 'Reply within 1 day', text: 'Real humans, no ticket-bot runaround.' },
@@ -31,6 +44,11 @@ export function SupportScreen() {
   const [copied, showCopied] = useFlash(COPIED_MS);
   const [helpError, setHelpError] = useState<string | null>(null);
   const ids = useId();
+  const readyHeading = useRef<HTMLHeadingElement>(null);
+
+  // The confirmation replaces the form: focus its heading, so keyboard and
+  // screen-reader users land on what happened.
+  useEffect(() => { if (ready) readyHeading.current?.focus(); }, [ready]);
 
   const send = async (e: FormEvent) => {
     e.preventDefault();
@@ -73,7 +91,7 @@ export function SupportScreen() {
   return (
     <div className={styles.screen}>
       <section className={styles.banner} aria-labelledby={`${ids}-headline`}>
-        <span className={styles.tile} aria-hidden="true">₿</span>
+        <span className={styles.tile} aria-hidden="true"><BitcoinSign size={30} /></span>
         <div className={styles.bannerText}>
           <span className={styles.kicker}>SUPPORT · VANTREL</span>
           <h2 id={`${ids}-headline`} className={styles.headline}>
@@ -94,10 +112,11 @@ export function SupportScreen() {
                 <svg width="26" height="26" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2.2"
                   strokeLinecap="round" strokeLinejoin="round"><path d="M5 12.5 10 17.5 19 7" /></svg>
               </span>
-              <h3 className={styles.readyTitle}>Your message is ready in your mail app</h3>
+              <h3 ref={readyHeading} tabIndex={-1} className={styles.readyTitle}>Your message is ready in your mail app</h3>
               <p className={styles.readyText}>
                 {'We opened it addressed to '}<strong>{address}</strong>
-                {'. Press Send there and it reaches a real person — usually with a reply within a day. Keep stacking. ₿'}
+                {'. Press Send there and it reaches a real person — usually with a reply within a day. Keep stacking. '}
+                <BitcoinSign size="1em" />
               </p>
               <div className={styles.readyActions}>
                 <button type="button" className={styles.primary} onClick={sendAnother}>Send another</button>
@@ -122,32 +141,22 @@ export function SupportScreen() {
                 </div>
               </fieldset>
 
-              <label className={styles.field}>
-                <span className={styles.fieldLabel}>Subject</span>
-                <input
-                  className={styles.input} value={subject} onChange={(e) => setSubject(e.target.value)}
-                  placeholder="A one-line summary"
-                />
-              </label>
+              <TextField label="Subject" value={subject} onChange={setSubject} placeholder="A one-line summary" />
 
               <div className={styles.field}>
                 <label htmlFor={`${ids}-message`} className={styles.fieldLabel}>Tell us more</label>
-                <span id={`${ids}-message-hint`} className={styles.hint}>The more detail, the faster we can help</span>
                 <textarea
                   id={`${ids}-message`} aria-describedby={`${ids}-message-hint`} rows={5}
-                  className={`${styles.input} ${styles.area}`} value={message}
+                  className={styles.area} value={message}
                   onChange={(e) => setMessage(e.target.value)} placeholder={messagePlaceholder(type)}
                 />
+                <span id={`${ids}-message-hint`} className={styles.hint}>The more detail, the faster we can help</span>
               </div>
 
-              <div className={styles.field}>
-                <label htmlFor={`${ids}-goal`} className={styles.fieldLabel}>{IMPACT_QUESTION}</label>
-                <span id={`${ids}-goal-hint`} className={styles.hint}>Optional</span>
-                <input
-                  id={`${ids}-goal`} aria-describedby={`${ids}-goal-hint`} className={styles.input} value={goal}
-                  onChange={(e) => setGoal(e.target.value)} placeholder="e.g. blocking my monthly DCA, or stacking toward 0.1 BTC"
-                />
-              </div>
+              <TextField
+                label={IMPACT_QUESTION} hint="Optional" value={goal} onChange={setGoal}
+                placeholder="e.g. blocking my monthly DCA, or stacking toward 0.1 BTC"
+              />
 
               {sendError && (
                 <Notice>
