@@ -1,6 +1,7 @@
-// The settings screen in the real app: a backup written through the native save
-// dialog and restored through the open dialog, and "Erase & Start Over" through
-// the system's warning box, which removes the state file and its key.
+// The settings screen in the real app: the diagnostic info on the clipboard, a
+// backup written through the native save dialog and restored through the open
+// dialog, and "Erase & Start Over" through the system's warning box, which
+// removes the state file and its key.
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -90,6 +91,12 @@ describe('settings in the real app', () => {
     const passphrase = 'correct horse battery';
     const app = await openSettings(env, 'Ada');
     try {
+      // The diagnostic info reaches the system clipboard with the host's version.
+      await click(app, 'Copy Diagnostic Info');
+      await until(bodyHas(app, 'Copied — paste it into your support message'), 'the copied note');
+      const copied = await app.execAsync('const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done(String(e)));');
+      assert.match(copied, /^Vantrel Desktop 0\.6\.2 \(beta\)\nPlatform: .+ · desktop\nStorage: json-file\nRows: 3 txns · 1 goals · 2 accounts · 0 snapshots\n/);
+
       await click(app, 'Back up Vantrel');
       await until(bodyHas(app, 'Choose where to save'), 'the backup dialog');
       await fill(app, 'Passphrase (min 8 characters)', passphrase);

@@ -226,9 +226,14 @@ describe('screens at three widths', () => {
     await page.screenshot({ path: `${SHOTS}account-${width}.png`, fullPage: true });
   });
 
-  it('shows the two import notices', async () => {
+  it('shows the two import notices, opened by keyboard too', async () => {
     const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config() });
-    await row(page, 'Upload a statement').click();
+    // Tab walks the rows; Enter opens the focused one
+    await row(page, 'Goals').focus();
+    await page.keyboard.press('Shift+Tab');
+    expect(await row(page, 'Upload a statement').evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.screenshot({ path: `${SHOTS}settings-focus.png` });
+    await page.keyboard.press('Enter');
     const csv = page.getByRole('dialog', { name: 'Bank statement import — coming soon' });
     await csv.getByText('Read-only. Vantrel can never move your funds.').waitFor();
     await page.waitForTimeout(400); // the fade-in

@@ -47,9 +47,8 @@ const SOURCES = [
 /** Dialog key "import". */
 export function SpreadsheetImportNotice({ open, onClose }: NoticeWindowProps) {
   return (
-    <Dialog open={open} onClose={onClose} ariaLabel={SPREADSHEET_TITLE} width={480}>
-      <h2 className={styles.title}>{SPREADSHEET_TITLE}</h2>
-      <p className={styles.text}>
+    <Dialog open={open} onClose={onClose} title={SPREADSHEET_TITLE} width={480}>
+      <p className={styles.firstText}>
         Already keep your money in a spreadsheet? Bring it straight into Vantrel. The following import options are on the roadmap:
       </p>
       <ul className={styles.sources}>
