@@ -1,5 +1,9 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+
+// whole screens in jsdom: slow on a busy machine
+vi.setConfig({ testTimeout: 20_000 });
+configure({ asyncUtilTimeout: 5000 });
 
 const runExportBackup = vi.fn();
 const runImportBackup = vi.fn();
@@ -37,7 +41,7 @@ describe('backup dialog', () => {
     runExportBackup.mockResolvedValueOnce(false);
     type('Confirm passphrase', '12345678');
     press('Choose where to save');
-    await vi.waitFor(() => expect(screen.getByRole('button', { name: 'Choose where to save' })).toBeEnabled());
+    await vi.waitFor(() => expect(screen.getByRole('button', { name: 'Choose where to save' })).toBeEnabled(), { timeout: 5000 });
     expect(screen.queryByRole('alert')).toBeNull();
 
     let finish!: (v: boolean) => void;

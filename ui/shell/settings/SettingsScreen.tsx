@@ -21,7 +21,7 @@ import {
   COPIED_MS, diagnosticLines, financesValue, footerText, goalsValue, NOTIFICATION_PREFS_KEY,
   NOTIFICATION_SWITCHES, notificationPrefs, walletRow, type NotificationKey, type WalletMode,
 } from './rules';
-import { useAppVersion } from './useAppVersion';
+import { appVersion, useAppVersion } from './useAppVersion';
 import styles from './Settings.module.css';
 
 const PAGES = [
@@ -60,7 +60,8 @@ export function SettingsScreen() {
 
   const copyDiagnostics = async () => {
     const text = diagnosticLines({
-      version,
+      // a click before the host has answered still reports the version
+      version: version ?? await appVersion(),
       platform: platformName(),
       desktop: isDesktopShell(),
       storage: provider.kind(),
