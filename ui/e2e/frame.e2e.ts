@@ -172,9 +172,13 @@ describe('frame', () => {
     await dialog.waitFor();
     await page.waitForTimeout(350);
     await page.screenshot({ path: `${SHOTS}dialog-1280.png` });
-    await dialog.getByRole('button', { name: 'Close' }).click();
-    // still mounted while it fades out, then gone
-    expect(await dialog.count()).toBe(1);
+    // still mounted while it fades out (checked in the page, a frame after the
+    // click, so a slow test process cannot miss the 300 ms), then gone
+    const mountedAfterClose = await dialog.evaluate((el) => new Promise<boolean>((resolve) => {
+      (el.querySelector('button[aria-label="Close"]') as HTMLButtonElement).click();
+      requestAnimationFrame(() => resolve(el.isConnected));
+    }));
+    expect(mountedAfterClose).toBe(true);
     await dialog.waitFor({ state: 'detached' });
 
     await add.click();
@@ -194,7 +198,9 @@ describe('frame', () => {
       });
       // The page and the fake providers are on different ports: let the browser read the answers.
       await context.route(`${prices.url}/**`, async (route) => {
-        const res = await route.fetch();
+        // the page keeps refreshing after the test: once the fakes are gone, refuse
+        const res = await route.fetch().catch(() => null);
+        if (!res) return route.abort('connectionrefused');
         await route.fulfill({ response: res, headers: { ...res.headers(), 'access-control-allow-origin': '*' } });
       });
       await page.reload();
