@@ -61,8 +61,6 @@ describe('settings', () => {
     await page.getByRole('heading', { level: 1, name: 'Settings' }).waitFor();
     await page.getByText('2,840,000 sats').waitFor();
     expect(await row(page, 'Bitcoin Balance').textContent()).toContain('0.5000 BTC tracked · manual');
-    expect(await row(page, 'Finances').textContent()).toContain('3 accounts');
-    expect(await row(page, 'Goals').textContent()).toContain('1 active');
     await page.getByText('0.612 BTC').waitFor();
 
     await page.getByRole('combobox', { name: 'Currency' }).selectOption('EUR');
@@ -229,8 +227,8 @@ describe('screens at three widths', () => {
   it('shows the two import notices, opened by keyboard too', async () => {
     const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config() });
     // Tab walks the rows; Enter opens the focused one
-    await row(page, 'Goals').focus();
-    await page.keyboard.press('Shift+Tab');
+    await page.getByRole('button', { name: 'Save', exact: true }).focus();
+    await page.keyboard.press('Tab');
     expect(await row(page, 'Upload a statement').evaluate((el) => el === document.activeElement)).toBe(true);
     await page.screenshot({ path: `${SHOTS}settings-focus.png` });
     await page.keyboard.press('Enter');

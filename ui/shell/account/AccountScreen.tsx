@@ -1,8 +1,8 @@
 // Account details: the display name (the e-mail is not used here), and
 // deleting all data after typing "DELETE".
 import { useEffect, useState, type FormEvent } from 'react';
-import { provider } from '../../data/cache';
-import { errorText, runChange } from '../../data/change';
+import { confirmedChange, provider } from '../../data/cache';
+import { errorText } from '../../data/change';
 import { useShell } from '../../features/context';
 import { Button, TextField } from '../../features/ui';
 import { eraseAll } from '../erase';
@@ -12,7 +12,7 @@ import {
 } from './rules';
 import styles from './Account.module.css';
 
-const storeName = (displayName: string) => runChange(() => provider.settings.patch({ displayName }));
+const storeName = (displayName: string) => confirmedChange(() => provider.settings.patch({ displayName }));
 
 export function AccountScreen() {
   const { data, userLoading, go } = useShell();

@@ -2,7 +2,8 @@
 import type { ReactNode, Ref } from 'react';
 import type { AchievementDef, AchievementsResult } from '../../features/context';
 import { productSite } from '../../platform/config';
-import { unlockedText, wholeCoinerPct } from './rules';
+import { wholeCoinerPct } from '../achievements';
+import { unlockedText } from './rules';
 import styles from './Profile.module.css';
 
 export interface UnlockedCardProps {
@@ -72,7 +73,7 @@ export function AchievementGrid({ achievements, loading, balanceBtc }: {
                   className={styles.bar} role="progressbar" aria-label={`${def.title} progress`}
                   aria-valuemin={0} aria-valuemax={100} aria-valuenow={pct}
                 >
-                  <span style={{ width: `${pct}%` }} />
+                  <span style={{ width: `${Math.max(0, pct)}%` }} />
                 </span>
                 <span className={styles.pct}>{`${pct}%`}</span>
               </span>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { memberSinceText, readPassportTheme, unlockedText, wholeCoinerPct, writePassportTheme } from './rules';
+import { memberSinceText, readPassportTheme, unlockedText, writePassportTheme } from './rules';
 
 describe('profile texts', () => {
   it.each([
@@ -16,12 +16,6 @@ describe('profile texts', () => {
     ['', 'Unlocked'],
   ])('unlocked at %j → %s', (at, text) => {
     expect(unlockedText(at)).toBe(text);
-  });
-
-  it.each([
-    [0.5, 50], [0.004, 0], [0.125, 13], [1.2, 100], [-1, 0],
-  ])('whole-coiner progress of %f BTC is %i%%', (btc, pct) => {
-    expect(wholeCoinerPct(btc)).toBe(pct);
   });
 
   it('keeps the passport theme, light unless dark was chosen', () => {

@@ -15,12 +15,6 @@ export function unlockedText(unlockedAt: string | null | undefined): string {
   return day ? `Unlocked ${day}` : 'Unlocked';
 }
 
-/** The whole-coiner progress: the balance as a percentage of 1 BTC, whole, at most 100. */
-export function wholeCoinerPct(balanceBtc: number): number {
-  const pct = Math.round((Number(balanceBtc) || 0) * 100);
-  return Math.max(0, Math.min(100, pct));
-}
-
 export function readPassportTheme(storage: Storage | undefined): PassportTheme {
   try {
     return storage?.getItem(PASSPORT_THEME_KEY) === 'dark' ? 'dark' : 'light';

@@ -1,8 +1,7 @@
 // "Bitcoin Data Source": the user's own block-explorer address, stored and
 // applied to wallet scans at once.
 import { useState, type FormEvent } from 'react';
-import { provider } from '../../data/cache';
-import { runChange } from '../../data/change';
+import { confirmedChange, provider } from '../../data/cache';
 import { config } from '../../platform/config';
 import { setMempoolEndpoint } from '../../wallet/esplora';
 import { useFlash } from '../useFlash';
@@ -21,7 +20,7 @@ export function EndpointField({ stored }: { stored: string | null }) {
     const value = normalizeEndpoint(text);
     setBusy(true);
     setError(null);
-    const r = await runChange(() => provider.settings.patch({ btcEndpoint: value }));
+    const r = await confirmedChange(() => provider.settings.patch({ btcEndpoint: value }));
     setBusy(false);
     if (r.error !== null) {
       setError(r.error || 'Something went wrong.');

@@ -1,9 +1,10 @@
 // The settings section: preferences, data sources and tools, backups, the ways
 // to reach us, and erasing everything. Each group is one list of rows; a row
-// that arrives with a later window is one more entry in its group.
+// that arrives with a later window is one more entry in its group, and a row
+// leading to a section shows once that section has a screen.
 import { useState } from 'react';
-import { provider, useCache } from '../../data/cache';
-import { failureText, runChange } from '../../data/change';
+import { confirmedChange, provider, useCache } from '../../data/cache';
+import { failureText } from '../../data/change';
 import { nowMs } from '../../data/clock';
 import { useShell, type Denom, type Unit } from '../../features/context';
 import { CURRENCY_CODES, currencyOptionLabel, fmtBtcAmount, fmtFiat, unitLabel } from '../../market/currency';
@@ -13,6 +14,7 @@ import { copyText } from '../../platform/clipboard';
 import { productUrl } from '../../platform/config';
 import { useEraseAndStartOver } from '../erase';
 import { openExternal } from '../external';
+import type { ScreenProps } from '../frame/SectionScreen';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
 import { EndpointField } from './EndpointField';
@@ -35,7 +37,7 @@ function platformName(): string {
   return nav.userAgentData?.platform || nav.platform || 'unknown';
 }
 
-export function SettingsScreen() {
+export function SettingsScreen({ canOpen }: ScreenProps) {
   const shell = useShell();
   const { go, openModal, data: user, goalsData, accountsData } = shell;
   const { data: doc } = useCache();
@@ -84,7 +86,7 @@ export function SettingsScreen() {
     const before = notifs;
     const next = { ...notifs, [key]: on };
     setNotifs(next);
-    const r = await runChange(() => provider.settings.patch({ [NOTIFICATION_PREFS_KEY]: next }));
+    const r = await confirmedChange(() => provider.settings.patch({ [NOTIFICATION_PREFS_KEY]: next }));
     if (r.error !== null) setNotifs(before);
   };
 
@@ -129,7 +131,9 @@ export function SettingsScreen() {
 
       <Group label="SPENDING & GOALS">
         <NavRow title="Upload a statement" sub="Add spending from a bank CSV — converted to sats" onClick={() => openModal('csv')} />
-        <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
+        {canOpen('goals') && (
+          <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
+        )}
         <Row
           wide
           title="Currency"
@@ -145,10 +149,12 @@ export function SettingsScreen() {
       </Group>
 
       <Group label="DATA & SPREADSHEETS">
-        <NavRow
-          title="Finances" sub="Your live, sats-aware workbook"
-          value={financesValue(accountsData.accounts.length, user.hasWallet)} onClick={() => go('finances')}
-        />
+        {canOpen('finances') && (
+          <NavRow
+            title="Finances" sub="Your live, sats-aware workbook"
+            value={financesValue(accountsData.accounts.length, user.hasWallet)} onClick={() => go('finances')}
+          />
+        )}
         <NavRow title="Import from spreadsheet" sub="Bring in Google Sheets, Excel, or CSV" onClick={() => openModal('import')} />
         <NavRow title="Back up Vantrel" sub="Encrypted .vantrel file — store it anywhere" onClick={() => openBackup('backup')} />
         <NavRow title="Restore from backup" sub="Replace this machine's data with a backup file" onClick={() => openBackup('restore')} />
