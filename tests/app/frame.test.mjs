@@ -1,5 +1,5 @@
 // End-to-end tests of the start-up pages in the real app: a fresh start, a
-// state file the stored key cannot open, and a restore from a backup through
+// state file the stored key cannot open (kept aside on erase), and a restore from a backup through
 // the welcome page with the native file dialog answered by typing into it.
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
@@ -74,6 +74,24 @@ describe('start-up in the real app', () => {
       await app.quit();
     }
     assert.equal(sha(stateFile), before);
+
+    // Erasing from there keeps the file aside, untouched, and says where.
+    app = await launchApp(APP, env);
+    try {
+      await until(bodyHas(app, "Vantrel couldn't open your data"), 'the failure screen again');
+      await click(app, 'Erase & Start Over');
+      execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Erase everything', 'windowfocus', '--sync']);
+      await sleep(300);
+      execFileSync('xdotool', ['key', 'Return']);
+      await until(bodyHas(app, 'Everything on this computer was erased.'), 'the kept-aside note', 30000);
+      const kept = await app.exec('return document.querySelector(\'[data-testid="kept-aside-path"]\').textContent');
+      assert.match(kept, /vantrel-store\.enc\.unreadable-\d{8}-\d{6}$/);
+      assert.equal(sha(kept), before);
+      await click(app, 'Continue');
+      await until(pathIs(app, '/onboarding'), 'the onboarding page', 30000);
+    } finally {
+      await app.quit();
+    }
   });
 
   it('restores a backup through the welcome page and lands on the overview with the restored data', async () => {

@@ -14,6 +14,7 @@ export const HOST_KEYS = {
   openPath: 'standin.openPath',
   openerFails: 'standin.openerFails',
   messageAnswer: 'standin.messageAnswer',
+  wipeKeptAside: 'standin.wipeKeptAside',
 } as const;
 
 export interface HostOptions {
@@ -35,7 +36,8 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
   const handlers: Record<string, (a: Record<string, unknown>) => unknown> = {
     store_load: () => ok(ls.getItem(keys.state)),
     store_save: (a) => { ls.setItem(keys.state, String(a.json)); return ok(null); },
-    store_wipe: () => { ls.removeItem(keys.state); return ok(null); },
+    // the answer names where an unreadable state file was kept, if one was
+    store_wipe: () => { ls.removeItem(keys.state); return ok(ls.getItem(keys.wipeKeptAside)); },
     'dialog:save': () => ok(ls.getItem(keys.savePath)),
     'dialog:open': () => ok(ls.getItem(keys.openPath)),
     'dialog:message': () => ok(Number(ls.getItem(keys.messageAnswer) ?? '1')),
@@ -76,7 +78,9 @@ export async function useHostStandIn(context: BrowserContext, opts: HostOptions 
 }
 
 /** Sets what the stand-in's next dialogs and opener calls answer. */
-export async function hostAnswers(page: Page, answers: { savePath?: string | null; openPath?: string | null; openerFails?: string | null }) {
+export async function hostAnswers(page: Page, answers: {
+  savePath?: string | null; openPath?: string | null; openerFails?: string | null; wipeKeptAside?: string | null;
+}) {
   await page.evaluate(([keys, a]) => {
     const set = (k: string, v: string | null | undefined) => {
       if (v === undefined) return;
@@ -86,6 +90,7 @@ export async function hostAnswers(page: Page, answers: { savePath?: string | nul
     set(keys.savePath, a.savePath);
     set(keys.openPath, a.openPath);
     set(keys.openerFails, a.openerFails);
+    set(keys.wipeKeptAside, a.wipeKeptAside);
   }, [HOST_KEYS, answers] as const);
 }
 

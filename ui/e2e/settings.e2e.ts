@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
-import { hostAnswers, hostDocument, openedUrls, useHostStandIn } from './host';
+import { HOST_KEYS, hostAnswers, hostDocument, openedUrls, useHostStandIn } from './host';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 2, 5, 10).getTime();
@@ -209,6 +209,28 @@ describe('account details', () => {
     await page.waitForURL('**/onboarding');
     const stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null'), STORE_KEY);
     expect(stored.data).toMatchObject({ transactions: [], goals: [], accounts: [], settings: { displayName: '' } });
+  });
+
+  it('says where a data file that could not be opened was kept, after erasing from settings or account details', async () => {
+    const kept = '/home/ada/.local/share/app.vantrelbtc.desktop/vantrel-store.enc.unreadable-20260305-100000';
+    const { page } = await h.open('/settings', {
+      config: config(), setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
+    });
+    await hostAnswers(page, { wipeKeptAside: kept });
+    await row(page, 'Erase & Start Over').click();
+    await expect.poll(() => page.getByTestId('kept-aside-path').textContent()).toBe(kept);
+    await page.getByRole('heading', { name: 'Everything on this computer was erased.' }).waitFor();
+    await page.screenshot({ path: `${SHOTS}settings-kept-aside.png` });
+    await page.getByRole('button', { name: 'Continue' }).click();
+    await page.waitForURL('**/onboarding');
+
+    await page.evaluate(([k, text]) => localStorage.setItem(k, text), [HOST_KEYS.state, envelope(doc())] as const);
+    await page.goto(`${h.baseUrl}/account`);
+    await page.getByRole('button', { name: 'Delete my account' }).click();
+    await page.getByPlaceholder('DELETE').fill('DELETE');
+    await page.getByRole('button', { name: 'Permanently delete' }).click();
+    await expect.poll(() => page.getByTestId('kept-aside-path').textContent()).toBe(kept);
+    expect(new URL(page.url()).pathname).toBe('/account');
   });
 });
 

@@ -35,7 +35,7 @@ export function eraseAll(): Promise<WipeResult> {
  * A refusal leaves everything as it was; a failure is kept in `error`.
  */
 export function useEraseAndStartOver(
-  onKeptAside?: (path: string) => void,
+  onKeptAside: (path: string) => void,
 ): { erasing: boolean; error: string | null; erase: () => Promise<void> } {
   const [erasing, setErasing] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -52,7 +52,7 @@ export function useEraseAndStartOver(
     setErasing(true);
     try {
       const { keptAside } = await eraseAll();
-      if (keptAside && onKeptAside) onKeptAside(keptAside);
+      if (keptAside) onKeptAside(keptAside);
       else window.location.assign('/onboarding');
     } catch (e) {
       setError(failureText(e));

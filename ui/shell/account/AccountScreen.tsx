@@ -6,6 +6,7 @@ import { errorText } from '../../data/change';
 import { useShell } from '../../features/context';
 import { Button, TextField } from '../../features/ui';
 import { eraseAll } from '../erase';
+import { ERASED_TEXT, KeptAside } from '../start/KeptAside';
 import { Chevron } from '../settings/Rows';
 import {
   DELETE_WORD, deleteConfirmed, ERASE_FAILED, hasChanges, saveAccount, type AccountFields, type SaveOutcome,
@@ -21,6 +22,7 @@ export function AccountScreen() {
   const [email, setEmail] = useState('');
   const [saving, setSaving] = useState(false);
   const [outcome, setOutcome] = useState<SaveOutcome | null>(null);
+  const [kept, setKept] = useState<string | null>(null);
 
   // Opened before the first load finished: start from the stored name once it is known.
   useEffect(() => {
@@ -46,6 +48,14 @@ export function AccountScreen() {
     setOutcome(result);
     setSaving(false);
   };
+
+  if (kept) {
+    return (
+      <div className={styles.screen}>
+        <KeptAside path={kept} done={ERASED_TEXT} next="/onboarding" heading="h2" />
+      </div>
+    );
+  }
 
   return (
     <div className={styles.screen}>
@@ -81,12 +91,13 @@ export function AccountScreen() {
         </form>
       )}
 
-      <DeleteBox />
+      <DeleteBox onKeptAside={setKept} />
     </div>
   );
 }
 
-function DeleteBox() {
+/** The typed confirmation and the wipe; an unreadable data file kept aside goes to `onKeptAside`. */
+function DeleteBox({ onKeptAside }: { onKeptAside: (path: string) => void }) {
   const [confirming, setConfirming] = useState(false);
   const [typed, setTyped] = useState('');
   const [busy, setBusy] = useState(false);
@@ -104,8 +115,9 @@ function DeleteBox() {
     setBusy(true);
     setError(null);
     try {
-      await eraseAll();
-      window.location.assign('/onboarding');
+      const { keptAside } = await eraseAll();
+      if (keptAside) onKeptAside(keptAside);
+      else window.location.assign('/onboarding');
     } catch (err) {
       const text = err == null ? '' : errorText(err);
       setError(text.trim() ? text : ERASE_FAILED);

@@ -1,7 +1,6 @@
 // The settings section: preferences, data sources and tools, backups, the ways
 // to reach us, and erasing everything. Each group is one list of rows; a row
-// that arrives with a later window is one more entry in its group, and a row
-// leading to a section shows once that section has a screen.
+// that opens a dialog or a section shows once that window or screen exists.
 import { useState } from 'react';
 import { confirmedChange, provider, useCache } from '../../data/cache';
 import { failureText } from '../../data/change';
@@ -14,13 +13,14 @@ import { copyText } from '../../platform/clipboard';
 import { productUrl } from '../../platform/config';
 import { useEraseAndStartOver } from '../erase';
 import { openExternal } from '../external';
+import { ERASED_TEXT, KeptAside } from '../start/KeptAside';
 import type { ScreenProps } from '../frame/SectionScreen';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
 import { EndpointField } from './EndpointField';
 import { Group, NavRow, Row, Segmented, Switch } from './Rows';
 import {
-  COPIED_MS, diagnosticLines, financesValue, footerText, goalsValue, NOTIFICATION_PREFS_KEY,
+  bankSyncSub, COPIED_MS, diagnosticLines, financesValue, footerText, goalsValue, NOTIFICATION_PREFS_KEY,
   NOTIFICATION_SWITCHES, notificationPrefs, walletRow, type NotificationKey, type WalletMode,
 } from './rules';
 import { appVersion, useAppVersion } from './useAppVersion';
@@ -46,7 +46,8 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
 
   const [backup, setBackup] = useState<{ mode: BackupMode; open: boolean; n: number } | null>(null);
   const [copied, showCopied] = useFlash(COPIED_MS);
-  const { erasing, error: eraseError, erase } = useEraseAndStartOver();
+  const [kept, setKept] = useState<string | null>(null);
+  const { erasing, error: eraseError, erase } = useEraseAndStartOver(setKept);
   const [openError, setOpenError] = useState<{ id: string; text: string } | null>(null);
   const [notifs, setNotifs] = useState(() => notificationPrefs(doc.settings[NOTIFICATION_PREFS_KEY]));
 
@@ -98,6 +99,14 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
     />
   );
 
+  if (kept) {
+    return (
+      <div className={styles.screen}>
+        <KeptAside path={kept} done={ERASED_TEXT} next="/onboarding" heading="h2" />
+      </div>
+    );
+  }
+
   return (
     <div className={styles.screen}>
       <Group label="CREDENTIALS">
@@ -130,6 +139,9 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
       </Group>
 
       <Group label="SPENDING & GOALS">
+        {shell.hasWindow?.('plaid') && (
+          <NavRow title="Bank sync" sub={bankSyncSub(shell.plaid.items.length)} onClick={() => openModal('plaid')} />
+        )}
         <NavRow title="Upload a statement" sub="Add spending from a bank CSV — converted to sats" onClick={() => openModal('csv')} />
         {canOpen('goals') && (
           <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
@@ -156,6 +168,12 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           />
         )}
         <NavRow title="Import from spreadsheet" sub="Bring in Google Sheets, Excel, or CSV" onClick={() => openModal('import')} />
+        {shell.hasWindow?.('export-txns') && (
+          <NavRow
+            title="Export your data" sub="Download every figure with USD, BTC & sats columns"
+            onClick={() => openModal('export-txns')}
+          />
+        )}
         <NavRow title="Back up Vantrel" sub="Encrypted .vantrel file — store it anywhere" onClick={() => openBackup('backup')} />
         <NavRow title="Restore from backup" sub="Replace this machine's data with a backup file" onClick={() => openBackup('restore')} />
       </Group>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
-  diagnosticLines, financesValue, footerText, normalizeEndpoint, notificationPrefs, walletRow, type DiagnosticFacts,
+  bankSyncSub, diagnosticLines, financesValue, footerText, normalizeEndpoint, notificationPrefs, walletRow, type DiagnosticFacts,
 } from './rules';
 
 const NOW = Date.UTC(2026, 2, 10, 12);
@@ -65,6 +65,14 @@ describe('settings texts', () => {
     ['///', null],
   ])('endpoint %j is stored as %j', (typed, stored) => {
     expect(normalizeEndpoint(typed)).toBe(stored);
+  });
+
+  it.each([
+    [0, 'Connect your bank — transactions sync automatically, stored on this device'],
+    [1, '1 bank connected — auto-sync on'],
+    [2, '2 banks connected — auto-sync on'],
+  ])('%i linked banks → %s', (n, text) => {
+    expect(bankSyncSub(n)).toBe(text);
   });
 
   it.each([

@@ -32,6 +32,12 @@ export function walletRow(mode: WalletMode, balanceBtc: number): { title: string
   };
 }
 
+/** The bank sync row's explanation: how many banks are linked, or the offer to link one. */
+export function bankSyncSub(linked: number): string {
+  if (linked === 0) return 'Connect your bank — transactions sync automatically, stored on this device';
+  return `${linked} ${linked === 1 ? 'bank' : 'banks'} connected — auto-sync on`;
+}
+
 export function goalsValue(goalCount: number): string {
   return `${goalCount} active`;
 }

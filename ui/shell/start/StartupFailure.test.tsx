@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 const runImportBackup = vi.fn();
 const eraseAll = vi.fn();
 vi.mock('../backupDeps', () => ({ runImportBackup: (...a: unknown[]) => runImportBackup(...a) }));
-vi.mock('../erase', () => ({ confirmErase: async () => true, eraseAll: () => eraseAll() }));
+// the erase hook's own ask and wipe run: the browser's confirm box and the provider
+vi.mock('../../data/cache', () => ({ provider: { wipe: () => eraseAll() } }));
 
 const { StartupFailure } = await import('./StartupFailure');
 
@@ -16,6 +17,7 @@ afterEach(() => { cleanup(); vi.clearAllMocks(); });
 
 function renderScreen() {
   Object.defineProperty(window, 'location', { value: { ...window.location, assign, reload: vi.fn() }, configurable: true });
+  vi.spyOn(window, 'confirm').mockReturnValue(true);
   render(<StartupFailure message={KEY_MISSING} />);
 }
 

@@ -4,11 +4,12 @@
 import { useState } from 'react';
 import { Button, Notice } from '../../features/ui';
 import { useEraseAndStartOver } from '../erase';
+import { ERASED_TEXT, KeptAside } from './KeptAside';
 import { RestoreBox } from './RestoreBox';
 import styles from './StartupFailure.module.css';
 
-/** After an erase or a restore that kept the unreadable file aside: where it is, and where to go on. */
-interface KeptAside {
+/** After an erase or a restore that kept the unreadable file aside. */
+interface Kept {
   path: string;
   next: string;
   done: string;
@@ -16,7 +17,7 @@ interface KeptAside {
 
 export function StartupFailure({ message }: { message: string }) {
   const [restoring, setRestoring] = useState(false);
-  const [kept, setKept] = useState<KeptAside | null>(null);
+  const [kept, setKept] = useState<Kept | null>(null);
 
   const goOn = (path: string | null, next: string, done: string) => {
     if (path) setKept({ path, next, done });
@@ -24,22 +25,13 @@ export function StartupFailure({ message }: { message: string }) {
   };
 
   const { erasing, error: eraseError, erase } = useEraseAndStartOver(
-    (path) => goOn(path, '/onboarding', 'Everything on this computer was erased.'),
+    (path) => goOn(path, '/onboarding', ERASED_TEXT),
   );
 
   if (kept) {
     return (
       <main className={styles.page}>
-        <div className={styles.card} role="status" aria-labelledby="startup-kept-title">
-          <h1 id="startup-kept-title" className={styles.title}>{kept.done}</h1>
-          <p className={styles.explain}>
-            The data file Vantrel couldn&apos;t open was not deleted. It is kept here, in case its key turns up again:
-          </p>
-          <code className={styles.path} data-testid="kept-aside-path">{kept.path}</code>
-          <div className={styles.actions}>
-            <Button variant="primary" onClick={() => window.location.assign(kept.next)} autoFocus>Continue</Button>
-          </div>
-        </div>
+        <KeptAside path={kept.path} done={kept.done} next={kept.next} />
       </main>
     );
   }
