@@ -32,19 +32,22 @@ const norm = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
 const bodyHas = (app, text) => () => app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
 
-/** Clicks the enabled button named `label` or whose text starts with it (a row's title leads its text). */
-const click = async (app, label) => {
-  const r = await app.exec(
+/**
+ * Clicks the enabled button named `label` or whose text starts with it (a row's
+ * title leads its text), once it is drawn: a loaded machine may paint late.
+ */
+const click = (app, label) => until(
+  () => app.exec(
     `${norm}
      const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
        && (el.getAttribute('aria-label') === arguments[0] || norm(el.textContent).startsWith(arguments[0])));
-     if (!b) return 'no button ' + arguments[0];
+     if (!b) return false;
      b.click();
-     return 'ok';`,
+     return true;`,
     [label],
-  );
-  assert.equal(r, 'ok');
-};
+  ),
+  `the button ${label}`,
+);
 
 const loadDocument = async (app) => {
   const r = await app.invoke('store_load');
@@ -79,10 +82,16 @@ async function openSettings(env, name) {
     await app.quit();
   }
   app = await launchApp(APP, env);
-  await until(pathIs(app, '/overview'), 'the overview');
-  await click(app, 'Settings');
-  await until(bodyHas(app, 'Copy Diagnostic Info'), 'the settings screen');
-  return app;
+  try {
+    await until(pathIs(app, '/overview'), 'the overview');
+    await click(app, 'Settings');
+    await until(bodyHas(app, 'Copy Diagnostic Info'), 'the settings screen');
+    return app;
+  } catch (e) {
+    // a window left open keeps the test process alive
+    await app.quit();
+    throw e;
+  }
 }
 
 describe('settings in the real app', () => {
