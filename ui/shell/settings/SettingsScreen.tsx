@@ -14,6 +14,7 @@ import { productUrl } from '../../platform/config';
 import { useEraseAndStartOver } from '../erase';
 import { openExternal } from '../external';
 import { ERASED_TEXT, KeptAside } from '../start/KeptAside';
+import { useUpdateRow } from '../updates';
 import type { ScreenProps } from '../frame/SectionScreen';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
@@ -43,6 +44,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
   const { data: doc } = useCache();
   useBtcPriceValue();
   const version = useAppVersion();
+  const update = useUpdateRow();
 
   const [backup, setBackup] = useState<{ mode: BackupMode; open: boolean; n: number } | null>(null);
   const [copied, showCopied] = useFlash(COPIED_MS);
@@ -187,6 +189,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
       </Group>
 
       <Group label="ABOUT & SUPPORT">
+        <NavRow title={update.title} sub={update.sub} busy={update.busy} onClick={update.onClick} />
         <NavRow
           title="Copy Diagnostic Info"
           sub={copied ? 'Copied — paste it into your support message' : 'Version + counts only, never your financial data'}
