@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setNow } from '../data/clock';
 import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
 import {
-  dailyBuckets, fetchHistory, historyWindow, JOIN_CUT_MS, loadHistory, priceAtDate, readChartsHistory,
+  closeOnDay, dailyBuckets, dayPriceText, fetchHistory, historyWindow, JOIN_CUT_MS, loadHistory, priceAtDate, readChartsHistory,
   readMempoolHistory, resetHistoryCache, type PricePoint,
 } from './history';
 import { resetBtcPrice, setBtcPrice } from './spot';
@@ -145,11 +145,64 @@ describe('windows', () => {
 });
 
 describe('priceAtDate', () => {
-  it('today gives the spot price; any other day finds none', async () => {
+  // UTC closes; 06-12 and 06-13 are missing (a gap of two days)
+  const p = (t: number, usd: number): PricePoint => ({ t, usd });
+  const series = [
+    p(Date.UTC(2026, 5, 9, 0), 60_000), p(Date.UTC(2026, 5, 9, 23), 61_000),
+    p(Date.UTC(2026, 5, 10, 23), 62_000),
+    p(Date.UTC(2026, 5, 11, 23), 63_000),
+    p(Date.UTC(2026, 5, 14, 23), 64_000),
+  ];
+  const charts = () => ({ status: 200, body: { values: series.map((x) => ({ x: x.t / 1000, y: x.usd })) } });
+
+  beforeEach(() => {
     setNow(new Date(2026, 5, 15, 9, 30));
     setBtcPrice({ usd: 71_000 });
-    expect(await priceAtDate('2026-06-15')).toBe(71_000);
+  });
+
+  it.each([
+    ['today keeps the spot price', '2026-06-15', { usd: 71_000, basis: 'today' }],
+    ['yesterday: its close', '2026-06-14', { usd: 64_000, basis: 'close', day: '2026-06-14' }],
+    ['a day with two points: the last one', '2026-06-09', { usd: 61_000, basis: 'close', day: '2026-06-09' }],
+    ['a gap of two days: the close before it', '2026-06-13', { usd: 63_000, basis: 'close', day: '2026-06-11' }],
+    ['a date before the history: spot as now', '2026-06-01', { usd: 71_000, basis: 'now' }],
+    ['not a date: spot as now', '2026-6-8', { usd: 71_000, basis: 'now' }],
+  ])('%s', async (_name, date, want) => {
+    serve(() => ({ status: 503 }), charts);
+    expect(await priceAtDate(date)).toEqual(want);
+  });
+
+  it('the close of the nearest earlier day counts up to three days back, not four', () => {
+    const pts = [p(Date.UTC(2026, 0, 1, 12), 1)];
+    expect(closeOnDay(pts, '2026-01-04')).toEqual({ usd: 1, day: '2026-01-01' });
+    expect(closeOnDay(pts, '2026-01-05')).toBeNull();
+    expect(closeOnDay(pts, '2025-12-31')).toBeNull();
+  });
+
+  it('no history at all: spot as now; no history and no real price yet: nothing', async () => {
+    const calls = serve(() => new Error('offline'), () => ({ status: 500 }));
+    expect(await priceAtDate('2026-06-14')).toEqual({ usd: 71_000, basis: 'now' });
+    expect(calls).toHaveLength(2);
+    resetBtcPrice();
     expect(await priceAtDate('2026-06-14')).toBeNull();
+    expect(await priceAtDate('2026-06-15')).toBeNull();
+  });
+
+  it('uses the hour-fresh series without a request, and the last good series once it is stale', async () => {
+    let up = true;
+    const calls = serve(() => ({ status: 503 }), () => (up ? charts() : { status: 500 }));
+    expect((await priceAtDate('2026-06-14'))?.usd).toBe(64_000);
+    expect(await priceAtDate('2026-06-10')).toMatchObject({ usd: 62_000 });
+    expect(calls).toHaveLength(2);
+    up = false;
+    setNow(new Date(NOW + 61 * 60_000));
+    expect(await priceAtDate('2026-06-11')).toMatchObject({ usd: 63_000, basis: 'close' });
+    expect(calls).toHaveLength(4);
+  });
+
+  it('says which price it used', () => {
+    expect(dayPriceText({ usd: 1, basis: 'close', day: '2026-03-05' })).toBe('Priced at the close of Mar 5, 2026');
+    expect(dayPriceText({ usd: 1, basis: 'now' })).toBe("Priced at today's price");
   });
 });
 

@@ -3,6 +3,7 @@
 // transaction receives for its date.
 import { config } from '../platform/config';
 import { now as clockNow, today } from '../data/clock';
+import { fmtMediumDate } from '../data/dates';
 import { coreFetch } from './fetch';
 import { getBtcPrice, isBtcPriceReady } from './price';
 
@@ -166,25 +167,66 @@ export function resetHistoryCache(): void {
   lastGoodAt = 0;
 }
 
-/**
- * The "price-at-date" lookup. No service stands behind it in this app, so it
- * never finds a price; callers then keep the spot price of the moment of saving.
- */
-export async function lookupPriceAtDate(_date: string): Promise<number | null> {
-  return null;
+/** How far back the close of an earlier day still stands for a day without a point. */
+export const CLOSE_MAX_GAP_DAYS = 3;
+
+/** The UTC day number of a YYYY-MM-DD text, or NaN. */
+function dayNumber(date: string): number {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date);
+  return m ? Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])) / DAY_MS : NaN;
+}
+
+function dayText(dayNum: number): string {
+  return new Date(dayNum * DAY_MS).toISOString().slice(0, 10);
 }
 
 /**
- * Price for a transaction dated `date` (YYYY-MM-DD): spot for today (once a real
- * price has arrived; never the start-up placeholder), else the lookup's answer
- * or null.
+ * The close of the UTC day `date` in a series: the last point of that day, or
+ * of the nearest earlier day at most three days before it; null when the
+ * series has none that near (a gap, or a day before the series starts).
  */
-export async function priceAtDate(date: string): Promise<number | null> {
-  if (date === today()) return isBtcPriceReady() ? getBtcPrice() : null;
+export function closeOnDay(series: readonly PricePoint[], date: string): { usd: number; day: string } | null {
+  const day = dayNumber(date);
+  if (!Number.isFinite(day)) return null;
+  const i = firstAtOrAfter(series, (day + 1) * DAY_MS) - 1;
+  if (i < 0) return null;
+  const pointDay = Math.floor(series[i].t / DAY_MS);
+  if (day - pointDay > CLOSE_MAX_GAP_DAYS) return null;
+  return { usd: series[i].usd, day: dayText(pointDay) };
+}
+
+/**
+ * Which price a dated transaction gets: "today" the spot price for today's
+ * date; "close" a past day's close from the history; "now" the spot price for
+ * a past day the history does not cover (or with no history at all).
+ */
+export type DayPrice =
+  | { usd: number; basis: 'today' }
+  | { usd: number; basis: 'close'; day: string }
+  | { usd: number; basis: 'now' };
+
+/**
+ * The price for a transaction dated `date` (YYYY-MM-DD). Today is priced at
+ * spot; another day at its close from the daily history (the hour-fresh
+ * cache, else a fetch, else the last good series), else at spot as now.
+ * Null only while no real spot price has arrived and the history has no close
+ * (the start-up placeholder is never handed out).
+ */
+export async function priceAtDate(date: string): Promise<DayPrice | null> {
+  const spot = (): DayPrice | null => (isBtcPriceReady() ? { usd: getBtcPrice(), basis: date === today() ? 'today' : 'now' } : null);
+  // a later day has no close yet: it is priced as now
+  if (date >= today()) return spot();
+  let series: PricePoint[] | null = null;
   try {
-    const usd = await lookupPriceAtDate(date);
-    return typeof usd === 'number' && usd > 0 ? usd : null;
+    series = await loadHistory();
   } catch {
-    return null;
+    series = null;
   }
+  const close = series ? closeOnDay(series, date) : null;
+  return close ? { usd: close.usd, basis: 'close', day: close.day } : spot();
+}
+
+/** What the form says about the price it used: "Priced at the close of Mar 5, 2026". */
+export function dayPriceText(p: DayPrice): string {
+  return p.basis === 'close' ? `Priced at the close of ${fmtMediumDate(p.day)}` : 'Priced at today\'s price';
 }

@@ -14,7 +14,8 @@ import { Button, Dialog } from '../ui';
 import { readAmount } from './amount';
 import { DEFAULT_ICON, DEFAULT_SOURCE, type CategoryCode } from './categories';
 import { logTransaction } from './ops';
-import { CategoryButtons, DateField, FiatField, FieldLabel, IconChoice, IconList, NoteField } from './Pickers';
+import { CategoryButtons, DateField, DayHint, FiatField, FieldLabel, IconChoice, IconList, NoteField } from './Pickers';
+import { useDayPrice } from './useDayPrice';
 import styles from './Txn.module.css';
 
 type Kind = 'expense' | 'income';
@@ -56,6 +57,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const [detail, setDetail] = useState<string | null>(null);
   const [merchantHint, setMerchantHint] = useState(false);
   const [gettingPrice, setGettingPrice] = useState(false);
+  const priced = useDayPrice(date, open);
   const amountRef = useRef<HTMLInputElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const ids = { merchant: useId(), cat: useId(), icon: useId(), source: useId() };
@@ -100,7 +102,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
     setState('saving');
     setDetail(null);
     try {
-      let price = await priceAtDate(date);
+      let price = (await priceAtDate(date))?.usd ?? null;
       // Before the first price has arrived the save waits for it, a few
       // seconds at most; without one the transaction is stored unpriced and
       // priced when one arrives, never at the start-up placeholder.
@@ -159,7 +161,9 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
 
         <div>
           <FiatField label="AMOUNT" value={amount} onChange={setAmount} symbol={getActiveSymbol()} inputRef={amountRef} />
-          <TodayPriceHint amount={readAmount(amount)} className={styles.hint} />
+          {priced?.price?.basis === 'close'
+            ? <DayHint usd={amountUsd} price={priced.price.usd} />
+            : <TodayPriceHint amount={readAmount(amount)} className={styles.hint} />}
         </div>
 
         <div>
@@ -181,7 +185,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
         </div>
 
         <NoteField value={desc} onChange={setDesc} />
-        <DateField value={date} onChange={setDate} fallback={today()} />
+        <DateField value={date} onChange={setDate} fallback={today()} priced={priced} />
 
         {income ? (
           <div>

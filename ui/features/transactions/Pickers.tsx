@@ -2,10 +2,13 @@
 // the icon button and the icon list.
 import { useId } from 'react';
 import { today } from '../../data/clock';
-import { sanitizeFiatInput } from '../../market/currency';
+import { useCache } from '../../data/cache';
+import { fmtBtcAmountAt, sanitizeFiatInput, unitLabel } from '../../market/currency';
+import { dayPriceText } from '../../market/history';
 import { Glyph } from '../icons/Glyph';
 import { iconLabelIn, type IconInfo } from '../icons/icons';
 import { categoryColor, categoryLabel, SPEND_CODES, type CategoryCode } from './categories';
+import type { DayPriceState } from './useDayPrice';
 import styles from './Txn.module.css';
 
 export function FieldLabel({ children, id }: { children: React.ReactNode; id?: string }) {
@@ -153,12 +156,30 @@ export function FiatField({ value, onChange, symbol, label, inputRef }: FiatFiel
 }
 
 /** "DATE", up to today; clearing the field puts `fallback` back. */
-export function DateField({ value, onChange, fallback }: { value: string; onChange: (day: string) => void; fallback: string }) {
+interface DateFieldProps {
+  value: string;
+  onChange: (day: string) => void;
+  fallback: string;
+  /** The price a past date gets, said under the field. */
+  priced?: DayPriceState | null;
+}
+
+export function DateField({ value, onChange, fallback, priced }: DateFieldProps) {
   const id = useId();
+  const line = priced ? (priced.looking ? 'Looking up that day\'s price…' : priced.price ? dayPriceText(priced.price) : null) : null;
   return (
     <div>
       <label htmlFor={id} className={styles.fieldLabel}>DATE</label>
-      <input id={id} type="date" className={styles.input} max={today()} value={value} onChange={(e) => onChange(e.target.value || fallback)} />
+      <input
+        id={id}
+        type="date"
+        className={styles.input}
+        max={today()}
+        value={value}
+        aria-describedby={line ? `${id}-priced` : undefined}
+        onChange={(e) => onChange(e.target.value || fallback)}
+      />
+      {line && <p id={`${id}-priced`} className={styles.hint} role="status">{line}</p>}
     </div>
   );
 }
@@ -172,6 +193,17 @@ export function NoteField({ value, onChange }: { value: string; onChange: (text:
         DESCRIPTION <span className={styles.optional}>· optional</span>
       </label>
       <input id={id} className={styles.input} placeholder="What was it for?" value={value} onChange={(e) => onChange(e.target.value)} />
+    </div>
+  );
+}
+
+/** The typed amount in bitcoin at a past day's price, beside the amount field. */
+export function DayHint({ usd, price }: { usd: number; price: number }) {
+  const { loading, data } = useCache();
+  const denom = loading || data.settings.denomination !== 'btc' ? 'sats' : 'btc';
+  return (
+    <div className={styles.hint}>
+      {usd > 0 ? <>≈ <strong>{fmtBtcAmountAt(usd, price, denom)} {unitLabel(denom)}</strong> at that day&apos;s close</> : ' '}
     </div>
   );
 }

@@ -16,6 +16,7 @@ import type { CategoryCode } from './categories';
 import { SAVE_FAILED } from './NewTransactionDialog';
 import { removeTransaction, updateTransaction, type RowChanges } from './ops';
 import { CategoryButtons, DateField, FiatField, FieldLabel, IconChoice, IconList, NoteField } from './Pickers';
+import { useDayPrice } from './useDayPrice';
 import styles from './Txn.module.css';
 
 export interface TransactionSheetProps {
@@ -259,6 +260,9 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
   const income = row.c === 'i';
   const usd = fiatToUsd(readAmount(amount));
   const usable = merchant.trim() !== '' && usd > 0 && date !== '' && !saving;
+  const looked = useDayPrice(date, date !== row.iso);
+  const priced = looked && looked.price?.basis !== 'now' ? looked : null;
+  const shownPrice = priced?.price?.usd ?? row.priceUsd;
 
   const save = async () => {
     if (!usable) return;
@@ -267,8 +271,9 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
     const ch: RowChanges = { m: merchant.trim(), note: note.trim() || null, u: usd };
     if (date !== row.iso) {
       ch.iso = date;
+      // a day the history does not cover keeps the stored price
       const price = await priceAtDate(date);
-      if (price) ch.priceUsd = price;
+      if (price && price.basis !== 'now') ch.priceUsd = price.usd;
     }
     if (!income) ch.c = cat;
     const res = await updateTransaction(row.id, ch);
@@ -286,7 +291,7 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
       <div>
         <FiatField label="AMOUNT" value={amount} onChange={setAmount} symbol={getActiveSymbol()} />
         <div className={styles.hint}>
-          ≈ <strong>{fmtBtcAmountAt(usd, row.priceUsd, denom)} {unitLabel(denom)}</strong>
+          ≈ <strong>{fmtBtcAmountAt(usd, shownPrice, denom)} {unitLabel(denom)}</strong>
         </div>
       </div>
       <div>
@@ -294,7 +299,7 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
         <input id={ids.m} className={styles.input} value={merchant} onChange={(e) => setMerchant(e.target.value)} />
       </div>
       <NoteField value={note} onChange={setNote} />
-      <DateField value={date} onChange={setDate} fallback={row.iso || today()} />
+      <DateField value={date} onChange={setDate} fallback={row.iso || today()} priced={priced} />
       {!income && (
         <div>
           <FieldLabel id={ids.c}>CATEGORY</FieldLabel>

@@ -3,6 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { provider, ready } from '../../data/cache';
 import { setNow } from '../../data/clock';
 import { setFetchTransport, type CoreResponse } from '../../market/fetch';
+import { resetHistoryCache } from '../../market/history';
 import { resetPriceSources } from '../../market/price';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { makeShell, record, WithShell } from '../spending/shell.fixture';
@@ -21,12 +22,24 @@ beforeEach(async () => {
 });
 afterEach(() => {
   cleanup();
+  setFetchTransport(null);
+  resetHistoryCache();
   setNow(null);
   resetBtcPrice();
   vi.restoreAllMocks();
 });
 
 const stored = () => provider.transactions.list();
+
+/** A daily history with these UTC closes; the recent source is down. */
+function serveHistory(closes: Record<string, number>) {
+  const values = Object.entries(closes).map(([day, y]) => ({ x: Date.parse(`${day}T23:00:00Z`) / 1000, y }));
+  setFetchTransport(async (url) => {
+    const status = url.includes('/charts/') ? 200 : 503;
+    const body = { values };
+    return { status, ok: status === 200, json: async () => body, text: async () => JSON.stringify(body) };
+  });
+}
 
 function openForm(wastefulName = 'Wasteful') {
   const onClose = vi.fn();
@@ -36,7 +49,22 @@ function openForm(wastefulName = 'Wasteful') {
 const type = (label: string | RegExp, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
 
 describe('NewTransactionDialog', () => {
-  it('saves an expense dated in the past at the spot price of the moment, with the chosen category', async () => {
+  it.each([
+    ['its close from the history', { '2024-02-09': 41_000, '2024-02-10': 45_000 }, 45_000, 'Priced at the close of Feb 10, 2024'],
+    ['the spot price when the history does not reach it', { '2023-01-01': 20_000 }, 90_000, "Priced at today's price"],
+  ])('prices a back-dated expense at %s and says so before saving', async (_n, closes, price, line) => {
+    serveHistory(closes);
+    openForm();
+    type('AMOUNT', '9');
+    type('MERCHANT', 'Cafe');
+    type('DATE', '2024-02-10');
+    expect(await screen.findByText(line)).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
+    await screen.findByRole('button', { name: 'Saved ✓' });
+    expect((await stored())[0]).toMatchObject({ date: '2024-02-10', btcPriceUsd: price });
+  });
+
+  it('saves an expense with the chosen category, description and date', async () => {
     const onClose = openForm('Dining');
     type('AMOUNT', '$1a2.50');
     expect(screen.getByLabelText('AMOUNT')).toHaveValue('12.50');
@@ -156,7 +184,8 @@ describe('TransactionSheet', () => {
     expect(screen.getByRole('button', { name: /ICON Other/ })).toBeInTheDocument();
   });
 
-  it('edits a typed-in transaction; moving it to today re-prices it', async () => {
+  it('edits a typed-in transaction: a day the history covers takes its close, one it does not keeps the price, today takes spot', async () => {
+    serveHistory({ '2024-04-01': 70_000 });
     const created = await provider.transactions.create({ date: '2024-03-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful', icon: 'coffee', btcPriceUsd: 45_000 });
     const onClose = vi.fn();
     render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={onClose} /></WithShell>);
@@ -166,7 +195,15 @@ describe('TransactionSheet', () => {
     type('DATE', '2024-04-01');
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect((await stored())[0]).toMatchObject({ merchant: 'Corner cafe', date: '2024-04-01', btcPriceUsd: 45_000 });
+    expect((await stored())[0]).toMatchObject({ merchant: 'Corner cafe', date: '2024-04-01', btcPriceUsd: 70_000 });
+
+    cleanup();
+    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow((await stored())[0])} onClose={onClose} /></WithShell>);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
+    type('DATE', '2024-01-15');
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(async () => expect((await stored())[0].date).toBe('2024-01-15'));
+    expect((await stored())[0].btcPriceUsd).toBe(70_000);
 
     cleanup();
     render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow((await stored())[0])} onClose={onClose} /></WithShell>);
