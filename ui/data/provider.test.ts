@@ -51,6 +51,21 @@ describe('transactions', () => {
     expect(await p.transactions.list()).toEqual([rec]);
   });
 
+  it('creates and removes many as one commit each, and finds records by id afterwards', async () => {
+    const before = await p.transactions.create(tx);
+    calls = [];
+    const made = await p.transactions.createMany([{ ...tx, merchant: 'A' }, { ...tx, merchant: 'B', icon: 'coffee', btcPriceUsd: 5 }]);
+    expect(made.map((r) => [r.merchant, r.icon, r.btcPriceUsd, r.createdAt])).toEqual([['A', 'cart', null, at()], ['B', 'coffee', 5, at()]]);
+    expect([calls, mem.persisted.length]).toEqual([['a', 'b'], 2]);
+    await p.transactions.update(made[1].id, { merchant: 'B2' });
+    expect((await p.transactions.list()).map((r) => r.merchant)).toEqual(['Cafe', 'A', 'B2']);
+    expect(await p.transactions.removeMany([made[0].id, made[1].id, 'gone'])).toBe(2);
+    expect(await p.transactions.list()).toEqual([before]);
+    expect(mem.persisted).toHaveLength(4);
+    expect(await p.transactions.removeMany(['gone'])).toBe(0);
+    expect(mem.persisted).toHaveLength(4);
+  });
+
   it('updates by copying the patch and stamping updatedAt; the id never changes', async () => {
     const rec = await p.transactions.create(tx);
     tick();

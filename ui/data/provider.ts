@@ -151,6 +151,10 @@ export interface StorageProvider {
   transactions: {
     list(): Promise<Transaction[]>;
     create(input: NewTransaction): Promise<Transaction>;
+    /** Many new transactions as one change (an import). */
+    createMany(inputs: readonly NewTransaction[]): Promise<Transaction[]>;
+    /** Removes the listed transactions as one change; gives how many went. */
+    removeMany(ids: readonly string[]): Promise<number>;
     update(id: string, patch: Patch<Transaction>): Promise<void>;
     remove(id: string): Promise<void>;
     upsertPlaid(entries: PlaidTransactionInput[]): Promise<number>;
@@ -264,6 +268,22 @@ function revertChange(cur: Document, before: Record<string, unknown>, after: Rec
   return changed ? (out as Document) : null;
 }
 
+function newTransaction(input: NewTransaction, at: string): Transaction {
+  return {
+    id: uuidv7(),
+    date: input.date,
+    merchant: input.merchant,
+    amountUsd: input.amountUsd,
+    category: input.category,
+    icon: input.icon ?? 'cart',
+    note: input.note ?? null,
+    source: input.source ?? 'manual',
+    btcPriceUsd: input.btcPriceUsd ?? null,
+    createdAt: at,
+    updatedAt: at,
+  };
+}
+
 export function createProvider(backing: BackingStore): StorageProvider {
   let doc: Document = emptyData();
   const listeners = createListeners('listener');
@@ -349,21 +369,26 @@ export function createProvider(backing: BackingStore): StorageProvider {
       return doc.transactions.slice();
     },
     async create(input) {
+      return append('transactions', newTransaction(input, nowIso()));
+    },
+    async createMany(inputs) {
+      if (inputs.length === 0) return [];
       const at = nowIso();
-      const rec: Transaction = {
-        id: uuidv7(),
-        date: input.date,
-        merchant: input.merchant,
-        amountUsd: input.amountUsd,
-        category: input.category,
-        icon: input.icon ?? 'cart',
-        note: input.note ?? null,
-        source: input.source ?? 'manual',
-        btcPriceUsd: input.btcPriceUsd ?? null,
-        createdAt: at,
-        updatedAt: at,
-      };
-      return append('transactions', rec);
+      const made = inputs.map((input) => newTransaction(input, at));
+      // a new list: the position index of the old one stays valid for it
+      doc.transactions = [...doc.transactions, ...made];
+      commit();
+      return made;
+    },
+    async removeMany(ids) {
+      const drop = new Set(ids);
+      const kept = doc.transactions.filter((t) => !drop.has(t.id));
+      const gone = doc.transactions.length - kept.length;
+      if (gone > 0) {
+        doc.transactions = kept;
+        commit();
+      }
+      return gone;
     },
     async upsertPlaid(entries) {
       const held = new Set<unknown>();

@@ -213,17 +213,30 @@ export type DayPrice =
  * (the start-up placeholder is never handed out).
  */
 export async function priceAtDate(date: string): Promise<DayPrice | null> {
-  const spot = (): DayPrice | null => (isBtcPriceReady() ? { usd: getBtcPrice(), basis: date === today() ? 'today' : 'now' } : null);
-  // a later day has no close yet: it is priced as now
-  if (date >= today()) return spot();
+  const spot = isBtcPriceReady() ? getBtcPrice() : null;
+  const todayIso = today();
+  if (date >= todayIso) return dayPriceFrom(null, date, todayIso, spot);
   let series: PricePoint[] | null = null;
   try {
     series = await loadHistory();
   } catch {
     series = null;
   }
-  const close = series ? closeOnDay(series, date) : null;
-  return close ? { usd: close.usd, basis: 'close', day: close.day } : spot();
+  return dayPriceFrom(series, date, todayIso, spot);
+}
+
+/**
+ * The same rule over a series already in hand, for many dates at once (an
+ * import): today and later at `spot`, a past day at its close, else `spot` as
+ * now; null when a spot price is needed and there is none.
+ */
+export function dayPriceFrom(series: readonly PricePoint[] | null, date: string, todayIso: string, spot: number | null): DayPrice | null {
+  if (date < todayIso && series) {
+    const close = closeOnDay(series, date);
+    if (close) return { usd: close.usd, basis: 'close', day: close.day };
+  }
+  if (spot === null || !(spot > 0)) return null;
+  return { usd: spot, basis: date === todayIso ? 'today' : 'now' };
 }
 
 /** What the form says about the price it used: "Priced at the close of Mar 5, 2026". */

@@ -1,0 +1,48 @@
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { provider, ready } from '../../data/cache';
+import { resetBtcPrice, setBtcPrice } from '../../market/spot';
+import { AUTO_SYNC_REFUSAL } from '../transactions/ops';
+import type { PreviewRow } from './preview';
+import { importRows } from './write';
+
+beforeAll(() => ready());
+beforeEach(async () => {
+  await provider.wipe();
+  setBtcPrice({ usd: 90_000 });
+});
+afterEach(() => {
+  resetBtcPrice();
+  vi.restoreAllMocks();
+});
+
+const row = (over: Partial<PreviewRow>): PreviewRow => ({
+  key: 0, line: 2, date: '2026-03-02', merchant: 'Shop', note: null, amount: -5, amountUsd: 5, income: false,
+  code: 'n', icon: 'grocery', price: { usd: 80_000, basis: 'close', day: '2026-03-02' }, duplicate: null, include: true, ...over,
+});
+
+describe('importRows', () => {
+  it('stores the ticked rows in one change at their day prices, and the undo takes exactly those out again', async () => {
+    const kept = await provider.transactions.create({ date: '2026-01-01', merchant: 'Mine', amountUsd: 1, category: 'necessary' });
+    const persist = vi.spyOn(provider, 'confirmed');
+    const res = await importRows([
+      row({ merchant: 'Shop', note: 'memo' }),
+      row({ key: 1, merchant: 'Dup', include: false, duplicate: 'document' }),
+      row({ key: 2, merchant: 'Pay', amount: 100, amountUsd: 100, income: true, code: 'i', icon: 'salary', price: { usd: 90_000, basis: 'now' } }),
+    ]);
+    expect(res).toMatchObject({ error: null, count: 2 });
+    expect(persist).toHaveBeenCalledTimes(1);
+    expect((await provider.transactions.list()).slice(1).map((t) => [t.merchant, t.category, t.icon, t.amountUsd, t.btcPriceUsd, t.note, t.source])).toEqual([
+      ['Shop', 'necessary', 'grocery', 5, 80_000, 'memo', 'manual'],
+      ['Pay', 'income', 'salary', 100, 90_000, null, 'manual'],
+    ]);
+    await provider.transactions.create({ date: '2026-03-03', merchant: 'Later', amountUsd: 2, category: 'necessary' });
+    expect(await res.undo!()).toEqual({ error: null });
+    expect((await provider.transactions.list()).map((t) => t.merchant)).toEqual([kept.merchant, 'Later']);
+  });
+
+  it('writes nothing when bank sync is in automatic mode', async () => {
+    await provider.settings.patch({ txnMode: 'auto' });
+    expect(await importRows([row({})])).toMatchObject({ error: AUTO_SYNC_REFUSAL, count: 0, undo: null });
+    expect(await provider.transactions.list()).toEqual([]);
+  });
+});
