@@ -5,7 +5,7 @@ import { now } from '../../data/clock';
 import { getBtcPrice, isBtcPriceReady } from '../../market/spot';
 import { downloadText } from '../../platform/download';
 import { useShell } from '../context';
-import { ChoiceButton, Dialog } from '../ui';
+import { ChoiceButton, Dialog, useKeepFocus } from '../ui';
 import { CsvGlyph, ExcelGlyph, SheetsGlyph, CheckGlyph } from './glyphs';
 import { exportFileName, hasExportData, networthCsv, transactionsCsv, type ExportKind } from './sheets';
 import styles from './ExportDialog.module.css';
@@ -30,6 +30,7 @@ export interface ExportDialogProps {
 export function ExportDialog({ kind, open, onClose }: ExportDialogProps) {
   const { txData, data: user, accountsData } = useShell();
   const [state, setState] = useState<State>({ step: 'idle' });
+  const focus = useKeepFocus();
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const fileName = useMemo(() => exportFileName(kind, now()), [kind]);
   const hasData = hasExportData(kind, {
@@ -48,16 +49,19 @@ export function ExportDialog({ kind, open, onClose }: ExportDialogProps) {
       ? transactionsCsv(txData.all, spot)
       : networthCsv(Number(user.holdingsBtc) || 0, accountsData.accounts, spot);
     setState({ step: 'saving' });
+    focus.hold();
     try {
       const outcome = await downloadText(fileName, text, 'text/csv;charset=utf-8;');
       if (outcome.status === 'cancelled') {
         setState({ step: 'idle' });
+        focus.release();
         return;
       }
       setState({ step: 'done', fileName: outcome.fileName });
       closeTimer.current = setTimeout(onClose, CLOSE_AFTER_DOWNLOAD_MS);
     } catch (e) {
       setState({ step: 'failed', message: e instanceof Error ? e.message : String(e) });
+      focus.release();
     }
   };
 

@@ -2,6 +2,7 @@ import { useEffect, useId, useRef, type ReactNode, type RefObject } from 'react'
 import { createPortal } from 'react-dom';
 import { useFade } from './useFade';
 import { focusables, isTopLayer, pushLayer, trapTab } from './focus';
+import { currentOpener } from './focusReturn';
 import { CloseGlyph } from './glyphs';
 import styles from './Dialog.module.css';
 
@@ -78,7 +79,7 @@ function DialogLayer({
 
   // Focus in on mount, back to where it was on unmount.
   useEffect(() => {
-    const before = document.activeElement as HTMLElement | null;
+    const before = currentOpener();
     const root = panel.current;
     if (root) {
       const target = initialFocus?.current

@@ -7,4 +7,5 @@ export { CloseGlyph, Spinner } from './glyphs';
 export { useFade, FADE_IN_DELAY_MS, FADE_OUT_MS } from './useFade';
 export { usePrefersReducedMotion, useShownAfter } from './motion';
 export { useMenuDismiss, moveMenuFocus } from './menu';
+export { useFocusOnClose, useKeepFocus } from './focusReturn';
 export { ChoiceButton, type ChoiceButtonProps } from './ChoiceButton';

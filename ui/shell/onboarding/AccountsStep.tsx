@@ -1,9 +1,9 @@
 // Step 18: the user's other accounts and debts, written to the Document as they go.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { createAccount, deleteAccount, provider, ready } from '../../data/cache';
 import type { Account } from '../../data/schema';
 import { fiatToUsd, fmtFiat, fmtSats, getActiveSymbol, sanitizeAmountInput, usdToSats } from '../../market/currency';
-import { Button } from '../../features/ui';
+import { Button, useFocusOnClose } from '../../features/ui';
 import { amountOf } from './answers';
 import { ACCOUNT_TYPES } from './options';
 import { usdAsBitcoin } from './format';
@@ -33,7 +33,10 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
   const amount = amountOf(amountText);
   const valid = name.trim() !== '' && amount > 0;
 
-  const add = async () => {
+  // Enter in any field adds, as the button does, once the input is complete
+  const add = async (e?: FormEvent) => {
+    e?.preventDefault();
+    if (!valid || busy) return;
     setBusy(true);
     setError(null);
     const input = { name: name.trim(), type: liability ? 'Other' : type, balanceUsd: fiatToUsd(amount), isLiability: liability };
@@ -47,7 +50,7 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
   };
 
   return (
-    <div className={styles.editor} role="group" aria-label={liability ? 'Add a liability' : 'Add an account'}>
+    <form className={styles.editor} aria-label={liability ? 'Add a liability' : 'Add an account'} onSubmit={add}>
       <TextInput
         label={liability ? 'What do you owe on?' : 'Account name'}
         placeholder={liability ? 'e.g. Visa card' : 'e.g. Ally Savings'}
@@ -75,12 +78,12 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
       />
       {error && <p className={styles.error} role="alert">{error}</p>}
       <div className={a.formButtons}>
-        <Button variant="primary" disabled={!valid} busy={busy} onClick={add}>
+        <Button type="submit" variant="primary" disabled={!valid} busy={busy}>
           {busy ? 'Adding…' : liability ? 'Add liability' : 'Add account'}
         </Button>
         <Button variant="ghost" onClick={onCancel}>Cancel</Button>
       </div>
-    </div>
+    </form>
   );
 }
 
@@ -113,6 +116,12 @@ export function AccountsStep({ answers, next }: StepProps) {
   };
   const net = rows.reduce((s, r) => s + (r.isLiability ? -r.balanceUsd : r.balanceUsd), 0);
   const open = (kind: FormKind) => setForm((f) => ({ kind, n: (f?.n ?? 0) + 1 }));
+  // after adding or cancelling, the keyboard goes on from the button that opened the form
+  const opened = useRef<FormKind>('account');
+  if (form) opened.current = form.kind;
+  const addAccount = useRef<HTMLButtonElement>(null);
+  const addLiability = useRef<HTMLButtonElement>(null);
+  useFocusOnClose(form !== null, () => (opened.current === 'account' ? addAccount : addLiability).current);
 
   return (
     <>
@@ -160,8 +169,8 @@ export function AccountsStep({ answers, next }: StepProps) {
         />
       ) : (
         <div className={a.adders}>
-          <button type="button" className={a.dashed} onClick={() => open('account')}>+ Add an account</button>
-          <button type="button" className={a.dashed} onClick={() => open('liability')}>+ Add a liability</button>
+          <button ref={addAccount} type="button" className={a.dashed} onClick={() => open('account')}>+ Add an account</button>
+          <button ref={addLiability} type="button" className={a.dashed} onClick={() => open('liability')}>+ Add a liability</button>
         </div>
       )}
       <p className={styles.note}>Saved to your Vantrel as you go — everything's ready the moment you land in the app.</p>

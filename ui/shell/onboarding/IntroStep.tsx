@@ -1,6 +1,6 @@
 // The first screen: what the questionnaire builds, and a way to restore instead.
-import { useState } from 'react';
-import { Button } from '../../features/ui';
+import { useRef, useState } from 'react';
+import { Button, useFocusOnClose } from '../../features/ui';
 import { RestoreBox } from '../start/RestoreBox';
 import { clearDraft } from './draft';
 import { NeedleMark } from '../start/NeedleMark';
@@ -24,6 +24,8 @@ function restored() {
 
 export function IntroStep({ next }: { next: () => void }) {
   const [restoring, setRestoring] = useState(false);
+  const restoreButton = useRef<HTMLButtonElement>(null);
+  useFocusOnClose(restoring, () => restoreButton.current);
   return (
     <div className={`${styles.column} ${flow.intro}`}>
       <NeedleMark size={96} />
@@ -45,7 +47,7 @@ export function IntroStep({ next }: { next: () => void }) {
         <Button variant="primary" block onClick={next}>Let's build it</Button>
         {restoring
           ? <RestoreBox onCancel={() => setRestoring(false)} onRestored={restored} />
-          : <Button variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>}
+          : <Button ref={restoreButton} variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>}
       </div>
     </div>
   );

@@ -2,7 +2,7 @@
 // the backup operations. A failure keeps the fields filled.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../../data/change';
-import { Button, Dialog, Notice, TextField } from '../../features/ui';
+import { Button, Dialog, Notice, TextField, useKeepFocus } from '../../features/ui';
 import { passphraseProblem } from '../backup';
 import { runExportBackup, runImportBackup } from '../backupDeps';
 import { RESTORE_RELOAD_MS, restoredText } from './rules';
@@ -44,6 +44,7 @@ export function BackupDialog({ mode, open, onClose, reload = () => window.locati
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [done, setDone] = useState<string | null>(null);
+  const focus = useKeepFocus();
   const reloadRef = useRef(reload);
   reloadRef.current = reload;
   const [reloading, setReloading] = useState(false);
@@ -64,6 +65,7 @@ export function BackupDialog({ mode, open, onClose, reload = () => window.locati
       return;
     }
     setBusy(true);
+    focus.hold();
     try {
       if (backup) {
         if (await runExportBackup(passphrase)) setDone(BACKUP_SAVED);
@@ -78,6 +80,7 @@ export function BackupDialog({ mode, open, onClose, reload = () => window.locati
       setError(failureText(err));
     } finally {
       setBusy(false);
+      focus.release();
     }
   };
 

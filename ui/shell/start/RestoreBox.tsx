@@ -1,7 +1,7 @@
 // "Restore from a .vantrel file": passphrase, then the file dialog and the
 // restore; success opens the overview on the restored Document.
 import { useState, type FormEvent } from 'react';
-import { Button, Notice, TextField } from '../../features/ui';
+import { Button, Notice, TextField, useKeepFocus } from '../../features/ui';
 import { failureText } from '../../data/change';
 import { passphraseProblem, type RestoreResult } from '../backup';
 import { runImportBackup } from '../backupDeps';
@@ -21,6 +21,7 @@ export function RestoreBox({ onCancel, onRestored, replaceUnreadable = false, en
   const [passphrase, setPassphrase] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const focus = useKeepFocus();
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -32,16 +33,19 @@ export function RestoreBox({ onCancel, onRestored, replaceUnreadable = false, en
       return;
     }
     setBusy(true);
+    focus.hold();
     try {
       const result = await runImportBackup(passphrase, { replaceUnreadable });
       if (result === null) {
         setBusy(false);
+        focus.release();
         return;
       }
       (onRestored ?? (() => window.location.assign('/overview')))(result);
     } catch (err) {
       setError(failureText(err));
       setBusy(false);
+      focus.release();
     }
   };
 

@@ -1,8 +1,8 @@
 // Shown instead of a blank page when the stored data could not be loaded.
 // Nothing is written until the user picks one of the ways out; a data file
 // that cannot be opened is kept aside, never deleted, and the screen says where.
-import { useState } from 'react';
-import { Button, Notice } from '../../features/ui';
+import { useRef, useState } from 'react';
+import { Button, Notice, useFocusOnClose } from '../../features/ui';
 import { useEraseAndStartOver } from '../erase';
 import { ERASED_TEXT, KeptAside } from './KeptAside';
 import { RestoreBox } from './RestoreBox';
@@ -17,6 +17,8 @@ interface Kept {
 
 export function StartupFailure({ message }: { message: string }) {
   const [restoring, setRestoring] = useState(false);
+  const restoreButton = useRef<HTMLButtonElement>(null);
+  useFocusOnClose(restoring, () => restoreButton.current);
   const [kept, setKept] = useState<Kept | null>(null);
 
   const goOn = (path: string | null, next: string, done: string) => {
@@ -59,7 +61,7 @@ export function StartupFailure({ message }: { message: string }) {
         ) : (
           <div className={styles.actions}>
             <Button variant="secondary" onClick={() => window.location.reload()} disabled={erasing}>Try again</Button>
-            <Button variant="primary" onClick={() => setRestoring(true)} disabled={erasing}>Restore from backup</Button>
+            <Button ref={restoreButton} variant="primary" onClick={() => setRestoring(true)} disabled={erasing}>Restore from backup</Button>
             <Button variant="danger" onClick={erase} busy={erasing}>
               {erasing ? 'Erasing…' : 'Erase & Start Over'}
             </Button>

@@ -1,6 +1,6 @@
 // First-run landing: what Vantrel is, "Get started", or restore a backup.
-import { useState } from 'react';
-import { Button } from '../../features/ui';
+import { useRef, useState } from 'react';
+import { Button, useFocusOnClose } from '../../features/ui';
 import { NeedleMark } from './NeedleMark';
 import { RestoreBox } from './RestoreBox';
 import styles from './Welcome.module.css';
@@ -25,6 +25,8 @@ const POINTS = [
 
 export function Welcome({ loaded }: { loaded: boolean }) {
   const [restoring, setRestoring] = useState(false);
+  const restoreButton = useRef<HTMLButtonElement>(null);
+  useFocusOnClose(restoring, () => restoreButton.current);
   return (
     <main className={styles.page}>
       <div className={styles.column}>
@@ -54,7 +56,7 @@ export function Welcome({ loaded }: { loaded: boolean }) {
         ) : (
           <div className={styles.actions}>
             <Button variant="accent" block onClick={() => window.location.assign('/onboarding')}>Get started</Button>
-            <Button variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>
+            <Button ref={restoreButton} variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>
           </div>
         )}
       </div>
