@@ -46,7 +46,7 @@ const open = (seed: Seed[]) => h.open('/spending', { localStorage: store(seed), 
 describe('spending screen', () => {
   it('adds an expense and an income through the form, priced at the live price', async () => {
     const { page } = await open([]);
-    await page.getByText('No transactions for This month yet').waitFor();
+    await page.getByText('No transactions for this month yet').waitFor();
     await page.screenshot({ path: `${SHOTS}spending-empty.png` });
 
     await page.getByRole('button', { name: '+ Add transaction' }).click();

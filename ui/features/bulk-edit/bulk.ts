@@ -2,6 +2,7 @@
 // apart, the texts that follow the selection, and how an apply is undone.
 import type { TxnRow } from '../context';
 import { iconLabelIn, INCOME_SOURCES, SPEND_ICONS, type IconInfo } from '../icons/icons';
+import { inSentence } from '../spending/periods';
 import { categoryLabel, type CategoryCode } from '../transactions/categories';
 import { bulkUpdateGroups, bulkUpdateTransactions, type Result } from '../transactions/ops';
 
@@ -43,7 +44,7 @@ export function listHeader(count: number, side: Side, searching: boolean): strin
 
 export function emptyListText(side: Side, text: string, scope: Scope, periodLabel: string): string {
   if (!text.trim()) return 'Type a merchant or note to find transactions.';
-  return `No ${side === 'spend' ? 'spending' : 'income'} matches “${text.trim()}”${scope === 'period' ? ` in ${periodLabel}` : ''}.`;
+  return `No ${side === 'spend' ? 'spending' : 'income'} matches “${text.trim()}”${scope === 'period' ? ` in ${inSentence(periodLabel)}` : ''}.`;
 }
 
 export function pickList(side: Side): readonly IconInfo[] {

@@ -5,6 +5,7 @@ import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import type { Denom } from '../context';
 import { Chip, ChipRow } from '../transactions/Pickers';
 import { ringArcs, RING_CIRCUMFERENCE, RING_RADIUS, RING_SIZE, RING_THICKNESS, type Slice } from './breakdown';
+import { inSentence } from './periods';
 import styles from './Spending.module.css';
 
 export type BreakdownTab = 'categories' | 'icons';
@@ -49,7 +50,7 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
         ))}
       </ChipRow>
       {slices.length === 0 ? (
-        <p className={styles.empty}>No spending in {label}.</p>
+        <p className={styles.empty}>No spending in {inSentence(label)}.</p>
       ) : (
         <>
           <div className={styles.ringWrap}>

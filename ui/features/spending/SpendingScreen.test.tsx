@@ -59,7 +59,7 @@ describe('SpendingScreen', () => {
 
   it('finds an amount by search, offers bulk edit, and says when nothing matches', () => {
     show([record('2024-05-02', 'Bakery', 12.5), record('2024-05-03', 'Tram', 7)]);
-    const search = screen.getByPlaceholderText("Search This month's transactions…");
+    const search = screen.getByPlaceholderText("Search this month's transactions…");
     fireEvent.change(search, { target: { value: '12.5' } });
     expect(screen.getByText('Bakery')).toBeInTheDocument();
     expect(screen.queryByText('Tram')).toBeNull();
@@ -89,7 +89,7 @@ describe('SpendingScreen', () => {
 
   it('shows one card for an empty Document', () => {
     show([]);
-    expect(screen.getByText('No transactions for This month yet')).toBeInTheDocument();
+    expect(screen.getByText('No transactions for this month yet')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Upload statement' })).toBeDisabled();
     expect(screen.queryByRole('table')).toBeNull();
   });

@@ -13,7 +13,7 @@ import { Breakdown, type BreakdownTab } from './Breakdown';
 import { categorySlices, iconSlices } from './breakdown';
 import { CustomRangeDialog } from './CustomRangeDialog';
 import {
-  anchorDate, customPeriod, inPeriod, periodRange, PERIODS, type CalendarPeriod, type CustomRange, type PeriodKey,
+  anchorDate, customPeriod, inPeriod, inSentence, periodRange, PERIODS, type CalendarPeriod, type CustomRange, type PeriodKey,
 } from './periods';
 import { stripCells } from './strip';
 import { periodSummary } from './summary';
@@ -163,7 +163,7 @@ export function SpendingScreen() {
                     type="search"
                     aria-label="Search transactions"
                     className={styles.searchInput}
-                    placeholder={period.key === 'custom' ? `Search ${period.label} transactions…` : `Search ${period.label}'s transactions…`}
+                    placeholder={period.key === 'custom' ? `Search ${period.label} transactions…` : `Search ${inSentence(period.label)}'s transactions…`}
                     value={search}
                     onChange={(e) => { setSearch(e.target.value); setPageSize(PAGE_SIZE); }}
                   />
@@ -248,7 +248,7 @@ export function SpendingScreen() {
 function EmptyCard({ label, inProgress }: { label: string; inProgress: boolean }) {
   return (
     <section className={`${styles.card} ${styles.emptyCard}`}>
-      <h2 className={styles.cardTitle}>No transactions for {label}{inProgress ? ' yet' : ''}</h2>
+      <h2 className={styles.cardTitle}>No transactions for {inSentence(label)}{inProgress ? ' yet' : ''}</h2>
       <p className={styles.cardSub}>
         {inProgress
           ? 'This month is still in progress. Add your transactions to see them converted to sats — statement upload and automatic bank sync are coming soon.'

@@ -13,6 +13,16 @@ export const PERIODS: ReadonlyArray<{ key: CalendarPeriod; chip: string; current
   { key: 'year', chip: 'Year', current: 'This year' },
 ];
 
+/** A period's label as it reads inside a sentence: "this month", but "June 2024". */
+export function inSentence(label: string): string {
+  return PERIODS.some((p) => p.current === label) ? label.charAt(0).toLowerCase() + label.slice(1) : label;
+}
+
+/** What the transaction count of a period that is over stands for. */
+export function countNote(key: string): string {
+  return key === 'custom' ? 'in this range' : `this ${PERIODS.some((p) => p.key === key) ? key : 'month'}`;
+}
+
 export interface CustomRange {
   start: string;
   end: string;

@@ -1,6 +1,7 @@
 // The four figures above the spending table, in either leading unit.
 import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import type { Denom, PeriodSummary, Unit } from '../context';
+import { countNote } from './periods';
 import { satsOf } from './summary';
 
 /** Bitcoin text of a number of sats in the user's denomination. */
@@ -24,7 +25,7 @@ export function stripCells(s: PeriodSummary, unit: Unit, denom: Denom): StripCel
   const count: StripCell = {
     label: 'Transactions',
     lead: String(s.count),
-    sub: s.inProgress ? 'in progress' : 'this month',
+    sub: s.inProgress ? 'in progress' : countNote(s.key),
   };
   if (unit === 'btc') {
     return [

@@ -2,7 +2,9 @@
 // summary of what Vantrel now knows, and the way into the app.
 import { useEffect, useState } from 'react';
 import { useCache } from '../../data/cache';
-import { btcToUsd, fiatToUsd, fmtFiat, fmtSats, SATS_PER_BTC, usdToSats } from '../../market/currency';
+import {
+  btcToUsd, CURRENCY_NOUNS, fiatToUsd, fmtFiat, fmtSats, getActiveCurrency, isCurrencyCode, SATS_PER_BTC, usdToSats,
+} from '../../market/currency';
 import { Button } from '../../features/ui';
 import { amountOf } from './answers';
 import { buildingChips, buildingDuration, buildingTitle, chipLightsAt } from './building';
@@ -75,7 +77,7 @@ export function RevealStep({ answers, next }: StepProps) {
           </p>
         </section>
       )}
-      <p className={styles.note}>Every figure stays in sats and dollars side by side. From here, your dashboard updates as your stack and spending move.</p>
+      <p className={styles.note}>Every figure stays in sats and {CURRENCY_NOUNS[isCurrencyCode(answers.currency) ? answers.currency : getActiveCurrency()]} side by side. From here, your dashboard updates as your stack and spending move.</p>
       <div className={styles.actions}>
         <Button variant="primary" block onClick={next}>Continue</Button>
       </div>

@@ -1,4 +1,5 @@
 // The last questions: demographics, nudges, discovery, and how bitcoin is written.
+import { useEffect } from 'react';
 import { getActiveSymbol, sanitizeAmountInput, usdToBtc } from '../../market/currency';
 import { AGE_MAX, AGE_MIN, isStepValid, settleAge, type NotifAnswers } from './answers';
 import { BTC_DENOMS, DISCOVERY, GENDERS } from './options';
@@ -138,6 +139,12 @@ export function BtcDenomStep({ answers, update, next }: StepProps) {
   const own = answers.walletBtc > 0;
   const btc = own ? answers.walletBtc : usdToBtc(EXAMPLE_USD);
   const chosen = answers.btcDenom;
+  // the earlier "Sats-first" or "BTC-first" answer already says which
+  const earlier = answers.denom === 'sats' || answers.denom === 'btc' ? answers.denom : null;
+  useEffect(() => {
+    if (!chosen && earlier) update({ btcDenom: earlier });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   return (
     <Question
       title="How should we show your Bitcoin?"

@@ -5,6 +5,7 @@ import { useRef, useState } from 'react';
 import { Button, Notice, useFocusOnClose } from '../../features/ui';
 import { useEraseAndStartOver } from '../erase';
 import { ERASED_TEXT, KeptAside } from './KeptAside';
+import { startupFailureText } from './failureText';
 import { RestoreBox } from './RestoreBox';
 import styles from './StartupFailure.module.css';
 
@@ -46,7 +47,7 @@ export function StartupFailure({ message }: { message: string }) {
             strokeLinecap="round" strokeLinejoin="round"><path d="M12 3 2 20h20zM12 10v4M12 17h.01" /></svg>
         </span>
         <h1 id="startup-failure-title" className={styles.title}>Vantrel couldn't open your data</h1>
-        <p className={styles.message} data-testid="startup-message">{message}</p>
+        <p className={styles.message} data-testid="startup-message">{startupFailureText(message)}</p>
         <p className={styles.explain}>
           Your data was not changed. You can try again, restore it from a .vantrel backup file, or erase
           everything on this computer and start over. A data file that can&apos;t be opened is kept aside, not deleted.
