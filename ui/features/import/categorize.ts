@@ -67,6 +67,12 @@ const INCOME_RULES: ReadonlyArray<readonly [readonly string[], string]> = [
   [['invoice', 'upwork', 'fiverr', 'stripe', 'paypal'], 'freelance'],
 ];
 
+/** The icon a spending merchant's name points to, or null when no rule knows it. */
+export function iconForMerchant(merchant: string): string | null {
+  const words = new Set(merchantWords(merchant));
+  return SPENDING_RULES.find(([ws]) => ws.some((w) => words.has(w)))?.[2] ?? null;
+}
+
 export function proposeCategory(
   merchant: string,
   income: boolean,

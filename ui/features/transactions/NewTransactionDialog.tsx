@@ -9,8 +9,9 @@ import { isBtcPriceReady } from '../../market/spot';
 import { TodayPriceHint } from '../../market/TodayPriceHint';
 import { ShellCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
+import { iconForMerchant } from '../import/categorize';
 import { INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
-import { Button, Dialog } from '../ui';
+import { Button, Dialog, dialogFoot } from '../ui';
 import { readAmount } from './amount';
 import { DEFAULT_ICON, DEFAULT_SOURCE, type CategoryCode } from './categories';
 import { logTransaction } from './ops';
@@ -87,10 +88,17 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const complete = amountUsd > 0 && merchant.trim() !== '';
   const busy = state === 'saving' || state === 'saved';
 
+  // Until the user picks an icon by hand it follows the merchant's name when
+  // that names a known kind of shop, else the category's own icon.
+  const autoIcon = (name: string, code: SpendCode) => iconForMerchant(name) ?? DEFAULT_ICON[code];
   const pickCategory = (code: CategoryCode) => {
     if (code === 'i') return;
     setCat(code);
-    if (!iconByHand) setIcon(DEFAULT_ICON[code]);
+    if (!iconByHand) setIcon(autoIcon(merchant, code));
+  };
+  const typeMerchant = (name: string) => {
+    setMerchant(name);
+    if (!iconByHand) setIcon(autoIcon(name, cat));
   };
 
   const save = async () => {
@@ -175,7 +183,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
             value={merchant}
             aria-invalid={merchantHint || undefined}
             aria-describedby={merchantHint ? `${ids.merchant}-hint` : undefined}
-            onChange={(e) => { setMerchant(e.target.value); setMerchantHint(false); }}
+            onChange={(e) => { typeMerchant(e.target.value); setMerchantHint(false); }}
           />
           {merchantHint && (
             <p id={`${ids.merchant}-hint`} className={styles.fieldError}>
@@ -237,15 +245,17 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           </div>
         )}
 
-        <Button
-          type="submit"
-          variant="accent"
-          block
-          disabled={busy}
-          className={complete ? undefined : styles.faded}
-        >
-          {SAVE_LABEL[state]}
-        </Button>
+        <div className={dialogFoot}>
+          <Button
+            type="submit"
+            variant="accent"
+            block
+            disabled={busy}
+            className={complete ? undefined : styles.faded}
+          >
+            {SAVE_LABEL[state]}
+          </Button>
+        </div>
       </form>
     </Dialog>
   );

@@ -48,7 +48,7 @@ export function CategoryButtons({ value, onPick, wastefulName, disabled, labelle
           disabled={disabled}
           onClick={() => onPick(code)}
         >
-          <span className={styles.dot} style={{ background: categoryColor(code) }} aria-hidden="true" />
+          <span className={`${styles.dot} ${code === 'n' ? styles.dotDark : ''}`} style={{ background: categoryColor(code) }} aria-hidden="true" />
           {categoryLabel(code, wastefulName)}
         </button>
       ))}

@@ -105,11 +105,26 @@ describe('NewTransactionDialog', () => {
     }
   });
 
+  it.each([
+    ['Kraken', 'Necessary', 'Bitcoin'],
+    ['TESCO EXPRESS 2231', 'Necessary', 'Grocery'],
+    ["Joe's Garage", 'Necessary', 'Home'],
+    ["Joe's Garage", 'Discretionary', 'Other'],
+    ['Tesco', 'Discretionary', 'Grocery'],
+  ])('the icon follows the merchant "%s" under %s: %s', (merchant, category, label) => {
+    openForm();
+    type('MERCHANT', 'Kraken');
+    fireEvent.click(screen.getByRole('button', { name: category }));
+    type('MERCHANT', merchant);
+    expect(screen.getByRole('button', { name: /ICON/ })).toHaveTextContent(label);
+  });
+
   it('keeps an icon picked by hand when the category changes', () => {
     openForm();
     fireEvent.click(screen.getByRole('button', { name: /ICON/ }));
     fireEvent.click(screen.getByRole('option', { name: /Pets/ }));
     fireEvent.click(screen.getByRole('button', { name: 'Bitcoin' }));
+    type('MERCHANT', 'Kraken');
     expect(screen.getByRole('button', { name: /Pets/ })).toBeInTheDocument();
     expect(screen.queryByText('Auto-picked · tap to change')).toBeNull();
   });

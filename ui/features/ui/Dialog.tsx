@@ -50,6 +50,9 @@ export function Dialog({
   );
 }
 
+/** Class of an action row that stays in sight at the bottom of a dialog whose body scrolls. */
+export const dialogFoot = styles.stickyFoot;
+
 /** A side sheet: the same modal layer, sliding in instead of fading in place. */
 export function Sheet(props: Omit<DialogProps, 'variant'>) {
   return <Dialog {...props} variant="sheet" />;

@@ -1,4 +1,4 @@
-export { Dialog, Modal, Sheet, type DialogProps } from './Dialog';
+export { Dialog, dialogFoot, Modal, Sheet, type DialogProps } from './Dialog';
 export { Button, IconButton, type ButtonProps, type ButtonVariant } from './Button';
 export { TextField, type TextFieldProps } from './TextField';
 export { Notice } from './Notice';
