@@ -28,7 +28,8 @@ export type Scanner = (xpub: string, signal?: AbortSignal, onProgress?: Progress
 
 export interface WalletOperations {
   previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<WalletBalance>;
-  walletSync(req?: WalletSyncRequest): Promise<WalletBalance>;
+  /** A re-sync (empty request) reports the addresses checked so far to `onProgress`. */
+  walletSync(req?: WalletSyncRequest, onProgress?: ProgressCallback): Promise<WalletBalance>;
   walletDisconnect(): Promise<void>;
 }
 
@@ -94,7 +95,7 @@ export function createWalletOperations(
       return { balance_btc: await scanWithSettings(xpub, signal, onProgress) };
     },
 
-    async walletSync(req = {}) {
+    async walletSync(req = {}, onProgress) {
       if (req.xpub) {
         const xpub = acceptedKey(req.xpub);
         const balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
@@ -104,11 +105,12 @@ export function createWalletOperations(
         const balance = amount(req.manual_btc);
         return store(balance, () => provider.wallet.setManualBalance(balance));
       }
+      // a re-sync already running (the automatic refresh) is joined, without progress
       resyncing ??= (async () => {
         try {
           const wallet = await provider.wallet.get();
           if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
-          const balance = await scanWithSettings(wallet.xpub);
+          const balance = await scanWithSettings(wallet.xpub, undefined, onProgress);
           return await store(balance, () => provider.wallet.setBalance(balance));
         } finally {
           resyncing = null;

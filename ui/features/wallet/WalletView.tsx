@@ -1,4 +1,5 @@
-import { Button } from '../ui';
+import { useRef } from 'react';
+import { Button, useFocusOnClose } from '../ui';
 import { BalanceCard } from './BalanceCard';
 import { Message } from './Message';
 import type { WalletDialogState } from './useWalletDialog';
@@ -7,6 +8,9 @@ import styles from './WalletDialog.module.css';
 export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode: 'xpub' | 'manual'; balanceBtc: number }) {
   const manual = mode === 'manual';
   const locked = s.busy || s.status === 'done';
+  // "Cancel" in the confirmation gives focus back to the link that asked
+  const removeLink = useRef<HTMLButtonElement>(null);
+  useFocusOnClose(s.confirmRemove, () => removeLink.current);
   return (
     <div className={styles.body}>
       <p className={styles.lead}>
@@ -45,7 +49,10 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
               <Button block variant="secondary" onClick={s.replaceWallet} disabled={locked}>Replace wallet</Button>
             </div>
           )}
-          <button type="button" className={styles.link} onClick={s.askRemove} disabled={locked}>
+          {!manual && s.busy && s.count > 0 && (
+            <p className={styles.progressLine} aria-live="polite">Scanned {s.count} addresses…</p>
+          )}
+          <button ref={removeLink} type="button" className={styles.link} onClick={s.askRemove} disabled={locked}>
             {manual ? 'Remove balance' : 'Disconnect wallet'}
           </button>
         </>
