@@ -78,7 +78,7 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
             </svg>
             <div className={styles.ringCenter}>
               <span className={styles.ringCaption}>{caption}</span>
-              <span className={styles.ringTotal}>{fmtFiat(totalUsd)}</span>
+              <span className={styles.ringTotal}>{fmtFiat(totalUsd, 2)}</span>
               <span className={styles.ringBtc}>{btcFigure(totalSats, denom)} {denom === 'btc' ? 'BTC' : 'sats'}</span>
             </div>
           </div>
@@ -94,7 +94,7 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
                 >
                   <span className={styles.dot} style={{ background: s.color }} aria-hidden="true" />
                   <span className={styles.legendLabel}>{s.label}</span>
-                  <span>{fmtFiat(s.usd)}</span>
+                  <span>{fmtFiat(s.usd, 2)}</span>
                   <span className={styles.legendBtc}>{btcFigure(s.sats, denom)}</span>
                 </button>
               </li>

@@ -145,7 +145,7 @@ export function AccountsStep({ answers, next }: StepProps) {
                 </span>
                 <span className={a.rowAmount}>
                   <span className={r.isLiability ? a.neg : ''}>{r.isLiability ? '−' : ''}{fmtFiat(r.balanceUsd)}</span>
-                  <span className={styles.cardSub}>{fmtSats(usdToSats(r.balanceUsd))} sats</span>
+                  <span className={styles.cardSub}>{r.isLiability ? '−' : ''}{fmtSats(usdToSats(r.balanceUsd))} sats</span>
                 </span>
                 <button type="button" className={a.remove} aria-label={`Remove ${r.name}`} onClick={() => void remove(r)}>×</button>
               </li>
