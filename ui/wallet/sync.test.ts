@@ -116,12 +116,8 @@ describe('walletSync', () => {
   it('re-syncs a watched wallet: new balance, both times, a snapshot', async () => {
     await ops.walletSync({ xpub: BIP84_ZPUB, balance_btc: 0.3 });
     setNow(T0 + 60_000);
-    const checked: number[] = [];
-    const r = await ops.walletSync({}, (n) => checked.push(n));
+    const r = await ops.walletSync();
     expect(r.balance_btc).toBe(fixtureBtc);
-    // the dialog shows how many addresses the re-sync has checked so far
-    expect(checked.length).toBeGreaterThan(0);
-    expect(checked).toEqual([...checked].sort((x, y) => x - y));
     const at = new Date(T0 + 60_000).toISOString();
     expect(await p.wallet.get()).toMatchObject({ mode: 'xpub', xpub: BIP84_ZPUB, balanceBtc: fixtureBtc, lastScanAt: at, updatedAt: at });
     expect(await p.wallet.listSnapshots()).toHaveLength(2);

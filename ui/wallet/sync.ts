@@ -28,8 +28,7 @@ export type Scanner = (xpub: string, signal?: AbortSignal, onProgress?: Progress
 
 export interface WalletOperations {
   previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<WalletBalance>;
-  /** A re-sync (empty request) reports the addresses checked so far to `onProgress`. */
-  walletSync(req?: WalletSyncRequest, onProgress?: ProgressCallback): Promise<WalletBalance>;
+  walletSync(req?: WalletSyncRequest): Promise<WalletBalance>;
   walletDisconnect(): Promise<void>;
 }
 
@@ -95,7 +94,7 @@ export function createWalletOperations(
       return { balance_btc: await scanWithSettings(xpub, signal, onProgress) };
     },
 
-    async walletSync(req = {}, onProgress) {
+    async walletSync(req = {}) {
       if (req.xpub) {
         const xpub = acceptedKey(req.xpub);
         const balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
@@ -105,12 +104,11 @@ export function createWalletOperations(
         const balance = amount(req.manual_btc);
         return store(balance, () => provider.wallet.setManualBalance(balance));
       }
-      // a re-sync already running (the automatic refresh) is joined, without progress
       resyncing ??= (async () => {
         try {
           const wallet = await provider.wallet.get();
           if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
-          const balance = await scanWithSettings(wallet.xpub, undefined, onProgress);
+          const balance = await scanWithSettings(wallet.xpub);
           return await store(balance, () => provider.wallet.setBalance(balance));
         } finally {
           resyncing = null;

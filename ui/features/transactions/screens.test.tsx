@@ -68,7 +68,7 @@ describe('NewTransactionDialog', () => {
     const onClose = openForm('Dining');
     type('AMOUNT', '$1a2.50');
     expect(screen.getByLabelText('AMOUNT')).toHaveValue('12.50');
-    type('MERCHANT', '  Bistro ');
+    type('MERCHANT', '  Marlow & Sons ');
     type(/DESCRIPTION/, ' lunch ');
     type('DATE', '2024-02-10');
     fireEvent.click(screen.getByRole('button', { name: 'Dining' }));
@@ -76,7 +76,7 @@ describe('NewTransactionDialog', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
     await screen.findByRole('button', { name: 'Saved ✓' });
     expect(await stored()).toMatchObject([{
-      date: '2024-02-10', merchant: 'Bistro', amountUsd: 12.5, category: 'wasteful', icon: 'coffee', note: 'lunch',
+      date: '2024-02-10', merchant: 'Marlow & Sons', amountUsd: 12.5, category: 'wasteful', icon: 'coffee', note: 'lunch',
       source: 'manual', btcPriceUsd: 90_000,
     }]);
     await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 2000 });

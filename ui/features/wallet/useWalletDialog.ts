@@ -172,11 +172,9 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     },
 
     resync() {
-      const g = ++generation.current;
       setStatus('syncing');
       setMessage(null);
-      setCount(0);
-      walletSync({}, (n) => { if (generation.current === g) setCount(n); }).then(succeed, fail);
+      walletSync({}).then(succeed, fail);
     },
 
     askRemove: () => setConfirmRemove(true),
