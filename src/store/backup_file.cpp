@@ -32,7 +32,7 @@ std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uin
   if (time_cost == 0) return "time cost is too small";
   if (parallelism == 0) return "not enough threads";
   if (parallelism >= (1u << 24)) return "too many threads";
-  if (memory_kib > kMaxMemoryKib || time_cost > kMaxTimeCost || parallelism > kMaxParallelism)
+  if (std::uint64_t{memory_kib} * time_cost > kMaxCostKibPasses || parallelism > kMaxParallelism)
     return std::string(kCostsOutOfBounds);
   return std::nullopt;
 }

@@ -15,11 +15,11 @@ inline constexpr std::uint32_t kExportMemoryKib = 65536;
 inline constexpr std::uint32_t kExportTimeCost = 3;
 inline constexpr std::uint32_t kExportParallelism = 1;
 
-// Costs a header may ask for before it is refused without deriving: far above
-// what an export writes, far below what would exhaust the machine.
-inline constexpr std::uint32_t kMaxMemoryKib = 1u << 20;  // 1 GiB
-inline constexpr std::uint32_t kMaxTimeCost = 64;
-inline constexpr std::uint32_t kMaxParallelism = 16;
+// Costs a header may ask for before it is refused without deriving. The work
+// (memory times passes) is bounded to 4x what an export asks for, so a crafted
+// file cannot hold the one command thread for minutes; lanes to 4.
+inline constexpr std::uint64_t kMaxCostKibPasses = 4ull * kExportMemoryKib * kExportTimeCost;
+inline constexpr std::uint32_t kMaxParallelism = 4;
 
 // No real Document comes near this; a wrong path to a huge file is refused.
 // The same bound as the state file's.

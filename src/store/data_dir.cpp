@@ -18,10 +18,10 @@ std::expected<std::filesystem::path, std::string> store_file_path() {
   }
   const fs::path folder = base / kAppId;
   std::error_code ec;
-  const bool made = fs::create_directories(folder, ec);
+  fs::create_directories(folder, ec);
   if (ec) return std::unexpected("cannot create " + folder.string() + ": " + ec.message());
-  // The data is the user's alone.
-  if (made) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  // The data is the user's alone, also in a folder an earlier version made.
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   return folder / kStateFileName;
 }
 

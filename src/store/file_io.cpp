@@ -116,9 +116,16 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
                                                        const std::string& temp_prefix) {
   const auto folder = folder_of(target);
   std::string pattern = (folder / (temp_prefix + "XXXXXX")).string();
-  // mkostemp creates the file 0600 under a name no other writer holds.
+  // mkostemp creates the file under a name no other writer holds; the mode is
+  // set on the open file so that the user's data is the user's alone whatever
+  // the umask or the file system's defaults.
   Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(os_error("cannot write", target, errno));
+  if (::fchmod(fd.get(), 0600) != 0) {
+    const int err = errno;
+    ::unlink(pattern.c_str());
+    return std::unexpected(os_error("cannot write", target, err));
+  }
   const std::filesystem::path tmp = pattern;
   auto fail = [&](std::string message) -> std::expected<void, std::string> {
     ::unlink(tmp.c_str());

@@ -69,10 +69,13 @@ TEST(BackupImage, HeaderChecksRunInOrderAndBeforeAnyDerivation) {
       {"lanes 0", [](Bytes& b) { put_u32(b, 15, 0); }, "not enough threads"},
       {"lanes 2^24", [](Bytes& b) { put_u32(b, 7, 0xffffffff); put_u32(b, 15, 1u << 24); },
        "too many threads"},
-      {"memory above 1 GiB", [](Bytes& b) { put_u32(b, 7, (1u << 20) + 1); }, kCostsOutOfBounds},
+      {"1 GiB x 64 passes", [](Bytes& b) { put_u32(b, 7, 1u << 20); put_u32(b, 11, 64); }, kCostsOutOfBounds},
       {"memory 4 TiB", [](Bytes& b) { put_u32(b, 7, 0xffffffff); }, kCostsOutOfBounds},
-      {"65 passes", [](Bytes& b) { put_u32(b, 11, 65); }, kCostsOutOfBounds},
-      {"17 lanes", [](Bytes& b) { put_u32(b, 15, 17); }, kCostsOutOfBounds},
+      {"export memory, 13 passes", [](Bytes& b) { put_u32(b, 11, 13); }, kCostsOutOfBounds},
+      {"1 pass over 768 MiB", [](Bytes& b) { put_u32(b, 7, 786433); put_u32(b, 11, 1); }, kCostsOutOfBounds},
+      {"passes overflowing 32 bits", [](Bytes& b) { put_u32(b, 7, 65536); put_u32(b, 11, 0x10000); },
+       kCostsOutOfBounds},
+      {"5 lanes", [](Bytes& b) { put_u32(b, 15, 5); }, kCostsOutOfBounds},
   };
   for (const auto& c : cases) {
     Bytes image = good;
@@ -92,6 +95,17 @@ TEST(BackupImage, HeaderChecksRunInOrderAndBeforeAnyDerivation) {
       EXPECT_EQ(derived, 0) << c.name;
     }
   }
+}
+
+// Costs up to the bound are derived (a backup written with somewhat higher
+// costs elsewhere still opens); one step past it is refused.
+TEST(BackupImage, CostBoundEdges) {
+  EXPECT_EQ(check_backup_costs(kExportMemoryKib, kExportTimeCost, kExportParallelism), std::nullopt);
+  EXPECT_EQ(check_backup_costs(65536, 12, 4), std::nullopt);
+  EXPECT_EQ(check_backup_costs(786432, 1, 4), std::nullopt);
+  EXPECT_EQ(check_backup_costs(262144, 3, 1), std::nullopt);
+  EXPECT_EQ(check_backup_costs(262144, 4, 1), kCostsOutOfBounds);
+  EXPECT_EQ(check_backup_costs(65536, 12, 5), kCostsOutOfBounds);
 }
 
 TEST(BackupImage, ChangedHeaderFieldsOrCiphertextFailAsWrongPassphrase) {

@@ -279,6 +279,11 @@ TEST_F(StateFile, FilesAndFolderAreTheUsersAlone) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(home.folder().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A folder left open to others (an earlier version, a copied profile) is closed again.
+  ASSERT_EQ(::chmod(home.folder().c_str(), 0755), 0);
+  ASSERT_TRUE(store_save("again"));
+  ASSERT_EQ(::stat(home.folder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(StateFile, AFileOverTheSizeBoundIsRefusedWithoutReadingIt) {
