@@ -1,7 +1,9 @@
 // The profile in a real browser: passport in both themes, the achievement
-// grid, and the "Achievement unlocked" card until it is dismissed.
+// grid, the "Achievement unlocked" card until it is dismissed, and the two
+// cards saved as pictures.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
+import type { Page } from 'playwright-core';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { emptyData } from '../data/schema';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
@@ -70,5 +72,99 @@ describe('profile', () => {
 
     await page.getByRole('main').getByRole('button', { name: 'Settings' }).click();
     await page.getByRole('heading', { level: 1, name: 'Settings' }).waitFor();
+  });
+});
+
+/** Width and height from a PNG's header. */
+function pngSize(bytes: Buffer): { width: number; height: number } {
+  expect(bytes.subarray(0, 8)).toEqual(Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]));
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+/** Clicks `button` and gives the bytes and the proposed name of the file the page downloads. */
+async function download(page: Page, click: () => Promise<void>): Promise<{ name: string; bytes: Buffer }> {
+  const [file] = await Promise.all([page.waitForEvent('download'), click()]);
+  const path = await file.path();
+  return { name: file.suggestedFilename(), bytes: readFileSync(path) };
+}
+
+/** The number of distinct colours in a PNG, decoded by the page (a blank picture has one). */
+function colours(page: Page, bytes: Buffer): Promise<number> {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    [c.width, c.height] = [img.naturalWidth, img.naturalHeight];
+    const ctx = c.getContext('2d')!;
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set<number>();
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  }, bytes.toString('base64'));
+}
+
+describe('profile cards as pictures', () => {
+  it('saves the passport and the achievement card at twice their size, and copies the share text', async () => {
+    const config = { ...prices.config, productBase: 'https://vantrel.example/' };
+    const { page } = await h.open('/profile', {
+      localStorage: store(0.5), config,
+      setup: async (context) => {
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        // as in the desktop app: no system share facility, so the text is copied
+        await context.addInitScript(() => { delete (Navigator.prototype as { share?: unknown }).share; });
+      },
+    });
+    const passport = page.locator('[data-theme]');
+    await passport.getByText('Ada').waitFor();
+    await page.getByText('Safe to share — your passport shows who you are, never your balance.').waitFor();
+
+    const box = (await passport.boundingBox())!;
+    const saved = await download(page, () => page.getByRole('button', { name: 'Download PNG' }).click());
+    expect(saved.name).toBe('vantrel-passport.png');
+    expect(pngSize(saved.bytes)).toEqual({ width: Math.round(box.width) * 2, height: Math.round(box.height) * 2 });
+    expect(await colours(page, saved.bytes)).toBeGreaterThan(50);
+    writeFileSync(`${SHOTS}profile-passport-image.png`, saved.bytes);
+    await page.getByRole('status').filter({ hasText: 'Image saved' }).waitFor();
+
+    const card = page.getByRole('region', { name: 'Achievement unlocked' });
+    await card.getByText('First stack').waitFor();
+    const achievement = await download(page, () => card.getByRole('button', { name: 'Share' }).click());
+    expect(achievement.name).toBe('vantrel-achievement.png');
+    const cardBox = (await card.locator('> div').first().boundingBox())!;
+    expect(pngSize(achievement.bytes).width).toBe(Math.round(cardBox.width) * 2);
+    writeFileSync(`${SHOTS}profile-achievement-image.png`, achievement.bytes);
+
+    const share = page.getByRole('button', { name: 'Share with Friends' });
+    await share.click();
+    await page.getByRole('button', { name: 'Copied ✓' }).waitFor();
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(
+      'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. '
+      + 'Track your net worth, master your spending, and watch your savings grow in sats. vantrel.example',
+    );
+    // back to its name after 1.4 s
+    const copiedAt = Date.now();
+    await share.waitFor();
+    expect(Date.now() - copiedAt).toBeGreaterThan(1000);
+  });
+
+  it('tells the user when the picture could not be made, and says so in the console', async () => {
+    const { page } = await h.open('/profile', {
+      localStorage: store(0.5), config: prices.config,
+      setup: (context) => context.addInitScript(() => {
+        HTMLCanvasElement.prototype.toBlob = function toBlob(done: BlobCallback) { setTimeout(() => done(null)); };
+      }),
+    });
+    const logged: string[] = [];
+    page.on('console', (m) => { if (m.type() === 'error') logged.push(m.text()); });
+    let downloads = 0;
+    page.on('download', () => { downloads++; });
+    await page.locator('[data-theme]').getByText('Ada').waitFor();
+    await page.getByRole('button', { name: 'Download PNG' }).click();
+    await page.getByRole('status').filter({ hasText: 'Couldn’t make the image. Try again.' }).waitFor();
+    expect(logged.some((l) => l.startsWith('[passport-export]'))).toBe(true);
+    expect(downloads).toBe(0);
+    expect(await page.getByRole('button', { name: 'Download PNG' }).isEnabled()).toBe(true);
   });
 });

@@ -6,7 +6,7 @@ import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
 import { useShell, type TransactionsView, type TxnRow } from '../context';
-import { cardSite, ShareStackDialog } from '../share';
+import { ShareStackDialog } from '../share';
 import { buildBuyPoints, computeCostBasis } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
@@ -205,7 +205,6 @@ export function BitcoinScreen() {
         basis={basis}
         range={range}
         spotUsd={spot}
-        site={cardSite()}
       />
     </div>
   );

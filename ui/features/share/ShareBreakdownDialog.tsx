@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { copyText } from '../../platform/clipboard';
+import { productSite } from '../../platform/config';
 import { Button, Dialog } from '../ui';
 import { renderShareCard } from './breakdownCard';
 import { buildShareCaption, drawnSlices, shareCardSize, shareFileName, type BreakdownCardInput } from './cards';
@@ -11,8 +12,6 @@ export interface ShareBreakdownDialogProps {
   onClose: () => void;
   /** The breakdown as shown; the window adds the amounts/percentages choice. */
   input: Omit<BreakdownCardInput, 'hideAmounts'>;
-  /** The product web address as printed on the card. */
-  site: string;
 }
 
 const SHOW = [
@@ -20,7 +19,8 @@ const SHOW = [
   { key: true, label: 'Percentages' },
 ] as const;
 
-export function ShareBreakdownDialog({ open, onClose, input, site }: ShareBreakdownDialogProps) {
+export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDialogProps) {
+  const site = productSite();
   const [hideAmounts, setHideAmounts] = useState(false);
   const [image, setImage] = useState<{ blob: Blob; url: string } | null>(null);
   const [report, setReport] = useState('');

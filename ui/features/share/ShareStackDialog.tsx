@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { nowMs } from '../../data/clock';
+import { productSite } from '../../platform/config';
 import type { HistoryRange, PricePoint } from '../../market/history';
 import type { BuyPoint, CostBasis } from '../bitcoin/buys';
 import { layoutPriceChart, NO_MARGINS } from '../bitcoin/chart';
@@ -19,7 +20,6 @@ export interface ShareStackDialogProps {
   basis: CostBasis;
   range: HistoryRange;
   spotUsd: number;
-  site: string;
 }
 
 function pngFile(blob: Blob): File {
@@ -37,7 +37,8 @@ function canShareImages(): boolean {
   }
 }
 
-export function ShareStackDialog({ open, onClose, history, buys, basis, range, spotUsd, site }: ShareStackDialogProps) {
+export function ShareStackDialog({ open, onClose, history, buys, basis, range, spotUsd }: ShareStackDialogProps) {
+  const site = productSite();
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const [hideFiat, setHideFiat] = useState(true);
   const [drawn, setDrawn] = useState(false);

@@ -170,8 +170,3 @@ export function stackCardTexts(b: CostBasis, hideFiat: boolean): StackCardTexts 
     figures,
   };
 }
-
-/** The product web address as the cards print it: no scheme, no trailing "/". */
-export function siteOf(productBase: string): string {
-  return productBase.replace(/^[a-z][a-z0-9+.-]*:\/\//i, '').replace(/\/+$/, '');
-}

@@ -1,8 +1,4 @@
-import { config } from '../../platform/config';
-import { siteOf } from './cards';
-
 export { ShareBreakdownDialog } from './ShareBreakdownDialog';
 export { ShareStackDialog } from './ShareStackDialog';
-
-/** The product web address printed on the cards. */
-export const cardSite = (): string => siteOf(config().productBase);
+export { IMAGE_UNMADE, NOT_IN_IMAGE, saveElementImage } from './elementImage';
+export { ACHIEVEMENT_FILE_NAME, COPIED_MS, PASSPORT_FILE_NAME, passportShareText, shareOrCopy } from './passport';

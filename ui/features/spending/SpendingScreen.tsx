@@ -4,7 +4,7 @@ import { useCallback, useMemo, useState } from 'react';
 import { today } from '../../data/clock';
 import { fmtBtc } from '../../market/currency';
 import { BulkEditor, UndoToast, type BulkApplied } from '../bulk-edit';
-import { cardSite, ShareBreakdownDialog } from '../share';
+import { ShareBreakdownDialog } from '../share';
 import { useShell } from '../context';
 import { iconInfo } from '../icons/icons';
 import { categoryColor, categoryLabel } from '../transactions/categories';
@@ -217,7 +217,7 @@ export function SpendingScreen() {
         </>
       )}
 
-      <ShareBreakdownDialog open={shareOpen} onClose={() => setShareOpen(false)} input={shareInput} site={cardSite()} />
+      <ShareBreakdownDialog open={shareOpen} onClose={() => setShareOpen(false)} input={shareInput} />
       <CustomRangeDialog open={customOpen} onClose={() => setCustomOpen(false)} range={custom} onApply={applyCustom} />
       <BulkEditor
         open={bulkOpen}

@@ -12,10 +12,12 @@ export interface UnlockedCardProps {
   onDismiss: () => void;
   /** Further buttons beside "Dismiss". */
   actions?: ReactNode;
+  /** How the last of those actions went, on one line under them. */
+  report?: string;
   cardRef?: Ref<HTMLDivElement>;
 }
 
-export function UnlockedCard({ def, displayName, onDismiss, actions, cardRef }: UnlockedCardProps) {
+export function UnlockedCard({ def, displayName, onDismiss, actions, report, cardRef }: UnlockedCardProps) {
   return (
     <section className={styles.unlocked} aria-label="Achievement unlocked">
       <div ref={cardRef} className={styles.unlockedCard}>
@@ -33,6 +35,7 @@ export function UnlockedCard({ def, displayName, onDismiss, actions, cardRef }: 
         {actions}
         <button type="button" className={styles.ghostButton} onClick={onDismiss}>Dismiss</button>
       </div>
+      {report !== undefined && <p className={styles.report} role="status" aria-live="polite">{report}</p>}
     </section>
   );
 }

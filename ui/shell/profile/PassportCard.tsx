@@ -1,5 +1,6 @@
 // The passport: who the user is on Vantrel, never what they hold.
 import type { Ref } from 'react';
+import { NOT_IN_IMAGE } from '../../features/share';
 import { productSite } from '../../platform/config';
 import type { PassportTheme } from './rules';
 import styles from './Passport.module.css';
@@ -26,7 +27,7 @@ export function PassportCard({
         <span className={styles.kicker}>VANTREL PASSPORT</span>
         <button
           type="button" className={styles.themeButton} onClick={onToggleTheme}
-          aria-label="Toggle passport theme" title="Toggle passport theme"
+          aria-label="Toggle passport theme" title="Toggle passport theme" {...{ [NOT_IN_IMAGE]: '' }}
         >
           <svg width="16" height="16" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="1.8"
             strokeLinecap="round" strokeLinejoin="round" aria-hidden="true" focusable="false">
