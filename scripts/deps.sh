@@ -17,6 +17,8 @@ APT_PACKAGES=(
   dpkg-dev fakeroot file lintian
   # updates: unpacking release bundles; minisign only makes test keys and signatures
   libarchive-dev minisign
+  # the real-app tests read the X clipboard back
+  xclip
 )
 
 missing=()

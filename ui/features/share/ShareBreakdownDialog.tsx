@@ -74,7 +74,7 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
           ? <img src={image.url} alt={`Spending breakdown for ${card.periodLabel}`} className={styles.image} />
           : <span className={styles.drawing}>Drawing your card…</span>}
       </div>
-      <div className={styles.actions}>
+      <div className={styles.breakdownActions}>
         <Button
           variant="accent"
           disabled={!image}
