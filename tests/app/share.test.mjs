@@ -28,6 +28,17 @@ const has = (app, text) =>
 const shows = (app, text, ms = 20000) => until(async () => (await has(app, text)) || undefined, `"${text}"`, ms);
 const shot = async (app, name) => writeFileSync(join(SHOTS, name), Buffer.from(await app.screenshot(), 'base64'));
 
+/** Pictures of the window at 1280 and 900 px wide (its least width), then back to 1280. */
+async function shotsAtWidths(app, prefix) {
+  for (const width of [1280, 900]) {
+    await app.setRect({ width, height: 900 });
+    await until(async () => (await app.exec('return innerWidth')) <= width || undefined, `a ${width} px window`);
+    await sleep(900); // the window's picture trails the page by a frame or two
+    await shot(app, `${prefix}-${width}.png`);
+  }
+  await app.setRect({ width: 1280, height: 900 });
+}
+
 /** Clicks the enabled button named `name` (its text or its accessible name) inside `scope`. */
 const click = (app, name, scope = 'body') => until(() => app.exec(
   `const b = [...document.querySelector(arguments[1])?.querySelectorAll('button') ?? []]
@@ -129,13 +140,7 @@ it('saves the breakdown card as drawn through the save dialog, copies its captio
     const PREVIEW = '[role="dialog"] img';
     await until(() => app.exec(`return document.querySelector('${PREVIEW}')?.naturalWidth === 1080`), 'the preview');
     await sleep(1500); // a loaded Xvfb paints the new picture late
-    for (const width of [1280, 900]) {
-      await app.setRect({ width, height: 900 });
-      await until(async () => (await app.exec('return innerWidth')) <= width || undefined, `a ${width} px window`);
-      await sleep(900); // the window's picture trails the page by a frame or two
-      await shot(app, `app-share-breakdown-${width}.png`);
-    }
-    await app.setRect({ width: 1280, height: 900 });
+    await shotsAtWidths(app, 'app-share-breakdown');
 
     await click(app, 'Image only', '[role="dialog"]');
     answerSaveDialog('Escape');
@@ -174,13 +179,7 @@ it('saves the stack card through the save dialog at 1,200 × 630', async () => {
     await click(app, 'Share your stack');
     await shows(app, 'Saves a picture of this chart — nothing leaves your device until you send it.');
     await shows(app, 'Hide fiat amounts (sats & % only)');
-    for (const width of [1280, 900]) {
-      await app.setRect({ width, height: 900 });
-      await until(async () => (await app.exec('return innerWidth')) <= width || undefined, `a ${width} px window`);
-      await sleep(900);
-      await shot(app, `app-share-stack-${width}.png`);
-    }
-    await app.setRect({ width: 1280, height: 900 });
+    await shotsAtWidths(app, 'app-share-stack');
     await click(app, 'Save image', '[role="dialog"]');
     answerSaveDialog('Return');
     await shows(app, 'Image saved');
@@ -202,13 +201,7 @@ it('saves the passport and the achievement card at twice their size and copies t
     await shows(app, 'Safe to share — your passport shows who you are, never your balance.');
     await shows(app, 'Achievement unlocked');
     await until(async () => norm(await app.exec('return document.querySelector("[data-theme]").textContent')).includes('Ada'), 'the name');
-    for (const width of [1280, 900]) {
-      await app.setRect({ width, height: 900 });
-      await until(async () => (await app.exec('return innerWidth')) <= width || undefined, `a ${width} px window`);
-      await sleep(900);
-      await shot(app, `app-profile-share-${width}.png`);
-    }
-    await app.setRect({ width: 1280, height: 900 });
+    await shotsAtWidths(app, 'app-profile-share');
     await sleep(500);
 
     const rect = (selector) => app.exec(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
