@@ -152,9 +152,11 @@ describe('profile cards as pictures', () => {
   it('tells the user when the picture could not be made, and says so in the console', async () => {
     const { page } = await h.open('/profile', {
       localStorage: store(0.5), config: prices.config,
-      setup: (context) => context.addInitScript(() => {
-        HTMLCanvasElement.prototype.toBlob = function toBlob(done: BlobCallback) { setTimeout(() => done(null)); };
-      }),
+      setup: async (context) => {
+        await context.addInitScript(() => {
+          HTMLCanvasElement.prototype.toBlob = function toBlob(done: BlobCallback) { setTimeout(() => done(null)); };
+        });
+      },
     });
     const logged: string[] = [];
     page.on('console', (m) => { if (m.type() === 'error') logged.push(m.text()); });
