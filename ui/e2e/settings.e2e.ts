@@ -246,7 +246,7 @@ describe('screens at three widths', () => {
     await page.screenshot({ path: `${SHOTS}account-${width}.png`, fullPage: true });
   });
 
-  it('shows the two import notices, opened by keyboard too', async () => {
+  it('opens both imports, by keyboard too', async () => {
     const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config() });
     // Tab walks the rows; Enter opens the focused one
     await page.getByRole('button', { name: 'Save', exact: true }).focus();
@@ -254,17 +254,17 @@ describe('screens at three widths', () => {
     expect(await row(page, 'Upload a statement').evaluate((el) => el === document.activeElement)).toBe(true);
     await page.screenshot({ path: `${SHOTS}settings-focus.png` });
     await page.keyboard.press('Enter');
-    const csv = page.getByRole('dialog', { name: 'Bank statement import — coming soon' });
+    const csv = page.getByRole('dialog', { name: 'Upload a statement' });
     await csv.getByText('Read-only. Vantrel can never move your funds.').waitFor();
     await page.waitForTimeout(400); // the fade-in
-    await page.screenshot({ path: `${SHOTS}settings-csv-notice.png` });
-    await csv.getByRole('button', { name: 'Got it' }).click();
+    await page.screenshot({ path: `${SHOTS}settings-statement-import.png` });
+    await page.keyboard.press('Escape');
     await csv.waitFor({ state: 'detached' });
     await row(page, 'Import from spreadsheet').click();
-    const sheet = page.getByRole('dialog', { name: 'Import your finances — coming soon' });
-    expect(await sheet.getByText('COMING SOON', { exact: true }).count()).toBe(3);
+    const sheet = page.getByRole('dialog', { name: 'Import from spreadsheet' });
+    await sheet.getByText('Formulas and macros in it are never run', { exact: false }).waitFor();
     await page.waitForTimeout(400);
-    await page.screenshot({ path: `${SHOTS}settings-import-notice.png` });
+    await page.screenshot({ path: `${SHOTS}settings-spreadsheet-import.png` });
     await page.keyboard.press('Escape');
     await sheet.waitFor({ state: 'detached' });
   });

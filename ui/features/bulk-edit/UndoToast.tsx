@@ -13,6 +13,8 @@ export interface BulkApplied {
   /** Tells one apply's toast from the next. */
   id: number;
   count: number;
+  /** What was done, when it is not an update ("Imported 12 transactions"). */
+  text?: string;
   undo: () => Promise<Result>;
 }
 
@@ -42,7 +44,7 @@ export function UndoToast({ applied, onDone }: { applied: BulkApplied; onDone: (
       {phase.name === 'restoring' && <span>Restoring…</span>}
       {phase.name === 'shown' && (
         <>
-          <span>{updatedText(applied.count)}</span>
+          <span>{applied.text ?? updatedText(applied.count)}</span>
           <button type="button" className={styles.toastAction} onClick={() => void undo()}>Undo</button>
         </>
       )}

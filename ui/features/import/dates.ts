@@ -9,8 +9,8 @@ export const DATE_ORDERS: readonly DateOrder[] = ['MDY', 'DMY', 'YMD'];
 
 /** How the choice reads, with the example the user can recognise. */
 export const DATE_ORDER_LABEL: Readonly<Record<DateOrder, string>> = {
-  DMY: 'Day first (31/01/2026)',
-  MDY: 'Month first (01/31/2026)',
+  DMY: 'Day first (31/01)',
+  MDY: 'Month first (01/31)',
   YMD: 'Year first (2026/01/31)',
 };
 

@@ -28,8 +28,9 @@ describe('importRows', () => {
       row({ merchant: 'Shop', note: 'memo' }),
       row({ key: 1, merchant: 'Dup', include: false, duplicate: 'document' }),
       row({ key: 2, merchant: 'Pay', amount: 100, amountUsd: 100, income: true, code: 'i', icon: 'salary', price: { usd: 90_000, basis: 'now' } }),
-    ]);
+    ], { importMappings: { 'date|amount': 1 } });
     expect(res).toMatchObject({ error: null, count: 2 });
+    expect((await provider.settings.get()).importMappings).toEqual({ 'date|amount': 1 });
     expect(persist).toHaveBeenCalledTimes(1);
     expect((await provider.transactions.list()).slice(1).map((t) => [t.merchant, t.category, t.icon, t.amountUsd, t.btcPriceUsd, t.note, t.source])).toEqual([
       ['Shop', 'necessary', 'grocery', 5, 80_000, 'memo', 'manual'],

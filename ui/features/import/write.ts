@@ -25,8 +25,11 @@ export function toNewTransaction(r: PreviewRow): NewTransaction {
   };
 }
 
-/** Adds the ticked rows; all of them are stored, or none. */
-export async function importRows(rows: readonly PreviewRow[]): Promise<Imported> {
+/**
+ * Adds the ticked rows, with `alsoSettings` (the remembered column mapping) in the
+ * same change: all of it is stored, or none.
+ */
+export async function importRows(rows: readonly PreviewRow[], alsoSettings?: Record<string, unknown>): Promise<Imported> {
   const picked = rows.filter((r) => r.include);
   if (picked.length === 0) return { error: null, count: 0, undo: null };
   let ids: string[] = [];
@@ -35,6 +38,7 @@ export async function importRows(rows: readonly PreviewRow[]): Promise<Imported>
     if (settings.txnMode === 'auto') throw new Error(AUTO_SYNC_REFUSAL);
     const made = await provider.transactions.createMany(picked.map(toNewTransaction));
     ids = made.map((t) => t.id);
+    if (alsoSettings) await provider.settings.patch(alsoSettings);
   });
   if (res.error) return { error: res.error, count: 0, undo: null };
   // rows saved before any real price arrived get the first one

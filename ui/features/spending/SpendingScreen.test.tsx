@@ -87,11 +87,16 @@ describe('SpendingScreen', () => {
     expect(screen.getByText('Rent')).toBeInTheDocument();
   });
 
-  it('shows one card for an empty Document', () => {
-    show([]);
+  it('shows one card for an empty Document, with the statement upload once its window exists', () => {
+    const shell = makeShell([]);
+    const { unmount } = render(<WithShell shell={shell}><SpendingScreen /></WithShell>);
     expect(screen.getByText('No transactions for this month yet')).toBeInTheDocument();
-    expect(screen.getByRole('button', { name: 'Upload statement' })).toBeDisabled();
+    expect(screen.queryByRole('button', { name: 'Upload statement' })).toBeNull();
     expect(screen.queryByRole('table')).toBeNull();
+    unmount();
+    render(<WithShell shell={{ ...shell, hasWindow: (k) => k === 'csv' }}><SpendingScreen /></WithShell>);
+    fireEvent.click(screen.getByRole('button', { name: 'Upload statement' }));
+    expect(shell.openModal).toHaveBeenCalledWith('csv');
   });
 
   it('shows placeholders while loading', () => {

@@ -142,7 +142,7 @@ export function SpendingScreen() {
           <div className={`${styles.card} ${styles.placeholder} ${styles.tablePlaceholder}`} />
         </div>
       ) : !txData.hasAny ? (
-        <EmptyCard label={period.label} inProgress={period.inProgress} />
+        <EmptyCard label={period.label} inProgress={period.inProgress} onUpload={shell.hasWindow?.('csv') ? () => shell.openModal('csv') : undefined} />
       ) : (
         <>
           <div className={styles.strip}>
@@ -245,17 +245,17 @@ export function SpendingScreen() {
 }
 
 
-function EmptyCard({ label, inProgress }: { label: string; inProgress: boolean }) {
+function EmptyCard({ label, inProgress, onUpload }: { label: string; inProgress: boolean; onUpload?: () => void }) {
   return (
     <section className={`${styles.card} ${styles.emptyCard}`}>
       <h2 className={styles.cardTitle}>No transactions for {inSentence(label)}{inProgress ? ' yet' : ''}</h2>
       <p className={styles.cardSub}>
         {inProgress
-          ? 'This month is still in progress. Add your transactions to see them converted to sats — statement upload and automatic bank sync are coming soon.'
-          : 'Add your transactions to see them converted to sats. Statement upload and automatic bank sync are coming soon.'}
+          ? 'This month is still in progress. Add your transactions or upload a bank statement to see them converted to sats — automatic bank sync is coming soon.'
+          : 'Add your transactions or upload a bank statement to see them converted to sats. Automatic bank sync is coming soon.'}
       </p>
       <div className={styles.actionsRow}>
-        <button type="button" className={styles.ghostBtn} disabled>Upload statement</button>
+        {onUpload && <button type="button" className={styles.ghostBtn} onClick={onUpload}>Upload statement</button>}
         <button type="button" className={styles.ghostBtn} disabled>Connect bank</button>
       </div>
     </section>

@@ -255,6 +255,12 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           >
             {SAVE_LABEL[state]}
           </Button>
+          {shell?.hasWindow?.('csv') && (
+            <p className={styles.aside}>
+              Many at once?{' '}
+              <button type="button" className={styles.linkBtn} onClick={() => shell.openModal('csv')}>Upload a bank statement</button>
+            </p>
+          )}
         </div>
       </form>
     </Dialog>

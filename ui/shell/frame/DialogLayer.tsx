@@ -6,7 +6,7 @@ import { useShell, type ModalKey } from '../../features/context';
 import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
 import { ExportNetworthDialog, ExportTransactionsDialog } from '../../features/export';
-import { SpreadsheetImportNotice, StatementImportNotice } from '../settings';
+import { ImportUndoToast, SpreadsheetImportDialog, StatementImportDialog } from '../../features/import';
 
 // The wallet dialog brings the key-derivation code (elliptic-curve arithmetic);
 // it loads on first opening, or when the page is next idle, instead of with the
@@ -31,8 +31,8 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   addgoal: AddGoalDialog,
   'export-txns': ExportTransactionsDialog,
   'export-networth': ExportNetworthDialog,
-  csv: StatementImportNotice,
-  import: SpreadsheetImportNotice,
+  csv: StatementImportDialog,
+  import: SpreadsheetImportDialog,
 };
 
 /** Whether opening `key` shows a window (buttons for keys without one are not shown). */
@@ -60,10 +60,15 @@ export function DialogLayer() {
 
   const key = modal ?? shown.key;
   const Window = key ? WINDOWS[key] : undefined;
-  if (!key || !Window) return null;
   return (
-    <Suspense fallback={null}>
-      <Window key={`${key}:${shown.generation}`} open={modal === key} onClose={closeModal} />
-    </Suspense>
+    <>
+      {key && Window && (
+        <Suspense fallback={null}>
+          <Window key={`${key}:${shown.generation}`} open={modal === key} onClose={closeModal} />
+        </Suspense>
+      )}
+      {/* an import's undo stays offered after its window has closed */}
+      <ImportUndoToast />
+    </>
   );
 }

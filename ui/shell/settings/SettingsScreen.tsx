@@ -144,7 +144,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         {shell.hasWindow?.('plaid') && (
           <NavRow title="Bank sync" sub={bankSyncSub(shell.plaid.items.length)} onClick={() => openModal('plaid')} />
         )}
-        <NavRow title="Upload a statement" sub="Add spending from a bank CSV — converted to sats" onClick={() => openModal('csv')} />
+        <NavRow title="Upload a statement" sub="Add spending from a bank CSV, OFX or QIF file — converted to sats" onClick={() => openModal('csv')} />
         {canOpen('goals') && (
           <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
         )}
@@ -169,7 +169,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
             value={financesValue(accountsData.accounts.length, user.hasWallet)} onClick={() => go('finances')}
           />
         )}
-        <NavRow title="Import from spreadsheet" sub="Bring in Google Sheets, Excel, or CSV" onClick={() => openModal('import')} />
+        <NavRow title="Import from spreadsheet" sub="Bring in Excel, OpenDocument or CSV — from Google Sheets, download it as one" onClick={() => openModal('import')} />
         {shell.hasWindow?.('export-txns') && (
           <NavRow
             title="Export your data" sub="Download every figure with USD, BTC & sats columns"

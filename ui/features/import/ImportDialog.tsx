@@ -1,0 +1,493 @@
+// The import window: choose a file, map its columns (once per bank), look at
+// the preview, import. Nothing is written before "Import"; the import is one
+// change that the toast can undo.
+import { useContext, useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useCache } from '../../data/cache';
+import { today } from '../../data/clock';
+import { fmtMediumDate } from '../../data/dates';
+import {
+  CURRENCY_CODES, currencyOptionLabel, fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode,
+} from '../../market/currency';
+import { loadHistory, type PricePoint } from '../../market/history';
+import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
+import { ShellCtx } from '../context';
+import { categoryLabel, SPEND_CODES, type CategoryCode } from '../transactions/categories';
+import { Button, Dialog } from '../ui';
+import { learnChoices } from './categorize';
+import { dateOrdersOf, guessMapping, headerKey, parseCsvStatement, type CsvMapping, type Table } from './csv';
+import { DATE_ORDER_LABEL, DATE_ORDERS, type DateOrder } from './dates';
+import { ImportError } from './errors';
+import { checkSize, openStatement, STATEMENT_EXTENSIONS, type OpenedFile } from './open';
+import { buildPreview, pricingNote, type PreviewRow } from './preview';
+import { parseQif } from './qif';
+import type { ParsedStatement } from './statement';
+import { offerImportUndo } from './undoToast';
+import { importRows } from './write';
+import styles from './Import.module.css';
+
+export type ImportKind = 'statement' | 'spreadsheet';
+
+const TITLES: Record<ImportKind, string> = {
+  statement: 'Upload a statement',
+  spreadsheet: 'Import from spreadsheet',
+};
+
+const INTRO: Record<ImportKind, string> = {
+  statement: 'Choose a CSV, OFX, QFX or QIF export from your bank. You will see every transaction, converted to sats at its day\'s price, before anything is added.',
+  spreadsheet: 'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file of your transactions. Formulas and macros in it are never run: only the values it stores are read.',
+};
+
+const READ_FAILED = "This file couldn't be read.";
+const PAGE = 100;
+
+/** Remembered column mappings, by the bank's header row. */
+type Mappings = Record<string, CsvMapping>;
+const MAX_REMEMBERED = 20;
+
+type Step = 'choose' | 'map' | 'preview';
+
+interface Edit {
+  code?: CategoryCode;
+  include?: boolean;
+}
+
+export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: () => void; kind: ImportKind }) {
+  const shell = useContext(ShellCtx);
+  const { data } = useCache();
+  const denom = shell?.denom ?? 'sats';
+  const wastefulName = shell?.data.wastefulName;
+  const displayCurrency: CurrencyCode = isCurrencyCode(shell?.currency) ? shell.currency : 'USD';
+
+  const [step, setStep] = useState<Step>('choose');
+  const [error, setError] = useState<string | null>(null);
+  const [reading, setReading] = useState(false);
+  const [fileName, setFileName] = useState('');
+  const [opened, setOpened] = useState<OpenedFile | null>(null);
+  const [mapping, setMapping] = useState<CsvMapping | null>(null);
+  const [qifOrder, setQifOrder] = useState<DateOrder | null>(null);
+  const [currency, setCurrency] = useState<CurrencyCode>(displayCurrency);
+  const [series, setSeries] = useState<PricePoint[] | null | 'loading'>('loading');
+  const [edits, setEdits] = useState<Map<number, Edit>>(new Map());
+  const [shown, setShown] = useState(PAGE);
+  const [importing, setImporting] = useState(false);
+  const [importError, setImportError] = useState<string | null>(null);
+  const fileRef = useRef<HTMLInputElement>(null);
+  const ids = { file: useId(), currency: useId(), order: useId() };
+
+  const remembered = (data.settings as { importMappings?: Mappings }).importMappings ?? {};
+
+  // each day's price comes from the daily history; it loads while the file is chosen
+  useEffect(() => {
+    if (!open) return;
+    let live = true;
+    void loadHistory().catch(() => null).then((s) => { if (live) setSeries(s ?? null); });
+    return () => { live = false; };
+  }, [open]);
+
+  const pick = async (file: File) => {
+    setError(null);
+    setReading(true);
+    try {
+      checkSize(file.size);
+      const f = openStatement(file.name, new Uint8Array(await file.arrayBuffer()));
+      setFileName(file.name);
+      setOpened(f);
+      setEdits(new Map());
+      setShown(PAGE);
+      setImportError(null);
+      if (f.kind === 'ofx' && isCurrencyCode(f.parsed.currency)) setCurrency(f.parsed.currency);
+      if (f.kind === 'qif') {
+        setQifOrder(f.orders.fits[0] ?? 'MDY');
+        setStep('preview');
+      } else if (f.kind === 'table') {
+        const key = headerKey(f.table);
+        const known = key ? remembered[key] : undefined;
+        const guess = known ?? guessMapping(f.table);
+        if (!guess) throw new ImportError("This file doesn't look like a statement: no column of dates and no column of amounts was found.");
+        setMapping(guess);
+        setStep(known ? 'preview' : 'map');
+      } else {
+        setStep('preview');
+      }
+    } catch (e) {
+      setError(e instanceof ImportError ? e.message : READ_FAILED);
+      if (!(e instanceof ImportError)) console.error('[import] reading failed:', e);
+    } finally {
+      setReading(false);
+      if (fileRef.current) fileRef.current.value = '';
+    }
+  };
+
+  const parsed = useMemo((): { ok: ParsedStatement } | { error: string } | null => {
+    if (step !== 'preview' || !opened) return null;
+    try {
+      if (opened.kind === 'ofx') return { ok: opened.parsed };
+      if (opened.kind === 'qif') return { ok: parseQif(opened.text, qifOrder ?? undefined) };
+      return mapping ? { ok: parseCsvStatement(opened.table, mapping) } : null;
+    } catch (e) {
+      return { error: e instanceof ImportError ? e.message : READ_FAILED };
+    }
+  }, [step, opened, mapping, qifOrder]);
+
+  const held = data.transactions;
+  const learned = useMemo(() => learnChoices(held), [held]);
+  const preview = useMemo(() => {
+    if (!parsed || !('ok' in parsed) || series === 'loading') return null;
+    return buildPreview(parsed.ok, {
+      todayIso: today(),
+      fxRate: getFxRate(currency),
+      series,
+      spot: isBtcPriceReady() ? getBtcPrice() : null,
+      held,
+      learned,
+    });
+  }, [parsed, series, currency, held, learned]);
+
+  const rows = useMemo((): PreviewRow[] => {
+    if (!preview) return [];
+    if (edits.size === 0) return preview.rows;
+    return preview.rows.map((r) => {
+      const e = edits.get(r.key);
+      return e ? { ...r, code: e.code ?? r.code, include: e.include ?? r.include } : r;
+    });
+  }, [preview, edits]);
+
+  const edit = (key: number, e: Edit) => setEdits((m) => new Map(m).set(key, { ...m.get(key), ...e }));
+  const picked = rows.filter((r) => r.include).length;
+  const duplicates = rows.filter((r) => r.duplicate).length;
+
+  const runImport = async () => {
+    if (importing || picked === 0) return;
+    setImporting(true);
+    setImportError(null);
+    const key = opened?.kind === 'table' ? headerKey(opened.table) : null;
+    const remember = key && mapping ? rememberMapping(remembered, key, mapping) : null;
+    const res = await importRows(rows, remember ? { importMappings: remember } : undefined);
+    setImporting(false);
+    if (res.error) {
+      setImportError(res.error);
+      return;
+    }
+    shell?.txData.refetch();
+    shell?.data.refetch();
+    if (res.undo) {
+      const undo = res.undo;
+      offerImportUndo(res.count, async () => {
+        const r = await undo();
+        shell?.txData.refetch();
+        shell?.data.refetch();
+        return r;
+      });
+    }
+    onClose();
+  };
+
+  const orders = opened?.kind === 'table' && mapping ? dateOrdersOf(opened.table, mapping) : opened?.kind === 'qif' ? opened.orders : null;
+
+  return (
+    <Dialog open={open} onClose={onClose} title={TITLES[kind]} width={step === 'preview' ? 880 : step === 'map' ? 640 : 480}>
+      {step === 'choose' && (
+        <div className={styles.body}>
+          <p className={styles.text}>{INTRO[kind]}</p>
+          <input
+            ref={fileRef}
+            id={ids.file}
+            type="file"
+            className={styles.fileInput}
+            accept={STATEMENT_EXTENSIONS.map((e) => `.${e}`).join(',')}
+            onChange={(e) => { const f = e.target.files?.[0]; if (f) void pick(f); }}
+          />
+          {error && <div className={styles.error} role="alert">{error}</div>}
+          <Button variant="accent" block disabled={reading} onClick={() => fileRef.current?.click()}>
+            {reading ? 'Reading…' : 'Choose a file'}
+          </Button>
+          <p className={styles.foot}>Read-only. Vantrel can never move your funds.</p>
+        </div>
+      )}
+
+      {step === 'map' && opened?.kind === 'table' && mapping && (
+        <MappingStep
+          table={opened.table}
+          fileName={fileName}
+          mapping={mapping}
+          ambiguous={orders?.ambiguous ?? false}
+          onChange={(m) => setMapping(m)}
+          onBack={() => setStep('choose')}
+          onNext={() => { setEdits(new Map()); setShown(PAGE); setStep('preview'); }}
+        />
+      )}
+
+      {step === 'preview' && (
+        <div className={styles.body}>
+          <p className={styles.fileLine}>{fileName}</p>
+          <div className={styles.controls}>
+            <div>
+              <label className={styles.label} htmlFor={ids.currency}>STATEMENT CURRENCY</label>
+              <select id={ids.currency} className={styles.select} value={currency} onChange={(e) => setCurrency(e.target.value as CurrencyCode)}>
+                {CURRENCY_CODES.map((c) => <option key={c} value={c}>{currencyOptionLabel(c)}</option>)}
+              </select>
+            </div>
+            {opened?.kind === 'qif' && orders && orders.fits.length > 1 && (
+              <div>
+                <label className={styles.label} htmlFor={ids.order}>DATES ARE WRITTEN</label>
+                <select id={ids.order} className={styles.select} value={qifOrder ?? 'MDY'} onChange={(e) => setQifOrder(e.target.value as DateOrder)}>
+                  {orders.fits.map((o) => <option key={o} value={o}>{DATE_ORDER_LABEL[o]}</option>)}
+                </select>
+              </div>
+            )}
+          </div>
+          {currency !== 'USD' && (
+            <p className={styles.note}>
+              {`Converted to US dollars at today's rate: 1 USD = ${getFxRate(currency).toLocaleString('en-US', { maximumFractionDigits: 4 })} ${currency}. Vantrel keeps no history of exchange rates.`}
+            </p>
+          )}
+          {parsed && 'error' in parsed && <div className={styles.error} role="alert">{parsed.error}</div>}
+          {!preview && !(parsed && 'error' in parsed) && <p className={styles.note} role="status">Looking up each day&apos;s price…</p>}
+          {preview && (
+            <>
+              <p className={styles.note}>{rows.length > 0 ? pricingNote(rows) : ''}</p>
+              <p className={styles.summary} role="status">{summaryText(rows.length, duplicates, preview.skipped.length)}</p>
+              {rows.length === 0 ? (
+                <div className={styles.error} role="alert">Nothing in this file can be imported: every line was skipped. The reasons are listed below.</div>
+              ) : (
+                <PreviewTable
+                  rows={rows.slice(0, shown)}
+                  denom={denom}
+                  wastefulName={wastefulName}
+                  onInclude={(key, include) => edit(key, { include })}
+                  onCategory={(key, code) => edit(key, { code })}
+                />
+              )}
+              {rows.length > shown && (
+                <Button variant="secondary" onClick={() => setShown((n) => n + PAGE * 5)}>
+                  Show more ({(rows.length - shown).toLocaleString('en-US')} left)
+                </Button>
+              )}
+              {preview.skipped.length > 0 && (
+                <details className={styles.skipped} open={rows.length === 0}>
+                  <summary>{preview.skipped.length === 1 ? '1 line skipped' : `${preview.skipped.length.toLocaleString('en-US')} lines skipped`}</summary>
+                  <ul>
+                    {preview.skipped.slice(0, 200).map((s) => <li key={s.line}>Line {s.line}: {s.reason}</li>)}
+                    {preview.skipped.length > 200 && <li>…and {preview.skipped.length - 200} more</li>}
+                  </ul>
+                </details>
+              )}
+            </>
+          )}
+          {importError && (
+            <div className={styles.error} role="alert">
+              <p>Couldn&apos;t import — nothing was added.</p>
+              <p className={styles.mono}>{importError}</p>
+            </div>
+          )}
+          <div className={styles.actions}>
+            <Button variant="secondary" onClick={() => setStep(opened?.kind === 'table' ? 'map' : 'choose')} disabled={importing}>
+              {opened?.kind === 'table' ? 'Change columns' : 'Choose another file'}
+            </Button>
+            <Button variant="accent" onClick={() => void runImport()} disabled={importing || picked === 0 || !preview}>
+              {importing ? 'Importing…' : `Import ${picked.toLocaleString('en-US')} transaction${picked === 1 ? '' : 's'}`}
+            </Button>
+          </div>
+        </div>
+      )}
+    </Dialog>
+  );
+}
+
+function summaryText(rows: number, duplicates: number, skipped: number): string {
+  const parts = [`${rows.toLocaleString('en-US')} transaction${rows === 1 ? '' : 's'} found`];
+  if (duplicates > 0) parts.push(`${duplicates.toLocaleString('en-US')} already in Vantrel or twice in the file, unticked`);
+  if (skipped > 0) parts.push(`${skipped.toLocaleString('en-US')} skipped`);
+  return parts.join(' · ');
+}
+
+function rememberMapping(all: Mappings, key: string, mapping: CsvMapping): Mappings {
+  const next: Mappings = { ...all };
+  delete next[key];
+  next[key] = mapping;
+  const keys = Object.keys(next);
+  for (const k of keys.slice(0, Math.max(0, keys.length - MAX_REMEMBERED))) delete next[k];
+  return next;
+}
+
+interface PreviewTableProps {
+  rows: PreviewRow[];
+  denom: 'sats' | 'btc';
+  wastefulName?: string;
+  onInclude: (key: number, include: boolean) => void;
+  onCategory: (key: number, code: CategoryCode) => void;
+}
+
+function PreviewTable({ rows, denom, wastefulName, onInclude, onCategory }: PreviewTableProps) {
+  return (
+    <div className={styles.tableWrap}>
+      <table className={styles.table}>
+        <thead>
+          <tr>
+            <th scope="col"><span className={styles.srOnly}>Import</span></th>
+            <th scope="col">Date</th>
+            <th scope="col">Merchant</th>
+            <th scope="col" className={styles.num}>Amount</th>
+            <th scope="col">Category</th>
+            <th scope="col" className={styles.num}>In bitcoin</th>
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((r) => (
+            <tr key={r.key} className={r.include ? undefined : styles.off}>
+              <td>
+                <input
+                  type="checkbox"
+                  checked={r.include}
+                  aria-label={`Import ${r.merchant}, ${fmtMediumDate(r.date)}`}
+                  onChange={(e) => onInclude(r.key, e.target.checked)}
+                />
+              </td>
+              <td className={styles.date}>{fmtMediumDate(r.date)}</td>
+              <td className={styles.merchant}>
+                {r.merchant}
+                {r.duplicate && (
+                  <span className={styles.flag}>{r.duplicate === 'document' ? 'Already in Vantrel' : 'Twice in this file'}</span>
+                )}
+              </td>
+              <td className={`${styles.num} ${r.income ? styles.pos : ''}`}>
+                {r.income ? '+' : '\u2212'}{fmtFiat(r.amountUsd, 2)}
+              </td>
+              <td>
+                {r.income ? categoryLabel('i') : (
+                  <select
+                    className={styles.cellSelect}
+                    value={r.code}
+                    aria-label={`Category of ${r.merchant}`}
+                    onChange={(e) => onCategory(r.key, e.target.value as CategoryCode)}
+                  >
+                    {SPEND_CODES.map((c) => <option key={c} value={c}>{categoryLabel(c, wastefulName)}</option>)}
+                  </select>
+                )}
+              </td>
+              <td className={styles.num}>
+                {r.price ? `${fmtBtcAmountAt(r.amountUsd, r.price.usd, denom)} ${unitLabel(denom)}` : '—'}
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
+  );
+}
+
+interface MappingStepProps {
+  table: Table;
+  fileName: string;
+  mapping: CsvMapping;
+  ambiguous: boolean;
+  onChange: (m: CsvMapping) => void;
+  onBack: () => void;
+  onNext: () => void;
+}
+
+function columnName(table: Table, header: boolean, i: number): string {
+  const letter = i < 26 ? String.fromCharCode(65 + i) : `${String.fromCharCode(64 + Math.floor(i / 26))}${String.fromCharCode(65 + (i % 26))}`;
+  const name = header ? (table[0][i] ?? '').trim() : '';
+  return name ? `${name} (${letter})` : `Column ${letter}`;
+}
+
+function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, onNext }: MappingStepProps) {
+  const id = useId();
+  const width = Math.max(...table.slice(0, 20).map((r) => r.length));
+  const cols = [...Array(width).keys()];
+  const set = (patch: Partial<CsvMapping>) => onChange({ ...mapping, ...patch });
+  const split = mapping.amount === null;
+  const sample = table.slice(mapping.header ? 1 : 0, (mapping.header ? 1 : 0) + 4);
+  const complete = mapping.date >= 0 && mapping.description >= 0
+    && (split ? mapping.debit !== null && mapping.credit !== null : mapping.amount !== null);
+
+  const columnSelect = (label: string, value: number | null, onPick: (i: number) => void, key: string) => (
+    <div>
+      <label className={styles.label} htmlFor={`${id}-${key}`}>{label}</label>
+      <select id={`${id}-${key}`} className={styles.select} value={value ?? -1} onChange={(e) => onPick(Number(e.target.value))}>
+        {value === null || value < 0 ? <option value={-1}>Choose a column</option> : null}
+        {cols.map((i) => <option key={i} value={i}>{columnName(table, mapping.header, i)}</option>)}
+      </select>
+    </div>
+  );
+
+  return (
+    <div className={styles.body}>
+      <p className={styles.text}>
+        Tell Vantrel which columns of <strong>{fileName}</strong> hold what. It remembers this for the next statement from the same bank.
+      </p>
+      <div className={styles.sampleWrap}>
+        <table className={styles.table}>
+          <thead><tr>{cols.map((i) => <th key={i} scope="col">{columnName(table, mapping.header, i)}</th>)}</tr></thead>
+          <tbody>{sample.map((r, n) => <tr key={n}>{cols.map((i) => <td key={i}>{r[i] ?? ''}</td>)}</tr>)}</tbody>
+        </table>
+      </div>
+      <label className={styles.check}>
+        <input type="checkbox" checked={mapping.header} onChange={(e) => set({ header: e.target.checked })} />
+        The first row holds column names
+      </label>
+      <div className={styles.grid}>
+        {columnSelect('DATE', mapping.date, (i) => set({ date: i }), 'date')}
+        {columnSelect('DESCRIPTION', mapping.description, (i) => set({ description: i }), 'desc')}
+        <div>
+          <label className={styles.label} htmlFor={`${id}-layout`}>AMOUNTS</label>
+          <select
+            id={`${id}-layout`}
+            className={styles.select}
+            value={split ? 'split' : 'one'}
+            onChange={(e) => set(e.target.value === 'split'
+              ? { amount: null, debit: mapping.debit ?? mapping.amount ?? -1, credit: mapping.credit ?? -1 }
+              : { amount: mapping.amount ?? mapping.debit ?? -1, debit: null, credit: null })}
+          >
+            <option value="one">One column</option>
+            <option value="split">Money out, money in</option>
+          </select>
+        </div>
+        {split ? (
+          <>
+            {columnSelect('MONEY OUT', mapping.debit, (i) => set({ debit: i }), 'debit')}
+            {columnSelect('MONEY IN', mapping.credit, (i) => set({ credit: i }), 'credit')}
+          </>
+        ) : (
+          <>
+            {columnSelect('AMOUNT', mapping.amount, (i) => set({ amount: i }), 'amount')}
+            <div>
+              <label className={styles.label} htmlFor={`${id}-sign`}>MONEY OUT IS</label>
+              <select id={`${id}-sign`} className={styles.select} value={mapping.sign} onChange={(e) => set({ sign: e.target.value as CsvMapping['sign'] })}>
+                <option value="minus-out">Below zero (−12.50)</option>
+                <option value="plus-out">Above zero (card statements)</option>
+              </select>
+            </div>
+          </>
+        )}
+        <div>
+          <label className={styles.label} htmlFor={`${id}-order`}>DATES ARE WRITTEN</label>
+          <select id={`${id}-order`} className={styles.select} value={mapping.dateOrder} onChange={(e) => set({ dateOrder: e.target.value as DateOrder })}>
+            {DATE_ORDERS.map((o) => <option key={o} value={o}>{DATE_ORDER_LABEL[o]}</option>)}
+          </select>
+          {ambiguous && <p className={styles.hint}>These dates read both ways: check which one your bank uses.</p>}
+        </div>
+        <div>
+          <label className={styles.label} htmlFor={`${id}-decimal`}>DECIMALS</label>
+          <select id={`${id}-decimal`} className={styles.select} value={mapping.decimal} onChange={(e) => set({ decimal: e.target.value as CsvMapping['decimal'] })}>
+            <option value=".">1,234.56</option>
+            <option value=",">1.234,56</option>
+          </select>
+        </div>
+      </div>
+      <div className={styles.actions}>
+        <Button variant="secondary" onClick={onBack}>Choose another file</Button>
+        <Button variant="accent" disabled={!complete} onClick={onNext}>Show preview</Button>
+      </div>
+    </div>
+  );
+}
+
+export function StatementImportDialog(props: { open: boolean; onClose: () => void }) {
+  return <ImportDialog {...props} kind="statement" />;
+}
+
+export function SpreadsheetImportDialog(props: { open: boolean; onClose: () => void }) {
+  return <ImportDialog {...props} kind="spreadsheet" />;
+}
