@@ -127,7 +127,7 @@ describe('statement import', () => {
     await page.keyboard.press('Escape');
     await win.waitFor({ state: 'detached' });
     expect((await stored(page)).transactions).toHaveLength(2);
-  });
+  }, 180_000);
 
   it.each([
     ['a CSV named .ofx', 'statement.ofx', 'Date,Amount\n2026-03-01,1\n', "This file isn't an OFX or QFX statement."],

@@ -1,6 +1,7 @@
-// The toast after an import outlives the import window, so the frame draws it
-// from here: the last import's count and its undo.
+// The toast after an import outlives the import window, so it is drawn in a
+// root of its own on the page: the last import's count and its undo.
 import { useSyncExternalStore } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
 import { UndoToast, type BulkApplied } from '../bulk-edit';
 
 let shown: BulkApplied | null = null;
@@ -17,8 +18,16 @@ export function importedText(n: number): string {
 
 let nextId = 1;
 
+let root: Root | null = null;
+
 /** Shows the toast for an import that stored `count` transactions. */
 export function offerImportUndo(count: number, undo: BulkApplied['undo']): void {
+  if (!root) {
+    const host = document.createElement('div');
+    document.body.appendChild(host);
+    root = createRoot(host);
+    root.render(<ImportUndoToast />);
+  }
   set({ id: nextId++, count, text: importedText(count), undo });
 }
 

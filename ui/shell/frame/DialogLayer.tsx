@@ -6,18 +6,21 @@ import { useShell, type ModalKey } from '../../features/context';
 import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
 import { ExportNetworthDialog, ExportTransactionsDialog } from '../../features/export';
-import { ImportUndoToast, SpreadsheetImportDialog, StatementImportDialog } from '../../features/import';
 
 // The wallet dialog brings the key-derivation code (elliptic-curve arithmetic);
 // it loads on first opening, or when the page is next idle, instead of with the
 // frame.
 const loadWalletDialog = () => import('../../features/wallet').then((m) => ({ default: m.WalletDialog }));
 const WalletDialog = lazy(loadWalletDialog);
+// The import windows bring the file readers (CSV, zip): loaded the same way.
+const loadImport = () => import('../../features/import');
+const StatementImportDialog = lazy(() => loadImport().then((m) => ({ default: m.StatementImportDialog })));
+const SpreadsheetImportDialog = lazy(() => loadImport().then((m) => ({ default: m.SpreadsheetImportDialog })));
 
 /** Loads the dialogs kept out of the first drawing, once the page has time. */
 export function preloadDialogs(): void {
   const idle = (window as { requestIdleCallback?: (cb: () => void) => number }).requestIdleCallback;
-  const start = () => { loadWalletDialog().catch(() => {}); };
+  const start = () => { loadWalletDialog().catch(() => {}); loadImport().catch(() => {}); };
   if (idle) idle(start);
   else setTimeout(start, 1);
 }
@@ -60,15 +63,10 @@ export function DialogLayer() {
 
   const key = modal ?? shown.key;
   const Window = key ? WINDOWS[key] : undefined;
+  if (!key || !Window) return null;
   return (
-    <>
-      {key && Window && (
-        <Suspense fallback={null}>
-          <Window key={`${key}:${shown.generation}`} open={modal === key} onClose={closeModal} />
-        </Suspense>
-      )}
-      {/* an import's undo stays offered after its window has closed */}
-      <ImportUndoToast />
-    </>
+    <Suspense fallback={null}>
+      <Window key={`${key}:${shown.generation}`} open={modal === key} onClose={closeModal} />
+    </Suspense>
   );
 }
