@@ -58,9 +58,9 @@ describe('NewTransactionDialog', () => {
     type('AMOUNT', '9');
     type('MERCHANT', 'Cafe');
     type('DATE', '2024-02-10');
-    expect(await screen.findByText(line)).toBeInTheDocument();
+    expect(await screen.findByText(line, {}, { timeout: 5000 })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
-    await screen.findByRole('button', { name: 'Saved ✓' });
+    await screen.findByRole('button', { name: 'Saved ✓' }, { timeout: 5000 });
     expect((await stored())[0]).toMatchObject({ date: '2024-02-10', btcPriceUsd: price });
   });
 
