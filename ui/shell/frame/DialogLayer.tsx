@@ -3,6 +3,7 @@
 import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { FADE_OUT_MS } from '../../features/ui';
 import { useShell, type ModalKey } from '../../features/context';
+import { BankSyncDialog } from '../../features/bank';
 import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
 import { ExportNetworthDialog, ExportTransactionsDialog } from '../../features/export';
@@ -36,6 +37,7 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   'export-networth': ExportNetworthDialog,
   csv: StatementImportDialog,
   import: SpreadsheetImportDialog,
+  plaid: BankSyncDialog,
 };
 
 /** Whether opening `key` shows a window (buttons for keys without one are not shown). */

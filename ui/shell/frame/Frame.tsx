@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { now } from '../../data/clock';
 import { fmtWeekdayDate } from '../../data/dates';
+import { useBankAutomation } from '../../features/bank';
 import { ShellCtx } from '../../features/context';
 import { TransactionSheet } from '../../features/transactions';
 import { useWalletAutoRefresh } from '../../features/wallet/useAutoRefresh';
@@ -34,6 +35,7 @@ export function Frame() {
 
   useEffect(preloadDialogs, []);
   useWalletAutoRefresh();
+  useBankAutomation(ctx);
 
   useEffect(() => {
     const el = content.current;
