@@ -20,8 +20,8 @@ export function parseAmount(raw: string, decimal: DecimalMark): number | null {
     negative = !negative;
     s = s.replace(NEGATIVE_SUFFIX, '');
   }
-  // currency signs and codes, blanks of any kind
-  s = s.replace(/[A-Za-z$€£¥₹\s\u00a0\u202f]/g, '');
+  // a currency code before or after, signs and blanks of any kind; other letters make it no amount
+  s = s.replace(/^[A-Z]{3}(?=[\s\d(+-])|(?<=[\d\s])[A-Z]{3}$/g, '').replace(/[$€£¥₹\s\u00a0\u202f]/g, '');
   if (/^[-−–+]/.test(s)) {
     if (s[0] !== '+') negative = !negative;
     s = s.slice(1);

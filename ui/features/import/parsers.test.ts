@@ -34,6 +34,9 @@ describe('amounts', () => {
     ['', '.', null],
     ['abc', '.', null],
     ['1.2.3', '.', null],
+    ['EUR 12,50', ',', 12.5],
+    ['12.50 USD', '.', 12.5],
+    ['Merchant 0 Shop', '.', null],
   ] as const)('%s with %s as decimal mark reads %s', (raw, mark, want) => {
     expect(parseAmount(raw, mark)).toBe(want);
   });
