@@ -61,6 +61,15 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
     exec: (script, args = []) => call('POST', `${s}/execute/sync`, { script, args }),
     /** Like exec; the last argument is the callback that answers. */
     execAsync: (script, args = []) => call('POST', `${s}/execute/async`, { script, args }),
+    /**
+     * Gives a file input (found by CSS selector) a file by path, as WebDriver
+     * does: under automation the web view answers the page's file chooser with
+     * it instead of showing the system's open dialog.
+     */
+    async chooseFile(selector, path) {
+      const found = await call('POST', `${s}/element`, { using: 'css selector', value: selector });
+      await call('POST', `${s}/element/${Object.values(found)[0]}/value`, { text: path });
+    },
     /** The text of the page's open alert or confirmation (with unhandledPromptBehavior "ignore"). */
     alertText: () => call('GET', `${s}/alert/text`),
     acceptAlert: () => call('POST', `${s}/alert/accept`, {}),
