@@ -97,6 +97,8 @@ export interface Settings {
   denomination: 'sats' | 'btc';
   preferredCurrency: string;
   blurNetWorthOnStart: boolean;
+  /** Absent in older files: off. */
+  increaseContrast?: boolean;
   wastefulName: string;
   btcEndpoint: string | null;
   lastBackupAt: string | null;

@@ -203,6 +203,9 @@ export interface ShellContext {
   setCurrency: (code: string) => void;
   blurNetWorth: boolean;
   setBlurNetWorth: (on: boolean) => void;
+  /** The "Increase contrast" setting. */
+  moreContrast: boolean;
+  setMoreContrast: (on: boolean) => void;
 }
 
 export const ShellCtx = createContext<ShellContext | null>(null);

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { getActiveCurrency, setActiveCurrency } from '../market/currency';
 import { prefsPatch, useDisplayPrefs, type PrefsStore, type StoredPrefs } from './prefs';
 
-const stored: StoredPrefs = { defaultUnit: 'usd', denomination: 'btc', preferredCurrency: 'EUR', blurNetWorthOnStart: true };
+const stored: StoredPrefs = { defaultUnit: 'usd', denomination: 'btc', preferredCurrency: 'EUR', blurNetWorthOnStart: true, increaseContrast: false };
 
 /** A store whose answers the test releases one by one. */
 function controlledStore() {
@@ -47,10 +47,17 @@ describe('display preferences', () => {
     await act(async () => calls[1].settle(null));
     expect(result.current.blurNetWorth).toBe(false);
 
+    // the contrast switch goes the same way: shown, stored, put back on failure
+    act(() => result.current.setMoreContrast(true));
+    expect(result.current.moreContrast).toBe(true);
+    expect(calls[2].patch).toEqual({ increaseContrast: true });
+    await act(async () => calls[2].settle('disk full'));
+    expect(result.current.moreContrast).toBe(false);
+
     act(() => result.current.setUnit('btc'));
     act(() => result.current.setDenom('sats'));
-    expect(calls.slice(2).map((c) => c.patch)).toEqual([{ defaultUnit: 'btc' }, { denomination: 'sats' }]);
-    await act(async () => { calls[2].settle('no'); calls[3].settle('no'); });
+    expect(calls.slice(3).map((c) => c.patch)).toEqual([{ defaultUnit: 'btc' }, { denomination: 'sats' }]);
+    await act(async () => { calls[3].settle('no'); calls[4].settle('no'); });
     expect(result.current).toMatchObject({ unit: 'usd', denom: 'btc' });
   });
 

@@ -10,11 +10,13 @@ export interface DisplayPrefs {
   denom: Denom;
   currency: string;
   blurNetWorth: boolean;
+  /** The user's "Increase contrast" choice (the system's wish is followed apart from it). */
+  moreContrast: boolean;
 }
 
 /** Values until the Document has loaded. */
 export const INITIAL_PREFS: Readonly<DisplayPrefs> = Object.freeze({
-  unit: 'btc', denom: 'sats', currency: 'USD', blurNetWorth: false,
+  unit: 'btc', denom: 'sats', currency: 'USD', blurNetWorth: false, moreContrast: false,
 });
 
 export interface StoredPrefs {
@@ -22,6 +24,7 @@ export interface StoredPrefs {
   denomination?: string;
   preferredCurrency?: string;
   blurNetWorthOnStart?: boolean;
+  increaseContrast?: boolean;
 }
 
 export function prefsFromSettings(s: StoredPrefs): DisplayPrefs {
@@ -30,12 +33,13 @@ export function prefsFromSettings(s: StoredPrefs): DisplayPrefs {
     denom: s.denomination === 'btc' ? 'btc' : 'sats',
     currency: s.preferredCurrency || 'USD',
     blurNetWorth: s.blurNetWorthOnStart === true,
+    moreContrast: s.increaseContrast === true,
   };
 }
 
 /**
  * The settings patch for a preference change: a unit, denomination or currency
- * that is empty is left out; a blur flag is sent whenever it is given.
+ * that is empty is left out; a flag is sent whenever it is given.
  */
 export function prefsPatch(p: StoredPrefs): StoredPrefs {
   const patch: StoredPrefs = {};
@@ -43,6 +47,7 @@ export function prefsPatch(p: StoredPrefs): StoredPrefs {
   if (p.denomination) patch.denomination = p.denomination;
   if (p.preferredCurrency) patch.preferredCurrency = p.preferredCurrency;
   if (typeof p.blurNetWorthOnStart === 'boolean') patch.blurNetWorthOnStart = p.blurNetWorthOnStart;
+  if (typeof p.increaseContrast === 'boolean') patch.increaseContrast = p.increaseContrast;
   return patch;
 }
 
@@ -54,6 +59,7 @@ export interface DisplayPrefsApi extends DisplayPrefs {
   setDenom: (denom: Denom) => void;
   setCurrency: (code: string) => void;
   setBlurNetWorth: (on: boolean) => void;
+  setMoreContrast: (on: boolean) => void;
 }
 
 /**
@@ -107,5 +113,6 @@ export function useDisplayPrefs(loaded: boolean, settings: StoredPrefs, store: P
     setDenom: useCallback((d: Denom) => change('denom', d, { denomination: d }), [change]),
     setCurrency: useCallback((c: string) => change('currency', c, { preferredCurrency: c }), [change]),
     setBlurNetWorth: useCallback((b: boolean) => change('blurNetWorth', b, { blurNetWorthOnStart: b }), [change]),
+    setMoreContrast: useCallback((on: boolean) => change('moreContrast', on, { increaseContrast: on }), [change]),
   };
 }

@@ -1,6 +1,6 @@
 // Assembles the shell context from the cache, the route and the frame's own
 // state (dialog key, transaction sheet, notification list, preferences).
-import { useCallback, useMemo, useReducer, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
 import { confirmedChange, provider, useAccounts, useCache } from '../data/cache';
 import { now, nowIso } from '../data/clock';
 import type { Document } from '../data/schema';
@@ -11,6 +11,7 @@ import { useBtcPrice } from '../market/price';
 import { timed } from '../platform/timing';
 import { hasDialogWindow } from './frame/DialogLayer';
 import { markAllRead, markItemRead, unreadCount } from './notifications';
+import { setContrastChoice } from './contrast';
 import { useDisplayPrefs, type PrefsStore } from './prefs';
 import { buildSummary } from './summary';
 import { useRoute } from './useRoute';
@@ -54,6 +55,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
   const [tick, refetch] = useReducer((n: number) => n + 1, 0);
 
   const prefs = useDisplayPrefs(!loading, data.settings, storePrefs);
+  useEffect(() => setContrastChoice(prefs.moreContrast), [prefs.moreContrast]);
 
   const summary = useMemo(
     () => timed('summary', () => buildSummary(data, loading, price, now(), nowIso(), localStore(), refetch)),
@@ -96,6 +98,8 @@ export function useShellValue(onNavigate: () => void): FrameState {
     setCurrency: prefs.setCurrency,
     blurNetWorth: prefs.blurNetWorth,
     setBlurNetWorth: prefs.setBlurNetWorth,
+    moreContrast: prefs.moreContrast,
+    setMoreContrast: prefs.setMoreContrast,
   };
   return { ctx, notifsOpen, closeNotifs: useCallback(() => setNotifsOpen(false), []), txn, doc: data };
 }

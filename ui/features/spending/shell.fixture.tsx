@@ -17,7 +17,7 @@ export function makeShell(records: TxnRecord[], over: Partial<ShellContext> = {}
     plaid: { loading: false, txnMode: 'manual', items: [], refetch: noop },
     userLoading: false, userName: '', userInitial: '',
     unit: 'btc', setUnit: noop, denom: 'sats', setDenom: noop, currency: 'USD', setCurrency: noop,
-    blurNetWorth: false, setBlurNetWorth: noop,
+    blurNetWorth: false, setBlurNetWorth: noop, moreContrast: false, setMoreContrast: noop,
     ...over,
   };
 }

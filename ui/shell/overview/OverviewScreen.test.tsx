@@ -77,7 +77,7 @@ function shellFor(doc: Document, o: ShowOptions = {}): ShellContext {
     plaid: { loading: false, txnMode: 'manual', items: [], refetch: noop },
     userLoading: o.loading ?? false, userName: '', userInitial: '',
     unit: o.unit ?? 'btc', setUnit: noop, denom: o.denom ?? 'sats', setDenom: noop, currency: 'USD', setCurrency: noop,
-    blurNetWorth: o.blur ?? false, setBlurNetWorth: noop,
+    blurNetWorth: o.blur ?? false, setBlurNetWorth: noop, moreContrast: false, setMoreContrast: noop,
   };
 }
 
@@ -147,7 +147,7 @@ describe('overview figures', () => {
     },
   ])('$name', ({ doc, netWorth, second, legend, spending, spendLead, spendSecond, lists, total, goal: g }) => {
     show(doc);
-    const nw = region('YOUR NET WORTH');
+    const nw = region('Your net worth');
     expect(text(within(nw).getByTestId('networth-lead'))).toBe(netWorth);
     expect(text(within(nw).getByTestId('networth-second'))).toBe(second);
     for (const l of legend) expect(within(nw).getByText((_, el) => el?.tagName === 'SPAN' && text(el as HTMLElement) === l)).toBeInTheDocument();

@@ -111,11 +111,11 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
 
   return (
     <div className={styles.screen}>
-      <Group label="CREDENTIALS">
+      <Group label="Credentials">
         <NavRow title="Account Details" sub="Your name and email" onClick={() => go('account')} />
       </Group>
 
-      <Group label="BITCOIN">
+      <Group label="Bitcoin">
         <NavRow title={wallet.title} sub={wallet.sub} value={wallet.value} onClick={() => openModal('wallet')} />
         <Row title="Default Display" sub="Which unit leads throughout the app" wide>
           <span className={styles.sample}>{shell.unit === 'btc' ? '0.612 BTC' : fmtFiat(60123)}</span>
@@ -140,7 +140,13 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         </Row>
       </Group>
 
-      <Group label="SPENDING & GOALS">
+      <Group label="Display">
+        <Row title="Increase contrast" sub="Darker text and stronger outlines; on by itself when your system asks for more contrast">
+          <Switch label="Increase contrast" checked={shell.moreContrast} onChange={shell.setMoreContrast} />
+        </Row>
+      </Group>
+
+      <Group label="Spending & goals">
         {shell.hasWindow?.('plaid') && (
           <NavRow title="Bank sync" sub={bankSyncSub(shell.plaid.items.length)} onClick={() => openModal('plaid')} />
         )}
@@ -162,7 +168,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         </Row>
       </Group>
 
-      <Group label="DATA & SPREADSHEETS">
+      <Group label="Data & spreadsheets">
         {canOpen('finances') && (
           <NavRow
             title="Finances" sub="Your live, sats-aware workbook"
@@ -180,7 +186,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         <NavRow title="Restore from backup" sub="Replace this machine's data with a backup file" onClick={() => openBackup('restore')} />
       </Group>
 
-      <Group label="NOTIFICATIONS">
+      <Group label="Notifications">
         {NOTIFICATION_SWITCHES.map((s) => (
           <Row key={s.key} title={s.title} sub={s.sub}>
             <Switch label={s.title} checked={notifs[s.key]} onChange={(on) => { void setNotif(s.key, on); }} />
@@ -188,7 +194,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         ))}
       </Group>
 
-      <Group label="ABOUT & SUPPORT">
+      <Group label="About & support">
         <NavRow title={update.title} sub={update.sub} busy={update.busy} onClick={update.onClick} />
         <NavRow
           title="Copy Diagnostic Info"
@@ -200,7 +206,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         <NavRow title="Contact Support" onClick={() => go('support')} />
       </Group>
 
-      <Group label="SESSION">
+      <Group label="Session">
         <NavRow
           title={erasing ? 'Erasing…' : 'Erase & Start Over'}
           sub={eraseError ?? 'Delete all Vantrel data on this computer and go back to onboarding'}
