@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import type { Result } from '../transactions/ops';
+import { announce, usePausableTimer } from '../ui';
 import { updatedText } from './bulk';
 import styles from './BulkEditor.module.css';
 
@@ -22,25 +23,56 @@ type Phase = { name: 'shown' } | { name: 'restoring' } | { name: 'failed'; error
 
 export function UndoToast({ applied, onDone }: { applied: BulkApplied; onDone: () => void }) {
   const [phase, setPhase] = useState<Phase>({ name: 'shown' });
-  const doneRef = useRef(onDone);
-  doneRef.current = onDone;
+  const box = useRef<HTMLDivElement>(null);
+  // where the keyboard came from, to go back there if the toast goes while it holds focus
+  const cameFrom = useRef<HTMLElement | null>(null);
+
+  // the toast holds the keyboard (its button may have gone from under it: focus is then on the body)
+  const holds = useRef(false);
+
+  const finish = useRef(() => {});
+  finish.current = () => {
+    const active = document.activeElement;
+    if (holds.current && (box.current?.contains(active) || !active || active === document.body)) {
+      const back = cameFrom.current;
+      if (back && back.isConnected && !back.closest('[inert]')) back.focus();
+      else document.getElementById('content')?.focus();
+    }
+    onDone();
+  };
+
+  // only the first offer goes away by itself; a failure stays until dismissed
+  const pause = usePausableTimer(UNDO_TOAST_MS, () => finish.current(), phase.name === 'shown');
 
   useEffect(() => {
-    // only the first offer goes away by itself; a failure stays until dismissed
-    if (phase.name !== 'shown') return;
-    const t = setTimeout(() => doneRef.current(), UNDO_TOAST_MS);
-    return () => clearTimeout(t);
-  }, [phase.name]);
+    if (phase.name === 'shown') announce(`${updatedText(applied.count)}. Undo is available.`);
+    else if (phase.name === 'failed') announce(`${UNDO_FAILED} ${phase.error}`, 'assertive');
+  }, [phase, applied.count]);
 
   const undo = async () => {
     setPhase({ name: 'restoring' });
     const r = await applied.undo();
     if (r.error) setPhase({ name: 'failed', error: r.error });
-    else doneRef.current();
+    else finish.current();
   };
 
   return createPortal(
-    <div className={styles.toast} role={phase.name === 'failed' ? 'alert' : 'status'} aria-live="polite">
+    <div
+      ref={box}
+      className={styles.toast}
+      role="group"
+      aria-label="Bulk edit"
+      {...pause}
+      onFocus={(e) => {
+        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) cameFrom.current = e.relatedTarget as HTMLElement | null;
+        holds.current = true;
+        pause.onFocus();
+      }}
+      onBlur={(e) => {
+        if (e.relatedTarget && !e.currentTarget.contains(e.relatedTarget as Node)) holds.current = false;
+        pause.onBlur(e);
+      }}
+    >
       {phase.name === 'restoring' && <span>Restoring…</span>}
       {phase.name === 'shown' && (
         <>
@@ -55,7 +87,7 @@ export function UndoToast({ applied, onDone }: { applied: BulkApplied; onDone: (
             <span className={styles.toastDetail}>{phase.error}</span>
           </span>
           <button type="button" className={styles.toastAction} onClick={() => void undo()}>Try again</button>
-          <button type="button" className={styles.toastClose} onClick={() => doneRef.current()}>Dismiss</button>
+          <button type="button" className={styles.toastClose} onClick={() => finish.current()}>Dismiss</button>
         </>
       )}
     </div>,

@@ -39,8 +39,12 @@ describe('Dialog', () => {
     const dialog = screen.getByRole('dialog', { name: 'Back up Vantrel' });
     expect(dialog).toHaveAttribute('aria-modal', 'true');
     expect(screen.getByLabelText('Passphrase')).toHaveFocus();
+    // the page behind is inert while the dialog is open
+    const page = opener.closest('body > div')!;
+    expect(page).toHaveAttribute('inert');
 
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(page).not.toHaveAttribute('inert');
     act(() => { vi.advanceTimersByTime(300); });
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(opener).toHaveFocus();

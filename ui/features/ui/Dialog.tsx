@@ -1,7 +1,7 @@
 import { useEffect, useId, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useFade } from './useFade';
-import { focusables, isTopLayer, pushLayer, trapTab } from './focus';
+import { focusables, inertBehind, isTopLayer, pushLayer, trapTab } from './focus';
 import { currentOpener } from './focusReturn';
 import { CloseGlyph } from './glyphs';
 import styles from './Dialog.module.css';
@@ -79,6 +79,14 @@ function DialogLayer({
   openRef.current = open;
   const fallbackRef = useRef(fallbackFocus);
   fallbackRef.current = fallbackFocus;
+
+  // Everything behind an open layer is inert, so readers and the pointer stay
+  // inside as the keyboard does; it is given back as the layer starts to close,
+  // before focus returns to the page.
+  useEffect(() => {
+    const layer = panel.current?.parentElement;
+    return open && layer ? inertBehind(layer) : undefined;
+  }, [open]);
 
   // Focus in on mount, back to where it was on unmount.
   useEffect(() => {

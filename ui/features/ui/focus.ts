@@ -1,5 +1,6 @@
 // Keyboard focus helpers for modal layers.
 import type { KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { isLiveRegion } from './announce';
 
 const FOCUSABLE = [
   'a[href]', 'button:not([disabled])', 'input:not([disabled]):not([type="hidden"])',
@@ -46,4 +47,21 @@ export function pushLayer(id: symbol): () => void {
 
 export function isTopLayer(id: symbol): boolean {
   return stack[stack.length - 1] === id;
+}
+
+/**
+ * Makes every sibling of `layer` (and of its ancestors up to the body) inert,
+ * leaving what was inert already; gives back a function that undoes exactly that.
+ */
+export function inertBehind(layer: HTMLElement): () => void {
+  const made: HTMLElement[] = [];
+  for (let node: HTMLElement | null = layer; node && node !== document.body; node = node.parentElement) {
+    for (const sibling of Array.from(node.parentElement?.children ?? [])) {
+      if (sibling === node || sibling.hasAttribute('inert') || isLiveRegion(sibling)) continue;
+      if (sibling.tagName === 'SCRIPT' || sibling.tagName === 'STYLE') continue;
+      sibling.setAttribute('inert', '');
+      made.push(sibling as HTMLElement);
+    }
+  }
+  return () => { for (const el of made) el.removeAttribute('inert'); };
 }

@@ -9,3 +9,6 @@ export { usePrefersReducedMotion, useShownAfter } from './motion';
 export { useMenuDismiss, moveMenuFocus } from './menu';
 export { useFocusOnClose, useKeepFocus } from './focusReturn';
 export { ChoiceButton, type ChoiceButtonProps } from './ChoiceButton';
+export { announce, prepareAnnouncer } from './announce';
+export { usePausableTimer } from './pausableTimer';
+export { onRadioGroupKey, radioTabIndex } from './radioGroup';

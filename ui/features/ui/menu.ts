@@ -1,4 +1,4 @@
-// Behaviour shared by pop-up menus: a press outside or Escape closes them, the
+// Behaviour shared by pop-up menus: a press outside, focus moving out or Escape closes them, the
 // first entry takes focus on opening, and the arrow keys move between entries.
 import { useEffect, useLayoutEffect, useRef, type KeyboardEvent as ReactKeyboardEvent, type RefObject } from 'react';
 
@@ -6,7 +6,7 @@ const ITEM = '[role="menuitem"]:not([disabled])';
 
 /**
  * While mounted: focuses the menu's first entry, and closes on a press outside
- * the menu and its button, or on Escape. When the menu goes while focus is in
+ * the menu and its button, when focus moves elsewhere (Tab out of it), or on Escape. When the menu goes while focus is in
  * it (Escape, a chosen entry), focus goes back to the button instead of the page.
  */
 export function useMenuDismiss(
@@ -24,11 +24,18 @@ export function useMenuDismiss(
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') close.current();
     };
+    const onFocusIn = (e: FocusEvent) => {
+      const t = e.target as Node;
+      if (menu.current?.contains(t) || anchor.current?.contains(t)) return;
+      close.current();
+    };
     document.addEventListener('mousedown', onDown);
     document.addEventListener('keydown', onKey);
+    document.addEventListener('focusin', onFocusIn);
     return () => {
       document.removeEventListener('mousedown', onDown);
       document.removeEventListener('keydown', onKey);
+      document.removeEventListener('focusin', onFocusIn);
     };
   }, [menu, anchor]);
   // a layout clean-up runs while the menu is still in the page

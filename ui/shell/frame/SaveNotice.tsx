@@ -2,7 +2,8 @@
 // persistent line says so, with the host's message and "Try again"; it goes
 // away after the next good save. It also tells once where a copy of a damaged
 // data file was kept.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
+import { announce } from '../../features/ui';
 import { provider, useSaveStatus } from '../../data/cache';
 import { SAVE_FAILED_TITLE, SAVE_FAILED_TEXT, keptCopyText } from '../saveTexts';
 import styles from './SaveNotice.module.css';
@@ -11,6 +12,16 @@ export function SaveNotice({ inset = true }: { inset?: boolean }) {
   const status = useSaveStatus();
   const [trying, setTrying] = useState(false);
   const cls = `${styles.notice} ${inset ? styles.inset : ''}`;
+
+  // said through the page's live region, which readers already follow
+  const failed = status.error !== null;
+  useEffect(() => {
+    if (failed) announce(`${SAVE_FAILED_TITLE} ${SAVE_FAILED_TEXT}`, 'assertive');
+  }, [failed]);
+  const kept = status.keptCopy !== null && status.keptCopy !== undefined;
+  useEffect(() => {
+    if (kept) announce("Part of your saved data couldn't be read.");
+  }, [kept]);
 
   if (status.error !== null) {
     const busy = trying || status.saving;
@@ -21,7 +32,7 @@ export function SaveNotice({ inset = true }: { inset?: boolean }) {
     };
     return (
       <div className={`${cls} ${styles.failed}`} role="region" aria-label="Unsaved changes">
-        <div className={styles.text} aria-live="polite">
+        <div className={styles.text}>
           <strong>{SAVE_FAILED_TITLE}</strong>
           <span>{SAVE_FAILED_TEXT}</span>
           <code className={styles.detail}>{status.error}</code>
@@ -36,7 +47,7 @@ export function SaveNotice({ inset = true }: { inset?: boolean }) {
   if (status.keptCopy) {
     return (
       <div className={`${cls} ${styles.info}`} role="region" aria-label="Damaged data kept">
-        <div className={styles.text} aria-live="polite">
+        <div className={styles.text}>
           <strong>Part of your saved data couldn't be read.</strong>
           <span>{keptCopyText(status.keptCopy.parts)}</span>
           <code className={styles.detail}>{status.keptCopy.path}</code>

@@ -1,0 +1,50 @@
+// One live region per page, in the document from the start: readers announce
+// changes to a region they already know far more reliably than a region that
+// arrives together with its text. Toasts and frame notices speak through it.
+
+const ATTR = 'data-live-region';
+const CLEAR_MS = 60;
+
+type Urgency = 'polite' | 'assertive';
+
+function region(doc: Document, urgency: Urgency): HTMLElement {
+  let root = doc.querySelector<HTMLElement>(`[${ATTR}]`);
+  if (!root) {
+    root = doc.createElement('div');
+    root.setAttribute(ATTR, '');
+    root.className = 'visually-hidden';
+    for (const u of ['polite', 'assertive'] as const) {
+      const el = doc.createElement('div');
+      el.setAttribute('role', u === 'polite' ? 'status' : 'alert');
+      el.setAttribute('aria-live', u);
+      el.setAttribute('aria-atomic', 'true');
+      el.dataset.urgency = u;
+      root.appendChild(el);
+    }
+    doc.body.appendChild(root);
+  }
+  return root.querySelector<HTMLElement>(`[data-urgency="${urgency}"]`)!;
+}
+
+/** Puts the page's live region in place (each page does so when it starts). */
+export function prepareAnnouncer(doc: Document = document): void {
+  region(doc, 'polite');
+}
+
+/** Whether `el` is the page's live region (kept reachable behind modal layers). */
+export function isLiveRegion(el: Element): boolean {
+  return el.hasAttribute(ATTR);
+}
+
+const pending = new WeakMap<HTMLElement, ReturnType<typeof setTimeout>>();
+
+/**
+ * Says `text` through the live region. The region is emptied first and the text
+ * written a moment later, so the same message twice is read twice.
+ */
+export function announce(text: string, urgency: Urgency = 'polite', doc: Document = document): void {
+  const el = region(doc, urgency);
+  clearTimeout(pending.get(el));
+  el.textContent = '';
+  pending.set(el, setTimeout(() => { el.textContent = text; }, CLEAR_MS));
+}
