@@ -63,7 +63,7 @@ const dotCount = async (page: Page) => Number((await chart(page).locator('[data-
 /** The keyboard's button on the current dot. */
 const dotButton = (page: Page) => chart(page).getByRole('button');
 const tooltip = (page: Page) => page.getByRole('tooltip');
-const buyRows = (page: Page) => page.getByRole('region', { name: 'YOUR BUYS' }).getByRole('listitem');
+const buyRows = (page: Page) => page.getByRole('region', { name: 'Your buys' }).getByRole('listitem');
 
 /** Waits for the chart with its `n` dots. */
 async function dotsDrawn(page: Page, n: number) {

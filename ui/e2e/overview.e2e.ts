@@ -42,7 +42,7 @@ describe('overview', () => {
     await page.waitForTimeout(900);
     await page.screenshot({ path: `${SHOTS}overview-${width}.png`, fullPage: true });
 
-    const nw = await box(page, 'YOUR NET WORTH');
+    const nw = await box(page, 'Your net worth');
     const price = await box(page, 'Bitcoin price');
     const spending = await box(page, 'Spending');
     if (width === 1280) {

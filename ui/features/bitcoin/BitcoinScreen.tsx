@@ -102,7 +102,7 @@ export function BitcoinScreen() {
         <div className={styles.priceHead}>
           <div>
             <div className={styles.eyebrow}>
-              <h2 id="btc-price-title" className={styles.listTitle}>BITCOIN PRICE</h2>
+              <h2 id="btc-price-title" className={styles.listTitle}>Bitcoin price</h2>
               <span className={styles.live}><span className={styles.liveDot} aria-hidden="true" />LIVE</span>
             </div>
             {ready ? (

@@ -24,7 +24,7 @@ export function BuysList({ buys, spotUsd, page, onPage, selectedId, onToggle, on
   return (
     <section className={styles.card} aria-labelledby="buys-title">
       <div className={styles.listHead}>
-        <h2 id="buys-title" className={styles.listTitle}>YOUR BUYS</h2>
+        <h2 id="buys-title" className={styles.listTitle}>Your buys</h2>
         <span>{listCountText(shown, total)}</span>
       </div>
       <ul className={styles.list}>

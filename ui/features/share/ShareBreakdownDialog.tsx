@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { copyText } from '../../platform/clipboard';
 import { productSite } from '../../platform/config';
-import { Button, Dialog } from '../ui';
+import { Button, Dialog, onRadioGroupKey, radioTabIndex } from '../ui';
 import { renderShareCard } from './breakdownCard';
 import { buildShareCaption, drawnSlices, shareCardSize, shareFileName, type BreakdownCardInput } from './cards';
 import { saveFailedText, saveImage, type ImageSave } from './save';
@@ -54,14 +54,15 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
   return (
     <Dialog open={open} onClose={onClose} title="Share your breakdown" width={440}>
       <p className={styles.sub}>A picture of {card.periodLabel}, drawn on your Mac. Nothing is uploaded.</p>
-      <div className={styles.show} role="radiogroup" aria-label="Show">
+      <div className={styles.show} role="radiogroup" aria-label="Show" onKeyDown={onRadioGroupKey}>
         <span className={styles.showLabel} aria-hidden="true">Show</span>
-        {SHOW.map((o) => (
+        {SHOW.map((o, i) => (
           <button
             key={o.label}
             type="button"
             role="radio"
             aria-checked={hideAmounts === o.key}
+            tabIndex={radioTabIndex(i, SHOW.findIndex((x) => x.key === hideAmounts))}
             className={styles.choice}
             onClick={() => setHideAmounts(o.key)}
           >

@@ -95,7 +95,9 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
                   <span className={styles.dot} style={{ background: s.color }} aria-hidden="true" />
                   <span className={styles.legendLabel}>{s.label}</span>
                   <span>{fmtFiat(s.usd, 2)}</span>
-                  <span className={styles.legendBtc}>{btcFigure(s.sats, denom)}</span>
+                  <span className={styles.legendBtc}>
+                    {btcFigure(s.sats, denom)}<span className="visually-hidden"> {denom === 'btc' ? 'BTC' : 'sats'}</span>
+                  </span>
                 </button>
               </li>
             ))}

@@ -75,7 +75,7 @@ describe('SpendingScreen', () => {
     expect(within(strip).getByText('$60.00')).toBeInTheDocument();
     expect(screen.getByText('+$100.00')).toBeInTheDocument();
     const legend = screen.getByRole('list');
-    expect(within(legend).getAllByRole('button').map((b) => b.textContent)).toEqual(['Necessary$60.00100,000']);
+    expect(within(legend).getAllByRole('button').map((b) => b.textContent)).toEqual(['Necessary$60.00100,000 sats']);
   });
 
   it('filters the table from a breakdown slice and clears the filter', () => {

@@ -156,7 +156,8 @@ export function SpendingScreen() {
           </div>
 
           <div className={styles.grid}>
-            <section className={`${styles.card} ${styles.tableCard}`} aria-label="Transactions">
+            <section className={`${styles.card} ${styles.tableCard}`} aria-labelledby="transactions-title">
+              <h2 id="transactions-title" className="visually-hidden">Transactions</h2>
               <div className={styles.searchRow}>
                 <div className={styles.search}>
                   <input

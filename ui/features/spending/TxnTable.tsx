@@ -56,19 +56,20 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
             const fiat = fmtFiat(r.u, 2);
             const sign = income ? '+' : '\u2212';
             return (
-              <tr
-                key={r.id}
-                tabIndex={0}
-                className={styles.row}
-                onClick={() => onOpen(r)}
-                onKeyDown={(e) => { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); onOpen(r); } }}
-              >
+              // the whole row opens the sheet for the pointer; the keyboard and
+              // readers reach it through the merchant's button
+              <tr key={r.id} className={styles.row} onClick={() => onOpen(r)}>
                 <td className={styles.date}>{r.d}, {r.iso.slice(0, 4)}</td>
                 <td>
                   <div className={styles.merchantCell}>
                     <span className={styles.rowGlyph}><Glyph name={r.i} size={18} /></span>
                     <div>
-                      <div className={styles.merchantName}>{r.m}</div>
+                      <button
+                        type="button" className={styles.merchantName}
+                        onClick={(e) => { e.stopPropagation(); onOpen(r); }}
+                      >
+                        {r.m}<span className="visually-hidden">, open transaction</span>
+                      </button>
                       {r.note && <div className={styles.note}>{r.note}</div>}
                     </div>
                   </div>

@@ -11,7 +11,7 @@ import { ShellCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
 import { iconForMerchant } from '../import/categorize';
 import { INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
-import { Button, Dialog, dialogFoot } from '../ui';
+import { announce, Button, Dialog, dialogFoot } from '../ui';
 import { readAmount } from './amount';
 import { DEFAULT_ICON, DEFAULT_SOURCE, type CategoryCode } from './categories';
 import { logTransaction } from './ops';
@@ -26,6 +26,8 @@ type SpendCode = Exclude<CategoryCode, 'i'>;
 export const SAVE_FAILED = 'Couldn\'t save — check your connection and try again.';
 export const GETTING_PRICE = 'Getting the bitcoin price…';
 const CLOSE_AFTER_SAVE_MS = 900;
+
+const merchantMissingText = (income: boolean) => (income ? 'Add who paid you to save this.' : 'Add who you paid to save this.');
 
 export interface NewTransactionDialogProps {
   open: boolean;
@@ -60,6 +62,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const [gettingPrice, setGettingPrice] = useState(false);
   const priced = useDayPrice(date, open);
   const amountRef = useRef<HTMLInputElement>(null);
+  const merchantRef = useRef<HTMLInputElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const ids = { merchant: useId(), cat: useId(), icon: useId(), source: useId() };
 
@@ -104,7 +107,13 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const save = async () => {
     if (busy) return;
     if (!complete) {
-      if (!merchant.trim()) setMerchantHint(true);
+      // the keyboard goes to the first field that still needs something
+      if (!merchant.trim()) {
+        setMerchantHint(true);
+        announce(merchantMissingText(income));
+      }
+      if (!(amountUsd > 0)) amountRef.current?.focus();
+      else merchantRef.current?.focus();
       return;
     }
     setState('saving');
@@ -178,6 +187,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           <label htmlFor={ids.merchant} className={styles.fieldLabel}>{income ? 'WHO PAID YOU?' : 'MERCHANT'}</label>
           <input
             id={ids.merchant}
+            ref={merchantRef}
             className={styles.input}
             placeholder={income ? 'Who paid you?' : 'Who was it to?'}
             value={merchant}
@@ -187,7 +197,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           />
           {merchantHint && (
             <p id={`${ids.merchant}-hint`} className={styles.fieldError}>
-              {income ? 'Add who paid you to save this.' : 'Add who you paid to save this.'}
+              {merchantMissingText(income)}
             </p>
           )}
         </div>

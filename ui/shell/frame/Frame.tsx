@@ -57,6 +57,13 @@ export function Frame() {
   return (
     <ShellCtx.Provider value={ctx}>
       <div className={styles.frame}>
+        <a
+          href="#content"
+          className={styles.skip}
+          onClick={(e) => { e.preventDefault(); content.current?.focus(); }}
+        >
+          Skip to content
+        </a>
         <div className={styles.side}>
           <Sidebar
             route={ctx.route} go={ctx.go} unread={ctx.unread} openNotifs={ctx.openNotifs}
@@ -72,7 +79,7 @@ export function Frame() {
           />
           <SaveNotice />
           <BackupBanner loading={ctx.userLoading} data={doc} onBackUp={() => ctx.go('settings')} />
-          <main ref={content} className={styles.content} id="content" aria-label={title}>
+          <main ref={content} className={styles.content} id="content" aria-label={title} tabIndex={-1}>
             <SectionScreen key={ctx.route} route={ctx.route} />
           </main>
         </div>

@@ -70,7 +70,8 @@ export function Sidebar({ route, go, unread, openNotifs, userLoading, userName, 
         type="button"
         className={`${styles.user} ${route === 'profile' ? styles.active : ''}`}
         title={userName || 'Profile'}
-        aria-label={userName ? `Profile: ${userName}` : 'Profile'}
+        // the name begins with what is written on the button, as speech input expects
+        aria-label={userName ? `${userName}, profile` : 'Profile'}
         onClick={() => go('profile')}
       >
         {userLoading ? <span className={styles.avatarPlaceholder} /> : <Avatar initial={userInitial} size={34} />}

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { createAccount, deleteAccount, provider, ready } from '../../data/cache';
 import type { Account } from '../../data/schema';
 import { fiatToUsd, fmtFiat, fmtSats, getActiveSymbol, sanitizeAmountInput, usdToSats } from '../../market/currency';
-import { Button, useFocusOnClose } from '../../features/ui';
+import { Button, onRadioGroupKey, radioTabIndex, useFocusOnClose } from '../../features/ui';
 import { amountOf } from './answers';
 import { ACCOUNT_TYPES } from './options';
 import { usdAsBitcoin } from './format';
@@ -61,9 +61,14 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
       {!liability && (
         <>
           <p className={styles.section} id="account-type-label">TYPE</p>
-          <div className={a.types} role="radiogroup" aria-labelledby="account-type-label">
-            {ACCOUNT_TYPES.map((t) => (
-              <button key={t} type="button" role="radio" aria-checked={type === t} className={styles.pill} onClick={() => setType(t)}>{t}</button>
+          <div className={a.types} role="radiogroup" aria-labelledby="account-type-label" onKeyDown={onRadioGroupKey}>
+            {ACCOUNT_TYPES.map((t, i) => (
+              <button
+                key={t} type="button" role="radio" aria-checked={type === t} className={styles.pill}
+                tabIndex={radioTabIndex(i, ACCOUNT_TYPES.findIndex((x) => x === type))} onClick={() => setType(t)}
+              >
+                {t}
+              </button>
             ))}
           </div>
         </>

@@ -54,13 +54,13 @@ export function RevealStep({ answers, next }: StepProps) {
   return (
     <>
       <StepTitle title={["Here's how Vantrel", 'sees your world.']} />
-      <section className={flow.reveal} aria-label="YOUR STACK">
+      <section className={flow.reveal} aria-label="Your stack">
         <p className={flow.revealLabel}>YOUR STACK</p>
         <p className={flow.revealMain}>{btcGrouped(answers.walletBtc)} <span>BTC</span></p>
         <p className={flow.revealSub}>≈ {fmtFiat(walletUsd)} · {fmtSats(answers.walletBtc * SATS_PER_BTC)} sats</p>
       </section>
       {accounts.length > 0 && (
-        <section className={flow.reveal} aria-label="NET WORTH">
+        <section className={flow.reveal} aria-label="Net worth">
           <p className={flow.revealLabel}>NET WORTH</p>
           <p className={flow.revealMain}>{fmtFiat(netUsd)}</p>
           <p className={flow.revealSub}>
@@ -69,7 +69,7 @@ export function RevealStep({ answers, next }: StepProps) {
         </section>
       )}
       {showGoal && (
-        <section className={flow.reveal} aria-label="YOUR GOAL">
+        <section className={flow.reveal} aria-label="Your goal">
           <p className={flow.revealLabel}>YOUR GOAL</p>
           <p className={flow.revealMain}>{goal.name}</p>
           <p className={flow.revealSub}>

@@ -77,12 +77,20 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   const [scrolled, setScrolled] = useState(false);
   const [draftKept, setDraftKept] = useState(true);
   const scroller = useRef<HTMLDivElement>(null);
+  const page = useRef<HTMLDivElement>(null);
   const first = useRef({ answers: true, index: true });
 
   useEffect(() => {
     if (first.current.answers) { first.current.answers = false; return; }
     setDraftKept(keep(() => writeDraftAnswers(localStorage, answers, nowMs())));
   }, [answers]);
+
+  // A new step starts the keyboard at the top of the page, unless the step put
+  // it in a field of its own or it stayed on Back.
+  useEffect(() => {
+    const active = document.activeElement;
+    if (!active || active === document.body || !page.current?.contains(active)) page.current?.focus({ preventScroll: true });
+  }, [index]);
 
   useEffect(() => {
     scroller.current?.scrollTo?.({ top: 0 });
@@ -121,7 +129,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   else if (Question) body = <div key={step.key} className={styles.column}><Question {...props} /></div>;
 
   return (
-    <div className={styles.page}>
+    <div className={styles.page} ref={page} tabIndex={-1}>
       {hasTopBar(index) && (
         <TopBar
           segments={progressSegments(index)}

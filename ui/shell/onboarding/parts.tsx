@@ -1,6 +1,6 @@
 // Building blocks shared by the questionnaire's screens.
 import { useEffect, useId, useRef, type ReactNode } from 'react';
-import { Button } from '../../features/ui';
+import { announce, Button, onRadioGroupKey, radioTabIndex } from '../../features/ui';
 import type { Choice } from './options';
 import styles from './Onboarding.module.css';
 
@@ -8,11 +8,12 @@ import styles from './Onboarding.module.css';
 export type Title = string | readonly [string, string];
 
 export function StepTitle({ title }: { title: Title }) {
-  const ref = useRef<HTMLHeadingElement>(null);
-  // Screen readers hear each new step from its question.
-  useEffect(() => { ref.current?.focus({ preventScroll: true }); }, []);
+  // Screen readers hear each new step from its question; the keyboard starts
+  // at the top of the page (Back and Skip first, as they are drawn).
+  const spoken = typeof title === 'string' ? title : title.join(' ');
+  useEffect(() => { announce(spoken); }, [spoken]);
   return (
-    <h1 ref={ref} tabIndex={-1} className={styles.title}>
+    <h1 className={styles.title}>
       {typeof title === 'string' ? title : <>{title[0]}<br />{title[1]}</>}
     </h1>
   );
@@ -64,13 +65,15 @@ interface ChoiceCardProps {
   chosen: boolean;
   multiple?: boolean;
   onChoose: () => void;
+  /** In a radio group: 0 for the group's one Tab stop, -1 for the others. */
+  tabIndex?: 0 | -1;
   children?: ReactNode;
 }
 
 /** A selection card: a real button, so Enter and Space choose it too. */
-export function ChoiceCard({ choice, chosen, multiple, onChoose }: ChoiceCardProps) {
+export function ChoiceCard({ choice, chosen, multiple, onChoose, tabIndex }: ChoiceCardProps) {
   return (
-    <button type="button" role={multiple ? 'checkbox' : 'radio'} aria-checked={chosen} className={styles.card} onClick={onChoose}>
+    <button type="button" role={multiple ? 'checkbox' : 'radio'} aria-checked={chosen} tabIndex={tabIndex} className={styles.card} onClick={onChoose}>
       <span className={`${styles.mark} ${multiple ? styles.markSquare : ''}`}>{chosen && <CheckGlyph />}</span>
       <span className={styles.cardText}>
         <span className={styles.cardTitle}>{choice.title}</span>
@@ -92,11 +95,18 @@ interface ChoiceListProps {
 }
 
 export function ChoiceList({ label, choices, isChosen, onChoose, multiple, columns = 1, under }: ChoiceListProps) {
+  const chosenAt = choices.findIndex((c) => isChosen(c.id));
   return (
-    <div role={multiple ? 'group' : 'radiogroup'} aria-label={label} className={columns === 2 ? styles.grid2 : styles.list}>
-      {choices.map((c) => (
+    <div
+      role={multiple ? 'group' : 'radiogroup'} aria-label={label} className={columns === 2 ? styles.grid2 : styles.list}
+      onKeyDown={multiple ? undefined : onRadioGroupKey}
+    >
+      {choices.map((c, i) => (
         <div key={c.id} className={styles.list}>
-          <ChoiceCard choice={c} chosen={isChosen(c.id)} multiple={multiple} onChoose={() => onChoose(c.id)} />
+          <ChoiceCard
+            choice={c} chosen={isChosen(c.id)} multiple={multiple} onChoose={() => onChoose(c.id)}
+            tabIndex={multiple ? undefined : radioTabIndex(i, chosenAt)}
+          />
           {isChosen(c.id) && under?.(c.id)}
         </div>
       ))}

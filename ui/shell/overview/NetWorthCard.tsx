@@ -59,7 +59,7 @@ export function NetWorthCard({ netWorthUsd, priceUsd, btcAllocPct, unit, denom, 
   return (
     <section className={`${styles.card} ${styles.netWorth} ${className}`} aria-labelledby={`${figureId}-label`}>
       <div className={styles.head}>
-        <span className={styles.label} id={`${figureId}-label`}>YOUR NET WORTH</span>
+        <span className={styles.label} id={`${figureId}-label`}>Your net worth</span>
       </div>
       <button
         type="button"

@@ -52,7 +52,7 @@ export function ProfileScreen() {
           memberSince={memberSince} achievementCount={data.achievements.count} cardRef={passport}
         />
         <PassportActions card={passport} />
-        <Group label="ACCOUNT">
+        <Group label="Account">
           <Row title="Member since" value={memberSince} />
         </Group>
         <Group>
@@ -75,7 +75,7 @@ export function ProfileScreen() {
             report={achievementImage.report}
           />
         )}
-        <Section label="ACHIEVEMENTS">
+        <Section label="Achievements">
           <AchievementGrid achievements={data.achievements} loading={data.loading} balanceBtc={data.holdingsBtc} />
         </Section>
       </div>

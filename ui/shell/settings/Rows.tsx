@@ -4,7 +4,7 @@ import { useId, type ReactNode } from 'react';
 import { Spinner } from '../../features/ui';
 import styles from './Settings.module.css';
 
-/** Content under a small label in capitals. */
+/** Content under a small label, drawn in capitals (named in sentence case for readers). */
 export function Section({ label, children }: { label: string; children: ReactNode }) {
   const id = useId();
   return (

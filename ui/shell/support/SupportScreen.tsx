@@ -176,7 +176,7 @@ export function SupportScreen() {
 
         <div className={styles.side}>
           <section className={styles.card} aria-labelledby={`${ids}-reach`}>
-            <h3 id={`${ids}-reach`} className={styles.label}>REACH US DIRECTLY</h3>
+            <h3 id={`${ids}-reach`} className={styles.label}>Reach us directly</h3>
             <div className={styles.emailBox}>
               <div className={styles.emailText}>
                 <span className={styles.small}>EMAIL</span>
@@ -191,7 +191,7 @@ export function SupportScreen() {
           </section>
 
           <section className={styles.card} aria-labelledby={`${ids}-expect`}>
-            <h3 id={`${ids}-expect`} className={styles.label}>WHAT TO EXPECT</h3>
+            <h3 id={`${ids}-expect`} className={styles.label}>What to expect</h3>
             <ul className={styles.points}>
               {EXPECT.map((p) => (
                 <li key={p.title}>
@@ -206,7 +206,7 @@ export function SupportScreen() {
           </section>
 
           <section className={`${styles.card} ${styles.darkCard}`} aria-labelledby={`${ids}-before`}>
-            <h3 id={`${ids}-before`} className={styles.label}>BEFORE YOU ASK</h3>
+            <h3 id={`${ids}-before`} className={styles.label}>Before you ask</h3>
             <p className={styles.darkText}>
               Many answers live in our Help &amp; FAQ — wallet syncing, sats display, and goal tracking.
             </p>
