@@ -70,6 +70,10 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
       const found = await call('POST', `${s}/element`, { using: 'css selector', value: selector });
       await call('POST', `${s}/element/${Object.values(found)[0]}/value`, { text: path });
     },
+    /** Presses and releases each key in turn, as the keyboard would (WebDriver key values: "\uE004" is Tab). */
+    keys: (...values) => call('POST', `${s}/actions`, {
+      actions: [{ type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }],
+    }),
     /** The text of the page's open alert or confirmation (with unhandledPromptBehavior "ignore"). */
     alertText: () => call('GET', `${s}/alert/text`),
     acceptAlert: () => call('POST', `${s}/alert/accept`, {}),

@@ -7,9 +7,9 @@ afterEach(() => { cleanup(); vi.useRealTimers(); document.body.innerHTML = ''; }
 
 const toast = () => screen.getByRole('group', { name: 'Bulk edit' });
 /** What the page's live region says once its short settling delay has passed. */
-async function spoken(role: 'status' | 'alert') {
+async function spoken(urgency: 'polite' | 'assertive') {
   await act(async () => { await vi.advanceTimersByTimeAsync(100); });
-  return screen.getAllByRole(role).find((el) => el.closest('[data-live-region]'))?.textContent;
+  return document.querySelector(`[data-live-region] [aria-live="${urgency}"]`)?.textContent;
 }
 
 it('reports a failed undo and stays, with a second try, until dismissed', async () => {
@@ -19,12 +19,12 @@ it('reports a failed undo and stays, with a second try, until dismissed', async 
   const onDone = vi.fn();
   render(<UndoToast applied={{ id: 1, count: 3, undo }} onDone={onDone} />);
   expect(toast()).toHaveTextContent('3 transactions updated');
-  expect(await spoken('status')).toContain('3 transactions updated');
+  expect(await spoken('polite')).toContain('3 transactions updated');
 
   await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Undo' })); });
   expect(toast()).toHaveTextContent(UNDO_FAILED);
   expect(toast()).toHaveTextContent('No space left on device');
-  expect(await spoken('alert')).toContain('No space left on device');
+  expect(await spoken('assertive')).toContain('No space left on device');
   // no longer goes away by itself
   await act(async () => { await vi.advanceTimersByTimeAsync(UNDO_TOAST_MS * 2); });
   expect(onDone).not.toHaveBeenCalled();

@@ -15,7 +15,8 @@ function region(doc: Document, urgency: Urgency): HTMLElement {
     root.className = 'visually-hidden';
     for (const u of ['polite', 'assertive'] as const) {
       const el = doc.createElement('div');
-      el.setAttribute('role', u === 'polite' ? 'status' : 'alert');
+      // live by attribute alone: an empty region with a role would stand
+      // beside every status and alert of the page as one more of them
       el.setAttribute('aria-live', u);
       el.setAttribute('aria-atomic', 'true');
       el.dataset.urgency = u;
