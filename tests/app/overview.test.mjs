@@ -77,18 +77,18 @@ it('draws every card of a full Document with the live price, side by side at 128
     await sleep(800);
     await shot(app, 'app-overview-1280.png');
 
-    const wide = { nw: await box(app, 'YOUR NET WORTH'), price: await box(app, 'Bitcoin price'), spending: await box(app, 'Spending') };
+    const wide = { nw: await box(app, 'Your net worth'), price: await box(app, 'Bitcoin price'), spending: await box(app, 'Spending') };
     assert.equal(wide.nw.y, wide.price.y);
     assert.ok(wide.nw.w > wide.price.w * 1.3, `7 and 5 columns: ${JSON.stringify(wide)}`);
     assert.ok(wide.spending.w < wide.price.w);
 
     await app.setRect({ width: 900, height: 900 });
     await until(async () => {
-      const [nw, price] = [await box(app, 'YOUR NET WORTH'), await box(app, 'Bitcoin price')];
+      const [nw, price] = [await box(app, 'Your net worth'), await box(app, 'Bitcoin price')];
       return nw.y === price.y && Math.abs(nw.w - price.w) <= 1;
     }, 'two equal cards at 900 px');
     const spending = await box(app, 'Spending');
-    const nw = await box(app, 'YOUR NET WORTH');
+    const nw = await box(app, 'Your net worth');
     assert.ok(spending.w > nw.w * 1.9, 'the spending card takes the full row');
     await sleep(400);
     await shot(app, 'app-overview-900.png');

@@ -239,7 +239,7 @@ describe('bitcoin screen', () => {
       for (const width of [1280, 900, 700]) {
         for (const [name, seed] of [['buys', monthly], ['empty', []]] as Array<[string, Seed[]]>) {
           const { page, context } = await open(seed, { width, height: 1400 });
-          await page.getByText(name === 'buys' ? 'YOUR BUYS' : 'No Bitcoin buys yet').waitFor();
+          await page.getByText(name === 'buys' ? 'Your buys' : 'No Bitcoin buys yet').waitFor();
           // the price's arrival moves the line: wait until it rests
           await page.locator('svg[role="group"]:not([data-moving])').waitFor();
           await page.waitForTimeout(200);
