@@ -41,6 +41,7 @@ async function stored(app) {
   assert.ok(r.ok, `store_load: ${JSON.stringify(r)}`);
   return JSON.parse(r.ok).data;
 }
+// The window is at least 900 px wide; the 700 px layout is looked at in the browser test.
 async function shot(app, name, width) {
   await app.setRect({ width, height: 820 });
   await until(async () => (await app.exec('return innerWidth')) <= width || undefined, `a window ${width} px wide`);
@@ -144,20 +145,20 @@ it('links a bank through the system browser and the return address, then unlinks
       ['Cash box', null, 20, false], ['Everyday Checking', 'acc-1-chk', 2450.75, false], ['Rewards Card', 'acc-1-card', 612.4, true],
     ]);
 
-    for (const w of [1280, 900, 700]) await shot(app, 'app-bank-window', w);
+    for (const w of [1280, 900]) await shot(app, 'app-bank-window', w);
     await app.setRect({ width: 1280, height: 820 });
     await app.exec('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return "ok";');
     await until(async () => (await app.exec('return document.querySelectorAll(\'[role="dialog"]\').length')) === 0 || undefined, 'the window to close');
     await shows(app, '1 connected · auto-sync on');
     assert.equal(await has(app, '+ Add transaction'), false, 'no typing in while a bank is linked');
-    for (const w of [1280, 900, 700]) await shot(app, 'app-bank-spending', w);
+    for (const w of [1280, 900]) await shot(app, 'app-bank-spending', w);
 
     await app.setRect({ width: 1280, height: 820 });
     await app.navigate('vantrel-app://localhost/finances');
     await app.ready();
     await shows(app, 'Everyday Checking');
     await shows(app, 'Synced from your bank');
-    for (const w of [1280, 900, 700]) await shot(app, 'app-bank-finances', w);
+    for (const w of [1280, 900]) await shot(app, 'app-bank-finances', w);
     await app.setRect({ width: 1280, height: 820 });
 
     // unlink from the finances header's "Sync"
