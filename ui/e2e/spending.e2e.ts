@@ -130,14 +130,15 @@ describe('spending screen', () => {
     await editor.getByRole('button', { name: 'Necessary' }).click();
     await page.screenshot({ path: `${SHOTS}bulk-editor.png` });
     await editor.getByRole('button', { name: 'Apply to 3 transactions' }).click();
-    await page.getByText('3 transactions updated').waitFor();
+    await page.getByText('3 transactions updated').first().waitFor();
     const cats = async () => (await storedTxns(page)).map((t) => t.category);
     expect(await cats()).toEqual(['necessary', 'necessary', 'necessary', 'necessary']);
     await page.screenshot({ path: `${SHOTS}bulk-toast.png` });
 
     await page.getByRole('button', { name: 'Undo' }).click();
     await expect.poll(cats).toEqual(['discretionary', 'wasteful', 'bitcoin', 'necessary']);
-    await page.getByText('3 transactions updated').waitFor({ state: 'detached' });
+    // the toast goes; its words stay behind in the page's hidden live region
+    await page.getByRole('button', { name: 'Undo' }).waitFor({ state: 'detached' });
   });
 });
 

@@ -194,6 +194,9 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
             id={ids.file}
             type="file"
             className={styles.fileInput}
+            // the button below opens it; the input itself is no second tab stop
+            tabIndex={-1}
+            aria-label="Statement file"
             accept={STATEMENT_EXTENSIONS.map((e) => `.${e}`).join(',')}
             onChange={(e) => { const f = e.target.files?.[0]; if (f) void pick(f); }}
           />
