@@ -250,8 +250,10 @@ describe('screens at three widths', () => {
     const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config() });
     // Tab walks the rows; Enter opens the focused one
     await page.getByRole('button', { name: 'Save', exact: true }).focus();
-    await page.keyboard.press('Tab');
-    expect(await row(page, 'Upload a statement').evaluate((el) => el === document.activeElement)).toBe(true);
+    // rows shown only with their windows (bank sync, display) may come first
+    const onRow = () => row(page, 'Upload a statement').evaluate((el) => el === document.activeElement);
+    for (let i = 0; i < 4 && !(await onRow()); i++) await page.keyboard.press('Tab');
+    expect(await onRow()).toBe(true);
     await page.screenshot({ path: `${SHOTS}settings-focus.png` });
     await page.keyboard.press('Enter');
     const csv = page.getByRole('dialog', { name: 'Upload a statement' });
