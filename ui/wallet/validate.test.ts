@@ -1,17 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { base58check } from './codec';
 import { validateXpub, type XpubReason } from './validate';
-import { BIP84_ZPUB, BIP86_XPUB } from './vectors';
+import { BIP84_ZPUB, BIP86_XPUB, withVersion } from './vectors';
 
 const twelve = 'abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about';
 const B58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
-
-/** The same payload under other version bytes, as another wallet would export it. */
-function withVersion(key: string, version: number): string {
-  const payload = base58check.decode(key);
-  new DataView(payload.buffer, payload.byteOffset).setUint32(0, version);
-  return base58check.encode(payload);
-}
 
 function changedChar(key: string, at: number): string {
   const c = key[at];
