@@ -4,3 +4,7 @@ export { setMempoolEndpoint, esploraRoots, MAX_IN_FLIGHT } from './esplora';
 export { fetchXpubBalanceDerived, type ScanResult, type ProgressCallback } from './scan';
 export * from './sync';
 export * from './operations';
+export { parseDescriptor, type Descriptor, type DescriptorCheck, type DescriptorReason } from './descriptor';
+export { descriptorChecksum } from './descriptorChecksum';
+export { descriptorAddresses, descriptorAddressBook, descriptorChains } from './descriptorAddresses';
+export { keyPreview, keyFacts, PREVIEW_ADDRESSES, type KeyPreview, type KeyPreviewCheck, type KeyFacts } from './keyPreview';
