@@ -162,6 +162,7 @@ describe('parseDescriptor refuses', () => {
     ['no wildcard', `pkh(${A}/0)`, 'not_ranged', /single address/],
     ['steps after the wildcard', `pkh(${A}/*/0)`, 'malformed', /wildcard must come last/],
     ['a testnet key', `wpkh(${tpub}/0/*)`, 'testnet_key', /testnet key \(tpub…\)/],
+    ['“prv” inside a public key', `wpkh(xpub6Aprv${'1'.repeat(100)}/0/*)`, 'bad_key', /corrupted/],
     ['a damaged key', `wpkh(${A.slice(0, 60)}x${A.slice(61)}/0/*)`, 'bad_key', /corrupted/],
     ['a second key in a pair that differs', `wpkh(${A}/0/*) wpkh(${B}/1/*)`, 'mismatched_pair', /more than the receive\/change/],
     ['a pair whose paths differ twice', `wpkh(${A}/0/0/*) wpkh(${A}/1/1/*)`, 'mismatched_pair', /more than/],

@@ -72,7 +72,7 @@ export const DESCRIPTOR_MESSAGES = Object.freeze({
 const TESTNET_PREFIXES = ['tpub', 'upub', 'vpub', 'Upub', 'Vpub'];
 const B58 = `[${BASE58_ALPHABET}]`;
 const WIF_SHAPE = new RegExp(`^[5KLc9]${B58}{50,51}$`);
-const EXTENDED_PRIVATE = new RegExp(`[a-zA-Z]prv${B58}{20,}`);
+const EXTENDED_PRIVATE = new RegExp(`^[a-zA-Z]prv${B58}{20,}$`);
 const HARDENED_LIMIT = 0x80000000;
 
 class Refusal {
@@ -108,10 +108,12 @@ export function parseDescriptor(input: string): DescriptorCheck {
   }
 }
 
-/** An extended private key anywhere, or a token shaped like a WIF private key between the descriptor's delimiters. */
+/**
+ * A token between the descriptor's delimiters shaped like an extended private
+ * key or a WIF private key. Whole tokens only: "prv" inside an xpub is chance.
+ */
 function holdsPrivateKey(text: string): boolean {
-  if (EXTENDED_PRIVATE.test(text)) return true;
-  return text.split(/[()[\],/<>;#{}\s]+/).some((token) => WIF_SHAPE.test(token));
+  return text.split(/[()[\],/<>;#{}\s]+/).some((token) => EXTENDED_PRIVATE.test(token) || WIF_SHAPE.test(token));
 }
 
 /** Splits at white space outside parentheses: a receive/change pair may come on one line or two. */
