@@ -11,6 +11,7 @@ export type SectionKey = (typeof SECTION_KEYS)[number];
 /** Keys of the dialogs the frame draws over every section. */
 export const MODAL_KEYS = [
   'addtxn', 'csv', 'plaid', 'wallet', 'addgoal', 'import', 'export-txns', 'export-networth',
+  'import-accounts',
 ] as const;
 export type ModalKey = (typeof MODAL_KEYS)[number];
 

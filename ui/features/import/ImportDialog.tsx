@@ -1,12 +1,12 @@
 // The import window: choose a file, map its columns (once per bank), look at
 // the preview, import. Nothing is written before "Import"; the import is one
 // change that the toast can undo.
-import { useContext, useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useContext, useEffect, useId, useMemo, useState } from 'react';
 import { useCache } from '../../data/cache';
 import { today } from '../../data/clock';
 import { fmtMediumDate } from '../../data/dates';
 import {
-  CURRENCY_CODES, currencyOptionLabel, fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode,
+  fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode,
 } from '../../market/currency';
 import { loadHistory, type PricePoint } from '../../market/history';
 import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
@@ -21,9 +21,11 @@ import { checkSize, openStatement, STATEMENT_EXTENSIONS, type OpenedFile } from 
 import { buildPreview, pricingNote, type PreviewRow } from './preview';
 import { parseQif } from './qif';
 import type { ParsedStatement } from './statement';
+import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, SampleTable, sheetColumns, SkippedList } from './parts';
 import { offerImportUndo } from './undoToast';
 import { importRows } from './write';
 import styles from './Import.module.css';
+import form from '../transactions/Txn.module.css';
 
 export type ImportKind = 'statement' | 'spreadsheet';
 
@@ -71,8 +73,7 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   const [shown, setShown] = useState(PAGE);
   const [importing, setImporting] = useState(false);
   const [importError, setImportError] = useState<string | null>(null);
-  const fileRef = useRef<HTMLInputElement>(null);
-  const ids = { file: useId(), currency: useId(), order: useId() };
+  const orderId = useId();
 
   const remembered = (data.settings as { importMappings?: Mappings }).importMappings ?? {};
 
@@ -114,7 +115,6 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
       if (!(e instanceof ImportError)) console.error('[import] reading failed:', e);
     } finally {
       setReading(false);
-      if (fileRef.current) fileRef.current.value = '';
     }
   };
 
@@ -187,25 +187,16 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   return (
     <Dialog open={open} onClose={onClose} title={TITLES[kind]} width={step === 'preview' ? 880 : step === 'map' ? 640 : 480}>
       {step === 'choose' && (
-        <div className={styles.body}>
-          <p className={styles.text}>{INTRO[kind]}</p>
-          <input
-            ref={fileRef}
-            id={ids.file}
-            type="file"
-            className={styles.fileInput}
-            // the button below opens it; the input itself is no second tab stop
-            tabIndex={-1}
-            aria-label="Statement file"
-            accept={STATEMENT_EXTENSIONS.map((e) => `.${e}`).join(',')}
-            onChange={(e) => { const f = e.target.files?.[0]; if (f) void pick(f); }}
-          />
-          {error && <div className={styles.error} role="alert">{error}</div>}
-          <Button variant="accent" block disabled={reading} onClick={() => fileRef.current?.click()}>
-            {reading ? 'Reading…' : 'Choose a file'}
-          </Button>
+        <FilePicker intro={INTRO[kind]} label="Statement file" extensions={STATEMENT_EXTENSIONS} reading={reading} error={error}
+          onPick={(f) => void pick(f)}>
+          {kind === 'spreadsheet' && shell?.hasWindow?.('import-accounts') && (
+            <p className={styles.text}>
+              A sheet of accounts and balances for your net-worth workbook?{' '}
+              <button type="button" className={form.linkBtn} onClick={() => shell.openModal('import-accounts')}>Import accounts</button>
+            </p>
+          )}
           <p className={styles.foot}>Read-only. Vantrel can never move your funds.</p>
-        </div>
+        </FilePicker>
       )}
 
       {step === 'map' && opened?.kind === 'table' && mapping && (
@@ -223,27 +214,16 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
       {step === 'preview' && (
         <div className={styles.body}>
           <p className={styles.fileLine}>{fileName}</p>
-          <div className={styles.controls}>
-            <div>
-              <label className={styles.label} htmlFor={ids.currency}>STATEMENT CURRENCY</label>
-              <select id={ids.currency} className={styles.select} value={currency} onChange={(e) => setCurrency(e.target.value as CurrencyCode)}>
-                {CURRENCY_CODES.map((c) => <option key={c} value={c}>{currencyOptionLabel(c)}</option>)}
-              </select>
-            </div>
+          <CurrencyChoice label="STATEMENT CURRENCY" value={currency} onChange={setCurrency} note=" Vantrel keeps no history of exchange rates.">
             {opened?.kind === 'qif' && orders && orders.fits.length > 1 && (
               <div>
-                <label className={styles.label} htmlFor={ids.order}>DATES ARE WRITTEN</label>
-                <select id={ids.order} className={styles.select} value={qifOrder ?? 'MDY'} onChange={(e) => setQifOrder(e.target.value as DateOrder)}>
+                <label className={styles.label} htmlFor={orderId}>DATES ARE WRITTEN</label>
+                <select id={orderId} className={styles.select} value={qifOrder ?? 'MDY'} onChange={(e) => setQifOrder(e.target.value as DateOrder)}>
                   {orders.fits.map((o) => <option key={o} value={o}>{DATE_ORDER_LABEL[o]}</option>)}
                 </select>
               </div>
             )}
-          </div>
-          {currency !== 'USD' && (
-            <p className={styles.note}>
-              {`Converted to US dollars at today's rate: 1 USD = ${getFxRate(currency).toLocaleString('en-US', { maximumFractionDigits: 4 })} ${currency}. Vantrel keeps no history of exchange rates.`}
-            </p>
-          )}
+          </CurrencyChoice>
           {parsed && 'error' in parsed && <div className={styles.error} role="alert">{parsed.error}</div>}
           {!preview && !(parsed && 'error' in parsed) && <p className={styles.note} role="status">Looking up each day&apos;s price…</p>}
           {preview && (
@@ -266,23 +246,10 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
                   Show more ({(rows.length - shown).toLocaleString('en-US')} left)
                 </Button>
               )}
-              {preview.skipped.length > 0 && (
-                <details className={styles.skipped} open={rows.length === 0}>
-                  <summary>{preview.skipped.length === 1 ? '1 line skipped' : `${preview.skipped.length.toLocaleString('en-US')} lines skipped`}</summary>
-                  <ul>
-                    {preview.skipped.slice(0, 200).map((s) => <li key={s.line}>Line {s.line}: {s.reason}</li>)}
-                    {preview.skipped.length > 200 && <li>…and {preview.skipped.length - 200} more</li>}
-                  </ul>
-                </details>
-              )}
+              <SkippedList skipped={preview.skipped} open={rows.length === 0} />
             </>
           )}
-          {importError && (
-            <div className={styles.error} role="alert">
-              <p>Couldn&apos;t import — nothing was added.</p>
-              <p className={styles.mono}>{importError}</p>
-            </div>
-          )}
+          <ImportFailed error={importError} />
           <div className={styles.actions}>
             <Button variant="secondary" onClick={() => setStep(opened?.kind === 'table' ? 'map' : 'choose')} disabled={importing}>
               {opened?.kind === 'table' ? 'Change columns' : 'Choose another file'}
@@ -389,50 +356,30 @@ interface MappingStepProps {
   onNext: () => void;
 }
 
-function columnName(table: Table, header: boolean, i: number): string {
-  const letter = i < 26 ? String.fromCharCode(65 + i) : `${String.fromCharCode(64 + Math.floor(i / 26))}${String.fromCharCode(65 + (i % 26))}`;
-  const name = header ? (table[0][i] ?? '').trim() : '';
-  return name ? `${name} (${letter})` : `Column ${letter}`;
-}
-
 function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, onNext }: MappingStepProps) {
   const id = useId();
-  const width = Math.max(...table.slice(0, 20).map((r) => r.length));
-  const cols = [...Array(width).keys()];
+  const cols = sheetColumns(table);
   const set = (patch: Partial<CsvMapping>) => onChange({ ...mapping, ...patch });
+  const column = (label: string, value: number | null, onPick: (i: number) => void) => (
+    <ColumnSelect label={label} table={table} header={mapping.header} value={value} onPick={(i) => onPick(i ?? -1)} />
+  );
   const split = mapping.amount === null;
-  const sample = table.slice(mapping.header ? 1 : 0, (mapping.header ? 1 : 0) + 4);
   const complete = mapping.date >= 0 && mapping.description >= 0
     && (split ? mapping.debit !== null && mapping.credit !== null : mapping.amount !== null);
-
-  const columnSelect = (label: string, value: number | null, onPick: (i: number) => void, key: string) => (
-    <div>
-      <label className={styles.label} htmlFor={`${id}-${key}`}>{label}</label>
-      <select id={`${id}-${key}`} className={styles.select} value={value ?? -1} onChange={(e) => onPick(Number(e.target.value))}>
-        {value === null || value < 0 ? <option value={-1}>Choose a column</option> : null}
-        {cols.map((i) => <option key={i} value={i}>{columnName(table, mapping.header, i)}</option>)}
-      </select>
-    </div>
-  );
 
   return (
     <div className={styles.body}>
       <p className={styles.text}>
         Tell Vantrel which columns of <strong>{fileName}</strong> hold what. It remembers this for the next statement from the same bank.
       </p>
-      <div className={styles.sampleWrap}>
-        <table className={styles.table}>
-          <thead><tr>{cols.map((i) => <th key={i} scope="col">{columnName(table, mapping.header, i)}</th>)}</tr></thead>
-          <tbody>{sample.map((r, n) => <tr key={n}>{cols.map((i) => <td key={i}>{r[i] ?? ''}</td>)}</tr>)}</tbody>
-        </table>
-      </div>
+      <SampleTable table={table} header={mapping.header} columns={cols} />
       <label className={styles.check}>
         <input type="checkbox" checked={mapping.header} onChange={(e) => set({ header: e.target.checked })} />
         The first row holds column names
       </label>
       <div className={styles.grid}>
-        {columnSelect('DATE', mapping.date, (i) => set({ date: i }), 'date')}
-        {columnSelect('DESCRIPTION', mapping.description, (i) => set({ description: i }), 'desc')}
+        {column('DATE', mapping.date, (i) => set({ date: i }))}
+        {column('DESCRIPTION', mapping.description, (i) => set({ description: i }))}
         <div>
           <label className={styles.label} htmlFor={`${id}-layout`}>AMOUNTS</label>
           <select
@@ -449,12 +396,12 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
         </div>
         {split ? (
           <>
-            {columnSelect('MONEY OUT', mapping.debit, (i) => set({ debit: i }), 'debit')}
-            {columnSelect('MONEY IN', mapping.credit, (i) => set({ credit: i }), 'credit')}
+            {column('MONEY OUT', mapping.debit, (i) => set({ debit: i }))}
+            {column('MONEY IN', mapping.credit, (i) => set({ credit: i }))}
           </>
         ) : (
           <>
-            {columnSelect('AMOUNT', mapping.amount, (i) => set({ amount: i }), 'amount')}
+            {column('AMOUNT', mapping.amount, (i) => set({ amount: i }))}
             <div>
               <label className={styles.label} htmlFor={`${id}-sign`}>MONEY OUT IS</label>
               <select id={`${id}-sign`} className={styles.select} value={mapping.sign} onChange={(e) => set({ sign: e.target.value as CsvMapping['sign'] })}>
@@ -471,13 +418,7 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
           </select>
           {ambiguous && <p className={styles.hint}>These dates read both ways: check which one your bank uses.</p>}
         </div>
-        <div>
-          <label className={styles.label} htmlFor={`${id}-decimal`}>DECIMALS</label>
-          <select id={`${id}-decimal`} className={styles.select} value={mapping.decimal} onChange={(e) => set({ decimal: e.target.value as CsvMapping['decimal'] })}>
-            <option value=".">1,234.56</option>
-            <option value=",">1.234,56</option>
-          </select>
-        </div>
+        <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
       </div>
       <div className={styles.actions}>
         <Button variant="secondary" onClick={onBack}>Choose another file</Button>

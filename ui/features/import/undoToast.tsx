@@ -20,15 +20,15 @@ let nextId = 1;
 
 let root: Root | null = null;
 
-/** Shows the toast for an import that stored `count` transactions. */
-export function offerImportUndo(count: number, undo: BulkApplied['undo']): void {
+/** Shows the toast for an import that stored `count` records; `text` says what was imported. */
+export function offerImportUndo(count: number, undo: BulkApplied['undo'], text = importedText(count)): void {
   if (!root) {
     const host = document.createElement('div');
     document.body.appendChild(host);
     root = createRoot(host);
     root.render(<ImportUndoToast />);
   }
-  set({ id: nextId++, count, text: importedText(count), undo });
+  set({ id: nextId++, count, text, undo });
 }
 
 function subscribe(l: () => void): () => void {

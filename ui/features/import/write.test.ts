@@ -2,8 +2,9 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { provider, ready } from '../../data/cache';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { AUTO_SYNC_REFUSAL } from '../transactions/ops';
+import type { AccountPreviewRow } from './accounts';
 import type { PreviewRow } from './preview';
-import { importRows } from './write';
+import { importAccounts, importRows } from './write';
 
 beforeAll(() => ready());
 beforeEach(async () => {
@@ -45,5 +46,42 @@ describe('importRows', () => {
     await provider.settings.patch({ txnMode: 'auto' });
     expect(await importRows([row({})])).toMatchObject({ error: AUTO_SYNC_REFUSAL, count: 0, undo: null });
     expect(await provider.transactions.list()).toEqual([]);
+  });
+});
+
+describe('importAccounts', () => {
+  const acct = (over: Partial<AccountPreviewRow>): AccountPreviewRow => ({
+    key: 0, line: 2, name: 'Savings', type: 'Savings', balance: 800, balanceUsd: 1000, isLiability: false,
+    duplicate: null, include: true, ...over,
+  });
+
+  it('adds the ticked accounts in one change, and the undo takes exactly those out again', async () => {
+    const mine = await provider.accounts.create({ name: 'Mine', type: 'Cash', balanceUsd: 5, isLiability: false });
+    const persist = vi.spyOn(provider, 'confirmed');
+    const res = await importAccounts([
+      acct({}),
+      acct({ key: 1, name: 'Mine', include: false, duplicate: 'workbook' }),
+      acct({ key: 2, name: 'Mortgage', type: 'Other', balanceUsd: 250_000, isLiability: true }),
+    ]);
+    expect(res).toMatchObject({ error: null, count: 2 });
+    expect(persist).toHaveBeenCalledTimes(1);
+    expect((await provider.accounts.list()).map((a) => [a.name, a.type, a.balanceUsd, a.isLiability])).toEqual([
+      ['Mine', 'Cash', 5, false], ['Savings', 'Savings', 1000, false], ['Mortgage', 'Other', 250_000, true],
+    ]);
+    await provider.accounts.create({ name: 'Later', type: 'Cash', balanceUsd: 1, isLiability: false });
+    expect(await res.undo!()).toEqual({ error: null });
+    expect((await provider.accounts.list()).map((a) => a.id)).toEqual([mine.id, expect.any(String)]);
+    expect((await provider.accounts.list()).map((a) => a.name)).toEqual(['Mine', 'Later']);
+  });
+
+  it('stores all of them or none', async () => {
+    const create = provider.accounts.create.bind(provider.accounts);
+    let n = 0;
+    vi.spyOn(provider.accounts, 'create').mockImplementation(async (input) => {
+      if (++n === 2) throw new Error('disk full');
+      return create(input);
+    });
+    expect(await importAccounts([acct({}), acct({ key: 1, name: 'Two' })])).toMatchObject({ error: 'disk full', count: 0, undo: null });
+    expect(await provider.accounts.list()).toEqual([]);
   });
 });

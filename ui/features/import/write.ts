@@ -4,6 +4,7 @@ import type { NewTransaction } from '../../data/provider';
 import { AUTO_SYNC_REFUSAL, type Result } from '../transactions/ops';
 import { CATEGORY_NAME } from '../transactions/categories';
 import { priceWhenKnown } from '../transactions/pricing';
+import type { AccountPreviewRow } from './accounts';
 import type { PreviewRow } from './preview';
 
 export interface Imported extends Result {
@@ -47,5 +48,25 @@ export async function importRows(rows: readonly PreviewRow[], alsoSettings?: Rec
     error: null,
     count: ids.length,
     undo: () => confirmedChange(() => provider.transactions.removeMany(ids)),
+  };
+}
+
+/** Adds the ticked accounts to the workbook as one change; the undo takes them all out again. */
+export async function importAccounts(rows: readonly AccountPreviewRow[]): Promise<Imported> {
+  const picked = rows.filter((r) => r.include);
+  if (picked.length === 0) return { error: null, count: 0, undo: null };
+  let ids: string[] = [];
+  const res = await confirmedChange(async () => {
+    ids = [];
+    for (const r of picked) {
+      const made = await provider.accounts.create({ name: r.name, type: r.type, balanceUsd: r.balanceUsd, isLiability: r.isLiability });
+      ids.push(made.id);
+    }
+  });
+  if (res.error) return { error: res.error, count: 0, undo: null };
+  return {
+    error: null,
+    count: ids.length,
+    undo: () => confirmedChange(async () => { for (const id of ids) await provider.accounts.remove(id); }),
   };
 }

@@ -27,12 +27,14 @@ export interface AddAccountDialogProps {
   onAdded: () => void;
   /** Opens the bank-sync window; without it "Link an institution" is not offered. */
   onLinkBank?: () => void;
+  /** Opens the accounts import; without it "Import from a spreadsheet" is not offered. */
+  onImport?: () => void;
   /** Where focus goes on closing when the button that opened the window is gone. */
   fallbackFocus?: RefObject<HTMLElement | null>;
 }
 
 /** Mounted afresh for each opening, so every opening starts with empty fields and "Cash". */
-export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, fallbackFocus }: AddAccountDialogProps) {
+export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, onImport, fallbackFocus }: AddAccountDialogProps) {
   const liability = start === 'liability';
   const [step, setStep] = useState<'choice' | 'form'>(liability ? 'form' : 'choice');
   const [name, setName] = useState('');
@@ -91,6 +93,10 @@ export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, fa
           )}
           <ChoiceButton buttonRef={choiceRef} glyph="+" title="Add something else" description="Cash, property, or other"
             onClick={() => setStep('form')} />
+          {onImport && (
+            <ChoiceButton glyph={<SheetGlyph />} title="Import from a spreadsheet" description="Excel, OpenDocument or CSV"
+              onClick={onImport} />
+          )}
         </div>
       </Dialog>
     );
@@ -176,6 +182,15 @@ function BankGlyph() {
     <svg width="18" height="18" viewBox="0 0 18 18" fill="none" aria-hidden="true" focusable="false">
       <path d="M2.5 7L9 3l6.5 4M3.5 15.5h11M4.5 8v5.5M9 8v5.5M13.5 8v5.5" stroke="currentColor" strokeWidth="1.6"
         strokeLinecap="round" strokeLinejoin="round" />
+    </svg>
+  );
+}
+
+function SheetGlyph() {
+  return (
+    <svg width="18" height="18" viewBox="0 0 18 18" fill="none" aria-hidden="true" focusable="false">
+      <rect x="2.5" y="2.5" width="13" height="13" rx="2" stroke="currentColor" strokeWidth="1.6" />
+      <path d="M2.5 7h13M2.5 11h13M7 7v8.5" stroke="currentColor" strokeWidth="1.6" />
     </svg>
   );
 }

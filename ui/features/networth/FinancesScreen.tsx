@@ -37,6 +37,7 @@ export function FinancesScreen() {
   const addButton = useRef<HTMLButtonElement>(null);
 
   const bankWindow = shell.hasWindow?.('plaid') ?? false;
+  const importWindow = shell.hasWindow?.('import-accounts') ?? false;
   const loading = accountsData.loading || shell.userLoading;
   const empty = !loading && walletMode === null && rows.length === 0;
 
@@ -46,6 +47,9 @@ export function FinancesScreen() {
         {/* bank sync: only in automatic mode, and once its window exists */}
         {shell.plaid.txnMode === 'auto' && bankWindow && (
           <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+        )}
+        {importWindow && (
+          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('import-accounts')}>Import</button>
         )}
         <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-networth')}>Export</button>
       </div>
@@ -112,6 +116,7 @@ export function FinancesScreen() {
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
           onAdded={() => { accountsData.refetch(); user.refetch(); }}
           onLinkBank={bankWindow ? () => shell.openModal('plaid') : undefined}
+          onImport={importWindow ? () => shell.openModal('import-accounts') : undefined}
           fallbackFocus={addButton}
         />
       )}

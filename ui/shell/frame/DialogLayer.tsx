@@ -17,6 +17,7 @@ const WalletDialog = lazy(loadWalletDialog);
 const loadImport = () => import('../../features/import');
 const StatementImportDialog = lazy(() => loadImport().then((m) => ({ default: m.StatementImportDialog })));
 const SpreadsheetImportDialog = lazy(() => loadImport().then((m) => ({ default: m.SpreadsheetImportDialog })));
+const AccountsImportDialog = lazy(() => loadImport().then((m) => ({ default: m.AccountsImportDialog })));
 
 /** Loads the dialogs kept out of the first drawing, once the page has time. */
 export function preloadDialogs(): void {
@@ -37,6 +38,7 @@ const WINDOWS: Partial<Record<ModalKey, DialogWindow>> = {
   'export-networth': ExportNetworthDialog,
   csv: StatementImportDialog,
   import: SpreadsheetImportDialog,
+  'import-accounts': AccountsImportDialog,
   plaid: BankSyncDialog,
 };
 

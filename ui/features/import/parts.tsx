@@ -1,0 +1,170 @@
+// Pieces the import windows share: the file chooser of the first step, a
+// column's name in the mapping selects, and the list of skipped lines.
+import { useId, useRef, type ReactNode } from 'react';
+import { CURRENCY_CODES, currencyOptionLabel, type CurrencyCode } from '../../market/currency';
+import { getFxRate } from '../../market/spot';
+import { Button } from '../ui';
+import type { DecimalMark } from './amounts';
+import type { Table } from './csv';
+import type { SkippedLine } from './statement';
+import styles from './Import.module.css';
+
+export interface FilePickerProps {
+  /** The text above the button. */
+  intro: ReactNode;
+  /** How the hidden input is named to assistive technology. */
+  label: string;
+  extensions: readonly string[];
+  reading: boolean;
+  error: string | null;
+  onPick: (file: File) => void;
+  children?: ReactNode;
+}
+
+/** The first step: what to choose, the button that opens the system's file chooser, and what went wrong. */
+export function FilePicker({ intro, label, extensions, reading, error, onPick, children }: FilePickerProps) {
+  const fileRef = useRef<HTMLInputElement>(null);
+  const id = useId();
+  return (
+    <div className={styles.body}>
+      <p className={styles.text}>{intro}</p>
+      <input
+        ref={fileRef}
+        id={id}
+        type="file"
+        className={styles.fileInput}
+        // the button below opens it; the input itself is no second tab stop
+        tabIndex={-1}
+        aria-label={label}
+        accept={extensions.map((e) => `.${e}`).join(',')}
+        onChange={(e) => {
+          const f = e.target.files?.[0];
+          // cleared so that choosing the same file again is seen
+          e.target.value = '';
+          if (f) onPick(f);
+        }}
+      />
+      {error && <div className={styles.error} role="alert">{error}</div>}
+      <Button variant="accent" block disabled={reading} onClick={() => fileRef.current?.click()}>
+        {reading ? 'Reading…' : 'Choose a file'}
+      </Button>
+      {children}
+    </div>
+  );
+}
+
+/** "Payee (B)", or "Column B" when the sheet names no columns. */
+export function columnName(table: Table, header: boolean, i: number): string {
+  const letter = i < 26 ? String.fromCharCode(65 + i) : `${String.fromCharCode(64 + Math.floor(i / 26))}${String.fromCharCode(65 + (i % 26))}`;
+  const name = header ? (table[0][i] ?? '').trim() : '';
+  return name ? `${name} (${letter})` : `Column ${letter}`;
+}
+
+/** The lines that will not be imported, each with its reason; open when nothing else is left. */
+export function SkippedList({ skipped, open }: { skipped: readonly SkippedLine[]; open: boolean }) {
+  if (skipped.length === 0) return null;
+  return (
+    <details className={styles.skipped} open={open}>
+      <summary>{skipped.length === 1 ? '1 line skipped' : `${skipped.length.toLocaleString('en-US')} lines skipped`}</summary>
+      <ul>
+        {skipped.slice(0, 200).map((s) => <li key={s.line}>Line {s.line}: {s.reason}</li>)}
+        {skipped.length > 200 && <li>…and {skipped.length - 200} more</li>}
+      </ul>
+    </details>
+  );
+}
+
+/** The first rows of a sheet under its column names, for the mapping step. */
+export function SampleTable({ table, header, columns }: { table: Table; header: boolean; columns: number[] }) {
+  const sample = table.slice(header ? 1 : 0, (header ? 1 : 0) + 4);
+  return (
+    <div className={styles.sampleWrap}>
+      <table className={styles.table}>
+        <thead><tr>{columns.map((i) => <th key={i} scope="col">{columnName(table, header, i)}</th>)}</tr></thead>
+        <tbody>{sample.map((r, n) => <tr key={n}>{columns.map((i) => <td key={i}>{r[i] ?? ''}</td>)}</tr>)}</tbody>
+      </table>
+    </div>
+  );
+}
+
+/** The columns of a sheet, by the widest of its first rows. */
+export function sheetColumns(table: Table): number[] {
+  return [...Array(Math.max(0, ...table.slice(0, 20).map((r) => r.length))).keys()];
+}
+
+export interface ColumnSelectProps {
+  label: string;
+  table: Table;
+  header: boolean;
+  value: number | null;
+  onPick: (column: number | null) => void;
+  /** The choice of no column, for a column the sheet may not have. */
+  none?: string;
+}
+
+/** A labelled choice of one column of the sheet. */
+export function ColumnSelect({ label, table, header, value, onPick, none }: ColumnSelectProps) {
+  const id = useId();
+  return (
+    <div>
+      <label className={styles.label} htmlFor={id}>{label}</label>
+      <select id={id} className={styles.select} value={value ?? -1}
+        onChange={(e) => { const i = Number(e.target.value); onPick(i < 0 ? null : i); }}>
+        {none ? <option value={-1}>{none}</option> : value === null || value < 0 ? <option value={-1}>Choose a column</option> : null}
+        {sheetColumns(table).map((i) => <option key={i} value={i}>{columnName(table, header, i)}</option>)}
+      </select>
+    </div>
+  );
+}
+
+/** How the sheet writes its decimals. */
+export function DecimalSelect({ value, onChange }: { value: DecimalMark; onChange: (mark: DecimalMark) => void }) {
+  const id = useId();
+  return (
+    <div>
+      <label className={styles.label} htmlFor={id}>DECIMALS</label>
+      <select id={id} className={styles.select} value={value} onChange={(e) => onChange(e.target.value as DecimalMark)}>
+        <option value=".">1,234.56</option>
+        <option value=",">1.234,56</option>
+      </select>
+    </div>
+  );
+}
+
+/** The currency the file's figures are in, and the rate they are converted at. */
+export function CurrencyChoice({ label, value, onChange, note = '', children }: {
+  label: string; value: CurrencyCode; onChange: (code: CurrencyCode) => void; note?: string;
+  /** More choices on the same line. */
+  children?: ReactNode;
+}) {
+  const id = useId();
+  return (
+    <>
+      <div className={styles.controls}>
+        <div>
+          <label className={styles.label} htmlFor={id}>{label}</label>
+          <select id={id} className={styles.select} value={value} onChange={(e) => onChange(e.target.value as CurrencyCode)}>
+            {CURRENCY_CODES.map((c) => <option key={c} value={c}>{currencyOptionLabel(c)}</option>)}
+          </select>
+        </div>
+        {children}
+      </div>
+      {value !== 'USD' && (
+        <p className={styles.note}>
+          {`Converted to US dollars at today's rate: 1 USD = ${getFxRate(value).toLocaleString('en-US', { maximumFractionDigits: 4 })} ${value}.${note}`}
+        </p>
+      )}
+    </>
+  );
+}
+
+/** A failed import: nothing was written, and the host's reason. */
+export function ImportFailed({ error }: { error: string | null }) {
+  if (!error) return null;
+  return (
+    <div className={styles.error} role="alert">
+      <p>Couldn&apos;t import — nothing was added.</p>
+      <p className={styles.mono}>{error}</p>
+    </div>
+  );
+}
