@@ -11,6 +11,15 @@ import { validateXpub, type XpubReason } from './validate';
 /** How many receive addresses the preview shows per output kind. */
 export const PREVIEW_ADDRESSES = 3;
 
+/** The names wallets commonly show for each output kind. */
+export const SCRIPT_TYPE_LABELS: Readonly<Record<DescriptorScriptType, string>> = Object.freeze({
+  p2pkh: 'Legacy (P2PKH)',
+  p2shP2wpkh: 'Nested SegWit (P2SH-P2WPKH)',
+  p2wpkh: 'Native SegWit (P2WPKH)',
+  p2tr: 'Taproot (P2TR)',
+  p2wsh: 'Multisig (P2WSH)',
+});
+
 export interface KeyFacts {
   xpub: string;
   /** Levels below the master key, as stored in the key (3 for a usual account key). */

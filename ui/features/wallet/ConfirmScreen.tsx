@@ -1,5 +1,6 @@
 import { Button } from '../ui';
 import { BalanceCard } from './BalanceCard';
+import { KeyDetails } from './KeyDetails';
 import { Message } from './Message';
 import type { WalletDialogState } from './useWalletDialog';
 import styles from './WalletDialog.module.css';
@@ -10,6 +11,7 @@ export function ConfirmScreen({ s }: { s: WalletDialogState }) {
     <div className={styles.body}>
       <p className={styles.lead}>We found this balance. Save this wallet to track it? Nothing is stored until you confirm.</p>
       <BalanceCard label="PREVIEW BALANCE · READ-ONLY" btc={s.preview?.balance ?? 0} withSats={false} tone="preview" />
+      {s.preview && <KeyDetails text={s.preview.xpub} />}
       <Message text={s.message} />
       <div className={styles.actions}>
         <Button block variant="accent" onClick={s.saveWallet} disabled={locked} busy={s.busy}>

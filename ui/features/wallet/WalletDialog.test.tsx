@@ -1,13 +1,14 @@
 import { setMaxListeners } from 'node:events';
 import { get } from 'node:http';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
 import { provider, ready } from '../../data/cache';
 import { setFetchTransport, type CoreResponse } from '../../market/fetch';
 import { setBtcPrice } from '../../market/spot';
 import { LOOKUP_TIMING } from '../../wallet/esplora';
+import { keyFacts } from '../../wallet/keyPreview';
 import { BIP84_ZPUB } from '../../wallet/vectors';
 import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
 import { balanceOf, ringFraction } from './rules';
@@ -118,6 +119,27 @@ describe('wallet dialog', () => {
     expect(await provider.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: 100_000 }]);
     expect(onClose).not.toHaveBeenCalled();
     await waitFor(() => expect(onClose).toHaveBeenCalledOnce(), { timeout: 2000 });
+  });
+
+  it('shows the key and its first receive addresses, folded, before saving', async () => {
+    const user = userEvent.setup();
+    open();
+    await user.click(keyField());
+    await user.paste(BIP84_ZPUB);
+    await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+    await screen.findByRole('heading', { name: 'Confirm your wallet' });
+    const details = screen.getByText('Key details and first addresses');
+    expect(screen.getByRole('group', { name: 'Native SegWit (P2WPKH)' })).not.toBeVisible();
+    await user.click(details);
+    const group = screen.getByRole('group', { name: 'Native SegWit (P2WPKH)' });
+    expect(group).toBeVisible();
+    const shown = within(group).getAllByRole('listitem').map((li) => li.textContent);
+    expect(shown).toHaveLength(3);
+    expect(shown.slice(0, 2)).toEqual(['bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu', 'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g']);
+    const facts = screen.getByRole('group', { name: 'Key' });
+    expect(facts).toHaveTextContent(`Key fingerprint${keyFacts(BIP84_ZPUB).fingerprint}`);
+    expect(facts).toHaveTextContent('Depth3');
+    expect(await provider.wallet.get()).toMatchObject({ mode: null });
   });
 
   it('stores nothing when the user takes a different key after a preview', async () => {
