@@ -22,6 +22,15 @@ Reply kept(const std::expected<std::optional<std::string>, std::string>& r) {
   return *r ? json(**r) : json(nullptr);
 }
 
+json snapshot_json(const store::SnapshotInfo& s) {
+  return {{"id", s.id},
+          {"time", s.id},
+          {"size", s.size},
+          {"kind", store::snapshot_kind_name(s.kind)},
+          {"readable", s.readable},
+          {"transactions", s.transactions ? json(*s.transactions) : json(nullptr)}};
+}
+
 }  // namespace
 
 StoreOps real_store() {
@@ -34,6 +43,10 @@ StoreOps real_store() {
       .backup_import = [](const std::string& path, const std::string& pass) {
         return store::backup_import(path, pass);
       },
+      .snapshot_list = [](bool count) { return store::snapshot_list(count); },
+      .snapshot_problem = [] { return store::snapshot_problem(); },
+      .snapshot_take = [](store::SnapshotKind kind) { return store::snapshot_take(kind); },
+      .snapshot_restore = [](const std::string& id) { return store::snapshot_restore(id); },
   };
 }
 
@@ -68,6 +81,40 @@ shell::CommandHandler program_commands(StoreOps ops) {
       if (!a) return std::unexpected(a.error());
       return Job([ops, a = std::move(*a)]() -> Reply {
         auto r = ops.backup_import(a[0], a[1]);
+        if (!r) return std::unexpected(r.error());
+        return json(std::move(*r));
+      });
+    }
+    // Snapshots: the list gives each one's time, size and transaction count,
+    // never a Document; `count: false` skips opening them (for a quick age).
+    if (cmd == "snapshot_list") {
+      const auto c = args.find("count");
+      const bool count = c == args.end() || !c->is_boolean() || c->get<bool>();
+      return Job([ops, count]() -> Reply {
+        auto r = ops.snapshot_list(count);
+        if (!r) return std::unexpected(r.error());
+        json list = json::array();
+        for (const auto& s : *r) list.push_back(snapshot_json(s));
+        auto problem = ops.snapshot_problem();
+        return json{{"snapshots", std::move(list)}, {"problem", problem ? json(*problem) : json(nullptr)}};
+      });
+    }
+    if (cmd == "snapshot_take") {
+      auto a = shell::string_args(cmd, args, {"reason"});
+      if (!a) return std::unexpected(a.error());
+      const auto kind = store::forced_snapshot_kind((*a)[0]);
+      if (!kind) return std::unexpected("snapshot_take: unknown reason " + (*a)[0]);
+      return Job([ops, kind = *kind]() -> Reply {
+        auto r = ops.snapshot_take(kind);
+        if (!r) return std::unexpected(r.error());
+        return *r ? snapshot_json(**r) : json(nullptr);
+      });
+    }
+    if (cmd == "snapshot_restore") {
+      auto a = shell::string_args(cmd, args, {"id"});
+      if (!a) return std::unexpected(a.error());
+      return Job([ops, id = std::move((*a)[0])]() -> Reply {
+        auto r = ops.snapshot_restore(id);
         if (!r) return std::unexpected(r.error());
         return json(std::move(*r));
       });

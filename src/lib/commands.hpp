@@ -1,5 +1,6 @@
-// The program's five commands on the bridge: store_load, store_save,
-// store_wipe, backup_export and backup_import.
+// The program's commands on the bridge: store_load, store_save, store_wipe,
+// backup_export and backup_import, and the snapshots' snapshot_list,
+// snapshot_take and snapshot_restore.
 #pragma once
 
 #include <expected>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "shell/shell.hpp"
+#include "snapshots.hpp"
 
 namespace vantrel {
 
@@ -24,11 +26,16 @@ struct StoreOps {
       backup_export;
   std::function<std::expected<std::string, std::string>(const std::string& path, const std::string& passphrase)>
       backup_import;
+  std::function<std::expected<std::vector<store::SnapshotInfo>, std::string>(bool count)> snapshot_list;
+  std::function<std::optional<std::string>()> snapshot_problem;
+  std::function<std::expected<std::optional<store::SnapshotInfo>, std::string>(store::SnapshotKind)> snapshot_take;
+  // Keeps the current state as a snapshot, then answers the chosen one's text.
+  std::function<std::expected<std::string, std::string>(const std::string& id)> snapshot_restore;
 };
 
 StoreOps real_store();
 
-// Matches the five names exactly (any other name is declined) and extracts
+// Matches the names exactly (any other name is declined) and extracts
 // their arguments in the order path, passphrase, json.
 shell::CommandHandler program_commands(StoreOps ops);
 

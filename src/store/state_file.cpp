@@ -10,6 +10,7 @@
 #include "key_cache.hpp"
 #include "random.hpp"
 #include "sealing.hpp"
+#include "snapshots.hpp"
 
 namespace vantrel::store {
 namespace {
@@ -107,6 +108,8 @@ std::expected<std::optional<std::string>, std::string> store_save(std::string_vi
   // A crash, a full disk or a cut power leaves the old complete file or the new one.
   if (auto r = write_file_atomically(*path, *image, std::string(kTempPrefix) + "-"); !r)
     return std::unexpected(r.error());
+  // The save stands whatever becomes of the snapshot.
+  snapshot_after_save(*image);
   return kept;
 }
 
@@ -120,13 +123,20 @@ std::expected<std::optional<std::string>, std::string> store_wipe() {
     // What cannot be opened now may open again with the right key: it is kept,
     // not deleted.
     if (read_state(*path)) {
+      // The snapshots go first: a wipe that stops half-way leaves the data file.
+      if (auto r = snapshots_wipe(false, {}); !r) return std::unexpected(r.error());
       if (::unlink(path->c_str()) != 0 && errno != ENOENT)
         return std::unexpected(os_error("cannot delete", *path, errno));
     } else {
-      auto aside = move_aside(*path, ".unreadable-" + file_time_stamp());
+      // They are under the same key as the unreadable file, and kept with it.
+      const std::string suffix = ".unreadable-" + file_time_stamp();
+      if (auto r = snapshots_wipe(true, suffix); !r) return std::unexpected(r.error());
+      auto aside = move_aside(*path, suffix);
       if (!aside) return std::unexpected(aside.error());
       kept = aside->string();
     }
+  } else if (auto r = snapshots_wipe(false, {}); !r) {
+    return std::unexpected(r.error());
   }
   // A missing or unreachable credential does not stop the wipe.
   (void)credential_store()->remove(kAppId, kKeyAccount);

@@ -43,6 +43,25 @@ struct Recorder {
           calls.push_back("import " + path + " " + pass);
           return std::string("{\"restored\":true}");
         },
+        .snapshot_list = [this](bool count) -> std::expected<std::vector<vantrel::store::SnapshotInfo>, std::string> {
+          calls.push_back(count ? "list counted" : "list");
+          vantrel::store::SnapshotInfo s;
+          s.id = "2026-12-16T07:00:00.000Z";
+          s.size = 1234;
+          s.kind = vantrel::store::SnapshotKind::before_bulk_edit;
+          if (count) s.transactions = 42;
+          return std::vector{s};
+        },
+        .snapshot_problem = []() -> std::optional<std::string> { return "cannot write: No space left on device"; },
+        .snapshot_take = [this](vantrel::store::SnapshotKind kind)
+            -> std::expected<std::optional<vantrel::store::SnapshotInfo>, std::string> {
+          calls.push_back("take " + std::string(vantrel::store::snapshot_kind_name(kind)));
+          return std::nullopt;
+        },
+        .snapshot_restore = [this](const std::string& id) -> std::expected<std::string, std::string> {
+          calls.push_back("restore " + id);
+          return std::string("{\"snapshot\":true}");
+        },
     };
   }
 };
@@ -100,6 +119,32 @@ TEST(ProgramCommands, OtherNamesAreDeclined) {
   const auto h = program_commands(rec.ops());
   for (const char* name : {"Store_Load", "STORE_SAVE", "store_load ", "storeLoad", "backup", "http:fetch", ""}) {
     EXPECT_FALSE(h(name, json::object()).has_value()) << name;
+  }
+  EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST(ProgramCommands, SnapshotsAreListedTakenAndRestored) {
+  Recorder rec;
+  const auto h = program_commands(rec.ops());
+  const json entry = {{"id", "2026-12-16T07:00:00.000Z"}, {"time", "2026-12-16T07:00:00.000Z"}, {"size", 1234},
+                      {"kind", "bulk-edit"}, {"readable", true}};
+  json counted = entry, quick = entry;
+  counted["transactions"] = 42;
+  quick["transactions"] = nullptr;
+  const json problem = "cannot write: No space left on device";
+  EXPECT_EQ(call(h, "snapshot_list", json::object()), (json{{"snapshots", {counted}}, {"problem", problem}}));
+  EXPECT_EQ(call(h, "snapshot_list", {{"count", false}}), (json{{"snapshots", {quick}}, {"problem", problem}}));
+  EXPECT_EQ(call(h, "snapshot_take", {{"reason", "bulk-edit"}}), json(nullptr));
+  EXPECT_EQ(call(h, "snapshot_take", {{"reason", "restore"}}), json(nullptr));
+  EXPECT_EQ(call(h, "snapshot_restore", {{"id", "2026-12-16T07:00:00.000Z"}}), json("{\"snapshot\":true}"));
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"list counted", "list", "take bulk-edit", "take restore",
+                                                 "restore 2026-12-16T07:00:00.000Z"}));
+
+  rec.calls.clear();
+  for (const auto& [cmd, args] : std::vector<std::pair<const char*, json>>{
+           {"snapshot_take", json::object()}, {"snapshot_take", {{"reason", "auto"}}},
+           {"snapshot_take", {{"reason", "Restore"}}}, {"snapshot_restore", {{"id", 5}}}}) {
+    EXPECT_FALSE(call(h, cmd, args).has_value()) << cmd << " " << args;
   }
   EXPECT_TRUE(rec.calls.empty());
 }

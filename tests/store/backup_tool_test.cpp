@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "backup_file.hpp"
+#include "snapshots.hpp"
 #include "store.hpp"
 #include "temp_home.hpp"
 
@@ -192,6 +193,50 @@ TEST_F(BackupTool, NeverWritesOverTheStateFileAndAsksBeforeReplacing) {
                               {"Repeat the passphrase:", "long passphrase"}});
   ASSERT_EQ(yes.exit_code, 0) << yes.err;
   EXPECT_EQ(*backup_import(file("asked.vantrel"), "long passphrase"), "{\"n\":1}");
+}
+
+TEST_F(BackupTool, ListsSnapshotsAndExportsOne) {
+  auto none = run_tool({"snapshots"}, "", home.root());
+  ASSERT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out, "No snapshots yet: Vantrel keeps one at most every hour, after a change is saved.\n");
+
+  // two saves an hour apart, with a bulk edit's snapshot before the second
+  std::int64_t clock = 1797408000000;  // 2026-12-16T08:00:00Z
+  set_snapshot_clock([&clock] { return clock; });
+  const std::string morning = R"({"data":{"transactions":[{"id":"a"},{"id":"b"}]}})";
+  ASSERT_TRUE(store_save(morning));
+  clock += 3600 * 1000 + 5000;
+  ASSERT_TRUE(snapshot_take(SnapshotKind::before_bulk_edit));
+  ASSERT_TRUE(store_save(R"({"data":{"transactions":[]}})"));
+  set_snapshot_clock(nullptr);
+
+  auto listed = run_tool({"snapshots"}, "", home.root());
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, nl; (nl = listed.out.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(listed.out.substr(at, nl - at));
+  ASSERT_EQ(lines.size(), 3u) << listed.out;
+  EXPECT_TRUE(lines[0].starts_with("TIME ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("2026-12-16T09:00:05.000Z")) << lines[1];
+  EXPECT_NE(lines[1].find("before a bulk edit"), std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(" 2")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("2026-12-16T08:00:00.000Z")) << lines[2];
+  EXPECT_NE(lines[2].find("hourly"), std::string::npos) << lines[2];
+
+  // a shortened time names one; one that names two, or none, is refused
+  auto exported = run_tool({"export", "--snapshot", "2026-12-16T08", file("morning.vantrel")}, "long passphrase\n",
+                           home.root());
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  EXPECT_EQ(*backup_import(file("morning.vantrel"), "long passphrase"), morning);
+  auto ambiguous = run_tool({"export", "--snapshot", "2026-12-16", file("x.vantrel")}, "long passphrase\n", home.root());
+  EXPECT_EQ(ambiguous.exit_code, 1);
+  EXPECT_EQ(ambiguous.err, "vantrel-backup: 2026-12-16 names 2 snapshots; give more of the time.\n");
+  auto missing = run_tool({"export", "--snapshot", "2025", file("x.vantrel")}, "long passphrase\n", home.root());
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "vantrel-backup: There is no snapshot 2025.\n");
+  EXPECT_FALSE(std::filesystem::exists(file("x.vantrel")));
+  auto no_time = run_tool({"export", file("x.vantrel"), "--snapshot"}, "", home.root());
+  EXPECT_EQ(no_time.exit_code, 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "backup_file.hpp"
 #include "encoding.hpp"
 #include "fake_credentials.hpp"
+#include "snapshots.hpp"
 #include "store.hpp"
 #include "temp_home.hpp"
 
@@ -91,6 +92,62 @@ TEST(CrashSafety, KilledWriterAlwaysLeavesACompleteDocument) {
               with_tmp_left, advanced, seed);
   EXPECT_GT(with_tmp_left, 0);
   EXPECT_GT(advanced, 0);
+}
+
+// The same writer with a clock that moves an hour on at every save, so that
+// every save also writes a snapshot and prunes the folder: a kill at any moment
+// leaves the state file and every snapshot whole, each opening to a Document
+// that was written.
+TEST(CrashSafety, KilledWriterDuringSnapshotsLeavesThemWhole) {
+  testing::TempDataHome home;
+  auto creds = std::make_shared<testing::FakeCredentials>();
+  set_credential_store(creds);
+  ASSERT_TRUE(store_save(document(0)));
+
+  const auto seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> pause_us(0, 80000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto snapshots = home.folder() / "snapshots";
+  int kills = 0, snapshot_tmp_left = 0, most = 0;
+  for (; kills < 100 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const std::uint64_t first = (static_cast<std::uint64_t>(kills) + 1) * 1000000;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // from 2027 on, each round 100 days after the last: far more than its saves' hours
+      std::int64_t clock = 1798761600000ll + static_cast<std::int64_t>(kills) * 100 * 24 * 3600 * 1000;
+      set_snapshot_clock([&clock] { return clock += 3600ll * 1000 + 1; });
+      for (std::uint64_t n = first;; ++n)
+        if (!store_save(document(n))) ::_exit(3);
+    }
+    ::usleep(static_cast<useconds_t>(pause_us(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+
+    remove_leftovers(home.folder(), "vantrel-store.enc.tmp-");
+    if (std::filesystem::exists(snapshots) && remove_leftovers(snapshots, ".snapshot.tmp-") > 0) ++snapshot_tmp_left;
+    auto loaded = store_load();
+    ASSERT_TRUE(loaded && loaded->has_value()) << "after kill " << kills << ", seed " << seed;
+    const std::uint64_t state_n = number_of(**loaded);
+    auto list = snapshot_list(false);
+    ASSERT_TRUE(list) << list.error();
+    most = std::max(most, static_cast<int>(list->size()));
+    for (const auto& snap : *list) {
+      auto text = snapshot_read(snap.id);
+      ASSERT_TRUE(text) << text.error() << " " << snap.path << " after kill " << kills << ", seed " << seed;
+      ASSERT_EQ(*text, document(number_of(*text)));
+      ASSERT_LE(number_of(*text), state_n);
+    }
+  }
+  set_credential_store(nullptr);
+  std::printf("kills %d, snapshot temporary file left %d, most snapshots %d, seed %u\n", kills,
+              snapshot_tmp_left, most, seed);
+  EXPECT_GE(kills, 20) << "ran out of time";
+  // one a kill may have left unpruned beyond 24 + 7 + 4
+  EXPECT_LE(most, 36);
 }
 
 // Waits (without spinning) until a file whose name starts with `prefix` is
