@@ -15,22 +15,51 @@ export const HOST_KEYS = {
   openerFails: 'standin.openerFails',
   messageAnswer: 'standin.messageAnswer',
   wipeKeptAside: 'standin.wipeKeptAside',
+  snapshots: 'standin.snapshots',
+  snapshotProblem: 'standin.snapshotProblem',
 } as const;
+
+/** A snapshot the stand-in keeps: its time and why it was taken, and the Document envelope as text. */
+export interface HostSnapshot {
+  time: string;
+  kind: 'auto' | 'restore' | 'bulk-edit';
+  json: string;
+}
 
 export interface HostOptions {
   /** The state file's Document envelope as text, or null for a first run. */
   state?: string | null;
   version?: string;
+  /** Snapshots beside the state file, any order. */
+  snapshots?: HostSnapshot[];
 }
 
-function installHost(args: { keys: typeof HOST_KEYS; state: string | null; version: string }) {
+function installHost(args: { keys: typeof HOST_KEYS; state: string | null; version: string; snapshots: HostSnapshot[] }) {
   const { keys, version } = args;
   const ls = window.localStorage;
   const seeded = '__standin_seeded';
   if (!sessionStorage.getItem(seeded)) {
     sessionStorage.setItem(seeded, '1');
     if (args.state !== null) ls.setItem(keys.state, args.state);
+    ls.setItem(keys.snapshots, JSON.stringify(args.snapshots));
   }
+  // Snapshots as the host keeps them: newest first, counted from their Document.
+  const snapshots = () => (JSON.parse(ls.getItem(keys.snapshots) ?? '[]') as HostSnapshot[])
+    .sort((a, b) => b.time.localeCompare(a.time));
+  const keep = (kind: HostSnapshot['kind']) => {
+    const state = ls.getItem(keys.state);
+    if (state === null) return null;
+    const time = new Date().toISOString();
+    ls.setItem(keys.snapshots, JSON.stringify([...snapshots(), { time, kind, json: state }]));
+    return time;
+  };
+  const counted = (json: string) => {
+    try {
+      return (JSON.parse(json) as { data: { transactions: unknown[] } }).data.transactions.length;
+    } catch {
+      return null; // opens, but holds no transactions list
+    }
+  };
   const ok = (v: unknown) => ({ ok: v });
   const err = (m: string) => ({ err: m });
   const handlers: Record<string, (a: Record<string, unknown>) => unknown> = {
@@ -60,6 +89,20 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
       ls.setItem(keys.opened, JSON.stringify([...list, String(a.url)]));
       return ok(null);
     },
+    snapshot_list: (a) => ok({
+      snapshots: snapshots().map((x) => ({
+        id: x.time, time: x.time, size: x.json.length + 28, kind: x.kind, readable: true,
+        transactions: a.count === false ? null : counted(x.json),
+      })),
+      problem: ls.getItem(keys.snapshotProblem),
+    }),
+    snapshot_take: (a) => { keep(a.reason as HostSnapshot['kind']); return ok(null); },
+    snapshot_restore: (a) => {
+      const chosen = snapshots().find((x) => x.time === a.id);
+      if (!chosen) return err(`There is no snapshot ${String(a.id)}.`);
+      keep('restore');
+      return ok(chosen.json);
+    },
     'app:version': () => ok(version),
   };
   (window as unknown as { webkit: unknown }).webkit = {
@@ -74,7 +117,9 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
 
 /** Installs the stand-in in every page of the context (before any page script). */
 export async function useHostStandIn(context: BrowserContext, opts: HostOptions = {}): Promise<void> {
-  await context.addInitScript(installHost, { keys: HOST_KEYS, state: opts.state ?? null, version: opts.version ?? '0.6.2' });
+  await context.addInitScript(installHost, {
+    keys: HOST_KEYS, state: opts.state ?? null, version: opts.version ?? '0.6.2', snapshots: opts.snapshots ?? [],
+  });
 }
 
 /** Sets what the stand-in's next dialogs and opener calls answer. */
@@ -105,4 +150,10 @@ export function hostDocument<T = Record<string, unknown>>(page: Page): Promise<T
     const t = localStorage.getItem(k);
     return t ? (JSON.parse(t) as { data: unknown }).data : null;
   }, HOST_KEYS.state) as Promise<T | null>;
+}
+
+/** The snapshots the stand-in holds, newest first. */
+export function hostSnapshots(page: Page): Promise<HostSnapshot[]> {
+  return page.evaluate((k) => (JSON.parse(localStorage.getItem(k) ?? '[]') as HostSnapshot[])
+    .sort((a, b) => b.time.localeCompare(a.time)), HOST_KEYS.snapshots);
 }

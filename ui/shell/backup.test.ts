@@ -22,8 +22,8 @@ describe('backup rules', () => {
   });
 });
 
-describe('restoring over data that cannot be opened', () => {
-  function deps(text: string) {
+describe('restoring a backup', () => {
+  function deps(text: string, snapshotFails?: string) {
     const calls: string[] = [];
     const d: BackupDeps = {
       saveFileDialog: async () => null,
@@ -31,6 +31,10 @@ describe('restoring over data that cannot be opened', () => {
       invoke: async () => text,
       exportAll: () => ({}),
       importAll: async () => { calls.push('import'); return { transactions: 0, goals: 0, accounts: 0 }; },
+      keepSnapshot: async () => {
+        if (snapshotFails) throw snapshotFails;
+        calls.push('keep snapshot');
+      },
       setAsideStored: async () => { calls.push('set aside'); return '/data/vantrel-store.enc.unreadable-20260201-120000'; },
       patchSettings: async () => {},
       nowIso: () => '2026-02-01T12:00:00.000Z',
@@ -53,6 +57,14 @@ describe('restoring over data that cannot be opened', () => {
     expect(newer.calls).toEqual([]);
     const plain = deps(good);
     expect(await importBackup(plain.d, 'correct horse')).toMatchObject({ keptAside: null });
-    expect(plain.calls).toEqual(['import']);
+    expect(plain.calls).toEqual(['keep snapshot', 'import']);
+  });
+
+  it('keeps the current data as a snapshot first, and restores nothing when it cannot', async () => {
+    const full = deps(good, 'cannot write snapshots: No space left on device');
+    await expect(importBackup(full.d, 'correct horse')).rejects.toThrow(
+      'Nothing was restored: your current data could not be kept as a snapshot first (cannot write snapshots: No space left on device).',
+    );
+    expect(full.calls).toEqual([]);
   });
 });

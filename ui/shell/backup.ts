@@ -3,6 +3,7 @@
 import { compactToday } from '../data/dates';
 import { migrateExport } from '../data/envelope';
 import type { ImportCounts } from '../data/provider';
+import { failureText } from '../data/change';
 
 export const MIN_PASSPHRASE = 8;
 export const PASSPHRASE_TOO_SHORT = 'Passphrase must be at least 8 characters.';
@@ -32,6 +33,8 @@ export interface BackupDeps {
   invoke(cmd: 'backup_export' | 'backup_import', args: Record<string, unknown>): Promise<unknown>;
   exportAll(): Promise<unknown> | unknown;
   importAll(envelope: unknown): Promise<ImportCounts>;
+  /** Keeps the current stored Document as a snapshot, so that the restore can be undone. */
+  keepSnapshot(): Promise<void>;
   /** Erases the current stored copy, keeping an unreadable one aside; where it went, or null. */
   setAsideStored(): Promise<string | null>;
   patchSettings(patch: { lastBackupAt: string }): Promise<unknown>;
@@ -91,6 +94,18 @@ export async function importBackup(deps: BackupDeps, passphrase: string, opts: R
     // nothing is set aside for a backup that cannot be restored
     migrateExport(envelope);
     keptAside = await deps.setAsideStored();
+  } else {
+    try {
+      await deps.keepSnapshot();
+    } catch (e) {
+      throw new Error(snapshotFirstFailed(failureText(e)));
+    }
   }
   return { ...(await deps.importAll(envelope)), keptAside };
+}
+
+/** A restore that could not keep the current data first does not replace it. */
+export function snapshotFirstFailed(reason: string): string {
+  return `Nothing was restored: your current data could not be kept as a snapshot first (${reason}). `
+    + 'Make a backup with "Back up Vantrel", or free some disk space, then try again.';
 }

@@ -1,5 +1,6 @@
 // The backup operations wired to the desktop shell and the page's provider.
 import { provider } from '../data/cache';
+import { keepSnapshot } from '../data/snapshots';
 import { nowIso } from '../data/clock';
 import { openFileDialog, saveFileDialog } from '../platform/dialog';
 import { invoke } from '../platform/bridge';
@@ -12,6 +13,7 @@ const deps: BackupDeps = {
   exportAll: () => provider.exportAll(),
   // a restore answers once the restored Document is on disk; a failure puts the current one back
   importAll: (envelope) => provider.confirmed(() => provider.importAll(envelope)),
+  keepSnapshot: () => keepSnapshot('restore'),
   setAsideStored: async () => (await provider.wipe()).keptAside,
   // The time is true once the file is written, so it is not put back when the
   // save fails: it stays pending, is retried, and the save notice shows.

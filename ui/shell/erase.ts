@@ -9,7 +9,8 @@ import { isDesktopShell } from '../platform/bridge';
 
 export const ERASE_TITLE = 'Erase everything and start over?';
 export const ERASE_TEXT =
-  'This permanently deletes ALL Vantrel data on this computer — transactions, goals and wallet. It cannot be undone.'
+  'This permanently deletes ALL Vantrel data on this computer — transactions, goals and wallet, and the automatic '
+  + 'snapshots of them. It cannot be undone.'
   + '\n\nBack up first if you might want this data again.';
 
 /** Asks through the system's warning box; the browser's own box outside the desktop app. */

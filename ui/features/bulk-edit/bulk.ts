@@ -4,6 +4,7 @@ import type { TxnRow } from '../context';
 import { iconLabelIn, INCOME_SOURCES, SPEND_ICONS, type IconInfo } from '../icons/icons';
 import { inSentence } from '../spending/periods';
 import { categoryLabel, type CategoryCode } from '../transactions/categories';
+import { keepSnapshot } from '../../data/snapshots';
 import { bulkUpdateGroups, bulkUpdateTransactions, type Result } from '../transactions/ops';
 
 export type Side = 'spend' | 'income';
@@ -112,6 +113,13 @@ export interface ApplyOutcome extends Result {
  */
 export async function applyBulk(rows: readonly TxnRow[], changes: BulkChanges): Promise<ApplyOutcome> {
   const before = rows.map((r) => ({ id: r.id, c: r.c, i: r.i }));
+  // A way back beyond the toast's undo. Failing to keep it does not stop the
+  // edit (the undo stands); the settings' snapshots row tells of the failure.
+  try {
+    await keepSnapshot('bulk-edit');
+  } catch (e) {
+    console.error('[bulk edit] keeping a snapshot first failed:', e);
+  }
   const res = await bulkUpdateTransactions(before.map((r) => r.id), changes);
   if (res.error) return { error: res.error, count: 0, undo: null };
   const groups = undoGroups(before, changes);

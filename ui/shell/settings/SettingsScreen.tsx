@@ -1,10 +1,11 @@
 // The settings section: preferences, data sources and tools, backups, the ways
 // to reach us, and erasing everything. Each group is one list of rows; a row
 // that opens a dialog or a section shows once that window or screen exists.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { confirmedChange, provider, useCache } from '../../data/cache';
 import { failureText } from '../../data/change';
 import { nowMs } from '../../data/clock';
+import { hasSnapshots, listSnapshots, type SnapshotList } from '../../data/snapshots';
 import { useShell, type Denom, type Unit } from '../../features/context';
 import { CURRENCY_CODES, currencyOptionLabel, fmtBtcAmount, fmtFiat, unitLabel } from '../../market/currency';
 import { useBtcPriceValue } from '../../market/usePriceValue';
@@ -19,6 +20,8 @@ import type { ScreenProps } from '../frame/SectionScreen';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
 import { EndpointField } from './EndpointField';
+import { SnapshotsDialog } from './SnapshotsDialog';
+import { snapshotsRowText } from './snapshotRules';
 import { Group, NavRow, Row, Segmented, Switch } from './Rows';
 import {
   bankSyncSub, COPIED_MS, diagnosticLines, financesValue, footerText, goalsValue, NOTIFICATION_PREFS_KEY,
@@ -38,6 +41,21 @@ function platformName(): string {
   return nav.userAgentData?.platform || nav.platform || 'unknown';
 }
 
+/** The snapshots row's facts: the list without opening the files (quick), again after the window closes. */
+function useSnapshotsRow(shown: boolean, windowOpen: boolean) {
+  const [state, setState] = useState<{ list: SnapshotList | null; error: string | null }>({ list: null, error: null });
+  useEffect(() => {
+    if (!shown || windowOpen) return;
+    let live = true;
+    listSnapshots(false).then(
+      (list) => { if (live) setState({ list, error: null }); },
+      (e: unknown) => { if (live) setState({ list: null, error: failureText(e) }); },
+    );
+    return () => { live = false; };
+  }, [shown, windowOpen]);
+  return state;
+}
+
 export function SettingsScreen({ canOpen }: ScreenProps) {
   const shell = useShell();
   const { go, openModal, data: user, goalsData, accountsData } = shell;
@@ -51,6 +69,9 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
   const [kept, setKept] = useState<string | null>(null);
   const { erasing, error: eraseError, erase } = useEraseAndStartOver(setKept);
   const [openError, setOpenError] = useState<{ id: string; text: string } | null>(null);
+  const snapshotsShown = hasSnapshots();
+  const [snapshots, setSnapshots] = useState<{ open: boolean; n: number } | null>(null);
+  const snapshotsRow = useSnapshotsRow(snapshotsShown, snapshots?.open ?? false);
   const [notifs, setNotifs] = useState(() => notificationPrefs(doc.settings[NOTIFICATION_PREFS_KEY]));
 
   const mode = (user.walletSource === 'xpub' || user.walletSource === 'manual' ? user.walletSource : null) as WalletMode;
@@ -184,6 +205,15 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         )}
         <NavRow title="Back up Vantrel" sub="Encrypted .vantrel file — store it anywhere" onClick={() => openBackup('backup')} />
         <NavRow title="Restore from backup" sub="Replace this machine's data with a backup file" onClick={() => openBackup('restore')} />
+        {snapshotsShown && (() => {
+          const row = snapshotsRowText(snapshotsRow.list, snapshotsRow.error, nowMs());
+          return (
+            <NavRow
+              title="Snapshots" sub={row.sub} subTone={row.tone}
+              onClick={() => setSnapshots((w) => ({ open: true, n: (w?.n ?? 0) + 1 }))}
+            />
+          );
+        })()}
       </Group>
 
       <Group label="Notifications">
@@ -217,6 +247,12 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
 
       <p className={styles.footer}>{footerText(version)}</p>
 
+      {snapshots && (
+        <SnapshotsDialog
+          key={snapshots.n} open={snapshots.open} currentTransactions={doc.transactions.length}
+          onClose={() => setSnapshots((w) => (w ? { ...w, open: false } : w))}
+        />
+      )}
       {backup && (
         <BackupDialog
           key={backup.n} mode={backup.mode} open={backup.open}
