@@ -60,15 +60,14 @@ describe('snapshots in the real app', () => {
     app = await launchApp(APP, env);
     try {
       await until(pathIs(app, '/overview'), 'the overview');
-      await click(app, 'Spending');
-      await until(bodyHas(app, 'Bulk Edit'), 'the spending screen');
+      await app.navigate('vantrel-app://localhost/spending');
       await until(() => app.exec(
         `const input = document.querySelector('input[aria-label="Search transactions"]');
          if (!input) return false;
          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Shop');
          input.dispatchEvent(new Event('input', { bubbles: true }));
          return true;`,
-      ), 'the search field');
+      ), 'the spending screen\'s search field');
       await click(app, 'Bulk Edit');
       await until(bodyHas(app, '3 SPENDING MATCHES'), 'the matches');
       await click(app, 'Discretionary');
