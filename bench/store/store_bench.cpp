@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "encoding.hpp"
+#include "file_io.hpp"
+#include "snapshots.hpp"
+#include "state_file.hpp"
 #include "store.hpp"
 
 namespace vantrel::store {
@@ -119,7 +123,74 @@ void BM_BackupExport(benchmark::State& state) {
     if (!backup_export(path, "correct horse battery", doc)) state.SkipWithError("export failed");
 }
 
+// A Document of n transactions as the app writes them.
+std::string transactions_document(std::size_t n) {
+  std::string doc = R"({"format":"vantrel-store","version":2,"exportedAt":"2026-12-16T07:00:00.000Z","data":{"transactions":[)";
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) doc += ',';
+    doc += R"({"id":"0193f0c2-7b1a-7c3e-9d2f-)" + std::to_string(100000000000 + i) +
+           R"(","date":"2026-12-15","merchant":"Corner Café","amountUsd":12.5,"category":"discretionary","icon":"coffee","note":null,"source":"manual","btcPriceUsd":64000,"createdAt":"2026-12-15T08:00:00.000Z","updatedAt":"2026-12-15T08:00:00.000Z"})";
+  }
+  return doc + R"(],"goals":[],"accounts":[]}})";
+}
+
+// One key for all runs of a benchmark: the state file stays from run to run.
+std::shared_ptr<CredentialStore> kept_credentials() {
+  static const auto creds = std::make_shared<MemoryCredentials>();
+  return creds;
+}
+
+// The save path with snapshots, and the same path without them (the
+// reference): the text check, sealing and the atomic write, nothing else.
+void BM_SaveWithoutSnapshots(benchmark::State& state) {
+  const auto folder = scratch_dir() / "reference";
+  std::filesystem::create_directories(folder);
+  const std::string doc = transactions_document(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    if (utf8_error(text_bytes(doc))) state.SkipWithError("not UTF-8");
+    auto image = build_state_image(bench_key(), kNonce, doc);
+    if (!image || !write_file_atomically(folder / "vantrel-store.enc", *image, "vantrel-store.enc.tmp-"))
+      state.SkipWithError("write failed");
+  }
+}
+
+// `store_save` when no snapshot is due (the newest is less than an hour old):
+// what almost every save costs.
+void BM_SaveSnapshotNotDue(benchmark::State& state) {
+  scratch_dir();
+  set_credential_store(kept_credentials());
+  std::int64_t clock = 1797408000000;
+  set_snapshot_clock([&clock] { return clock; });
+  const std::string doc = transactions_document(static_cast<std::size_t>(state.range(0)));
+  if (auto r = store_save(doc); !r) state.SkipWithError(r.error().c_str());  // the hour's snapshot
+  for (auto _ : state) {
+    clock += 1000;
+    if (auto r = store_save(doc); !r) state.SkipWithError(r.error().c_str());
+  }
+  set_snapshot_clock(nullptr);
+  set_credential_store(nullptr);
+}
+
+// `store_save` when a snapshot is due: the save, the copy and the pruning (at
+// most once an hour).
+void BM_SaveWithSnapshot(benchmark::State& state) {
+  scratch_dir();
+  set_credential_store(kept_credentials());
+  std::int64_t clock = 1797408000000;
+  set_snapshot_clock([&clock] { return clock; });
+  const std::string doc = transactions_document(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    clock += 2 * 3600 * 1000;
+    if (auto r = store_save(doc); !r) state.SkipWithError(r.error().c_str());
+  }
+  set_snapshot_clock(nullptr);
+  set_credential_store(nullptr);
+}
+
 constexpr std::int64_t kMiB = 1 << 20;
+BENCHMARK(BM_SaveWithoutSnapshots)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSnapshotNotDue)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveWithSnapshot)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Seal)->Arg(kMiB);
 BENCHMARK(BM_Open)->Arg(kMiB);
 BENCHMARK(BM_SealOpen)->Arg(kMiB);
