@@ -29,6 +29,33 @@ async function stored(page: Page): Promise<{ wallet: Record<string, unknown>; sn
   return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null').data, STORE_KEY);
 }
 
+interface DialogState { button: string; status: string }
+
+/**
+ * Records each state the open dialog's re-sync button and status line take, as
+ * it reaches the page. "Updated ✓" shows for 1.1 s before the dialog closes: a
+ * poll from outside can miss it when the machine is busy, an observer cannot.
+ */
+function recordResync(page: Page): Promise<void> {
+  return page.evaluate(() => {
+    const states: DialogState[] = [];
+    (window as unknown as { __resync: DialogState[] }).__resync = states;
+    const note = () => {
+      const d = document.querySelector('[role=dialog]');
+      const button = d && [...d.querySelectorAll('button')].map((b) => b.textContent ?? '').find((t) => /^(?:Syncing…|Updated ✓)$/.test(t));
+      if (!d || !button) return;
+      const status = d.querySelector('[role=status]')?.textContent ?? '';
+      const last = states.at(-1);
+      if (last?.button !== button || last.status !== status) states.push({ button, status });
+    };
+    new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+function recorded(page: Page): Promise<DialogState[]> {
+  return page.evaluate(() => (window as unknown as { __resync: DialogState[] }).__resync);
+}
+
 let h: Harness;
 let prices: PriceServer;
 let es: FakeEsplora;
@@ -45,7 +72,7 @@ afterAll(async () => {
 });
 
 describe('wallet dialog', () => {
-  it('connects, previews with a rising count, saves with one snapshot, re-syncs and disconnects', async () => {
+  it('connects, previews with a rising count, saves with one snapshot, re-syncs with its count and disconnects', async () => {
     const { page } = await h.open('/spending', {
       localStorage: store(),
       now: NOW,
@@ -86,17 +113,36 @@ describe('wallet dialog', () => {
     expect(saved.wallet).toMatchObject({ mode: 'xpub', xpub: ZPUB, balanceBtc: 0.0016 });
     expect(saved.snapshots[0]).toMatchObject({ balanceSats: 160_000, priceUsd: 100_000 });
 
-    // re-sync after the balance changed at the explorer
-    es.latencyMs = 0;
+    // re-sync after the balance changed at the explorer, in a narrow window;
+    // lookups slow enough that the count stays on screen for a picture
+    es.latencyMs = 60;
     es.setAddresses({ 'bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu': { chain_stats: { funded_txo_count: 1, funded_txo_sum: 1_000_000, spent_txo_count: 0, spent_txo_sum: 0, tx_count: 1 }, mempool_stats: { funded_txo_count: 0, funded_txo_sum: 0, spent_txo_count: 0, spent_txo_sum: 0, tx_count: 0 } } });
     await walletRow.getByRole('button', { name: 'Manage' }).click();
     const view = page.getByRole('dialog', { name: 'Bitcoin wallet' });
     await view.getByText('COLD STORAGE BALANCE').waitFor();
     await page.waitForTimeout(350); // let the fade-in finish for the picture
     await page.screenshot({ path: `${SHOTS}wallet-view.png` });
+    await page.setViewportSize({ width: 700, height: 820 });
+    await recordResync(page);
     await view.getByRole('button', { name: 'Re-sync balance' }).click();
-    await view.getByRole('button', { name: 'Updated ✓' }).waitFor();
-    await view.waitFor({ state: 'detached' });
+    const progress = view.getByRole('status').getByText(/^Scanned \d+ addresses…$/);
+    await progress.waitFor({ timeout: 60_000 });
+    await page.screenshot({ path: `${SHOTS}wallet-resync-700.png` });
+    // the line sits inside the dialog, which fits the narrow window
+    const [line, box] = [await progress.boundingBox(), await view.boundingBox()];
+    expect(line!.x).toBeGreaterThanOrEqual(box!.x);
+    expect(line!.x + line!.width).toBeLessThanOrEqual(box!.x + box!.width);
+    expect(box!.x + box!.width).toBeLessThanOrEqual(700);
+    // a scan of 126 addresses through four slots: tens of seconds on a loaded machine
+    await view.waitFor({ state: 'detached', timeout: 120_000 });
+    const states = await recorded(page);
+    // "Syncing…" with a rising count, then "Updated ✓" with the count gone, then the dialog closes
+    expect([...new Set(states.map((st) => st.button))]).toEqual(['Syncing…', 'Updated ✓']);
+    const counts = states.filter((st) => st.button === 'Syncing…' && st.status).map((st) => Number(/\d+/.exec(st.status)![0]));
+    expect(counts.length).toBeGreaterThan(0);
+    expect(counts).toEqual([...counts].sort((x, y) => x - y));
+    expect(states.filter((st) => st.button === 'Updated ✓').every((st) => st.status === '')).toBe(true);
+    await page.setViewportSize({ width: 1280, height: 820 });
     await walletRow.getByText('Connected · 0.0106 BTC').waitFor();
     await expect.poll(async () => (await stored(page)).snapshots.length).toBe(2);
 
@@ -109,5 +155,5 @@ describe('wallet dialog', () => {
     await walletRow.getByText('Not connected').waitFor();
     await expect.poll(async () => (await stored(page)).wallet.mode).toBeNull();
     expect((await stored(page)).snapshots).toHaveLength(2);
-  });
+  }, 240_000);
 });

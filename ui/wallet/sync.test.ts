@@ -81,10 +81,21 @@ describe('walletSync', () => {
     expect(await p.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: null }]);
   });
 
-  it('a re-sync asked while one runs joins it: one scan, one stored balance', async () => {
+  it('a re-sync asked while one runs joins it: one scan, one stored balance, its progress heard from the count so far', async () => {
     await ops.walletSync({ xpub: BIP84_ZPUB, balance_btc: 0.1 });
-    const [a, b] = await Promise.all([ops.walletSync({}), ops.walletSync({})]);
+    // the automatic refresh runs; the dialog's "Re-sync" joins after its first batch
+    const own: number[] = [];
+    const heard: number[] = [];
+    let joined: Promise<unknown> | null = null;
+    const a = await ops.walletSync({}, (n) => {
+      own.push(n);
+      joined ??= ops.walletSync({}, (m) => heard.push(m));
+    });
+    const b = await joined;
     expect(a).toEqual(b);
+    expect(own.length).toBeGreaterThan(1);
+    expect(heard).toEqual(own);
+    expect(heard.at(-1)).toBe(es.stats().requests);
     const scans = es.stats().requests;
     // a later one scans again: the two together scanned once
     await ops.walletSync({});

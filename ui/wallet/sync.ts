@@ -28,7 +28,8 @@ export type Scanner = (xpub: string, signal?: AbortSignal, onProgress?: Progress
 
 export interface WalletOperations {
   previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<WalletBalance>;
-  walletSync(req?: WalletSyncRequest): Promise<WalletBalance>;
+  /** A re-sync (empty request) reports the addresses checked so far to `onProgress`. */
+  walletSync(req?: WalletSyncRequest, onProgress?: ProgressCallback): Promise<WalletBalance>;
   walletDisconnect(): Promise<void>;
 }
 
@@ -76,8 +77,11 @@ export function createWalletOperations(
   }
 
   // A re-sync asked while one runs (the automatic one, a press of "Re-sync")
-  // joins it: never two scans of the wallet at once.
+  // joins it: never two scans of the wallet at once. Everyone waiting on it
+  // hears its progress, a late joiner from the count reached so far.
   let resyncing: Promise<WalletBalance> | null = null;
+  const listeners = new Set<ProgressCallback>();
+  let scanned = 0;
 
   async function store(balance: number, write: () => Promise<void>): Promise<WalletBalance> {
     const price = await priceNow();
@@ -94,7 +98,7 @@ export function createWalletOperations(
       return { balance_btc: await scanWithSettings(xpub, signal, onProgress) };
     },
 
-    async walletSync(req = {}) {
+    async walletSync(req = {}, onProgress) {
       if (req.xpub) {
         const xpub = acceptedKey(req.xpub);
         const balance = req.balance_btc !== undefined ? amount(req.balance_btc) : await scanWithSettings(xpub);
@@ -104,17 +108,29 @@ export function createWalletOperations(
         const balance = amount(req.manual_btc);
         return store(balance, () => provider.wallet.setManualBalance(balance));
       }
+      if (onProgress) {
+        listeners.add(onProgress);
+        if (resyncing && scanned > 0) onProgress(scanned);
+      }
       resyncing ??= (async () => {
         try {
           const wallet = await provider.wallet.get();
           if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
-          const balance = await scanWithSettings(wallet.xpub);
+          const balance = await scanWithSettings(wallet.xpub, undefined, (n) => {
+            scanned = n;
+            for (const l of [...listeners]) l(n);
+          });
           return await store(balance, () => provider.wallet.setBalance(balance));
         } finally {
           resyncing = null;
+          scanned = 0;
         }
       })();
-      return resyncing;
+      try {
+        return await resyncing;
+      } finally {
+        if (onProgress) listeners.delete(onProgress);
+      }
     },
 
     async walletDisconnect() {

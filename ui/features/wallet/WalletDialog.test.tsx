@@ -211,14 +211,19 @@ describe('wallet dialog', () => {
 });
 
 describe('wallet view', () => {
-  it('re-syncs a watched wallet and shows "Updated ✓"', async () => {
+  it('re-syncs a watched wallet with the addresses scanned so far, then shows "Updated ✓"', async () => {
     const user = userEvent.setup();
     await provider.wallet.saveXpub(BIP84_ZPUB, 0.3);
     const { onChanged } = open({ hasWallet: true, mode: 'xpub', balanceBtc: 0.3 });
     expect(screen.getByRole('heading', { name: 'Bitcoin wallet' })).toBeInTheDocument();
     expect(screen.getByText('COLD STORAGE BALANCE').parentElement).toHaveTextContent('0.3000 BTC≈ $30,000 · 30,000,000 sats');
+    // slow enough lookups that the count shows between batches
+    es.latencyMs = 120;
     await user.click(screen.getByRole('button', { name: 'Re-sync balance' }));
+    expect(await screen.findByRole('status')).toHaveTextContent(/^Scanned \d+ addresses…$/);
+    expect(screen.getByRole('button', { name: 'Syncing…' })).toBeDisabled();
     await screen.findByRole('button', { name: 'Updated ✓' });
+    expect(screen.queryByText(/^Scanned \d+ addresses…$/)).toBeNull();
     expect(onChanged).toHaveBeenCalled();
     expect((await provider.wallet.get()).balanceBtc).toBe(0.0016);
   });

@@ -49,6 +49,9 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
               <Button block variant="secondary" onClick={s.replaceWallet} disabled={locked}>Replace wallet</Button>
             </div>
           )}
+          {!manual && s.busy && s.count > 0 && (
+            <p className={styles.progressLine} role="status">{`Scanned ${s.count} addresses…`}</p>
+          )}
           <button ref={removeLink} type="button" className={styles.link} onClick={s.askRemove} disabled={locked}>
             {manual ? 'Remove balance' : 'Disconnect wallet'}
           </button>

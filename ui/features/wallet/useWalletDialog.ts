@@ -172,9 +172,11 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     },
 
     resync() {
+      const g = ++generation.current;
       setStatus('syncing');
       setMessage(null);
-      walletSync({}).then(succeed, fail);
+      setCount(0);
+      walletSync({}, (n) => { if (generation.current === g) setCount(n); }).then(succeed, fail);
     },
 
     askRemove: () => setConfirmRemove(true),
