@@ -4,9 +4,12 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { startEsplora, stats, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
 import { setFetchTransport, webTransport, type CoreFetchOptions, type CoreResponse } from '../market/fetch';
 import { addressBook } from './derive';
+import { parseDescriptor } from './descriptor';
+import { descriptorAddressBook } from './descriptorAddresses';
+import { descriptorChecksum } from './descriptorChecksum';
 import { LOOKUP_TIMING, requestLimiter, setMempoolEndpoint } from './esplora';
-import { fetchXpubBalanceDerived } from './scan';
-import { BIP84_ZPUB, BIP86_XPUB } from './vectors';
+import { fetchXpubBalanceDerived, type ScanPosition } from './scan';
+import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB, BIP86_XPUB, DESC_XPUB_A, DESC_XPUB_B, DESC_XPUB_C } from './vectors';
 
 // every waiting lookup listens to its scan's signal; Node warns past 10 listeners
 setMaxListeners(0);
@@ -85,6 +88,78 @@ describe('scanning a wallet', () => {
     expect(r.satsConfirmed).toBe(FIXTURES.bip86.balanceSats);
     const prefixes = new Set(addressesOf().slice(0, 160).map((a) => (a.startsWith('bc1') ? a.slice(0, 4) : a[0])));
     expect(prefixes).toEqual(new Set(['1', '3', 'bc1q', 'bc1p']));
+  });
+});
+
+// The BIP84 account of the test wallet, as a node exports it, and a 2-of-3 multisig.
+const BIP84_DESC = `wpkh([${ABANDON_FINGERPRINT}/84h/0h/0h]${BIP84_ACCOUNT_XPUB}/<0;1>/*)`;
+const MULTI_DESC = `wsh(sortedmulti(2,${DESC_XPUB_A}/<0;1>/*,${DESC_XPUB_B}/<0;1>/*,${DESC_XPUB_C}/<0;1>/*))`;
+const withChecksum = (d: string) => `${d}#${descriptorChecksum(d)}`;
+function bookOf(text: string) {
+  const r = parseDescriptor(text);
+  if (!r.ok) throw new Error(r.message);
+  return descriptorAddressBook(r.descriptor);
+}
+
+describe('scanning a descriptor', () => {
+  it('finds the same balance as the same account pasted as a zpub, on its two chains only', async () => {
+    es.setAddresses(fixtureAddresses('bip84'));
+    const r = await fetchXpubBalanceDerived(withChecksum(BIP84_DESC));
+    expect(r.satsConfirmed + r.satsUnconfirmed).toBe(FIXTURES.bip84.balanceSats);
+    expect(new Set(addressesOf().map((a) => a.slice(0, 4)))).toEqual(new Set(['bc1q']));
+  });
+
+  it.each([
+    ['receive chain only', `wpkh(${BIP84_ACCOUNT_XPUB}/0/*)`, [0]],
+    ['2-of-3 multisig', MULTI_DESC, [0, 1]],
+  ])('walks what the descriptor names: %s', async (_name, text, chains) => {
+    const at = bookOf(text);
+    es.setAddresses({ [at(0, 4)]: stats({ funded: 25_000 }) });
+    const r = await fetchXpubBalanceDerived(text);
+    expect(r.satsConfirmed).toBe(25_000);
+    // receive 0..104 after the find, change 0..19 when there is one
+    expect(r.addressesScanned).toBe(105 + (chains.length - 1) * 20);
+    const seen = addressesOf();
+    expect(seen).toContain(at(0, 104));
+    if (chains.includes(1)) expect(seen).toContain(at(1, 19));
+  });
+
+  it('refuses a descriptor it cannot watch before any lookup, with the reason', async () => {
+    const xprv = 'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi';
+    await expect(fetchXpubBalanceDerived(`wpkh(${xprv}/0/*)`)).rejects.toThrow(/holds a private key/);
+    await expect(fetchXpubBalanceDerived(`wpkh(${BIP84_ACCOUNT_XPUB}/0/*)#aaaaaaaa`)).rejects.toThrow();
+    expect(es.stats().requests).toBe(0);
+  });
+});
+
+describe('the gap limit', () => {
+  it('a gap of 20 misses an address at index 35; a scan with a gap of 100 finds it and says where it got to', async () => {
+    const at = bookOf(BIP84_DESC);
+    es.setAddresses({ [at(0, 35)]: stats({ funded: 40_000 }) });
+    const near = await fetchXpubBalanceDerived(BIP84_DESC);
+    expect(near).toMatchObject({ satsConfirmed: 0, addressesScanned: 40 });
+    expect(addressesOf()).not.toContain(at(0, 35));
+
+    const positions: Array<ScanPosition | undefined> = [];
+    const further = await fetchXpubBalanceDerived(BIP84_DESC, undefined, (_n, p) => positions.push(p), { gap: 100 });
+    expect(further.satsConfirmed).toBe(40_000);
+    // 100 on each chain, then receive 100..135 after the find
+    expect(further.addressesScanned).toBe(236);
+    expect(positions).toEqual([{ type: 'p2wpkh', chain: 0, index: 99 }, { type: 'p2wpkh', chain: 0, index: 135 }]);
+  });
+
+  it('a wider gap also applies to an xpub, whose default stays as it was', async () => {
+    es.setAddresses({ [zpubAt('p2wpkh', 1, 30)]: stats({ funded: 9_000 }) });
+    expect((await fetchXpubBalanceDerived(BIP84_ZPUB)).satsConfirmed).toBe(0);
+    const r = await fetchXpubBalanceDerived(BIP84_ZPUB, undefined, undefined, { gap: 50 });
+    expect(r.satsConfirmed).toBe(9_000);
+    // receive 0..49; change 0..49, then 50..130 (100 past the find)
+    expect(r.addressesScanned).toBe(50 + 131);
+  });
+
+  it.each([0, -1, 2.5, Number.NaN, 1001])('refuses a gap of %s before any lookup', async (gap) => {
+    await expect(fetchXpubBalanceDerived(BIP84_ZPUB, undefined, undefined, { gap })).rejects.toThrow(/gap limit/);
+    expect(es.stats().requests).toBe(0);
   });
 });
 

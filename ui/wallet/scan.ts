@@ -1,8 +1,11 @@
 // Walks a wallet's addresses in batches, chain by chain, until each chain has a
-// run of unused addresses (20 before the first find, 100 after it), and totals
-// what the block explorer reports.
+// run of unused addresses (the wallet's gap, 20 unless set, before the first
+// find; at least 100 after it), and totals what the block explorer reports.
+// The wallet is an extended public key (every single-key kind, both chains) or
+// a descriptor (its one kind, the chains it names).
 import { addressBook, scriptTypesFor } from './derive';
-import type { DerivedAddress, ScriptType } from './derive';
+import { parseDescriptor, type DescriptorScriptType } from './descriptor';
+import { descriptorAddressBook, descriptorChains, type DescriptorAddress } from './descriptorAddresses';
 import { lookupAddress } from './esplora';
 import type { AddressStats } from './esplora';
 import { abortReason } from './limiter';
@@ -10,6 +13,10 @@ import { SATS_PER_BTC } from '../market/currencies';
 
 export const GAP_BEFORE_FIRST_USE = 20;
 export const GAP_AFTER_USE = 100;
+/** The gap of one "Scan further". */
+export const SCAN_FURTHER_GAP = 100;
+/** Largest gap a wallet may be set to: each step of it is a lookup per chain. */
+export const MAX_GAP = 1000;
 
 export interface ScanResult {
   btc: number;
@@ -20,20 +27,62 @@ export interface ScanResult {
 }
 
 export interface ScanCursor {
-  type: ScriptType;
+  type: DescriptorScriptType;
   chain: 0 | 1;
   derived: number;
   highestUsed: number;
 }
 
 /** Resolves a batch to one result per address, in the same order. */
-export type BatchResolver = (batch: DerivedAddress[], signal: AbortSignal) => Promise<AddressStats[]>;
+export type BatchResolver = (batch: DescriptorAddress[], signal: AbortSignal) => Promise<AddressStats[]>;
 
-export type ProgressCallback = (addressesScanned: number) => void;
+/** Where a scan has got to: the furthest address looked up so far, with its kind and chain. */
+export interface ScanPosition {
+  type: DescriptorScriptType;
+  chain: 0 | 1;
+  index: number;
+}
+
+export type ProgressCallback = (addressesScanned: number, at?: ScanPosition) => void;
+
+export interface ScanOptions {
+  /** Unused addresses in a row that end a chain before its first find (default 20). */
+  gap?: number;
+}
 
 /** First index past the window a cursor must look at. */
-export function cursorLimit(c: ScanCursor): number {
-  return c.highestUsed + 1 + (c.highestUsed === -1 ? GAP_BEFORE_FIRST_USE : GAP_AFTER_USE);
+export function cursorLimit(c: ScanCursor, gap: number = GAP_BEFORE_FIRST_USE): number {
+  return c.highestUsed + 1 + (c.highestUsed === -1 ? gap : Math.max(gap, GAP_AFTER_USE));
+}
+
+type AddressAt = (type: DescriptorScriptType, chain: 0 | 1, index: number) => string;
+
+/** The chains of a watched key or descriptor text, and the address at each step. */
+export function watchedChains(key: string): { cursors: ScanCursor[]; addressAt: AddressAt } {
+  const text = key.trim();
+  if (text.includes('(')) {
+    const parsed = parseDescriptor(text);
+    if (!parsed.ok) throw new Error(parsed.message);
+    const desc = parsed.descriptor;
+    const at = descriptorAddressBook(desc);
+    return {
+      cursors: descriptorChains(desc).map((chain) => ({ type: desc.type, chain, derived: 0, highestUsed: -1 })),
+      addressAt: (_type, chain, index) => at(chain, index),
+    };
+  }
+  const at = addressBook(text);
+  return {
+    cursors: scriptTypesFor(text).flatMap((type) =>
+      ([0, 1] as const).map((chain) => ({ type, chain, derived: 0, highestUsed: -1 })),
+    ),
+    addressAt: at as AddressAt,
+  };
+}
+
+function checkedGap(gap: number | undefined): number {
+  if (gap === undefined) return GAP_BEFORE_FIRST_USE;
+  if (!Number.isInteger(gap) || gap < 1 || gap > MAX_GAP) throw new Error(`The gap limit must be a whole number from 1 to ${MAX_GAP}.`);
+  return gap;
 }
 
 const nextTurn = () => new Promise<void>((r) => setTimeout(r, 0));
@@ -47,10 +96,11 @@ const nextTurn = () => new Promise<void>((r) => setTimeout(r, 0));
  */
 async function workAhead(
   cursors: ScanCursor[],
-  addressAt: (type: ScriptType, chain: 0 | 1, index: number) => string,
+  addressAt: AddressAt,
   settled: { done: boolean },
+  gap: number,
 ): Promise<void> {
-  const ends = cursors.map(cursorLimit);
+  const ends = cursors.map((c) => cursorLimit(c, gap));
   for (let ahead = 0; ahead < GAP_AFTER_USE; ahead++) {
     for (let i = 0; i < cursors.length; i++) {
       await nextTurn();
@@ -64,16 +114,16 @@ async function workAhead(
 export const esploraResolver: BatchResolver = (batch, signal) =>
   Promise.all(batch.map((rec) => lookupAddress(rec.address, signal)));
 
+/** Scans an extended public key or a descriptor text (told apart by its parentheses). */
 export async function scanAddresses(
-  xpub: string,
+  key: string,
   resolve: BatchResolver,
   signal?: AbortSignal,
   onProgress?: ProgressCallback,
+  options: ScanOptions = {},
 ): Promise<ScanResult> {
-  const addressAt = addressBook(xpub);
-  const cursors: ScanCursor[] = scriptTypesFor(xpub).flatMap((type) =>
-    ([0, 1] as const).map((chain) => ({ type, chain, derived: 0, highestUsed: -1 })),
-  );
+  const gap = checkedGap(options.gap);
+  const { cursors, addressAt } = watchedChains(key);
   const totals: ScanResult = { btc: 0, satsConfirmed: 0, satsUnconfirmed: 0, txCount: 0, addressesScanned: 0 };
 
   // Lookups of a failed or cancelled scan are stopped rather than left running:
@@ -84,10 +134,10 @@ export async function scanAddresses(
   signal?.addEventListener('abort', onAbort, { once: true });
   try {
     for (;;) {
-      const batch: DerivedAddress[] = [];
+      const batch: DescriptorAddress[] = [];
       const owners: ScanCursor[] = [];
       for (const c of cursors) {
-        for (let index = c.derived, end = cursorLimit(c); index < end; index++) {
+        for (let index = c.derived, end = cursorLimit(c, gap); index < end; index++) {
           batch.push({ type: c.type, chain: c.chain, index, address: addressAt(c.type, c.chain, index) });
           owners.push(c);
         }
@@ -99,7 +149,7 @@ export async function scanAddresses(
       const settled = { done: false };
       try {
         const pending = resolve(batch, scan.signal);
-        workAhead(cursors, addressAt, settled).catch(() => {});
+        workAhead(cursors, addressAt, settled, gap).catch(() => {});
         results = await pending;
       } catch (e) {
         scan.abort(e);
@@ -121,7 +171,7 @@ export async function scanAddresses(
         totals.txCount += r.txCount;
       });
       totals.addressesScanned += batch.length;
-      onProgress?.(totals.addressesScanned);
+      onProgress?.(totals.addressesScanned, furthest(cursors));
     }
   } finally {
     signal?.removeEventListener('abort', onAbort);
@@ -130,11 +180,18 @@ export async function scanAddresses(
   return totals;
 }
 
-/** The balance of an accepted extended public key, read from the block explorer. */
+/** The chain that has got furthest (the first of equals), at its last address looked up. */
+function furthest(cursors: ScanCursor[]): ScanPosition {
+  const c = cursors.reduce((a, b) => (b.derived > a.derived ? b : a));
+  return { type: c.type, chain: c.chain, index: c.derived - 1 };
+}
+
+/** The balance of an accepted extended public key or descriptor, read from the block explorer. */
 export function fetchXpubBalanceDerived(
-  xpub: string,
+  key: string,
   signal?: AbortSignal,
   onProgress?: ProgressCallback,
+  options?: ScanOptions,
 ): Promise<ScanResult> {
-  return scanAddresses(xpub, esploraResolver, signal, onProgress);
+  return scanAddresses(key, esploraResolver, signal, onProgress, options);
 }

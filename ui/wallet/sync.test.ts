@@ -7,7 +7,7 @@ import { createProvider, type StorageProvider } from '../data/provider';
 import { resetBtcPrice, setBtcPrice } from '../market/spot';
 import { LOOKUP_TIMING } from './esplora';
 import { createWalletOperations, type WalletOperations } from './sync';
-import { BIP84_ZPUB } from './vectors';
+import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB } from './vectors';
 
 // every waiting lookup listens to its scan's signal; Node warns past 10 listeners
 setMaxListeners(0);
@@ -146,6 +146,31 @@ describe('walletSync', () => {
     await expect(ops.walletSync()).rejects.toThrow(new RegExp(`^esplora .* from ${dead} for bc1q`));
     expect(await p.wallet.get()).toEqual(before);
     expect(await p.wallet.listSnapshots()).toHaveLength(1);
+  });
+});
+
+describe('a descriptor wallet', () => {
+  // the fixture's BIP84 account, as a node exports it: a receive/change pair on two lines
+  const pair = [0, 1].map((c) => `wpkh([${ABANDON_FINGERPRINT}/84'/0'/0']${BIP84_ACCOUNT_XPUB}/${c}/*)`).join('\n');
+
+  it('previews, saves as given and re-syncs', async () => {
+    expect(await ops.previewXpub(`  ${pair}\n`)).toEqual({ balance_btc: fixtureBtc });
+    await ops.walletSync({ xpub: `${pair}\n`, balance_btc: fixtureBtc });
+    expect(await p.wallet.get()).toMatchObject({ mode: 'xpub', xpub: pair, balanceBtc: fixtureBtc });
+    expect((await ops.walletSync()).balance_btc).toBe(fixtureBtc);
+  });
+
+  it.each([
+    ['a private key inside', `wpkh(L4rK1yDtCWekvXuE6oXD9jCYfFNV2cWRpVuPLBcCU2z8TrisoyY1)`, /holds a private key/],
+    ['a wrong checksum', `wpkh(${BIP84_ACCOUNT_XPUB}/0/*)#aaaaaaaa`, /checksum/i],
+    ['a form it cannot watch', `pk(${BIP84_ACCOUNT_XPUB}/0/*)`, /./],
+  ])('never stores or scans one with %s', async (_name, text, message) => {
+    await expect(ops.previewXpub(text)).rejects.toThrow(message);
+    await expect(ops.walletSync({ xpub: text, balance_btc: 1 })).rejects.toThrow(message);
+    await expect(ops.walletSync({ xpub: text })).rejects.toThrow(message);
+    expect(es.stats().requests).toBe(0);
+    expect(await p.wallet.get()).toMatchObject({ mode: null, xpub: null });
+    expect(await p.wallet.listSnapshots()).toEqual([]);
   });
 });
 

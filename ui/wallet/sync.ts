@@ -6,15 +6,17 @@ import type { StorageProvider } from '../data/provider';
 import { SATS_PER_BTC } from '../market/currencies';
 import { priceForStoring } from '../market/price';
 import { setMempoolEndpoint } from './esplora';
-import { fetchXpubBalanceDerived, type ProgressCallback, type ScanResult } from './scan';
+import { parseDescriptor } from './descriptor';
+import { fetchXpubBalanceDerived, type ProgressCallback, type ScanOptions, type ScanResult } from './scan';
 import { validateXpub } from './validate';
 
 export const INVALID_XPUB_ERROR = "That doesn't look like a valid xpub.";
 export const NO_SYNCED_WALLET_ERROR = 'No synced wallet to refresh.';
 export const INVALID_AMOUNT_ERROR = 'Enter a valid Bitcoin amount.';
 
-/** One of: a key (with its previewed balance or none), a typed balance, or nothing (re-sync). */
+/** One of: a key or descriptor (with its previewed balance or none), a typed balance, or nothing (re-sync). */
 export interface WalletSyncRequest {
+  /** An extended public key or an output descriptor, stored as the user gave it. */
   xpub?: string | null;
   balance_btc?: number;
   manual_btc?: number;
@@ -24,10 +26,12 @@ export interface WalletBalance {
   balance_btc: number;
 }
 
-export type Scanner = (xpub: string, signal?: AbortSignal, onProgress?: ProgressCallback) => Promise<ScanResult>;
+export type Scanner = (
+  key: string, signal?: AbortSignal, onProgress?: ProgressCallback, options?: ScanOptions,
+) => Promise<ScanResult>;
 
 export interface WalletOperations {
-  previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<WalletBalance>;
+  previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback, options?: ScanOptions): Promise<WalletBalance>;
   /** A re-sync (empty request) reports the addresses checked so far to `onProgress`. */
   walletSync(req?: WalletSyncRequest, onProgress?: ProgressCallback): Promise<WalletBalance>;
   walletDisconnect(): Promise<void>;
@@ -35,8 +39,16 @@ export interface WalletOperations {
 
 type WalletProvider = Pick<StorageProvider, 'wallet' | 'settings'> & Partial<Pick<StorageProvider, 'confirmed'>>;
 
+// A descriptor is told from a bare key by its parentheses; it is kept as the
+// user gave it (less surrounding blanks), a refused one with the reason why.
 function acceptedKey(key: unknown): string {
-  const check = validateXpub(typeof key === 'string' ? key : '');
+  const text = typeof key === 'string' ? key.trim() : '';
+  if (text.includes('(')) {
+    const parsed = parseDescriptor(text);
+    if (!parsed.ok) throw new Error(parsed.message);
+    return text;
+  }
+  const check = validateXpub(text);
   if (!check.ok) throw new Error(INVALID_XPUB_ERROR);
   return check.xpub;
 }
@@ -54,10 +66,12 @@ export type SnapshotPrice = () => Promise<number | null>;
 export function createWalletOperations(
   provider: WalletProvider, scan: Scanner = fetchXpubBalanceDerived, priceNow: SnapshotPrice = priceForStoring,
 ): WalletOperations {
-  async function scanWithSettings(xpub: string, signal?: AbortSignal, onProgress?: ProgressCallback): Promise<number> {
+  async function scanWithSettings(
+    key: string, signal?: AbortSignal, onProgress?: ProgressCallback, options?: ScanOptions,
+  ): Promise<number> {
     const { btcEndpoint } = await provider.settings.get();
     setMempoolEndpoint(btcEndpoint);
-    return (await scan(xpub, signal, onProgress)).btc;
+    return (await scan(key, signal, onProgress, options)).btc;
   }
 
   // What the user confirms in a dialog is stored at once and answered when it
@@ -93,9 +107,9 @@ export function createWalletOperations(
   }
 
   return {
-    async previewXpub(key, signal, onProgress) {
+    async previewXpub(key, signal, onProgress, options) {
       const xpub = acceptedKey(key);
-      return { balance_btc: await scanWithSettings(xpub, signal, onProgress) };
+      return { balance_btc: await scanWithSettings(xpub, signal, onProgress, options) };
     },
 
     async walletSync(req = {}, onProgress) {
