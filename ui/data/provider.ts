@@ -181,6 +181,8 @@ export interface StorageProvider {
     saveXpub(xpub: string, balanceBtc: number): Promise<void>;
     setManualBalance(balanceBtc: number): Promise<void>;
     setBalance(balanceBtc: number): Promise<void>;
+    /** The watched key's gap limit; null goes back to the default. */
+    setGapLimit(gap: number | null): Promise<void>;
     addSnapshot(s: NewSnapshot): Promise<void>;
     listSnapshots(): Promise<Snapshot[]>;
     clear(): Promise<void>;
@@ -521,17 +523,30 @@ export function createProvider(backing: BackingStore): StorageProvider {
     },
   };
 
+  // A gap limit belongs to the key it was set for: another key, or none, starts from the default.
+  const withoutGap = (w: Wallet): Wallet => {
+    const rest = { ...w };
+    delete rest.gapLimit;
+    return rest;
+  };
+
   const wallet: StorageProvider['wallet'] = {
     async get() {
       return { ...doc.wallet };
     },
     async saveXpub(xpub, balanceBtc) {
       const at = nowIso();
-      doc.wallet = { ...doc.wallet, mode: 'xpub', xpub, balanceBtc, lastScanAt: at, updatedAt: at };
+      const kept = xpub === doc.wallet.xpub ? doc.wallet : withoutGap(doc.wallet);
+      doc.wallet = { ...kept, mode: 'xpub', xpub, balanceBtc, lastScanAt: at, updatedAt: at };
       commit();
     },
     async setManualBalance(balanceBtc) {
-      doc.wallet = { ...doc.wallet, mode: 'manual', xpub: null, balanceBtc, lastScanAt: null, updatedAt: nowIso() };
+      doc.wallet = { ...withoutGap(doc.wallet), mode: 'manual', xpub: null, balanceBtc, lastScanAt: null, updatedAt: nowIso() };
+      commit();
+    },
+    async setGapLimit(gap) {
+      doc.wallet = gap === null ? withoutGap(doc.wallet) : { ...doc.wallet, gapLimit: gap };
+      doc.wallet.updatedAt = nowIso();
       commit();
     },
     async setBalance(balanceBtc) {
@@ -546,7 +561,7 @@ export function createProvider(backing: BackingStore): StorageProvider {
       return doc.snapshots.slice();
     },
     async clear() {
-      doc.wallet = { ...doc.wallet, ...emptyWallet(nowIso()) };
+      doc.wallet = { ...withoutGap(doc.wallet), ...emptyWallet(nowIso()) };
       commit();
     },
   };

@@ -64,6 +64,8 @@ export interface Wallet {
   balanceBtc: number;
   lastScanAt: string | null;
   updatedAt: string;
+  /** Unused addresses in a row that end a scanned chain, when the user set it; absent for the default. */
+  gapLimit?: number;
   [extra: string]: unknown;
 }
 

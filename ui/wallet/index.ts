@@ -1,7 +1,9 @@
 export * from './validate';
 export { scriptTypesFor, type ScriptType, type DerivedAddress } from './derive';
 export { setMempoolEndpoint, esploraRoots, MAX_IN_FLIGHT } from './esplora';
-export { fetchXpubBalanceDerived, type ScanResult, type ProgressCallback } from './scan';
+export {
+  fetchXpubBalanceDerived, GAP_BEFORE_FIRST_USE, MAX_GAP, SCAN_FURTHER_GAP, type ScanResult, type ScanPosition, type ProgressCallback,
+} from './scan';
 export * from './sync';
 export * from './operations';
 export { parseDescriptor, type Descriptor, type DescriptorCheck, type DescriptorReason } from './descriptor';

@@ -2,4 +2,4 @@
 import { provider } from '../data/cache';
 import { createWalletOperations } from './sync';
 
-export const { previewXpub, walletSync, walletDisconnect } = createWalletOperations(provider);
+export const { previewXpub, walletSync, walletDisconnect, walletGap, walletSetGap } = createWalletOperations(provider);

@@ -1,13 +1,15 @@
 // @vitest-environment node
 import { setMaxListeners } from 'node:events';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
+import { startEsplora, fixtureAddresses, stats, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
 import { setNow } from '../data/clock';
 import { createProvider, type StorageProvider } from '../data/provider';
 import { resetBtcPrice, setBtcPrice } from '../market/spot';
 import { LOOKUP_TIMING } from './esplora';
 import { createWalletOperations, type WalletOperations } from './sync';
-import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB } from './vectors';
+import { parseDescriptor } from './descriptor';
+import { descriptorAddressBook } from './descriptorAddresses';
+import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB, DESC_XPUB_A } from './vectors';
 
 // every waiting lookup listens to its scan's signal; Node warns past 10 listeners
 setMaxListeners(0);
@@ -171,6 +173,53 @@ describe('a descriptor wallet', () => {
     expect(es.stats().requests).toBe(0);
     expect(await p.wallet.get()).toMatchObject({ mode: null, xpub: null });
     expect(await p.wallet.listSnapshots()).toEqual([]);
+  });
+});
+
+describe('the gap limit', () => {
+  // a wallet whose only use is at receive index 35, past the default gap of 20
+  const far = `wpkh(${DESC_XPUB_A}/<0;1>/*)`;
+  const parsed = parseDescriptor(far);
+  if (!parsed.ok) throw new Error(parsed.message);
+  const farAddress = descriptorAddressBook(parsed.descriptor)(0, 35);
+  beforeAll(() => es.setAddresses({ [farAddress]: stats({ funded: 50_000 }) }));
+
+  it('"Scan further" finds what the default gap misses, once; a gap set on the wallet finds it every time', async () => {
+    await ops.walletSync({ xpub: far });
+    expect(await p.wallet.get()).toMatchObject({ balanceBtc: 0 });
+    expect(await ops.walletGap()).toBe(20);
+
+    expect(await ops.walletSync({ gap: 100 })).toEqual({ balance_btc: 0.0005 });
+    expect(await ops.walletSync()).toEqual({ balance_btc: 0 });
+    expect(await ops.walletGap()).toBe(20);
+
+    await ops.walletSetGap(40);
+    expect(await ops.walletSync()).toEqual({ balance_btc: 0.0005 });
+    // saving the same key again keeps its gap
+    await ops.walletSync({ xpub: far, balance_btc: 0.0005 });
+    expect(await ops.walletGap()).toBe(40);
+  });
+
+  it.each([
+    ['another key', (o: WalletOperations) => o.walletSync({ xpub: BIP84_ZPUB, balance_btc: 0.1 })],
+    ['a typed balance', (o: WalletOperations) => o.walletSync({ manual_btc: 0.1 })],
+    ['disconnecting', (o: WalletOperations) => o.walletDisconnect()],
+  ])('a set gap goes with its key: %s starts from the default', async (_name, change) => {
+    await ops.walletSync({ xpub: far, balance_btc: 0 });
+    await ops.walletSetGap(60);
+    await change(ops);
+    expect((await p.wallet.get()).gapLimit).toBeUndefined();
+  });
+
+  it('refuses a gap that is no whole number from 1 to 1000, and one without a watched wallet', async () => {
+    await expect(ops.walletSetGap(30)).rejects.toThrow('No synced wallet to refresh.');
+    await ops.walletSync({ xpub: far, balance_btc: 0 });
+    for (const bad of [0, 1001, 2.5, Number.NaN]) {
+      await expect(ops.walletSetGap(bad)).rejects.toThrow('Enter a gap limit from 1 to 1000.');
+      await expect(ops.walletSync({ gap: bad })).rejects.toThrow('Enter a gap limit from 1 to 1000.');
+    }
+    expect((await p.wallet.get()).gapLimit).toBeUndefined();
+    expect(es.stats().requests).toBe(0);
   });
 });
 

@@ -7,12 +7,15 @@ import { SATS_PER_BTC } from '../market/currencies';
 import { priceForStoring } from '../market/price';
 import { setMempoolEndpoint } from './esplora';
 import { parseDescriptor } from './descriptor';
-import { fetchXpubBalanceDerived, type ProgressCallback, type ScanOptions, type ScanResult } from './scan';
+import {
+  GAP_BEFORE_FIRST_USE, MAX_GAP, fetchXpubBalanceDerived, type ProgressCallback, type ScanOptions, type ScanResult,
+} from './scan';
 import { validateXpub } from './validate';
 
 export const INVALID_XPUB_ERROR = "That doesn't look like a valid xpub.";
 export const NO_SYNCED_WALLET_ERROR = 'No synced wallet to refresh.';
 export const INVALID_AMOUNT_ERROR = 'Enter a valid Bitcoin amount.';
+export const INVALID_GAP_ERROR = `Enter a gap limit from 1 to ${MAX_GAP}.`;
 
 /** One of: a key or descriptor (with its previewed balance or none), a typed balance, or nothing (re-sync). */
 export interface WalletSyncRequest {
@@ -20,6 +23,8 @@ export interface WalletSyncRequest {
   xpub?: string | null;
   balance_btc?: number;
   manual_btc?: number;
+  /** A re-sync's gap for this one scan ("Scan further"); the wallet's own gap when wider. */
+  gap?: number;
 }
 
 export interface WalletBalance {
@@ -35,6 +40,10 @@ export interface WalletOperations {
   /** A re-sync (empty request) reports the addresses checked so far to `onProgress`. */
   walletSync(req?: WalletSyncRequest, onProgress?: ProgressCallback): Promise<WalletBalance>;
   walletDisconnect(): Promise<void>;
+  /** The watched wallet's gap limit. */
+  walletGap(): Promise<number>;
+  /** Sets the watched wallet's gap limit for every later scan. */
+  walletSetGap(gap: number): Promise<void>;
 }
 
 type WalletProvider = Pick<StorageProvider, 'wallet' | 'settings'> & Partial<Pick<StorageProvider, 'confirmed'>>;
@@ -52,6 +61,14 @@ function acceptedKey(key: unknown): string {
   if (!check.ok) throw new Error(INVALID_XPUB_ERROR);
   return check.xpub;
 }
+
+function gapValue(value: unknown): number {
+  if (typeof value !== 'number' || !Number.isInteger(value) || value < 1 || value > MAX_GAP) throw new Error(INVALID_GAP_ERROR);
+  return value;
+}
+
+const storedGap = (wallet: { gapLimit?: unknown }): number =>
+  wallet.gapLimit === undefined ? GAP_BEFORE_FIRST_USE : gapValue(wallet.gapLimit);
 
 // A stored balance must be a real amount: NaN or a negative number would
 // poison every total that reads it.
@@ -122,6 +139,12 @@ export function createWalletOperations(
         const balance = amount(req.manual_btc);
         return store(balance, () => provider.wallet.setManualBalance(balance));
       }
+      // a wider scan does not join a narrower one: it waits and runs after it
+      if (req.gap !== undefined) {
+        const wider = gapValue(req.gap);
+        while (resyncing) await resyncing.catch(() => {});
+        req = { gap: wider };
+      }
       if (onProgress) {
         listeners.add(onProgress);
         if (resyncing && scanned > 0) onProgress(scanned);
@@ -130,10 +153,11 @@ export function createWalletOperations(
         try {
           const wallet = await provider.wallet.get();
           if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
-          const balance = await scanWithSettings(wallet.xpub, undefined, (n) => {
-            scanned = n;
-            for (const l of [...listeners]) l(n);
-          });
+          const gap = Math.max(req.gap ?? 0, storedGap(wallet));
+          const balance = await scanWithSettings(wallet.xpub, undefined, (count, at) => {
+            scanned = count;
+            for (const l of [...listeners]) l(count, at);
+          }, { gap });
           return await store(balance, () => provider.wallet.setBalance(balance));
         } finally {
           resyncing = null;
@@ -149,6 +173,17 @@ export function createWalletOperations(
 
     async walletDisconnect() {
       await confirmed(() => provider.wallet.clear());
+    },
+
+    async walletGap() {
+      return storedGap(await provider.wallet.get());
+    },
+
+    async walletSetGap(value) {
+      const gap = gapValue(value);
+      const wallet = await provider.wallet.get();
+      if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
+      await confirmed(() => provider.wallet.setGapLimit(gap === GAP_BEFORE_FIRST_USE ? null : gap));
     },
   };
 }

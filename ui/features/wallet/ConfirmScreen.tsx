@@ -19,6 +19,9 @@ export function ConfirmScreen({ s }: { s: WalletDialogState }) {
         </Button>
         <Button block variant="secondary" onClick={s.useDifferentKey} disabled={locked}>Use a different key</Button>
       </div>
+      <button type="button" className={styles.link} onClick={s.previewFurther} disabled={locked}>
+        Balance looks low? Scan further
+      </button>
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { Button } from '../ui';
-import { ringFraction } from './rules';
+import { ringFraction, scanPositionText } from './rules';
 import type { WalletDialogState } from './useWalletDialog';
 import styles from './WalletDialog.module.css';
 
@@ -38,6 +38,7 @@ export function PreviewProgress({ s }: { s: WalletDialogState }) {
       <p className={styles.progressLine} aria-live="polite">
         {s.count > 0 ? `Scanned ${s.count} addresses…` : 'Live query — this could take a while.'}
       </p>
+      {s.at && <p className={styles.progressAt}>{scanPositionText(s.at)}</p>}
       {s.slow && (
         <div className={styles.slow} role="status">
           <p>Taking longer than usual — busy public node or a wallet with lots of history. Keep waiting, or enter your balance by hand.</p>

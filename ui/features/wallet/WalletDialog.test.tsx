@@ -3,13 +3,15 @@ import { get } from 'node:http';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
+import { startEsplora, fixtureAddresses, stats, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
 import { provider, ready } from '../../data/cache';
 import { setFetchTransport, type CoreResponse } from '../../market/fetch';
 import { setBtcPrice } from '../../market/spot';
 import { LOOKUP_TIMING } from '../../wallet/esplora';
 import { keyFacts } from '../../wallet/keyPreview';
-import { BIP84_ZPUB } from '../../wallet/vectors';
+import { parseDescriptor } from '../../wallet/descriptor';
+import { descriptorAddressBook } from '../../wallet/descriptorAddresses';
+import { BIP84_ZPUB, DESC_XPUB_A } from '../../wallet/vectors';
 import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
 import { balanceOf, ringFraction } from './rules';
 
@@ -107,6 +109,7 @@ describe('wallet dialog', () => {
     await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
     expect(await screen.findByText(/Live query — this could take a while\.|Scanned \d+ addresses…/)).toBeInTheDocument();
     await screen.findByText(/Scanned \d+ addresses…/);
+    expect(screen.getByText(/^Now at Native SegWit \(P2WPKH\) (receive|change) address #\d+$/)).toBeInTheDocument();
     await screen.findByRole('heading', { name: 'Confirm your wallet' });
     expect(screen.getByText('PREVIEW BALANCE · READ-ONLY').parentElement).toHaveTextContent('0.0016 BTC≈ $160');
     expect(await provider.wallet.listSnapshots()).toHaveLength(0);
@@ -226,6 +229,34 @@ describe('wallet view', () => {
     expect(screen.queryByText(/^Scanned \d+ addresses…$/)).toBeNull();
     expect(onChanged).toHaveBeenCalled();
     expect((await provider.wallet.get()).balanceBtc).toBe(0.0016);
+  });
+
+  it('keeps a gap limit per wallet and scans further once', async () => {
+    const user = userEvent.setup();
+    // the wallet's only use is at receive index 35, past the default gap of 20
+    const far = `wpkh(${DESC_XPUB_A}/<0;1>/*)`;
+    const parsed = parseDescriptor(far);
+    if (!parsed.ok) throw new Error(parsed.message);
+    es.setAddresses({ [descriptorAddressBook(parsed.descriptor)(0, 35)]: stats({ funded: 50_000 }) });
+    await provider.wallet.saveXpub(far, 0);
+    open({ hasWallet: true, mode: 'xpub', balanceBtc: 0 });
+    const gap = screen.getByLabelText('Gap limit');
+    await waitFor(() => expect(gap).toHaveValue('20'));
+
+    await user.clear(gap);
+    await user.type(gap, '0{Enter}');
+    expect(screen.getByRole('alert')).toHaveTextContent('Enter a gap limit from 1 to 1000.');
+    await user.clear(gap);
+    await user.type(gap, '4x0');
+    await user.tab();
+    await waitFor(async () => expect((await provider.wallet.get()).gapLimit).toBe(40));
+    expect(gap).toHaveValue('40');
+
+    await provider.wallet.setGapLimit(null);
+    await user.click(screen.getByRole('button', { name: 'Scan further' }));
+    await screen.findByRole('button', { name: 'Updated ✓' });
+    expect(await provider.wallet.get()).toMatchObject({ balanceBtc: 0.0005 });
+    expect((await provider.wallet.get()).gapLimit).toBeUndefined();
   });
 
   it('fills the amount from a manual balance and disconnects only after confirming', async () => {

@@ -1,5 +1,6 @@
-import { useRef } from 'react';
+import { useId, useRef } from 'react';
 import { Button, useFocusOnClose } from '../ui';
+import { SCAN_FURTHER_GAP } from '../../wallet';
 import { BalanceCard } from './BalanceCard';
 import { Message } from './Message';
 import type { WalletDialogState } from './useWalletDialog';
@@ -11,6 +12,7 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
   // "Cancel" in the confirmation gives focus back to the link that asked
   const removeLink = useRef<HTMLButtonElement>(null);
   useFocusOnClose(s.confirmRemove, () => removeLink.current);
+  const gapId = useId();
   return (
     <div className={styles.body}>
       <p className={styles.lead}>
@@ -51,6 +53,29 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
           )}
           {!manual && s.busy && s.count > 0 && (
             <p className={styles.progressLine} role="status">{`Scanned ${s.count} addresses…`}</p>
+          )}
+          {!manual && (
+            <div className={styles.gap}>
+              <label htmlFor={gapId} className={styles.gapLabel}>Gap limit</label>
+              <input
+                id={gapId}
+                className={styles.gapInput}
+                inputMode="numeric"
+                autoComplete="off"
+                value={s.gapText}
+                onChange={(e) => s.setGapText(e.target.value)}
+                onBlur={s.saveGap}
+                onKeyDown={(e) => { if (e.key === 'Enter') s.saveGap(); }}
+                aria-describedby={`${gapId}-hint`}
+                disabled={locked}
+              />
+              <Button variant="secondary" onClick={s.scanFurther} disabled={locked} busy={s.busy && s.further}>
+                {s.busy && s.further ? 'Scanning…' : 'Scan further'}
+              </Button>
+              <p id={`${gapId}-hint`} className={styles.gapHint}>
+                Unused addresses in a row before a scan stops. Scan further looks {SCAN_FURTHER_GAP} ahead, this once.
+              </p>
+            </div>
           )}
           <button ref={removeLink} type="button" className={styles.link} onClick={s.askRemove} disabled={locked}>
             {manual ? 'Remove balance' : 'Disconnect wallet'}

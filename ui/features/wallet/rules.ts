@@ -1,4 +1,5 @@
 // Small rules of the wallet screens (dialog and onboarding step), kept apart from the screens.
+import { SCRIPT_TYPE_LABELS, type ScanPosition } from '../../wallet';
 
 /** How long a preview may run before the wallet screens offer a typed balance instead. */
 export const SLOW_PREVIEW_MS = 90_000;
@@ -27,4 +28,9 @@ export function amountFieldText(balanceBtc: number): string {
 /** The typed amount as a number; NaN when it is no number at all. */
 export function parseBtcInput(text: string): number {
   return text.trim() === '' || text === '.' ? Number.NaN : Number(text);
+}
+
+/** Where a scan has got to, e.g. "Now at Native SegWit (P2WPKH) receive address #35". */
+export function scanPositionText(at: ScanPosition): string {
+  return `Now at ${SCRIPT_TYPE_LABELS[at.type]} ${at.chain === 0 ? 'receive' : 'change'} address #${at.index}`;
 }

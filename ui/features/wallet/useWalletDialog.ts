@@ -5,7 +5,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import type { WalletMode } from '../../data/schema';
 import {
-  INVALID_AMOUNT_ERROR, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub, walletDisconnect, walletSync,
+  INVALID_AMOUNT_ERROR, SCAN_FURTHER_GAP, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub,
+  walletDisconnect, walletGap, walletSetGap, walletSync, type ProgressCallback, type ScanPosition,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
 import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, parseBtcInput } from './rules';
@@ -39,6 +40,10 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
   const [status, setStatus] = useState<Status>('idle');
   const [message, setMessage] = useState<string | null>(null);
   const [count, setCount] = useState(0);
+  const [at, setAt] = useState<ScanPosition | null>(null);
+  const [gapText, setGapText] = useState('');
+  const [savedGap, setSavedGap] = useState<number | null>(null);
+  const [further, setFurther] = useState(false);
   const [slow, setSlow] = useState(false);
   const [confirmRemove, setConfirmRemove] = useState(false);
   const generation = useRef(0);
@@ -57,8 +62,17 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     setStatus('idle');
     setMessage(null);
     setCount(0);
+    setAt(null);
+    setFurther(false);
     setSlow(false);
     setConfirmRemove(false);
+    if (mode === 'xpub') {
+      walletGap().then((g) => {
+        if (!mounted.current) return;
+        setSavedGap(g);
+        setGapText(String(g));
+      }, () => {});
+    }
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open]);
 
@@ -84,6 +98,34 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     setStatus('error');
     setMessage(failureText(e));
   }, []);
+
+  // progress of the scan of generation g; a superseded scan's is dropped
+  const progressOf = (g: number): ProgressCallback => (n, position) => {
+    if (generation.current !== g) return;
+    setCount(n);
+    if (position) setAt(position);
+  };
+
+  const startPreview = (key: string, gap?: number) => {
+    const g = ++generation.current;
+    setMessage(null);
+    setCount(0);
+    setAt(null);
+    setSlow(false);
+    setStatus('previewing');
+    previewXpub(key, undefined, progressOf(g), gap === undefined ? undefined : { gap }).then(
+      (r) => {
+        if (generation.current !== g) return;
+        setPreview({ xpub: key, balance: balanceOf(r.balance_btc) });
+        setStatus('idle');
+      },
+      (e) => {
+        if (generation.current !== g) return;
+        setStatus('idle');
+        setMessage(failureText(e));
+      },
+    );
+  };
 
   const goInput = useCallback((t: Tab, amount?: string) => {
     setView('input');
@@ -118,25 +160,12 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
         setMessage(XPUB_DIALOG_MESSAGES[check.reason]);
         return;
       }
-      const g = ++generation.current;
-      setMessage(null);
-      setCount(0);
-      setSlow(false);
-      setStatus('previewing');
-      previewXpub(check.xpub, undefined, (n) => {
-        if (generation.current === g) setCount(n);
-      }).then(
-        (r) => {
-          if (generation.current !== g) return;
-          setPreview({ xpub: check.xpub, balance: balanceOf(r.balance_btc) });
-          setStatus('idle');
-        },
-        (e) => {
-          if (generation.current !== g) return;
-          setStatus('idle');
-          setMessage(failureText(e));
-        },
-      );
+      startPreview(check.xpub);
+    },
+
+    /** The previewed key once more, looking 100 unused addresses ahead. */
+    previewFurther() {
+      if (preview) startPreview(preview.xpub, SCAN_FURTHER_GAP);
     },
 
     enterManually() {
@@ -173,10 +202,39 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
 
     resync() {
       const g = ++generation.current;
+      setFurther(false);
       setStatus('syncing');
       setMessage(null);
       setCount(0);
       walletSync({}, (n) => { if (generation.current === g) setCount(n); }).then(succeed, fail);
+    },
+
+    /** One re-sync that looks 100 unused addresses ahead; the wallet's gap stays as set. */
+    scanFurther() {
+      const g = ++generation.current;
+      setFurther(true);
+      setStatus('syncing');
+      setMessage(null);
+      setCount(0);
+      walletSync({ gap: SCAN_FURTHER_GAP }, progressOf(g)).then(succeed, fail);
+    },
+
+    setGapText(text: string) {
+      setGapText(text.replace(/[^0-9]/g, '').slice(0, 4));
+      setMessage(null);
+    },
+
+    /** Stores a changed gap limit; a wrong one is named and not stored. */
+    saveGap() {
+      const gap = Number(gapText);
+      if (gapText === '' || gap === savedGap) {
+        if (savedGap !== null) setGapText(String(savedGap));
+        return;
+      }
+      walletSetGap(gap).then(
+        () => { if (mounted.current) setSavedGap(gap); },
+        (e) => { if (mounted.current) setMessage(failureText(e)); },
+      );
     },
 
     askRemove: () => setConfirmRemove(true),
@@ -205,7 +263,7 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
   else screen = 'input';
 
   return {
-    screen, tab, keyText, amountText, preview, status, message, count, slow, confirmRemove,
+    screen, tab, keyText, amountText, preview, status, message, count, at, slow, confirmRemove, gapText, further,
     amount: parseBtcInput(amountText),
     busy: status === 'syncing',
     ...actions,
