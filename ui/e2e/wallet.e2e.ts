@@ -103,6 +103,9 @@ describe('wallet dialog', () => {
     expect(es.stats().maxInFlight).toBeLessThanOrEqual(4);
     expect((await stored(page)).snapshots).toHaveLength(0);
     await page.screenshot({ path: `${SHOTS}wallet-confirm.png` });
+    await page.setViewportSize({ width: 900, height: 820 });
+    await page.screenshot({ path: `${SHOTS}wallet-confirm-900.png` });
+    await page.setViewportSize({ width: 1280, height: 820 });
     await confirm.getByRole('button', { name: 'Looks right — save wallet' }).click();
     await confirm.getByRole('button', { name: 'Saved ✓' }).waitFor();
     await confirm.waitFor({ state: 'detached' });
@@ -122,6 +125,9 @@ describe('wallet dialog', () => {
     await view.getByText('COLD STORAGE BALANCE').waitFor();
     await page.waitForTimeout(350); // let the fade-in finish for the picture
     await page.screenshot({ path: `${SHOTS}wallet-view.png` });
+    await page.setViewportSize({ width: 900, height: 820 });
+    await page.screenshot({ path: `${SHOTS}wallet-view-900.png` });
+    expect(await view.getByLabel('Gap limit').inputValue()).toBe('20');
     await page.setViewportSize({ width: 700, height: 820 });
     await recordResync(page);
     await view.getByRole('button', { name: 'Re-sync balance' }).click();
