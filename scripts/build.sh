@@ -6,5 +6,8 @@ scripts/deps.sh
 (cd ui && npm run --silent build)
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
+# The working build accepts --automation, for the real-app tests; install.sh
+# and package.sh build without it (VANTREL_AUTOMATION=OFF).
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+  -DVANTREL_AUTOMATION="${VANTREL_AUTOMATION:-ON}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

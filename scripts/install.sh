@@ -112,7 +112,7 @@ uninstall() {
 
 install() {
   [[ $HOME$DATA_HOME$BIN_HOME != *$'\n'* ]] || die "a folder name holds a line break"
-  if ((build)); then scripts/build.sh; fi
+  if ((build)); then VANTREL_AUTOMATION=OFF scripts/build.sh; fi
   [ -x "$BUILD_DIR/src/lib/vantrel" ] || die "$BUILD_DIR holds no build: run scripts/build.sh (or this without --no-build)"
   local version
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")

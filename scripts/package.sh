@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case ${1:-} in
-  "") scripts/build.sh ;;
+  "") VANTREL_AUTOMATION=OFF scripts/build.sh ;;
   --no-build) ;;
   *) echo "usage: scripts/package.sh [--no-build]" >&2; exit 2 ;;
 esac

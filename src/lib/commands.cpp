@@ -1,5 +1,7 @@
 #include "commands.hpp"
 
+#include <cstring>
+
 #include "shell/args.hpp"
 #include "store.hpp"
 
@@ -11,14 +13,12 @@ using shell::Reply;
 
 namespace {
 
-Reply done(const std::expected<void, std::string>& r) {
-  if (!r) return std::unexpected(r.error());
-  return json(nullptr);
-}
+using Grants = std::shared_ptr<shell::Grants>;
 
-// null, or the path of a file the store kept.
-Reply kept(const std::expected<std::optional<std::string>, std::string>& r) {
+// null, or the path of a file the store kept (which the page may then show in its folder).
+Reply kept(const Grants& grants, const std::expected<std::optional<std::string>, std::string>& r) {
   if (!r) return std::unexpected(r.error());
+  if (*r) grants->paths.wrote(**r);
   return *r ? json(**r) : json(nullptr);
 }
 
@@ -30,6 +30,29 @@ json snapshot_json(const store::SnapshotInfo& s) {
           {"readable", s.readable},
           {"transactions", s.transactions ? json(*s.transactions) : json(nullptr)}};
 }
+
+// The user's own block-explorer endpoint joins the HTTP scope as the stored
+// settings name it, whichever way the Document passes.
+void note_endpoint(const Grants& grants, std::string_view document) {
+  if (auto endpoint = shell::document_endpoint(document)) grants->http.set_user_endpoint(*endpoint);
+}
+
+// A passphrase for one command: wiped when the command is done with it.
+class Passphrase {
+ public:
+  // Takes the text, wiping where it was (a short string's move would leave it there).
+  explicit Passphrase(std::string& from) : text_(from) {
+    explicit_bzero(from.data(), from.size());
+    from.clear();
+  }
+  Passphrase(const Passphrase&) = delete;
+  Passphrase& operator=(const Passphrase&) = delete;
+  ~Passphrase() { explicit_bzero(text_.data(), text_.size()); }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace
 
@@ -50,13 +73,15 @@ StoreOps real_store() {
   };
 }
 
-shell::CommandHandler program_commands(StoreOps ops) {
-  return [ops = std::move(ops)](std::string_view cmd,
-                                const json& args) -> std::optional<std::expected<Job, std::string>> {
+shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Grants> grants) {
+  return [ops = std::move(ops), grants = std::move(grants)](
+             std::string_view cmd, const json& args) -> std::optional<std::expected<Job, std::string>> {
+    using Use = shell::ChosenPaths::Use;
     if (cmd == "store_load") {
-      return Job([ops]() -> Reply {
+      return Job([ops, grants]() -> Reply {
         auto r = ops.load();
         if (!r) return std::unexpected(r.error());
+        if (*r) note_endpoint(grants, **r);
         return *r ? json(**r) : json(nullptr);
       });
     }
@@ -66,21 +91,40 @@ shell::CommandHandler program_commands(StoreOps ops) {
       // the first save over a damaged file asks for a copy of it first
       const auto copy = args.find("keepCopy");
       const bool keep_copy = copy != args.end() && copy->is_boolean() && copy->get<bool>();
-      return Job([ops, text = std::move((*a)[0]), keep_copy] { return kept(ops.save(text, keep_copy)); });
+      return Job([ops, grants, text = std::move((*a)[0]), keep_copy] {
+        auto r = ops.save(text, keep_copy);
+        if (r) note_endpoint(grants, text);
+        return kept(grants, r);
+      });
     }
     if (cmd == "store_wipe") {
-      return Job([ops] { return kept(ops.wipe()); });
+      return Job([ops, grants] {
+        auto r = ops.wipe();
+        if (r) grants->http.set_user_endpoint(std::nullopt);
+        return kept(grants, r);
+      });
     }
+    // Backups are written and read only where the user chose in the host's
+    // own save or open dialog during this run.
     if (cmd == "backup_export") {
       auto a = shell::string_args(cmd, args, {"path", "passphrase", "json"});
       if (!a) return std::unexpected(a.error());
-      return Job([ops, a = std::move(*a)] { return done(ops.backup_export(a[0], a[1], a[2])); });
+      auto pass = std::make_shared<Passphrase>((*a)[1]);
+      if (!grants->paths.may((*a)[0], Use::write)) return std::unexpected(std::string(shell::kUnchosenPath));
+      return Job([ops, grants, path = std::move((*a)[0]), pass, text = std::move((*a)[2])]() -> Reply {
+        auto r = ops.backup_export(path, pass->str(), text);
+        if (!r) return std::unexpected(r.error());
+        grants->paths.wrote(path);
+        return json(nullptr);
+      });
     }
     if (cmd == "backup_import") {
       auto a = shell::string_args(cmd, args, {"path", "passphrase"});
       if (!a) return std::unexpected(a.error());
-      return Job([ops, a = std::move(*a)]() -> Reply {
-        auto r = ops.backup_import(a[0], a[1]);
+      auto pass = std::make_shared<Passphrase>((*a)[1]);
+      if (!grants->paths.may((*a)[0], Use::read)) return std::unexpected(std::string(shell::kUnchosenPath));
+      return Job([ops, path = std::move((*a)[0]), pass]() -> Reply {
+        auto r = ops.backup_import(path, pass->str());
         if (!r) return std::unexpected(r.error());
         return json(std::move(*r));
       });
@@ -113,9 +157,10 @@ shell::CommandHandler program_commands(StoreOps ops) {
     if (cmd == "snapshot_restore") {
       auto a = shell::string_args(cmd, args, {"id"});
       if (!a) return std::unexpected(a.error());
-      return Job([ops, id = std::move((*a)[0])]() -> Reply {
+      return Job([ops, grants, id = std::move((*a)[0])]() -> Reply {
         auto r = ops.snapshot_restore(id);
         if (!r) return std::unexpected(r.error());
+        note_endpoint(grants, *r);
         return json(std::move(*r));
       });
     }

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,9 @@ struct StoreOps {
 StoreOps real_store();
 
 // Matches the names exactly (any other name is declined) and extracts
-// their arguments in the order path, passphrase, json.
-shell::CommandHandler program_commands(StoreOps ops);
+// their arguments in the order path, passphrase, json. Backup paths must be
+// ones `grants` holds as chosen by the user; the Document passing through
+// load and save tells `grants` the user's own block-explorer endpoint.
+shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Grants> grants);
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "ui_assets.hpp"
 #include "window_icon.hpp"
@@ -31,25 +32,50 @@ shell::Permissions main_window_permissions() {
   return p;
 }
 
+namespace {
+
+// The VANTREL_CONFIG file's object, or an empty one.
+nlohmann::json config_file() {
+  if (const char* file = std::getenv("VANTREL_CONFIG"); file && *file) {
+    std::ifstream in(file);
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_object()) return j;
+  }
+  return nlohmann::json::object();
+}
+
+}  // namespace
+
+void add_service_scope(shell::HttpScope& scope) {
+  std::istringstream defaults(VANTREL_SERVICE_DEFAULTS);
+  for (std::string base; defaults >> base;) scope.add(base);
+  scope.add(VANTREL_RELEASE_BASE);
+  // Every address the configuration file sets (tests point the services at
+  // local ones); what is not an http or https address is ignored.
+  for (const auto& [key, value] : config_file().items()) {
+    if (value.is_string()) scope.add(value.get<std::string>());
+    if (value.is_array()) {
+      for (const auto& v : value) {
+        if (v.is_string()) scope.add(v.get<std::string>());
+      }
+    }
+  }
+}
+
 shell::UpdaterConfig updater_config() {
   std::string base = VANTREL_RELEASE_BASE;
   shell::UpdaterConfig u{.endpoint = "", .public_key = VANTREL_UPDATE_PUBLIC_KEY};
-  if (const char* file = std::getenv("VANTREL_CONFIG"); file && *file) {
-    std::ifstream in(file);
-    const auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_object()) {
-      if (const auto it = j.find("releaseBase"); it != j.end() && it->is_string()) base = it->get<std::string>();
-      if (const auto it = j.find("releasePublicKey"); it != j.end() && it->is_string()) {
-        u.public_key = it->get<std::string>();
-      }
-    }
+  const auto j = config_file();
+  if (const auto it = j.find("releaseBase"); it != j.end() && it->is_string()) base = it->get<std::string>();
+  if (const auto it = j.find("releasePublicKey"); it != j.end() && it->is_string()) {
+    u.public_key = it->get<std::string>();
   }
   while (base.ends_with('/')) base.pop_back();
   if (!base.empty()) u.endpoint = base + std::string(kReleaseManifestPath);
   return u;
 }
 
-shell::AppConfig app_config(shell::CommandHandler commands) {
+shell::AppConfig app_config() {
   shell::AppConfig c;
   c.product_name = kProductName;
   c.version = kVersion;
@@ -67,7 +93,7 @@ shell::AppConfig app_config(shell::CommandHandler commands) {
   c.permissions = main_window_permissions();
   c.updater = updater_config();
   c.assets = &ui_assets();
-  c.commands = std::move(commands);
+  add_service_scope(c.grants->http);
   c.icon = window_icon_pixels();
   c.config_env = "VANTREL_CONFIG";
   c.config_global = "__VANTREL_CONFIG__";

@@ -24,10 +24,14 @@ inline constexpr std::string_view kReleaseManifestPath = "/releases/latest.json"
 // JSON file named by VANTREL_CONFIG, which tests point at a local service.
 shell::UpdaterConfig updater_config();
 
+// The outside services the HTTP facility may reach: the interface's default
+// addresses, the release service and every address the VANTREL_CONFIG file sets.
+void add_service_scope(shell::HttpScope& scope);
+
 // The main window's permission set.
 shell::Permissions main_window_permissions();
 
-// Everything the shell needs to run the app, with the given program commands.
-shell::AppConfig app_config(shell::CommandHandler commands);
+// Everything the shell needs to run the app but the program's commands.
+shell::AppConfig app_config();
 
 }  // namespace vantrel

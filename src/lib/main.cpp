@@ -3,6 +3,7 @@
 #include "config.hpp"
 
 int main(int argc, char** argv) {
-  const auto config = vantrel::app_config(vantrel::program_commands(vantrel::real_store()));
+  auto config = vantrel::app_config();
+  config.commands = vantrel::program_commands(vantrel::real_store(), config.grants);
   return vantrel::shell::run(config, argc, argv);
 }

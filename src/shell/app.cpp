@@ -1,6 +1,8 @@
 // The application, its window and web view, the asset scheme and the bridge.
 #include <glib-unix.h>
+#include <glib/gstdio.h>
 #include <libsoup/soup.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "asset_path.hpp"
 #include "update/install.hpp"
 #include "internal.hpp"
+#include "message_limits.hpp"
 
 namespace vantrel::shell {
 
@@ -27,9 +30,24 @@ void post_to_main(std::function<void()> fn) {
       new std::function<void()>(std::move(fn)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
 }
 
+bool recent_user_input(const Shell& s) {
+  return s.last_input.time_since_epoch().count() != 0 &&
+         std::chrono::steady_clock::now() - s.last_input <= kUserInputWindow;
+}
+
 namespace {
 
 // ---- the asset scheme ----
+
+// The app's pages load and reach nothing but the app's own files: a script
+// that found its way into a page (a tainted dependency, injected markup)
+// cannot load more script, send data anywhere or frame another page; the
+// host's HTTP facility is the only way out. Inline styles stay allowed, as
+// the interface sets element styles.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; connect-src 'self'; img-src 'self' data: blob:; "
+    "style-src 'self' 'unsafe-inline'; frame-src 'none'; child-src 'none'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'";
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto& s = *static_cast<Shell*>(data);
@@ -51,9 +69,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, std::string(mime_type(*name)).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  // Foreign pages can never load inside an app page, so every frame that can
-  // reach the bridge is the app's own.
-  soup_message_headers_append(headers, "Content-Security-Policy", "frame-src 'self'; object-src 'none'");
+  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   soup_message_headers_append(headers, "Content-Type", std::string(mime_type(*name)).c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -97,11 +113,23 @@ std::string page_string(JSCValue* v) {
 }
 
 // A page value as JSON; strings are taken directly. Undefined reads as null.
-json from_page_value(JSCValue* v) {
-  if (jsc_value_is_string(v)) return page_string(v);
+// What passes the message's bounds is discarded; `budget` is the bytes the
+// message may still take.
+json from_page_value(JSCValue* v, std::size_t& budget) {
   if (jsc_value_is_undefined(v)) return nullptr;
+  if (jsc_value_is_string(v)) {
+    std::string text = page_string(v);
+    if (text.size() > budget) return json::value_t::discarded;
+    budget -= text.size();
+    return text;
+  }
   char* text = jsc_value_to_json(v, 0);
-  json out = json::parse(text ? text : "", nullptr, false);
+  const std::string_view view = text ? text : "";
+  json out = json::value_t::discarded;
+  if (view.size() <= budget && !json_nests_deeper_than(view, kMaxMessageDepth)) {
+    budget -= view.size();
+    out = json::parse(view, nullptr, false);
+  }
   g_free(text);
   return out;
 }
@@ -110,8 +138,9 @@ json from_page_value(JSCValue* v) {
 // string among them is not escaped into JSON and parsed back. A member that
 // is not JSON makes the whole discarded.
 json message_args(JSCValue* args) {
+  std::size_t budget = kMaxMessageBytes;
   if (!jsc_value_is_object(args) || jsc_value_is_array(args) || jsc_value_is_function(args)) {
-    return from_page_value(args);
+    return from_page_value(args, budget);
   }
   json out = json::object();
   gchar** names = jsc_value_object_enumerate_properties(args);
@@ -119,7 +148,7 @@ json message_args(JSCValue* args) {
     JSCValue* member = jsc_value_object_get_property(args, *n);
     // JSON leaves out members that are undefined or functions
     if (!jsc_value_is_undefined(member) && !jsc_value_is_function(member)) {
-      json m = from_page_value(member);
+      json m = from_page_value(member, budget);
       if (m.is_discarded()) out = json::value_t::discarded;
       else out[*n] = std::move(m);
     }
@@ -207,10 +236,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     g_object_unref(a);
   }
   if (!named || args.is_discarded()) {
-    respond(std::unexpected(std::string("Malformed command message")));
+    respond(std::unexpected(std::string("Malformed command message (or one nested too deep or too large)")));
     return TRUE;
   }
   dispatch(s, name, args, std::move(respond));
+  // The commands hold their own copies; this one is not left in freed memory.
+  if (auto it = args.find("passphrase"); it != args.end() && it->is_string()) {
+    auto& text = it->get_ref<std::string&>();
+    explicit_bzero(text.data(), text.size());
+  }
   return TRUE;
 }
 
@@ -241,12 +275,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  // Anything else leaves the window: a link the user followed goes to the
-  // system's handler when the opener allows its scheme; the rest is dropped.
-  const bool followed = webkit_navigation_action_is_user_gesture(action) ||
-                        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-  if (followed && check_opener_url(s.cfg.permissions, uri)) {
-    gtk_show_uri_on_window(GTK_WINDOW(s.window), uri.c_str(), GDK_CURRENT_TIME, nullptr);
+  // Anything else leaves the window: a link the user followed (not one a
+  // script clicked) goes to the system's handler when the opener allows its
+  // scheme; the rest is dropped.
+  if (webkit_navigation_action_is_user_gesture(action) && check_opener_url(s.cfg.permissions, uri)) {
+    gtk_show_uri_on_window(GTK_WINDOW(s.window), mailto_without_extra_fields(uri).c_str(), GDK_CURRENT_TIME, nullptr);
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -455,9 +488,34 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), &s);
 }
 
+// The bridge exists only in the app's own top-level page. The message the
+// host receives does not say which frame sent it, so each frame checks itself
+// as it starts, before any of its own script runs: any other frame (should
+// one ever load despite the content policy and the navigation rule) loses
+// the bridge.
+std::string frame_guard_script(const Shell& s) {
+  return "(() => { if (window === window.top && location.href.startsWith(" + json(s.origin).dump() +
+         ")) return;\n"
+         "  try { Object.defineProperty(window, 'webkit', { value: undefined, configurable: false }); } catch (e) {}\n"
+         "})();";
+}
+
+// A folder of the user's alone (made if missing, tightened if not).
+void private_folder(const std::string& path) {
+  g_mkdir_with_parents(path.c_str(), 0700);
+  g_chmod(path.c_str(), 0700);
+}
+
+gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<Shell*>(data)->last_input = std::chrono::steady_clock::now();
+  return FALSE;  // the view handles it as usual
+}
+
 void create_context(Shell& s) {
-  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + s.cfg.identifier + "/webview";
-  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + s.cfg.identifier + "/webview";
+  const std::string data_root = std::string(g_get_user_data_dir()) + "/" + s.cfg.identifier;
+  const std::string cache_root = std::string(g_get_user_cache_dir()) + "/" + s.cfg.identifier;
+  const std::string data_dir = data_root + "/webview", cache_dir = cache_root + "/webview";
+  for (const auto& dir : {data_root, data_dir, cache_root, cache_dir}) private_folder(dir);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                                      "base-cache-directory", cache_dir.c_str(), nullptr);
   s.context = webkit_web_context_new_with_website_data_manager(data);
@@ -471,6 +529,13 @@ void create_context(Shell& s) {
   s.content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(s.content, "vantrel", nullptr);
   g_signal_connect(s.content, "script-message-with-reply-received::vantrel", G_CALLBACK(on_message), &s);
+  {
+    const std::string guard = frame_guard_script(s);
+    WebKitUserScript* us = webkit_user_script_new(guard.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(s.content, us);
+    webkit_user_script_unref(us);
+  }
   if (auto script = config_script(s.cfg)) {
     WebKitUserScript* us = webkit_user_script_new(script->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -508,7 +573,8 @@ void create_window(Shell& s) {
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // Script reads no clipboard on its own; copying uses the clipboard API on a click.
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context, "user-content-manager",
                                         s.content, "settings", settings, "is-controlled-by-automation",
                                         s.launch.automation ? TRUE : FALSE, nullptr));
@@ -518,6 +584,9 @@ void create_window(Shell& s) {
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
 
   g_signal_connect(s.view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
+  for (const char* input : {"button-press-event", "key-press-event", "touch-event"}) {
+    g_signal_connect(s.view, input, G_CALLBACK(on_user_input), &s);
+  }
   if (g_getenv("VANTREL_TRACE_LOAD")) g_signal_connect(s.view, "load-changed", G_CALLBACK(on_load_traced), nullptr);
   g_signal_connect(s.view, "close", G_CALLBACK(on_view_close), &s);
   g_signal_connect(s.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
@@ -605,6 +674,13 @@ int run(const AppConfig& cfg, int argc, char** argv) {
   // The first start's links are the current ones; they are reported with the
   // rest of its arguments when its command line arrives.
   s.launch = parse_launch_args(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), cfg.deep_link_scheme);
+#ifndef VANTREL_AUTOMATION
+  // Remote control of the window is for test builds only.
+  if (s.launch.automation) {
+    std::fprintf(stderr, "%s: --automation is available only in test builds\n", cfg.product_name.c_str());
+    s.launch.automation = false;
+  }
+#endif
   s.commands = std::make_unique<CommandQueue<Reply>>(post_to_main);
   s.http = std::make_unique<HttpClient>(post_to_main);
   add_facilities(s);

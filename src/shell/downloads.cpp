@@ -3,6 +3,8 @@
 // download waits for the answer; cancelling it writes nothing. The page hears
 // how each one ended: "download-finished" {name, path}, "download-cancelled"
 // {name} or "download-failed" {name, message}.
+#include <glib/gstdio.h>
+
 #include "download_name.hpp"
 #include "internal.hpp"
 
@@ -56,6 +58,13 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   auto& s = *static_cast<Shell*>(data);
   const std::string name = safe_file_name(suggested ? suggested : "");
   g_object_set_data_full(G_OBJECT(download), kName, g_strdup(name.c_str()), g_free);
+  // A save follows the user's own click or key press, never a script's alone.
+  if (!recent_user_input(s)) {
+    g_object_set_data(G_OBJECT(download), kFailed, GINT_TO_POINTER(1));
+    emit_event(s, "download-failed", {{"name", name}, {"message", std::string(kNeedsUserInput)}});
+    webkit_download_cancel(download);
+    return TRUE;
+  }
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new("Save file", GTK_WINDOW(s.window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   auto* chooser = GTK_FILE_CHOOSER(dialog);
@@ -76,6 +85,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
 }
 
 void on_failed(WebKitDownload* download, GError* error, gpointer data) {
+  if (g_object_get_data(G_OBJECT(download), kFailed)) return;  // already told
   g_object_set_data(G_OBJECT(download), kFailed, GINT_TO_POINTER(1));
   auto& s = *static_cast<Shell*>(data);
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
@@ -89,6 +99,11 @@ void on_finished(WebKitDownload* download, gpointer data) {
   if (g_object_get_data(G_OBJECT(download), kFailed)) return;
   const char* uri = webkit_download_get_destination(download);
   char* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+  if (path) {
+    auto& s = *static_cast<Shell*>(data);
+    g_chmod(path, 0600);  // exports hold the user's finances
+    s.cfg.grants->paths.wrote(path);
+  }
   emit_event(*static_cast<Shell*>(data), "download-finished",
              {{"name", name_of(download)}, {"path", path ? path : (uri ? uri : "")}});
   g_free(path);

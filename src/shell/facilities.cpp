@@ -54,7 +54,12 @@ void http_fetch(Shell& s, const json& args, Responder respond) {
   HttpRequest req;
   const auto url = opt_string(args, "url");
   if (!url) return respond(std::unexpected(std::string("invalid args for command http:fetch: missing url")));
-  if (auto ok = check_http_url(s.cfg.permissions, *url); !ok) return respond(std::unexpected(ok.error()));
+  // Within the permission set's patterns and the configured services' hosts,
+  // the first URL and every redirect hop alike.
+  req.allow_hop = [grants = s.cfg.grants, perms = s.cfg.permissions](const std::string& u) {
+    return check_http_url(perms, u).has_value() && grants->http.allows(u);
+  };
+  if (!req.allow_hop(*url)) return respond(std::unexpected("URL not allowed: " + *url));
   req.url = *url;
   req.method = opt_string(args, "method").value_or("GET");
   if (const auto it = args.find("headers"); it != args.end() && it->is_array()) {
@@ -64,16 +69,16 @@ void http_fetch(Shell& s, const json& args, Responder respond) {
       }
     }
   }
+  if (auto ok = check_request_head(req.method, req.headers); !ok) return respond(std::unexpected(ok.error()));
+  if (s.http->open_requests() >= kMaxOpenRequests) {
+    return respond(std::unexpected(std::string("Too many requests at once")));
+  }
   if (auto data = opt_string(args, "data")) req.body = base64_decode(*data);
   req.connect_timeout_ms = opt_long(args, "connectTimeout");
   req.max_redirections = opt_long(args, "maxRedirections");
-  req.proxy = opt_string(args, "proxy");
-  if (req.proxy) {
-    const std::string scheme = url_scheme(*req.proxy);
-    if (scheme != "http" && scheme != "https" && scheme != "socks5" && scheme != "socks5h") {
-      return respond(std::unexpected("Unsupported proxy: " + *req.proxy));
-    }
-  }
+  // A proxy the page names would be a way to any host; the system's proxy
+  // settings (the environment) still apply.
+  if (auto proxy = opt_string(args, "proxy")) return respond(std::unexpected("Unsupported proxy: " + *proxy));
   respond(json(s.http->create(std::move(req))));
 }
 
@@ -125,6 +130,8 @@ void add_filters(GtkFileChooser* chooser, const json& args) {
 struct ChooserRun {
   Responder respond;
   bool multiple;
+  std::shared_ptr<Grants> grants;
+  ChosenPaths::Use use;
 };
 
 void on_chooser_response(GtkNativeDialog* d, gint response, gpointer data) {
@@ -133,7 +140,11 @@ void on_chooser_response(GtkNativeDialog* d, gint response, gpointer data) {
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
     json all = json::array();
-    for (GSList* n = names; n; n = n->next) all.push_back(static_cast<char*>(n->data));
+    for (GSList* n = names; n; n = n->next) {
+      // The page may then name this file to the program's commands.
+      run->grants->paths.chose(static_cast<char*>(n->data), run->use);
+      all.push_back(static_cast<char*>(n->data));
+    }
     g_slist_free_full(names, g_free);
     if (run->multiple) result = all;
     else if (!all.empty()) result = all[0];
@@ -143,8 +154,8 @@ void on_chooser_response(GtkNativeDialog* d, gint response, gpointer data) {
   g_object_unref(d);
 }
 
-void run_chooser(GtkFileChooserNative* dialog, Responder respond, bool multiple) {
-  auto* run = new ChooserRun{std::move(respond), multiple};
+void run_chooser(Shell& s, GtkFileChooserNative* dialog, Responder respond, bool multiple, ChosenPaths::Use use) {
+  auto* run = new ChooserRun{std::move(respond), multiple, s.cfg.grants, use};
   g_signal_connect(dialog, "response", G_CALLBACK(on_chooser_response), run);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
@@ -171,7 +182,7 @@ void dialog_open(Shell& s, const json& args, Responder respond) {
                                  ? p.parent_path().string()
                                  : std::string(documents_dir());
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
-  run_chooser(d, std::move(respond), multiple);
+  run_chooser(s, d, std::move(respond), multiple, ChosenPaths::Use::read);
 }
 
 void dialog_save(Shell& s, const json& args, Responder respond) {
@@ -185,7 +196,7 @@ void dialog_save(Shell& s, const json& args, Responder respond) {
   const bool has_folder = p.has_parent_path() && std::filesystem::is_directory(p.parent_path(), ec);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), has_folder ? p.parent_path().c_str() : documents_dir());
   if (!p.filename().empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), p.filename().c_str());
-  run_chooser(d, std::move(respond), false);
+  run_chooser(s, d, std::move(respond), false, ChosenPaths::Use::write);
 }
 
 std::string mnemonic_safe(const std::string& label) {
@@ -236,8 +247,11 @@ void opener_open_url(Shell& s, const json& args, Responder respond) {
   const auto url = opt_string(args, "url");
   if (!url) return respond(std::unexpected(std::string("invalid args for command opener:open_url: missing url")));
   if (auto ok = check_opener_url(s.cfg.permissions, *url); !ok) return respond(std::unexpected(ok.error()));
+  // Another program opens only for the user's own click or key press.
+  if (!recent_user_input(s)) return respond(std::unexpected(std::string(kNeedsUserInput)));
+  const std::string safe = mailto_without_extra_fields(*url);
   GError* err = nullptr;
-  if (!gtk_show_uri_on_window(GTK_WINDOW(s.window), url->c_str(), GDK_CURRENT_TIME, &err)) {
+  if (!gtk_show_uri_on_window(GTK_WINDOW(s.window), safe.c_str(), GDK_CURRENT_TIME, &err)) {
     std::string message = err ? err->message : "Could not open " + *url;
     g_clear_error(&err);
     return respond(std::unexpected(message));
@@ -277,7 +291,8 @@ void on_show_items(GObject* src, GAsyncResult* res, gpointer data) {
 void opener_reveal(Shell& s, const json& args, Responder respond) {
   const auto path = opt_string(args, "path");
   std::error_code ec;
-  if (!path || !std::filesystem::path(*path).is_absolute() || !std::filesystem::exists(*path, ec)) {
+  // Only files the app wrote: the page learns nothing of what else exists.
+  if (!path || !s.cfg.grants->paths.written(*path) || !std::filesystem::exists(*path, ec)) {
     return respond(std::unexpected("File not found: " + path.value_or("")));
   }
   GFile* file = g_file_new_for_path(path->c_str());

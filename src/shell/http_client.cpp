@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <semaphore>
 #include <thread>
 
 namespace vantrel::shell {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxBuffered = 4u << 20;  // bytes held before the transfer waits for the reader
 constexpr std::size_t kMaxChunk = 1u << 20;      // bytes handed to the page per read
-constexpr long kDefaultMaxRedirects = 20;
 
 bool is_followed_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -66,9 +66,39 @@ std::string_view canonical_reason(long status) {
   }
 }
 
+struct HttpClient::Slots {
+  std::counting_semaphore<kMaxRunningTransfers> free{kMaxRunningTransfers};
+};
+
+namespace {
+
+// The absolute form of a redirect's Location, read against the URL it came from.
+std::optional<std::string> resolve_location(const std::string& from, const std::string& location) {
+  CURLU* u = curl_url();
+  std::optional<std::string> out;
+  char* full = nullptr;
+  if (u && curl_url_set(u, CURLUPART_URL, from.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(u, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
+    out = full;
+  }
+  curl_free(full);
+  curl_url_cleanup(u);
+  return out;
+}
+
+long clamp_redirects(std::optional<long> asked) {
+  const long n = asked.value_or(kMaxRedirects);
+  return n < 0 || n > kMaxRedirects ? kMaxRedirects : n;  // -1 used to mean unlimited
+}
+
+}  // namespace
+
 struct HttpClient::Transfer {
   HttpRequest request;
   Post post;
+  std::shared_ptr<Slots> slots;
+  std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 
   std::mutex mu;
   std::condition_variable space;  // the reader took bytes, or the transfer was cancelled
@@ -77,12 +107,14 @@ struct HttpClient::Transfer {
   std::optional<std::string> error;
   HttpResponseHead head;
   bool has_location = false;
+  std::string location;
+  std::optional<std::string> refused_hop;  // a redirect target outside the scope
   std::deque<std::string> chunks;
   std::size_t buffered = 0;
   Callback<HttpResponseHead> on_head;
   Callback<BodyChunk> on_chunk;
 
-  bool follows() const { return request.max_redirections.value_or(kDefaultMaxRedirects) != 0; }
+  bool follows() const { return clamp_redirects(request.max_redirections) != 0; }
 
   // The following run with `mu` held.
   void deliver_head(CURL* curl) {
@@ -143,6 +175,7 @@ struct HttpClient::Transfer {
       // A new header block: an interim response or a redirect hop came before.
       t->head.headers.clear();
       t->has_location = false;
+      t->location.clear();
       const auto sp = line.find(' ');
       const std::string rest = sp == std::string_view::npos ? "" : trim(line.substr(sp + 1));
       t->head.status = std::strtol(rest.c_str(), nullptr, 10);
@@ -150,14 +183,26 @@ struct HttpClient::Transfer {
       t->head.status_text = sp2 == std::string::npos ? "" : trim(std::string_view(rest).substr(sp2 + 1));
     } else if (trim(line).empty()) {
       const long s = t->head.status;
-      if (s >= 200 && !(t->follows() && is_followed_redirect(s) && t->has_location)) {
-        t->deliver_head(t->curl);
+      const bool redirect = t->follows() && is_followed_redirect(s) && t->has_location;
+      if (redirect && t->request.allow_hop) {
+        // Every hop is held to the scope the first URL was checked against.
+        char* from = nullptr;
+        curl_easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &from);
+        const auto target = resolve_location(from ? from : t->request.url, t->location);
+        if (!target || !t->request.allow_hop(*target)) {
+          t->refused_hop = target.value_or(t->location);
+          return 0;  // ends the transfer
+        }
       }
+      if (s >= 200 && !redirect) t->deliver_head(t->curl);
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name = trim(line.substr(0, colon));
       std::string lower = name;
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-      if (lower == "location") t->has_location = true;
+      if (lower == "location") {
+        t->has_location = true;
+        t->location = trim(line.substr(colon + 1));
+      }
       t->head.headers.emplace_back(std::move(name), trim(line.substr(colon + 1)));
     }
     return size * n;
@@ -197,10 +242,14 @@ struct HttpClient::Transfer {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    const long max_redirects = request.max_redirections.value_or(kDefaultMaxRedirects);
+    const long max_redirects = clamp_redirects(request.max_redirections);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, max_redirects != 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, max_redirects);
-    if (request.connect_timeout_ms) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, *request.connect_timeout_ms);
+    const long connect_ms = request.connect_timeout_ms.value_or(kDefaultConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     connect_ms <= 0 || connect_ms > kMaxConnectTimeoutMs ? kMaxConnectTimeoutMs : connect_ms);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     if (request.proxy) curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy->c_str());
     std::string method = request.method;
     std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -227,12 +276,22 @@ struct HttpClient::Transfer {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    // At most kMaxRunningTransfers run at once; a request cancelled while it
+    // waits is never sent.
+    bool waiting = true;
+    while (waiting && !slots->free.try_acquire_for(std::chrono::milliseconds(100))) {
+      std::lock_guard lock(mu);
+      waiting = !cancelled;
+    }
+    const CURLcode rc = waiting ? curl_easy_perform(curl) : CURLE_ABORTED_BY_CALLBACK;
+    if (waiting) slots->free.release();
     {
       std::lock_guard lock(mu);
       finished = true;
       if (cancelled) {
         error = kRequestCancelled;
+      } else if (refused_hop) {
+        error = "Redirect to " + *refused_hop + " not allowed";
       } else if (rc != CURLE_OK) {
         error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
       }
@@ -246,7 +305,9 @@ struct HttpClient::Transfer {
   }
 };
 
-HttpClient::HttpClient(Post post) : post_(std::move(post)) { curl_global_init(CURL_GLOBAL_DEFAULT); }
+HttpClient::HttpClient(Post post) : post_(std::move(post)), slots_(std::make_shared<Slots>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+}
 
 HttpClient::~HttpClient() {
   std::lock_guard lock(mu_);
@@ -263,10 +324,12 @@ HttpClient::~HttpClient() {
 // arriving after the page asked for it, or a failure before any head) is not
 // forgotten there: the worker cannot safely reach the client. Such entries are
 // dropped here, on the thread that calls the client.
+// Requests made and never sent are dropped too, once they are old.
 void HttpClient::sweep_spent() {
-  std::erase_if(transfers_, [](const auto& entry) {
+  const auto stale = std::chrono::steady_clock::now() - kUnsentRequestLifetime;
+  std::erase_if(transfers_, [stale](const auto& entry) {
     std::lock_guard tl(entry.second->mu);
-    return entry.second->spent;
+    return entry.second->spent || (!entry.second->started && entry.second->created < stale);
   });
 }
 
@@ -280,6 +343,7 @@ std::uint64_t HttpClient::create(HttpRequest request) {
   auto t = std::make_shared<Transfer>();
   t->request = std::move(request);
   t->post = post_;
+  t->slots = slots_;
   std::lock_guard lock(mu_);
   sweep_spent();
   const auto rid = next_rid_++;

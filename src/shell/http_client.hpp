@@ -4,6 +4,7 @@
 // transfer back instead of buffering without bound.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -24,10 +25,25 @@ struct HttpRequest {
   std::string url;
   HeaderList headers;
   std::optional<std::string> body;
-  std::optional<long> connect_timeout_ms;
-  std::optional<long> max_redirections;  // 0: do not follow
+  std::optional<long> connect_timeout_ms;  // clamped to kMaxConnectTimeoutMs
+  std::optional<long> max_redirections;  // 0: do not follow; clamped to kMaxRedirects
   std::optional<std::string> proxy;
+  // Asked for the request's own URL is the caller's business; asked for every
+  // redirect hop before it is followed: false ends the transfer with an error.
+  std::function<bool(const std::string& url)> allow_hop;
 };
+
+inline constexpr long kMaxRedirects = 20;
+inline constexpr long kDefaultConnectTimeoutMs = 15000;
+inline constexpr long kMaxConnectTimeoutMs = 60000;
+// A transfer that moves less than a byte a second for this long has stalled.
+inline constexpr long kLowSpeedSeconds = 60;
+// Transfers running at once; more wait their turn.
+inline constexpr std::size_t kMaxRunningTransfers = 8;
+// Requests the page may hold at once (made and not yet answered in full).
+inline constexpr std::size_t kMaxOpenRequests = 256;
+// A request made and never sent is dropped after this long.
+inline constexpr auto kUnsentRequestLifetime = std::chrono::seconds(60);
 
 struct HttpResponseHead {
   long status = 0;
@@ -75,7 +91,9 @@ class HttpClient {
   void forget(std::uint64_t rid);
   void sweep_spent();  // with mu_ held
 
+  struct Slots;
   Post post_;
+  std::shared_ptr<Slots> slots_;
   std::mutex mu_;
   std::uint64_t next_rid_ = 1;
   std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers_;

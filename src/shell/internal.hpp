@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ struct Shell {
   WebKitUserContentManager* content = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  // The last key press, click or touch the user made in the view (the page's
+  // own script cannot make these: they are the toolkit's input events).
+  std::chrono::steady_clock::time_point last_input{};
   bool closing = false;
   bool restart = false;
   std::unique_ptr<CommandQueue<Reply>> commands;
@@ -39,6 +43,12 @@ struct Shell {
   std::map<std::string, Facility, std::less<>> facilities;
   std::shared_ptr<Updater> updater;
 };
+
+// How long after the user's input an action counts as theirs: a click may be
+// followed by a moment of work (drawing an image) before a file is saved.
+inline constexpr auto kUserInputWindow = std::chrono::seconds(10);
+inline constexpr std::string_view kNeedsUserInput = "This needs a click or a key press in the window.";
+bool recent_user_input(const Shell& s);
 
 // Runs `fn` on the main loop (never inline, whatever the calling thread).
 void post_to_main(std::function<void()> fn);

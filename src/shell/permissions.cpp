@@ -57,6 +57,29 @@ std::expected<void, std::string> check_http_url(const Permissions& p, std::strin
   return {};
 }
 
+std::string mailto_without_extra_fields(std::string_view url) {
+  if (url_scheme(url) != "mailto") return std::string(url);
+  url = url.substr(0, url.find('#'));
+  const auto q = url.find('?');
+  std::string out(url.substr(0, q));
+  if (q == std::string_view::npos) return out;
+  char sep = '?';
+  std::string_view rest = url.substr(q + 1);
+  while (!rest.empty()) {
+    const auto amp = rest.find('&');
+    const std::string_view field = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    std::string name(field.substr(0, field.find('=')));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "to" || name == "subject" || name == "body" || name == "cc" || name == "bcc") {
+      out += sep;
+      out += field;
+      sep = '&';
+    }
+  }
+  return out;
+}
+
 std::expected<void, std::string> check_opener_url(const Permissions& p, std::string_view url) {
   const std::string scheme = url_scheme(url);
   if (scheme.empty() ||

@@ -32,6 +32,11 @@ std::expected<void, std::string> check_command(const Permissions& p, std::string
 // Only http and https URLs inside the allow patterns and outside the deny ones.
 std::expected<void, std::string> check_http_url(const Permissions& p, std::string_view url);
 
+// A mailto address keeping only the to, subject, body, cc and bcc fields:
+// others (attach=, attachment=) make some mail programs attach local files.
+// Other addresses are answered as they are.
+std::string mailto_without_extra_fields(std::string_view url);
+
 // Only the opener's schemes.
 std::expected<void, std::string> check_opener_url(const Permissions& p, std::string_view url);
 

@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assets.hpp"
+#include "chosen_paths.hpp"
+#include "http_scope.hpp"
 #include "permissions.hpp"
 
 namespace vantrel::shell {
@@ -50,6 +53,13 @@ struct UpdaterConfig {
   std::string public_key;  // base64 of the minisign public-key file
 };
 
+// What the page may reach in this run, shared by the shell's facilities and
+// the program's commands (which run on another thread).
+struct Grants {
+  HttpScope http;      // the HTTP facility's hosts
+  ChosenPaths paths;   // files chosen in the host's dialogs, files the app wrote
+};
+
 struct AppConfig {
   std::string product_name;
   std::string version;
@@ -64,6 +74,7 @@ struct AppConfig {
   UpdaterConfig updater;
   const AssetTable* assets = nullptr;
   CommandHandler commands;
+  std::shared_ptr<Grants> grants = std::make_shared<Grants>();
   Icon icon;
   // Name of an environment variable naming a JSON file injected into every
   // page at document start as window.<config_global>.

@@ -2,6 +2,7 @@
 //   GET  /echo            200, JSON of the request (method, path, headers, body), header x-test: yes
 //   ANY  /status/<code>   that status with the body "status <code>" where one is allowed
 //   GET  /redirect        302 to /echo
+//   GET  /redirect?to=URL 302 to URL; /redirect?hops=n: n redirects before /echo
 //   GET  /chunks?n=&ms=   n body parts "part <i>\n", ms apart
 //   GET  /slow?ms=        headers only after ms
 //   GET  /stall           headers and one part, then nothing until the client leaves
@@ -25,7 +26,9 @@ export function startHttpServer() {
       res.writeHead(code, { 'content-type': 'text/plain' });
       res.end([204, 205, 304].includes(code) ? undefined : `status ${code}`);
     } else if (url.pathname === '/redirect') {
-      res.writeHead(302, { location: '/echo' });
+      const hops = Number(url.searchParams.get('hops') ?? 0);
+      const to = url.searchParams.get('to') ?? (hops > 1 ? `/redirect?hops=${hops - 1}` : '/echo');
+      res.writeHead(302, { location: to });
       res.end();
     } else if (url.pathname === '/chunks') {
       const n = Number(url.searchParams.get('n') ?? 3), ms = Number(url.searchParams.get('ms') ?? 50);

@@ -66,6 +66,14 @@ struct Recorder {
   }
 };
 
+// Grants where the user chose /b in both dialogs.
+std::shared_ptr<vantrel::shell::Grants> chosen_b() {
+  auto g = std::make_shared<vantrel::shell::Grants>();
+  g->paths.chose("/b", vantrel::shell::ChosenPaths::Use::write);
+  g->paths.chose("/b", vantrel::shell::ChosenPaths::Use::read);
+  return g;
+}
+
 // Resolves and, when a job comes back, runs it.
 std::expected<json, std::string> call(const vantrel::shell::CommandHandler& h, std::string_view cmd, json args) {
   auto resolved = h(cmd, args);
@@ -78,7 +86,7 @@ std::expected<json, std::string> call(const vantrel::shell::CommandHandler& h, s
 
 TEST(ProgramCommands, RunAndSerialiseResults) {
   Recorder rec;
-  const auto h = program_commands(rec.ops());
+  const auto h = program_commands(rec.ops(), chosen_b());
   EXPECT_EQ(call(h, "store_load", json::object()), json(nullptr));   // no state file: null, not ""
   EXPECT_EQ(call(h, "store_save", {{"json", ""}}), json(nullptr));
   EXPECT_EQ(call(h, "store_load", json::object()), json(""));        // empty text stays a string
@@ -97,7 +105,7 @@ TEST(ProgramCommands, RunAndSerialiseResults) {
 
 TEST(ProgramCommands, ArgumentFaultsAreRefusedBeforeAnythingRuns) {
   Recorder rec;
-  const auto h = program_commands(rec.ops());
+  const auto h = program_commands(rec.ops(), chosen_b());
   const std::pair<const char*, json> cases[] = {
       {"store_save", json::object()},
       {"store_save", {{"json", nullptr}}},
@@ -116,7 +124,7 @@ TEST(ProgramCommands, ArgumentFaultsAreRefusedBeforeAnythingRuns) {
 
 TEST(ProgramCommands, OtherNamesAreDeclined) {
   Recorder rec;
-  const auto h = program_commands(rec.ops());
+  const auto h = program_commands(rec.ops(), chosen_b());
   for (const char* name : {"Store_Load", "STORE_SAVE", "store_load ", "storeLoad", "backup", "http:fetch", ""}) {
     EXPECT_FALSE(h(name, json::object()).has_value()) << name;
   }
@@ -125,7 +133,7 @@ TEST(ProgramCommands, OtherNamesAreDeclined) {
 
 TEST(ProgramCommands, SnapshotsAreListedTakenAndRestored) {
   Recorder rec;
-  const auto h = program_commands(rec.ops());
+  const auto h = program_commands(rec.ops(), std::make_shared<vantrel::shell::Grants>());
   const json entry = {{"id", "2026-12-16T07:00:00.000Z"}, {"time", "2026-12-16T07:00:00.000Z"}, {"size", 1234},
                       {"kind", "bulk-edit"}, {"readable", true}};
   json counted = entry, quick = entry;
@@ -147,4 +155,46 @@ TEST(ProgramCommands, SnapshotsAreListedTakenAndRestored) {
     EXPECT_FALSE(call(h, cmd, args).has_value()) << cmd << " " << args;
   }
   EXPECT_TRUE(rec.calls.empty());
+}
+
+// A page names a backup path the user never chose (a file it means to
+// overwrite, or to read): refused before the store is asked.
+TEST(ProgramCommands, BackupPathsMustBeTheUsersChoice) {
+  Recorder rec;
+  auto grants = std::make_shared<vantrel::shell::Grants>();
+  grants->paths.chose("/home/u/backup.vantrel", vantrel::shell::ChosenPaths::Use::write);
+  grants->paths.chose("/home/u/old.vantrel", vantrel::shell::ChosenPaths::Use::read);
+  const auto h = program_commands(rec.ops(), grants);
+  const std::pair<const char*, json> refused[] = {
+      {"backup_export", {{"path", "/home/u/.bashrc"}, {"passphrase", "P"}, {"json", "J"}}},
+      {"backup_export", {{"path", "/home/u/old.vantrel"}, {"passphrase", "P"}, {"json", "J"}}},  // chosen to open
+      {"backup_import", {{"path", "/home/u/backup.vantrel"}, {"passphrase", "P"}}},  // chosen to save
+      {"backup_import", {{"path", "/etc/shadow"}, {"passphrase", "P"}}},
+  };
+  for (const auto& [cmd, args] : refused) {
+    EXPECT_EQ(call(h, cmd, args), (std::expected<json, std::string>(std::unexpected(
+                                      "refused: " + std::string(vantrel::shell::kUnchosenPath)))))
+        << args;
+  }
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_FALSE(grants->paths.written("/home/u/backup.vantrel"));
+  EXPECT_EQ(call(h, "backup_export", {{"path", "/home/u/backup.vantrel"}, {"passphrase", "P"}, {"json", "J"}}),
+            json(nullptr));
+  EXPECT_TRUE(grants->paths.written("/home/u/backup.vantrel")) << "the page may then show it in its folder";
+}
+
+// The user's endpoint joins the HTTP scope as saved and loaded Documents name it.
+TEST(ProgramCommands, TheStoredEndpointSetsTheHttpScope) {
+  Recorder rec;
+  auto grants = std::make_shared<vantrel::shell::Grants>();
+  const auto h = program_commands(rec.ops(), grants);
+  const std::string node = "http://192.168.1.10:3000/api/blocks/tip/height";
+  EXPECT_FALSE(grants->http.allows(node));
+  call(h, "store_save", {{"json", R"({"settings":{"btcEndpoint":"http://192.168.1.10:3000/api"}})"}});
+  EXPECT_TRUE(grants->http.allows(node));
+  call(h, "store_save", {{"json", R"({"settings":{"btcEndpoint":null}})"}});
+  EXPECT_FALSE(grants->http.allows(node));
+  rec.stored = R"({"settings":{"btcEndpoint":"http://192.168.1.10:3000/api"}})";
+  call(h, "store_load", json::object());
+  EXPECT_TRUE(grants->http.allows(node));
 }

@@ -122,6 +122,54 @@ TEST_F(HttpClientTest, RedirectsCanBeTurnedOff) {
   EXPECT_EQ(r->first.status, 302);
 }
 
+// Every hop is held to the caller's scope; a refused one ends the transfer
+// before anything is sent to the host it names.
+TEST_F(HttpClientTest, RedirectHopsAreCheckedAgainstTheScope) {
+  const std::string other = "http://127.0.0.1:1";  // nothing listens: a request sent there would fail differently
+  std::vector<std::string> asked;
+  const auto only_base = [&](const std::string& url) {
+    asked.push_back(url);
+    return url.starts_with(base_ + "/");
+  };
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::string> refused;  // the hop named in the error, or success
+  };
+  const Case cases[] = {
+      {"relative hop inside", "/redirect", std::nullopt},
+      {"absolute hop inside", "/redirect?to=" + base_ + "/echo", std::nullopt},
+      {"hop to another port", "/redirect?to=" + other + "/x", other + "/x"},
+      {"hop to another host", "/redirect?to=http://169.254.169.254/latest", "http://169.254.169.254/latest"},
+      {"second hop out", "/redirect?to=" + base_ + "/redirect%3Fto%3Dhttp://10.0.0.1/", "http://10.0.0.1/"},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    const auto r = fetch({.method = "GET", .url = base_ + c.path, .allow_hop = only_base});
+    if (!c.refused) {
+      ASSERT_TRUE(r.has_value()) << c.name << ": " << r.error();
+      EXPECT_EQ(r->first.url, base_ + "/echo") << c.name;
+    } else {
+      ASSERT_FALSE(r.has_value()) << c.name;
+      EXPECT_EQ(r.error(), "Redirect to " + *c.refused + " not allowed") << c.name;
+      EXPECT_EQ(asked.back(), *c.refused) << c.name;
+    }
+  }
+}
+
+TEST_F(HttpClientTest, RedirectsAreClampedToTwenty) {
+  const std::pair<std::optional<long>, int> cases[] = {{std::nullopt, 21}, {-1, 21}, {1000, 21}, {3, 4}};
+  for (const auto& [asked, hops] : cases) {
+    const auto within = fetch({.method = "GET", .url = base_ + "/redirect?hops=" + std::to_string(hops - 1),
+                               .max_redirections = asked});
+    EXPECT_TRUE(within.has_value()) << hops - 1 << " hops";
+    const auto over = fetch({.method = "GET", .url = base_ + "/redirect?hops=" + std::to_string(hops),
+                             .max_redirections = asked});
+    ASSERT_FALSE(over.has_value()) << hops << " hops";
+    EXPECT_NE(over.error().find("edirect"), std::string::npos) << over.error();
+  }
+}
+
 TEST_F(HttpClientTest, SendsMethodHeadersAndBody) {
   const auto r = fetch({.method = "PUT", .url = base_ + "/echo", .headers = {{"X-A", "1"}}, .body = "payload"});
   ASSERT_TRUE(r.has_value()) << r.error();

@@ -2,7 +2,7 @@
 import { useRef, useState } from 'react';
 import { Button, useFocusOnClose } from '../../features/ui';
 import { RestoreBox } from '../start/RestoreBox';
-import { clearDraft } from './draft';
+import { clearDraft, draftStorage } from './draft';
 import { NeedleMark } from '../start/NeedleMark';
 import styles from './Onboarding.module.css';
 import flow from './Flow.module.css';
@@ -16,7 +16,8 @@ const POINTS = [
 /** A restored Document replaces this first run, so its draft goes too. */
 function restored() {
   try {
-    clearDraft(localStorage);
+    const storage = draftStorage();
+    if (storage) clearDraft(storage);
   } finally {
     window.location.assign('/overview');
   }

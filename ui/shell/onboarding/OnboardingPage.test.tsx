@@ -21,13 +21,14 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function seedDraftAt(key: Parameters<typeof stepIndex>[0]) {
-  localStorage.setItem(DRAFT_KEY, JSON.stringify({
+function seedDraftAt(key: Parameters<typeof stepIndex>[0], storage: Storage = sessionStorage) {
+  storage.setItem(DRAFT_KEY, JSON.stringify({
     ...initialAnswers(), name: 'Ada', goal: { type: 'btc', unit: 'btc', name: 'Stack', target: '0.5', monthly: '' },
   }));
-  localStorage.setItem(DRAFT_IDX_KEY, String(stepIndex(key)));
-  localStorage.setItem(DRAFT_TS_KEY, String(Date.now()));
+  storage.setItem(DRAFT_IDX_KEY, String(stepIndex(key)));
+  storage.setItem(DRAFT_TS_KEY, String(Date.now()));
 }
+const draftIn = (storage: Storage) => [DRAFT_KEY, DRAFT_IDX_KEY, DRAFT_TS_KEY].map((k) => storage.getItem(k));
 
 /** Fills local storage so that the next write of the Document is refused. */
 function fillStorage(): () => void {
@@ -59,7 +60,7 @@ it('keeps the user on the last step with an alert until the final save succeeds'
   await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ })); });
   await vi.waitFor(() => expect(finished).toHaveBeenCalledTimes(1));
   expect(alert).toHaveBeenCalledTimes(1);
-  expect([DRAFT_KEY, DRAFT_IDX_KEY, DRAFT_TS_KEY].map((k) => localStorage.getItem(k))).toEqual([null, null, null]);
+  expect(draftIn(sessionStorage)).toEqual([null, null, null]);
   expect(await provider.settings.get()).toMatchObject({ displayName: 'Ada', onboardingCompleted: true });
   expect((await provider.goals.list()).map((g) => [g.name, g.target, g.isPrimary])).toEqual([['Stack', 0.5, true]]);
 });
@@ -71,8 +72,8 @@ it('draws the top bar per step: no back on the wallet step, skip where allowed (
   expect(screen.getByRole('button', { name: 'Set this goal' })).toBeEnabled();
   fireEvent.click(screen.getByRole('button', { name: 'Skip' }));
   expect(screen.getByRole('heading').textContent).toBe('A little aboutyou');
-  expect(localStorage.getItem(DRAFT_IDX_KEY)).toBe(String(stepIndex('demographics')));
-  expect(JSON.parse(localStorage.getItem(DRAFT_KEY)!).goal).toEqual({});
+  expect(sessionStorage.getItem(DRAFT_IDX_KEY)).toBe(String(stepIndex('demographics')));
+  expect(JSON.parse(sessionStorage.getItem(DRAFT_KEY)!).goal).toEqual({});
   cleanup();
 
   seedDraftAt('wallet');
@@ -82,8 +83,24 @@ it('draws the top bar per step: no back on the wallet step, skip where allowed (
   expect(screen.getByRole('button', { name: 'Skip' })).toBeEnabled();
 });
 
+// The answers are personal (name, age, balance): they never reach local
+// storage, which is kept on disk in the clear, and a draft an earlier version
+// left there is removed, unread, at start.
+it('keeps the draft out of local storage and removes one left there', async () => {
+  sessionStorage.clear();
+  seedDraftAt('goal', localStorage);
+  render(<OnboardingPage />);
+  expect(draftIn(localStorage)).toEqual([null, null, null]);
+  expect(screen.getByRole('button', { name: /Let's build it/ })).toBeInTheDocument();
+  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Let's build it/ })); });
+  fireEvent.change(screen.getByLabelText('Your name'), { target: { value: 'Grace' } });
+  expect(JSON.parse(sessionStorage.getItem(DRAFT_KEY)!).name).toBe('Grace');
+  expect(Object.keys(localStorage).filter((k) => k.startsWith(DRAFT_KEY))).toEqual([]);
+});
+
 it('says so when the draft cannot be kept, instead of only logging it', async () => {
   localStorage.clear();
+  sessionStorage.clear();
   vi.spyOn(console, 'error').mockImplementation(() => {});
   render(<OnboardingPage onFinished={() => {}} />);
   expect(screen.queryByText(DRAFT_NOT_KEPT)).toBeNull();

@@ -4,7 +4,7 @@ import { nowMs } from '../../data/clock';
 import { isCurrencyCode, setActiveCurrency } from '../../market/currency';
 import { useBtcPrice } from '../../market/price';
 import type { Answers } from './answers';
-import { clearDraft, loadDraft, writeDraftAnswers, writeDraftIndex } from './draft';
+import { clearDraft, draftStorage, dropStoredDraft, loadDraft, writeDraftAnswers, writeDraftIndex } from './draft';
 import { LAST_STEP, STEPS, backDisabled, hasTopBar, progressSegments, type StepKey } from './steps';
 import { createPageSaver } from './store';
 import { TopBar } from './TopBar';
@@ -47,9 +47,11 @@ export const DRAFT_NOT_KEPT =
  * Local storage may be full or unavailable; the questionnaire goes on without
  * its draft, and says so. False when the write failed.
  */
-function keep(write: () => void): boolean {
+function keep(write: (storage: Storage) => void): boolean {
   try {
-    write();
+    const storage = draftStorage();
+    if (!storage) throw new Error('no session storage');
+    write(storage);
     return true;
   } catch (e) {
     console.error('[onboarding] draft not saved:', e);
@@ -58,9 +60,15 @@ function keep(write: () => void): boolean {
 }
 
 function resume() {
-  const r = loadDraft(localStorage, nowMs());
+  dropStoredDraft();
+  const storage = draftStorage();
+  const r = storage ? loadDraft(storage, nowMs()) : loadDraft(emptyStorage(), nowMs());
   if (isCurrencyCode(r.answers.currency)) setActiveCurrency(r.answers.currency);
   return r;
+}
+
+function emptyStorage(): Storage {
+  return { length: 0, getItem: () => null, setItem() {}, removeItem() {}, clear() {}, key: () => null };
 }
 
 export interface OnboardingPageProps {
@@ -82,7 +90,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
 
   useEffect(() => {
     if (first.current.answers) { first.current.answers = false; return; }
-    setDraftKept(keep(() => writeDraftAnswers(localStorage, answers, nowMs())));
+    setDraftKept(keep((st) => writeDraftAnswers(st, answers, nowMs())));
   }, [answers]);
 
   // A new step starts the keyboard at the top of the page, unless the step put
@@ -96,7 +104,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
     scroller.current?.scrollTo?.({ top: 0 });
     setScrolled(false);
     if (first.current.index) { first.current.index = false; return; }
-    setDraftKept(keep(() => writeDraftIndex(localStorage, index)));
+    setDraftKept(keep((st) => writeDraftIndex(st, index)));
   }, [index]);
 
   const update = useCallback((patch: Partial<Answers>) => setAnswers((a) => ({ ...a, ...patch })), []);
@@ -111,7 +119,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   const finish = useCallback(async () => {
     const result = await saver.save(answersRef.current, true);
     if (result.ok) {
-      keep(() => clearDraft(localStorage));
+      keep(clearDraft);
       onFinished();
     }
     return result;

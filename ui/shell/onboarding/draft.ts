@@ -1,5 +1,9 @@
-// The questionnaire's draft in local storage: answers, step index and the time
-// of the last answer change. A draft older than two days is dropped.
+// The questionnaire's draft: answers, step index and the time of the last
+// answer change. A draft older than two days is dropped. It holds personal
+// answers (name, age, balance) and so lives in session storage, which the web
+// view keeps in memory only: it survives a reload of the page, never a quit.
+// Local storage is written to disk in the clear; a draft an earlier version
+// left there is removed at start (`dropStoredDraft`).
 import { initialAnswers, type Answers } from './answers';
 import { LAST_STEP } from './steps';
 
@@ -49,4 +53,22 @@ export function writeDraftIndex(storage: Storage, index: number): void {
 
 export function clearDraft(storage: Storage): void {
   for (const k of [DRAFT_KEY, DRAFT_IDX_KEY, DRAFT_TS_KEY]) storage.removeItem(k);
+}
+
+/** The storage the draft lives in; nothing when the page may use none. */
+export function draftStorage(): Storage | null {
+  try {
+    return typeof sessionStorage === 'undefined' ? null : sessionStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** Removes a draft kept on disk by an earlier version. */
+export function dropStoredDraft(): void {
+  try {
+    if (typeof localStorage !== 'undefined') clearDraft(localStorage);
+  } catch {
+    // nothing can be kept there either
+  }
 }
