@@ -11,6 +11,8 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth imagemagick
   webkit2gtk-driver chromium argon2 fonts-dejavu-core fonts-noto-color-emoji xdotool
+  # the web process sandbox
+  bubblewrap
   nodejs
   # install and packaging: icons, desktop entry, metainfo, the .deb and its checks
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils

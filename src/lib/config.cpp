@@ -52,7 +52,8 @@ void add_service_scope(shell::HttpScope& scope) {
   scope.add(VANTREL_RELEASE_BASE);
   // Every address the configuration file sets (tests point the services at
   // local ones); what is not an http or https address is ignored.
-  for (const auto& [key, value] : config_file().items()) {
+  const auto file = config_file();
+  for (const auto& [key, value] : file.items()) {
     if (value.is_string()) scope.add(value.get<std::string>());
     if (value.is_array()) {
       for (const auto& v : value) {

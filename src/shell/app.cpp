@@ -520,6 +520,11 @@ void create_context(Shell& s) {
                                                                      "base-cache-directory", cache_dir.c_str(), nullptr);
   s.context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // The page runs in WebKit's web process sandbox (bubblewrap): namespaces of
+  // its own, no view of the user's files. VANTREL_WEB_SANDBOX=0 turns it off
+  // where the system allows no user namespaces.
+  const char* sandbox = g_getenv("VANTREL_WEB_SANDBOX");
+  webkit_web_context_set_sandbox_enabled(s.context, !(sandbox && std::string_view(sandbox) == "0"));
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(s.context);
   webkit_security_manager_register_uri_scheme_as_secure(security, s.cfg.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, s.cfg.scheme.c_str());

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startHttpServer } from '../../testkit/http/server.mjs';
-import { bundlePlatformHttp, launchApp } from './webdriver.mjs';
+import { bundlePlatformHttp, chooseSavePath, injectBundle, launchApp, userInput, writeConfig } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -156,6 +156,7 @@ describe('the five commands', () => {
 
       assert.deepEqual(await app.invoke('Store_Load'), { err: 'Command Store_Load not found' });
       assert.deepEqual(await app.invoke('app:version'), { ok: '0.6.2' });
+      await chooseSavePath(app, join(dataHome, 'b.vantrel'));
       const short = await app.invoke('backup_export', { path: join(dataHome, 'b.vantrel'), passphrase: 'seven77', json: '{}' });
       assert.deepEqual(short, { err: 'Passphrase must be at least 8 characters.' });
       assert.equal(existsSync(join(dataHome, 'b.vantrel')), false);
@@ -168,7 +169,8 @@ describe('the native HTTP facility', () => {
   before(async () => {
     server = await startHttpServer();
     base = `http://127.0.0.1:${server.port}`;
-    app = await launchApp(APP, env);
+    // The facility reaches configured services only: the test server is one.
+    app = await launchApp(APP, { ...env, VANTREL_CONFIG: writeConfig(join(dataHome, 'http.json'), { bankLinkBase: base }) });
   });
   after(async () => {
     await app?.quit();
@@ -260,9 +262,10 @@ describe('the page\'s fetch over the native facility', () => {
   before(async () => {
     server = await startHttpServer();
     base = `http://127.0.0.1:${server.port}`;
-    app = await launchApp(APP, env);
+    // The facility reaches configured services only: the test server is one.
+    app = await launchApp(APP, { ...env, VANTREL_CONFIG: writeConfig(join(dataHome, 'http.json'), { bankLinkBase: base }) });
     const code = await bundlePlatformHttp();
-    await app.exec(`(0, eval)(arguments[0] + '; window.__platformHttp = __platformHttp;')`, [code]);
+    await injectBundle(app, code, '__platformHttp');
   });
   after(async () => {
     await app?.quit();
@@ -466,6 +469,7 @@ describe('downloads from the page', () => {
   it('asks where to save a blob link, proposing its download name, and tells the page', async () => {
     const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
     await withApp({ ...env, HOME: home }, async (app) => {
+      userInput();  // the user's click that starts the save
       await app.exec(
         `window.__answer = undefined;
          window.__vantrelEmit = (name, payload) => { window.__answer = { name, payload }; };

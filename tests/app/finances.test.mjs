@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until } from './webdriver.mjs';
+import { launchApp, until, userInput } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
@@ -25,7 +25,11 @@ const shows = (app, text, ms = 20000) => until(async () => (await has(app, text)
 const CSV_BUTTON = `[...document.querySelectorAll('[role="dialog"] button')]
   .find((b) => b.firstElementChild && b.textContent.startsWith('CSV'))`;
 const csvButton = (app) => app.exec(`const b = ${CSV_BUTTON}; return b ? { disabled: b.disabled } : null;`);
-const clickCsv = (app) => app.exec(`${CSV_BUTTON}.click(); return 'ok';`);
+// The user's input first: the host saves a file only after one.
+const clickCsv = (app) => {
+  userInput();
+  return app.exec(`${CSV_BUTTON}.click(); return 'ok';`);
+};
 
 /** Focuses the host's save dialog and presses `key` in it. */
 function answerSaveDialog(key) {

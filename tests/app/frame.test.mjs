@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { sampleEnvelope } from './fixtures.mjs';
-import { fillField as fill, launchApp, until } from './webdriver.mjs';
+import { chooseSavePath, fillField as fill, launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -100,6 +100,7 @@ describe('start-up in the real app', () => {
     const passphrase = 'correct horse battery';
     let app = await launchApp(APP, env);
     try {
+      await chooseSavePath(app, backup);
       const made = await app.invoke('backup_export', { path: backup, passphrase, json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })) });
       assert.deepEqual(made, { ok: null });
       await until(pathIs(app, '/welcome'), 'the welcome page');

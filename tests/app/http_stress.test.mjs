@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startHttpServer } from '../../testkit/http/server.mjs';
-import { bundlePlatformHttp, launchApp } from './webdriver.mjs';
+import { bundlePlatformHttp, injectBundle, launchApp, writeConfig } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -19,9 +19,11 @@ let app, server, base;
 before(async () => {
   server = await startHttpServer();
   base = `http://127.0.0.1:${server.port}`;
-  app = await launchApp(APP, { XDG_DATA_HOME: mkdtempSync(join(tmpdir(), 'vantrel-http-stress-')) });
+  const home = mkdtempSync(join(tmpdir(), 'vantrel-http-stress-'));
+  // the test server is a configured service: the facility reaches no other
+  app = await launchApp(APP, { XDG_DATA_HOME: home, VANTREL_CONFIG: writeConfig(join(home, 'config.json'), { bankLinkBase: base }) });
   const code = await bundlePlatformHttp();
-  await app.exec(`(0, eval)(arguments[0] + '; window.__platformHttp = __platformHttp;')`, [code]);
+  await injectBundle(app, code, '__platformHttp');
 });
 after(async () => {
   await app?.quit();

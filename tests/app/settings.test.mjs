@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { sampleEnvelope } from './fixtures.mjs';
-import { fillField as fill, launchApp, until } from './webdriver.mjs';
+import { fillField as fill, launchApp, realClick, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -100,10 +100,16 @@ describe('settings in the real app', () => {
     const passphrase = 'correct horse battery';
     const app = await openSettings(env, 'Ada');
     try {
-      // The diagnostic info reaches the system clipboard with the host's version.
-      await click(app, 'Copy Diagnostic Info');
+      // The diagnostic info reaches the system clipboard with the host's version,
+      // on the user's click (script alone may not use the clipboard); the user's
+      // paste reads it back.
+      await realClick(app, `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Copy Diagnostic Info'))`);
       await until(bodyHas(app, 'Copied — paste it into your support message'), 'the copied note');
-      const copied = await app.execAsync('const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done(String(e)));');
+      await app.exec(`const t = document.createElement('textarea'); t.id = '__paste'; t.style.position = 'fixed'; t.style.top = '0';
+        document.body.append(t); t.focus();`);
+      execFileSync('xdotool', ['key', 'ctrl+v']);
+      await until(async () => (await app.exec(`return document.getElementById('__paste').value`)) !== '', 'the pasted text');
+      const copied = await app.exec(`const t = document.getElementById('__paste'); const v = t.value; t.remove(); return v;`);
       assert.match(copied, /^Vantrel Desktop 0\.6\.2 \(beta\)\nPlatform: .+ · desktop\nStorage: json-file\nRows: 3 txns · 1 goals · 2 accounts · 0 snapshots\n/);
 
       await click(app, 'Back up Vantrel');

@@ -1,5 +1,6 @@
 // A minimal WebDriver client that starts the real app through WebKitWebDriver.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { createServer } from 'node:net';
@@ -151,4 +152,66 @@ export async function until(check, what, ms = 15000) {
     await sleep(50);
   }
   assert.fail(`timed out waiting for ${what} (last: ${last})`);
+}
+
+/** The X window id of the app's main window (its title is the product name). */
+export function appWindow() {
+  return execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Vantrel$']).toString().trim().split('\n')[0];
+}
+
+/**
+ * A key press of the user's own in the app's window (Shift alone, which types
+ * nothing). The host opens another program or saves a file for the page only
+ * shortly after the user's input, so a test that clicks through script does this
+ * first, as the user's click would.
+ */
+export function userInput() {
+  execFileSync('xdotool', ['windowfocus', '--sync', appWindow()]);
+  execFileSync('xdotool', ['key', 'shift']);
+}
+
+/**
+ * A real mouse click (through the X server, as the user's) on the centre of the
+ * element `find` (a script expression) picks in the page.
+ */
+export async function realClick(app, find, args = []) {
+  const rect = await app.exec(
+    `const el = (() => ${find})(); if (!el) return null; el.scrollIntoView({ block: 'center' });
+     const r = el.getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };`,
+    args,
+  );
+  assert.ok(rect, `nothing to click: ${find}`);
+  const w = appWindow();
+  execFileSync('xdotool', ['windowfocus', '--sync', w]);
+  execFileSync('xdotool', ['mousemove', '--window', w, '--sync', String(rect.x), String(rect.y), 'click', '1']);
+}
+
+/**
+ * Has the user choose `path` in the host's own save dialog, which the page may
+ * then name to the backup commands.
+ */
+export async function chooseSavePath(app, path) {
+  await app.exec(
+    `window.__chosen = undefined;
+     window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'dialog:save', args: { title: 'Choose a file', defaultPath: arguments[0] } })
+       .then((r) => { window.__chosen = r; });`,
+    [path],
+  );
+  execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Choose a file$', 'windowfocus', '--sync']);
+  await sleep(300);
+  execFileSync('xdotool', ['key', 'Return']);
+  await until(async () => (await app.exec('return window.__chosen ?? null')) !== null, 'the chosen path');
+  assert.deepEqual(await app.exec('return window.__chosen'), { ok: path });
+}
+
+/** Runs a bundle made by `bundlePlatform` in the page, so that its global `name` is set there. */
+export function injectBundle(app, code, name) {
+  // As the body of the driver's script, not through eval, which the pages' content policy refuses.
+  return app.exec(`${code}\n;window.${name} = ${name};`);
+}
+
+/** Writes a VANTREL_CONFIG file holding `values` at `file`; answers its path. */
+export function writeConfig(file, values) {
+  writeFileSync(file, JSON.stringify(values));
+  return file;
 }

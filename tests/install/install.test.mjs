@@ -8,7 +8,7 @@ import { existsSync, lstatSync, mkdtempSync, readdirSync, readFileSync, readlink
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, describe, it } from 'node:test';
-import { bundlePlatform, launchApp, until } from '../app/webdriver.mjs';
+import { bundlePlatform, injectBundle, launchApp, until } from '../app/webdriver.mjs';
 import { APP_ID, checkDesktopFiles, ok, run } from './checks.mjs';
 
 const BUILD_DIR = process.env.VANTREL_BUILD_DIR;
@@ -119,7 +119,7 @@ describe('opening a vantrel: link', () => {
       app = await launchApp(exe, { ...env, VANTREL_AUTOMATION_SINGLE_INSTANCE: '1' });
       [driven] = appProcesses();
       const code = await bundlePlatform('deepLink.ts', '__deepLink');
-      await app.exec(`(0, eval)(arguments[0] + '; window.__deepLink = __deepLink;')`, [code]);
+      await injectBundle(app, code, '__deepLink');
       assert.equal(
         await inPage(`window.__seen = []; await window.__deepLink.onOpenUrl((urls) => window.__seen.push(urls)); return 'listening';`),
         'listening',
@@ -165,7 +165,7 @@ describe('opening a vantrel: link', () => {
     });
     try {
       const code = await bundlePlatform('deepLink.ts', '__deepLink');
-      await app.exec(`(0, eval)(arguments[0] + '; window.__deepLink = __deepLink;')`, [code]);
+      await injectBundle(app, code, '__deepLink');
       const current = await app.execAsync(
         `const done = arguments[0]; window.__deepLink.getCurrent().then(done, (e) => done({ thrown: String(e) }));`,
       );

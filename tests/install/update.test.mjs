@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { bundlePlatform, launchApp, until } from '../app/webdriver.mjs';
+import { bundlePlatform, injectBundle, launchApp, until } from '../app/webdriver.mjs';
 import { APP_ID, ok } from './checks.mjs';
 import { makeKeyPair, signFile, startReleases } from '../../testkit/releases/server.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
@@ -126,7 +126,7 @@ describe('updating the per-user install', () => {
   it('refuses every faulty release, leaving the running version, the install and no download behind', async () => {
     const app = await launchApp(exe, env);
     try {
-      await app.exec(`(0, eval)(arguments[0] + '; window.__updater = __updater;')`, [await bundlePlatform('updater.ts', '__updater')]);
+      await injectBundle(app, await bundlePlatform('updater.ts', '__updater'), '__updater');
       /** Checks, then downloads (and installs when asked): the version, the progress events, or the message. */
       const attempt = (install) => app.execAsync(
         `const [install, done] = arguments;
