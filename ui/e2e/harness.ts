@@ -21,6 +21,8 @@ export interface OpenOptions {
   config?: Partial<AppConfig>;
   /** Local-storage entries set before any page script (only on the first load of the context). */
   localStorage?: Record<string, string>;
+  /** Session-storage entries set before the first page of the context loads. */
+  sessionStorage?: Record<string, string>;
   viewport?: { width: number; height: number };
   /** Fixed clock (ms since epoch) for Date inside the page. */
   now?: number;
@@ -79,6 +81,14 @@ export async function startHarness(): Promise<Harness> {
           sessionStorage.setItem(flag, '1');
           for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
         }, opts.localStorage);
+      }
+      if (opts.sessionStorage) {
+        await context.addInitScript((entries) => {
+          const flag = '__vantrel_e2e_session_seeded';
+          if (sessionStorage.getItem(flag)) return;
+          sessionStorage.setItem(flag, '1');
+          for (const [k, v] of Object.entries(entries)) sessionStorage.setItem(k, v);
+        }, opts.sessionStorage);
       }
       if (opts.now !== undefined) {
         await context.addInitScript((t) => {

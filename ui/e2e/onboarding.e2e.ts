@@ -178,7 +178,7 @@ describe('onboarding', () => {
       ['Ally Savings', 'Savings', 1500, false],
       ['Visa card', 'Other', 2500, true],
     ]);
-    expect(await page.evaluate((k) => localStorage.getItem(k), DRAFT_KEY)).toBeNull();
+    expect(await page.evaluate((k) => [localStorage.getItem(k), sessionStorage.getItem(k)], DRAFT_KEY)).toEqual([null, null]);
     expect(esplora.stats().requests).toBe(0);
 
     // the next start goes straight to the overview
@@ -188,7 +188,7 @@ describe('onboarding', () => {
   });
 
   it('keeps a wallet stored before the questionnaire was left, and starts at the welcome page again', async () => {
-    const { page } = await h.open('/onboarding', { config: config(), localStorage: draftAt(WALLET_STEP) });
+    const { page } = await h.open('/onboarding', { config: config(), sessionStorage: draftAt(WALLET_STEP) });
     await button(page, 'Or enter your BTC amount manually →').click();
     await page.getByLabel('BTC in cold storage').fill('0.25');
     await button(page, 'Add balance').click();
@@ -215,7 +215,7 @@ describe('onboarding', () => {
   });
 
   it('refuses a recovery phrase without asking the block explorer anything', async () => {
-    const { page } = await h.open('/onboarding', { config: config(), localStorage: draftAt(WALLET_STEP) });
+    const { page } = await h.open('/onboarding', { config: config(), sessionStorage: draftAt(WALLET_STEP) });
     await expect.poll(() => heading(page).textContent()).toBe("Where's your Bitcoin stored?");
     const words = 'abandon '.repeat(11) + 'about';
     await page.getByLabel('Extended public key').fill(words);
@@ -228,7 +228,7 @@ describe('onboarding', () => {
   });
 
   it('stores nothing when a previewed key is put aside with "Use a different key"', async () => {
-    const { page } = await h.open('/onboarding', { config: config(), localStorage: draftAt(WALLET_STEP) });
+    const { page } = await h.open('/onboarding', { config: config(), sessionStorage: draftAt(WALLET_STEP) });
     await page.getByLabel('Extended public key').fill(FIXTURES.bip84.key);
     await button(page, 'Connect wallet').click();
     await expect.poll(() => heading(page).textContent(), { timeout: 20_000 }).toBe('Found it.');
