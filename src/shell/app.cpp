@@ -236,7 +236,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     g_object_unref(a);
   }
   if (!named || args.is_discarded()) {
-    respond(std::unexpected(std::string("Malformed command message (or one nested too deep or too large)")));
+    // (also one nested too deep or too large)
+    respond(std::unexpected(std::string("Malformed command message")));
     return TRUE;
   }
   dispatch(s, name, args, std::move(respond));

@@ -149,7 +149,7 @@ it('gives script no clipboard and refuses a deeply nested message, answering the
      return { clipboard, nested, after };`,
   );
   assert.equal(r.clipboard, 'NotAllowedError');
-  assert.match(r.nested.err ?? '', /^Malformed command message/);
+  assert.deepEqual(r.nested, { err: 'Malformed command message' });
   assert.deepEqual(r.after, { ok: '0.6.2' });
 });
 
