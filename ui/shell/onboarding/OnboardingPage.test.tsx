@@ -94,7 +94,9 @@ it('keeps the draft out of local storage and removes one left there', async () =
   expect(screen.getByRole('button', { name: /Let's build it/ })).toBeInTheDocument();
   await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Let's build it/ })); });
   fireEvent.change(screen.getByLabelText('Your name'), { target: { value: 'Grace' } });
+  fireEvent.keyDown(screen.getByLabelText('Your name'), { key: 'Enter' });
   expect(JSON.parse(sessionStorage.getItem(DRAFT_KEY)!).name).toBe('Grace');
+  expect(sessionStorage.getItem(DRAFT_IDX_KEY)).toBe(String(stepIndex('name') + 1));
   expect(Object.keys(localStorage).filter((k) => k.startsWith(DRAFT_KEY))).toEqual([]);
 });
 
