@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until as waitUntil } from './webdriver.mjs';
+import { launchApp, until as waitUntil, userInput } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { startBankLink } from '../../testkit/banklink/server.mjs';
 
@@ -92,7 +92,8 @@ before(async () => {
 after(async () => {
   await prices?.close();
   await bank?.close();
-  if (home) rmSync(home, { recursive: true, force: true });
+  // the web view's helper processes may still be writing their caches for a moment
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 });
 
 it('links a bank through the system browser and the return address, then unlinks it', async () => {
@@ -122,6 +123,7 @@ it('links a bank through the system browser and the return address, then unlinks
     await click(app, 'Connect'); // the bank's, after the wallet's
     await shows(app, 'Connect your bank/institution and Vantrel pulls transactions in automatically');
     await sleep(400); // the window's opening fade
+    userInput();  // the user's click: the host opens the browser only after one
     await click(app, 'Connect a bank/institution', true);
     await shows(app, 'First Harbor Bank', 60000);
     await shows(app, 'Auto-sync is on.');

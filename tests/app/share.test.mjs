@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until } from './webdriver.mjs';
+import { launchApp, realClick, until } from './webdriver.mjs';
 import { dailySeries, startHistory } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
@@ -47,6 +47,17 @@ const click = (app, name, scope = 'body') => until(() => app.exec(
    b.click();
    return true;`, [name, scope]), `the button "${name}"`);
 
+/**
+ * Clicks the button as `click` does, but with the user's own mouse: the host
+ * saves a file and the page copies text only on the user's input.
+ */
+async function press(app, name, scope = 'body') {
+  const find = `[...document.querySelector(arguments[1])?.querySelectorAll('button') ?? []]
+    .find((el) => (el.getAttribute('aria-label') ?? el.textContent.trim()) === arguments[0])`;
+  await until(() => app.exec(`const b = ${find}; return !!b && !b.disabled;`, [name, scope]), `the button "${name}"`);
+  await realClick(app, find, [name, scope]);
+}
+
 /** Focuses the host's save dialog and presses `key` in it. */
 function answerSaveDialog(key) {
   execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Save file$', 'windowfocus', '--sync']);
@@ -61,17 +72,28 @@ function pngSize(bytes) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
 }
 
-/** The bytes of the page's image or canvas picked by `selector`, as the page has them. */
-const pageImage = async (app, selector) => Buffer.from(await app.execAsync(
+/**
+ * Whether the PNG `bytes` shows, pixel for pixel, what the page's image picked
+ * by `selector` shows. (The page's content policy lets no script fetch the
+ * image's blob address, so both are compared as drawn.)
+ */
+const samePicture = (app, selector, bytes) => app.execAsync(
   `const done = arguments[arguments.length - 1];
-   const el = document.querySelector(arguments[0]);
-   const read = (blob) => blob.arrayBuffer().then((b) => {
-     let s = '';
-     for (const c of new Uint8Array(b)) s += String.fromCharCode(c);
-     done(btoa(s));
-   });
-   if (el instanceof HTMLCanvasElement) el.toBlob(read, 'image/png');
-   else fetch(el.src).then((r) => r.blob()).then(read);`, [selector]), 'base64');
+   const pixels = (img) => {
+     const c = document.createElement('canvas');
+     c.width = img.naturalWidth;
+     c.height = img.naturalHeight;
+     const g = c.getContext('2d');
+     g.drawImage(img, 0, 0);
+     return g.getImageData(0, 0, c.width, c.height).data;
+   };
+   const saved = new Image();
+   saved.onerror = () => done('the saved file is no picture');
+   saved.onload = () => {
+     const a = pixels(document.querySelector(arguments[0])), b = pixels(saved);
+     done(a.length === b.length && a.every((v, i) => v === b[i]) ? true : 'the pictures differ');
+   };
+   saved.src = 'data:image/png;base64,' + arguments[1];`, [selector, bytes.toString('base64')]);
 
 const iso = (ms) => new Date(ms).toISOString().slice(0, 10);
 const txn = (id, date, merchant, amountUsd, category, icon, btcPriceUsd = 90_000) => ({
@@ -142,13 +164,13 @@ it('saves the breakdown card as drawn through the save dialog, copies its captio
     await sleep(1500); // a loaded Xvfb paints the new picture late
     await shotsAtWidths(app, 'app-share-breakdown');
 
-    await click(app, 'Image only', '[role="dialog"]');
+    await press(app, 'Image only', '[role="dialog"]');
     answerSaveDialog('Escape');
     await sleep(800);
     assert.equal(await has(app, 'Image saved'), false, 'a cancelled save is not reported');
     assert.deepEqual(pngsIn(home), [], 'nothing written');
 
-    await click(app, 'Save & copy text', '[role="dialog"]');
+    await press(app, 'Save & copy text', '[role="dialog"]');
     answerSaveDialog('Return');
     await shows(app, 'Image saved · caption copied');
     const file = join(home, name);
@@ -156,7 +178,7 @@ it('saves the breakdown card as drawn through the save dialog, copies its captio
     const bytes = readFileSync(file);
     // three slices: 810 + 3 × 96 + 150
     assert.deepEqual(pngSize(bytes), { width: 1080, height: 1248 });
-    assert.ok(bytes.equals(await pageImage(app, PREVIEW)), 'the file holds the drawn card byte for byte');
+    assert.equal(await samePicture(app, PREVIEW, bytes), true, 'the file holds the drawn card');
 
     const caption = clipboard();
     assert.match(caption, new RegExp(`^My spending breakdown for ${label}\n\n`));
@@ -180,7 +202,7 @@ it('saves the stack card through the save dialog at 1,200 × 630', async () => {
     await shows(app, 'Saves a picture of this chart — nothing leaves your device until you send it.');
     await shows(app, 'Hide fiat amounts (sats & % only)');
     await shotsAtWidths(app, 'app-share-stack');
-    await click(app, 'Save image', '[role="dialog"]');
+    await press(app, 'Save image', '[role="dialog"]');
     answerSaveDialog('Return');
     await shows(app, 'Image saved');
     const file = join(home, 'my-bitcoin-stack.png');
@@ -207,7 +229,7 @@ it('saves the passport and the achievement card at twice their size and copies t
     const rect = (selector) => app.exec(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
       return { width: Math.round(r.width) * 2, height: Math.round(r.height) * 2 };`, [selector]);
     const passportSize = await rect('[data-theme]');
-    await click(app, 'Download PNG');
+    await press(app, 'Download PNG');
     answerSaveDialog('Return');
     await shows(app, 'Image saved');
     const passport = join(home, 'vantrel-passport.png');
@@ -218,7 +240,7 @@ it('saves the passport and the achievement card at twice their size and copies t
 
     const CARD = 'section[aria-label="Achievement unlocked"] > div';
     const cardSize = await rect(CARD);
-    await click(app, 'Share', 'section[aria-label="Achievement unlocked"]');
+    await press(app, 'Share', 'section[aria-label="Achievement unlocked"]');
     answerSaveDialog('Return');
     const achievement = join(home, 'vantrel-achievement.png');
     await until(async () => existsSync(achievement) || undefined, 'the saved vantrel-achievement.png');
@@ -228,7 +250,7 @@ it('saves the passport and the achievement card at twice their size and copies t
     assert.deepEqual(pngSize(achievementBytes), cardSize);
     writeFileSync(join(SHOTS, 'app-achievement-image.png'), achievementBytes);
 
-    await click(app, 'Share with Friends');
+    await press(app, 'Share with Friends');
     await until(() => app.exec(`return [...document.querySelectorAll('button')].some((b) => b.textContent === 'Copied ✓')`),
       '"Copied ✓" on the button');
     assert.equal(clipboard(), 'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. '

@@ -87,13 +87,20 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
            .then(done, (e) => done({ transportError: String(e) }));`,
         [cmd, args],
       ),
-    /** Waits until a page has loaded and the app's own start-up redirects are over. */
+    /**
+     * Waits until a page has loaded and the app's own start-up redirects are over.
+     * The root page draws nothing while it waits for the first load of the data
+     * (which on a loaded machine can take seconds) and then replaces itself, so
+     * a page with nothing drawn yet must stay so much longer to count as settled.
+     */
     async ready() {
       let last = null, since = Date.now();
-      for (let i = 0; i < 400; i++) {
-        const state = await app.exec('return document.readyState + " " + location.href').catch(() => null);
+      for (let i = 0; i < 600; i++) {
+        const state = await app
+          .exec('return document.readyState + " " + location.href + (document.getElementById("root")?.firstChild ? "" : " blank")')
+          .catch(() => null);
         if (state !== last) [last, since] = [state, Date.now()];
-        else if (state?.startsWith('complete') && Date.now() - since >= 700) return;
+        else if (state?.startsWith('complete') && Date.now() - since >= (state.endsWith(' blank') ? 10000 : 700)) return;
         await sleep(50);
       }
       throw new Error('page did not settle');

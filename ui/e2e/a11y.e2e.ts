@@ -30,6 +30,8 @@ interface State {
   name: string;
   path: string;
   store?: Record<string, string>;
+  /** Session-storage entries (the onboarding draft). */
+  session?: Record<string, string>;
   /** Brings the page to the state and waits until it is drawn. */
   reach: (page: Page) => Promise<void>;
 }
@@ -55,12 +57,12 @@ const STATES: State[] = [
       await p.getByRole('form', { name: 'Restore from a .vantrel file' }).waitFor();
     },
   },
-  { name: 'onboarding intro', path: '/onboarding', store: draftAt(0), reach: h1 },
-  { name: 'onboarding name', path: '/onboarding', store: draftAt(1), reach: h1 },
-  { name: 'onboarding choice', path: '/onboarding', store: draftAt(3), reach: h1 },
-  { name: 'onboarding many', path: '/onboarding', store: draftAt(2), reach: h1 },
-  { name: 'onboarding wallet', path: '/onboarding', store: draftAt(15), reach: h1 },
-  { name: 'onboarding accounts', path: '/onboarding', store: draftAt(17), reach: h1 },
+  { name: 'onboarding intro', path: '/onboarding', session: draftAt(0), reach: h1 },
+  { name: 'onboarding name', path: '/onboarding', session: draftAt(1), reach: h1 },
+  { name: 'onboarding choice', path: '/onboarding', session: draftAt(3), reach: h1 },
+  { name: 'onboarding many', path: '/onboarding', session: draftAt(2), reach: h1 },
+  { name: 'onboarding wallet', path: '/onboarding', session: draftAt(15), reach: h1 },
+  { name: 'onboarding accounts', path: '/onboarding', session: draftAt(17), reach: h1 },
   ...['overview', 'bitcoin', 'spending', 'finances', 'goals', 'profile', 'settings', 'account', 'support'].map(section),
   inDialog('new transaction', '/spending', (p) => click(p, '+ Add transaction'), 'New transaction'),
   inDialog('transaction sheet', '/spending', (p) => p.getByRole('row', { name: /Blue Bottle/ }).click(), /Blue Bottle/),
@@ -114,7 +116,7 @@ afterAll(async () => {
 
 describe('axe over every built state', () => {
   it.each(STATES.map((s) => [s.name, s] as const))('%s', async (_name, state) => {
-    const { page } = await h.open(state.path, { localStorage: state.store, config: prices.config, now: NOW });
+    const { page } = await h.open(state.path, { localStorage: state.store, sessionStorage: state.session, config: prices.config, now: NOW });
     await state.reach(page);
     const blocking: string[] = [];
     for (const contrast of ['default', 'more'] as const) {

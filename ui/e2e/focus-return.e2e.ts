@@ -54,6 +54,8 @@ interface Case {
   /** The page runs with the host stand-in: its state file, or null for a first run. */
   host?: Document | null;
   seed?: Record<string, string>;
+  /** Session-storage entries (the onboarding draft). */
+  session?: Record<string, string>;
   act: (page: Page) => Promise<void>;
   /** Where focus must end up, as `focused` describes it. */
   expected: string;
@@ -130,7 +132,7 @@ const CASES: Case[] = [
   {
     what: 'Enter in the balance field of the onboarding accounts step',
     path: '/onboarding',
-    seed: {
+    session: {
       [DRAFT_KEY]: JSON.stringify({ name: 'Ada', currency: 'USD', denom: 'sats' }),
       [`${DRAFT_KEY}.idx`]: String(ACCOUNTS_STEP),
       [`${DRAFT_KEY}.ts`]: String(Date.now()),
@@ -150,6 +152,7 @@ describe('focus goes back to the opener', () => {
   it.each(CASES)('$what', async (c) => {
     const { page } = await h.open(c.path, {
       localStorage: c.seed,
+      sessionStorage: c.session,
       config: prices.config,
       setup: c.host === undefined ? undefined
         : (ctx) => useHostStandIn(ctx, { state: c.host ? envelope(c.host) : null }),

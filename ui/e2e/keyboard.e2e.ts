@@ -33,6 +33,9 @@ afterAll(async () => {
 });
 
 const open = (path: string, store = full()) => h.open(path, { localStorage: store, config: prices.config, now: NOW });
+/** The questionnaire resumed at `step` (its draft lives in session storage). */
+const openOnboardingAt = (step: number) =>
+  h.open('/onboarding', { sessionStorage: draftAt(step), config: prices.config, now: NOW });
 /** Text and role of the focused element. */
 const focused = (page: Page) => page.evaluate(() => {
   const el = document.activeElement as HTMLElement | null;
@@ -89,7 +92,7 @@ describe('keyboard', { timeout: 120_000 }, () => {
 
   it('choice cards are one Tab stop whose arrow keys move the choice; Back and Skip come first', async () => {
     // the journey question (one answer), then the goal question (skippable)
-    const { page } = await open('/onboarding', draftAt(3));
+    const { page } = await openOnboardingAt(3);
     await page.getByRole('heading', { level: 1 }).waitFor();
     await page.keyboard.press('Tab');
     expect(await focused(page)).toBe('button:Back');
@@ -111,7 +114,7 @@ describe('keyboard', { timeout: 120_000 }, () => {
     await page.keyboard.press('Tab');
     expect(await group.evaluate((g) => g.contains(document.activeElement))).toBe(false);
 
-    const skippable = await open('/onboarding', draftAt(10));
+    const skippable = await openOnboardingAt(10);
     await skippable.page.getByRole('heading', { level: 1 }).waitFor();
     await skippable.page.keyboard.press('Tab');
     await skippable.page.keyboard.press('Tab');
