@@ -44,9 +44,11 @@ struct Shell {
   std::shared_ptr<Updater> updater;
 };
 
-// How long after the user's input an action counts as theirs: a click may be
-// followed by a moment of work (drawing an image) before a file is saved.
-inline constexpr auto kUserInputWindow = std::chrono::seconds(10);
+// How long after the user's input an action counts as theirs. A click may be
+// followed by work before the file is saved or the browser opens: drawing an
+// image on a slow machine, or asking a service for the address to open (whose
+// connection alone may take 15 s).
+inline constexpr auto kUserInputWindow = std::chrono::seconds(30);
 inline constexpr std::string_view kNeedsUserInput = "This needs a click or a key press in the window.";
 bool recent_user_input(const Shell& s);
 
