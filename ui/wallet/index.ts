@@ -6,7 +6,7 @@ export {
 } from './scan';
 export * from './sync';
 export * from './operations';
-export { parseDescriptor, type Descriptor, type DescriptorCheck, type DescriptorReason } from './descriptor';
+export { DESCRIPTOR_MESSAGES, parseDescriptor, type Descriptor, type DescriptorCheck, type DescriptorReason } from './descriptor';
 export { descriptorChecksum } from './descriptorChecksum';
 export { descriptorAddresses, descriptorAddressBook, descriptorChains } from './descriptorAddresses';
 export { keyPreview, keyFacts, PREVIEW_ADDRESSES, SCRIPT_TYPE_LABELS, type KeyPreview, type KeyPreviewCheck, type KeyFacts } from './keyPreview';

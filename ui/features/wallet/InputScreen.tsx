@@ -111,6 +111,7 @@ function XpubTab({ s }: { s: WalletDialogState }) {
         spellCheck={false}
         aria-invalid={s.message ? true : undefined}
       />
+      <p className={styles.hint}>Running your own node? An output descriptor, such as wpkh([…]xpub…/&lt;0;1&gt;/*), works too.</p>
       <Message text={s.message} />
       <div className={styles.explain}>
         <strong>What&apos;s an xpub key?</strong>

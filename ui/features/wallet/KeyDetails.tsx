@@ -2,17 +2,20 @@
 // fingerprints and depth and the first receive addresses of each output kind,
 // to hold against the hardware wallet before anything is saved.
 import { useMemo } from 'react';
-import { SCRIPT_TYPE_LABELS, keyPreview } from '../../wallet';
+import { DESCRIPTOR_MESSAGES, SCRIPT_TYPE_LABELS, keyPreview } from '../../wallet';
 import styles from './KeyDetails.module.css';
 
 export function KeyDetails({ text }: { text: string }) {
   const check = useMemo(() => keyPreview(text), [text]);
   // The confirm screen is reached with accepted keys only.
   if (!check.ok) return null;
-  const { keys, receive, threshold } = check.preview;
+  const { keys, receive, threshold, checksum } = check.preview;
+  // without a checksum the addresses are the only check against a copying mistake
+  const unchecked = checksum === 'absent';
   return (
-    <details className={styles.details}>
+    <details className={styles.details} open={unchecked || undefined}>
       <summary>Key details and first addresses</summary>
+      {unchecked && <p className={styles.warn}>{DESCRIPTOR_MESSAGES.noChecksum}</p>}
       <p className={styles.hint}>These should match the first receive addresses your wallet shows for this key.</p>
       {threshold !== null && <p className={styles.hint}>{threshold} of {keys.length} keys sign.</p>}
       {keys.map((key, i) => (

@@ -11,7 +11,7 @@ import { LOOKUP_TIMING } from '../../wallet/esplora';
 import { keyFacts } from '../../wallet/keyPreview';
 import { parseDescriptor } from '../../wallet/descriptor';
 import { descriptorAddressBook } from '../../wallet/descriptorAddresses';
-import { BIP84_ZPUB, DESC_XPUB_A } from '../../wallet/vectors';
+import { BIP84_ZPUB, DESC_XPUB_A, DESC_XPUB_B } from '../../wallet/vectors';
 import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
 import { balanceOf, ringFraction } from './rules';
 
@@ -143,6 +143,32 @@ describe('wallet dialog', () => {
     expect(facts).toHaveTextContent(`Key fingerprint${keyFacts(BIP84_ZPUB).fingerprint}`);
     expect(facts).toHaveTextContent('Depth3');
     expect(await provider.wallet.get()).toMatchObject({ mode: null });
+  });
+
+  it('takes a 2-of-3 multisig descriptor: a private key in it is named, an accepted one is previewed with its keys and saved as given', async () => {
+    const user = userEvent.setup();
+    const xprv = 'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi';
+    const multi = (third: string) => `wsh(sortedmulti(2,${DESC_XPUB_A}/<0;1>/*,${DESC_XPUB_B}/<0;1>/*,${third}/<0;1>/*))`;
+    open();
+    await user.click(keyField());
+    await user.paste(multi(xprv));
+    await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+    expect(screen.getByRole('alert')).toHaveTextContent('That descriptor holds a private key.');
+    expect(screen.getByRole('alert').textContent).not.toContain(xprv.slice(4, 20));
+    expect(es.stats().requests).toBe(0);
+
+    await user.clear(keyField());
+    await user.paste(multi(BIP84_ZPUB));
+    await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
+    await screen.findByRole('heading', { name: 'Confirm your wallet' });
+    // no checksum: the fold is open and says why the addresses matter
+    expect(screen.getByText(/This descriptor has no checksum/)).toBeVisible();
+    expect(screen.getByText('2 of 3 keys sign.')).toBeVisible();
+    expect(screen.getAllByRole('group', { name: /^Key \d$/ })).toHaveLength(3);
+    expect(within(screen.getByRole('group', { name: 'Multisig (P2WSH)' })).getAllByRole('listitem')[0].textContent).toMatch(/^bc1q.{58}$/);
+    await user.click(screen.getByRole('button', { name: 'Looks right — save wallet' }));
+    await screen.findByRole('button', { name: 'Saved ✓' });
+    expect(await provider.wallet.get()).toMatchObject({ mode: 'xpub', xpub: multi(BIP84_ZPUB), balanceBtc: 0 });
   });
 
   it('stores nothing when the user takes a different key after a preview', async () => {

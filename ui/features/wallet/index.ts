@@ -1,3 +1,4 @@
 export { WalletDialog, WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
-export { SLOW_PREVIEW_MS, balanceOf, ringFraction } from './rules';
+export { SLOW_PREVIEW_MS, balanceOf, checkWalletKey, ringFraction, scanPositionText } from './rules';
+export { KeyDetails } from './KeyDetails';
 export { useSlowNotice } from './useSlowNotice';

@@ -1,5 +1,5 @@
 // Small rules of the wallet screens (dialog and onboarding step), kept apart from the screens.
-import { SCRIPT_TYPE_LABELS, type ScanPosition } from '../../wallet';
+import { SCRIPT_TYPE_LABELS, keyPreview, type ScanPosition, type XpubReason } from '../../wallet';
 
 /** How long a preview may run before the wallet screens offer a typed balance instead. */
 export const SLOW_PREVIEW_MS = 90_000;
@@ -33,4 +33,17 @@ export function parseBtcInput(text: string): number {
 /** Where a scan has got to, e.g. "Now at Native SegWit (P2WPKH) receive address #35". */
 export function scanPositionText(at: ScanPosition): string {
   return `Now at ${SCRIPT_TYPE_LABELS[at.type]} ${at.chain === 0 ? 'receive' : 'change'} address #${at.index}`;
+}
+
+/**
+ * A pasted key or descriptor, checked before anything is fetched: the text to
+ * scan and store (as given, less surrounding blanks) or what to tell the user,
+ * worded by the screen for a bare key.
+ */
+export function checkWalletKey(
+  text: string, xpubMessages: Readonly<Record<XpubReason, string>>,
+): { ok: true; key: string } | { ok: false; message: string } {
+  const check = keyPreview(text);
+  if (check.ok) return { ok: true, key: text.trim() };
+  return { ok: false, message: check.source === 'xpub' ? xpubMessages[check.reason] : check.message };
 }

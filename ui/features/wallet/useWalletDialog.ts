@@ -5,11 +5,11 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import type { WalletMode } from '../../data/schema';
 import {
-  INVALID_AMOUNT_ERROR, SCAN_FURTHER_GAP, XPUB_DIALOG_MESSAGES, previewXpub, validateXpub,
+  INVALID_AMOUNT_ERROR, SCAN_FURTHER_GAP, XPUB_DIALOG_MESSAGES, previewXpub,
   walletDisconnect, walletGap, walletSetGap, walletSync, type ProgressCallback, type ScanPosition,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
-import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, parseBtcInput } from './rules';
+import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, checkWalletKey, parseBtcInput } from './rules';
 import { useSlowNotice } from './useSlowNotice';
 
 export type Tab = 'xpub' | 'manual';
@@ -155,12 +155,12 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     },
 
     confirmBalance() {
-      const check = validateXpub(keyText);
+      const check = checkWalletKey(keyText, XPUB_DIALOG_MESSAGES);
       if (!check.ok) {
-        setMessage(XPUB_DIALOG_MESSAGES[check.reason]);
+        setMessage(check.message);
         return;
       }
-      startPreview(check.xpub);
+      startPreview(check.key);
     },
 
     /** The previewed key once more, looking 100 unused addresses ahead. */

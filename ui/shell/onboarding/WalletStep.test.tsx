@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
 import { provider, ready } from '../../data/cache';
 import { setBtcPrice } from '../../market/spot';
+import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB } from '../../wallet/vectors';
 import { initialAnswers, type Answers } from './answers';
 import { WalletStep } from './WalletStep';
 
@@ -98,4 +99,22 @@ it.each([
   fireEvent.change(box, { target: { value: `${key}x` } });
   expect(screen.queryByRole('alert')).toBeNull();
   expect(es.stats().requests).toBe(0);
+});
+
+it('takes a descriptor from a node, shows its first addresses before saving, and stores it as given', async () => {
+  const desc = `wpkh([${ABANDON_FINGERPRINT}/84h/0h/0h]${BIP84_ACCOUNT_XPUB}/<0;1>/*)`;
+  render(<Step />);
+  fireEvent.change(screen.getByLabelText('Extended public key'), { target: { value: `${desc}#zzzzzzzz` } });
+  fireEvent.click(screen.getByRole('button', { name: 'Connect wallet' }));
+  expect(screen.getByRole('alert').textContent).toMatch(/checksum/i);
+  expect(es.stats().requests).toBe(0);
+
+  fireEvent.change(screen.getByLabelText('Extended public key'), { target: { value: desc } });
+  fireEvent.click(screen.getByRole('button', { name: 'Connect wallet' }));
+  await screen.findByRole('heading', { name: 'Found it.' }, { timeout: 20_000 });
+  expect(screen.getByText(/This descriptor has no checksum/)).toBeTruthy();
+  expect(screen.getByRole('group', { name: 'Native SegWit (P2WPKH)' }).textContent).toContain('bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu');
+  fireEvent.click(screen.getByRole('button', { name: /Looks Right — Save & Continue/ }));
+  await waitFor(() => expect(moved).toBe(1));
+  expect(await provider.wallet.get()).toMatchObject({ mode: 'xpub', xpub: desc, balanceBtc: 0.0016 });
 });

@@ -2,10 +2,10 @@
 import { useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import { btcToUsd, fmtFiat, sanitizeAmountInput } from '../../market/currency';
-import { XPUB_ONBOARDING_MESSAGES, validateXpub } from '../../wallet/validate';
+import { XPUB_ONBOARDING_MESSAGES } from '../../wallet/validate';
 import { previewXpub, walletSync } from '../../wallet/operations';
 import { Button, Spinner } from '../../features/ui';
-import { SLOW_PREVIEW_MS, balanceOf, ringFraction, useSlowNotice } from '../../features/wallet';
+import { KeyDetails, SLOW_PREVIEW_MS, balanceOf, checkWalletKey, ringFraction, useSlowNotice } from '../../features/wallet';
 import { amountOf } from './answers';
 import { WALLET_GUIDES } from './options';
 import { btcGrouped } from './format';
@@ -67,9 +67,9 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
 
   const connect = () => {
     setError(null);
-    const check = validateXpub(keyText);
+    const check = checkWalletKey(keyText, XPUB_ONBOARDING_MESSAGES);
     if (!check.ok) {
-      setError(XPUB_ONBOARDING_MESSAGES[check.reason]);
+      setError(check.message);
       return;
     }
     const g = ++generation.current;
@@ -77,10 +77,10 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
     setSlow(false);
     setScanKind('key');
     setScreen('syncing');
-    previewXpub(check.xpub, undefined, (n: number) => { if (generation.current === g) setCount(n); }).then(
+    previewXpub(check.key, undefined, (n: number) => { if (generation.current === g) setCount(n); }).then(
       (r) => {
         if (generation.current !== g) return;
-        setPreview({ key: check.xpub, balance: balanceOf(r.balance_btc) });
+        setPreview({ key: check.key, balance: balanceOf(r.balance_btc) });
         setScreen('confirm');
       },
       (e: unknown) => {
@@ -169,6 +169,7 @@ export function WalletStep({ answers, update, next, slowAfterMs = SLOW_PREVIEW_M
         <StepTitle title="Found it." />
         <p className={styles.text}>Confirm this is your wallet — nothing is saved until you do.</p>
         <BalanceCard badge=" PREVIEW · READ-ONLY" icon="shield" btc={preview.balance} />
+        <KeyDetails text={preview.key} />
         {errorLine}
         <div className={styles.actions}>
           <Button variant="accent" block onClick={saveKey}>Looks Right — Save &amp; Continue <ArrowGlyph /></Button>
