@@ -59,6 +59,7 @@ TEST(BackupImage, HeaderChecksRunInOrderAndBeforeAnyDerivation) {
       {"empty", [](Bytes& b) { b.clear(); }, kNotBackup},
       {"header only", [](Bytes& b) { b.resize(47); }, kNotBackup},
       {"wrong magic", [](Bytes& b) { b[0] = 'v'; }, kNotBackup},
+      {"sixth magic byte", [](Bytes& b) { b[5] ^= 0x01; }, kNotBackup},
       {"version 0", [](Bytes& b) { b[6] = 0; }, kNewerBackup},
       {"version 2", [](Bytes& b) { b[6] = 2; }, kNewerBackup},
       {"version 2, bad costs", [](Bytes& b) { b[6] = 2; put_u32(b, 11, 0); }, kNewerBackup},

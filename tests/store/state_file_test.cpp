@@ -409,7 +409,8 @@ TEST_F(StateFile, LeftoverTemporaryFilesAreIgnoredAndStaleOnesRemoved) {
   const auto stale = home.folder() / "vantrel-store.enc.tmp";             // an older version's name
   const auto stale2 = home.folder() / "vantrel-store.enc.tmp-a1B2c3";     // a crash's
   const auto fresh = home.folder() / "vantrel-store.enc.tmp-Zz9Yy8";     // another writer's, in progress
-  for (const auto& p : {stale, stale2, fresh}) write_all(p, std::vector<std::uint8_t>(5, 1));
+  // Larger than the next save, so a writer that reused one without truncating would leave junk.
+  for (const auto& p : {stale, stale2, fresh}) write_all(p, std::vector<std::uint8_t>(64 * 1024, 1));
   const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(stale, hour_ago);
   std::filesystem::last_write_time(stale2, hour_ago);

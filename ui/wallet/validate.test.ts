@@ -1,9 +1,18 @@
 import { describe, expect, it } from 'vitest';
+import { base58check } from './codec';
 import { validateXpub, type XpubReason } from './validate';
 import { BIP84_ZPUB, BIP86_XPUB, withVersion } from './vectors';
 
 const twelve = 'abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about';
 const B58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
+
+// A sound checksum over 77 bytes; the version is picked so the text still reads "Ypub…" at a
+// plausible length, leaving only the payload's size to give it away.
+function shortPayloadKey(): string {
+  const payload = base58check.decode(BIP84_ZPUB).slice(0, 77);
+  new DataView(payload.buffer).setUint32(0, 0x0b689ff9);
+  return base58check.encode(payload);
+}
 
 function changedChar(key: string, at: number): string {
   const c = key[at];
@@ -31,6 +40,7 @@ describe('validateXpub', () => {
     ['xpub and 50 characters', 'xpub' + B58.slice(0, 50), 'bad_length'],
     ['longer than 120', BIP84_ZPUB + B58.slice(0, 10), 'bad_length'],
     ['one character changed', changedChar(BIP84_ZPUB, 60), 'invalid_key'],
+    ['a valid checksum over 77 bytes', shortPayloadKey(), 'invalid_key'],
   ];
   it.each(rejected)('%s', (_, input, reason) => {
     expect(validateXpub(input)).toEqual({ ok: false, reason });

@@ -44,6 +44,20 @@ describe('BulkEditor', () => {
     expect(byName).toEqual({ 'Tuition Co': 'necessary', 'Tuition refund': 'income', 'Tuition April': 'necessary' });
   });
 
+  it('a failed apply stays open with the reason, changes nothing and offers no undo', async () => {
+    const all = await seed();
+    const { onApplied, onClose } = open(all);
+    // one match vanishes behind the window's back, so the all-or-nothing write refuses
+    await provider.transactions.remove(all.find((r) => r.m === 'Tuition April')!.id);
+    fireEvent.click(screen.getByRole('button', { name: 'Necessary' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Apply to 2 transactions' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('transaction not found');
+    expect(screen.getByRole('button', { name: 'Apply to 2 transactions' })).toBeEnabled();
+    expect(onApplied).not.toHaveBeenCalled();
+    expect(onClose).not.toHaveBeenCalled();
+    expect((await provider.transactions.list()).find((t) => t.merchant === 'Tuition Co')?.category).toBe('discretionary');
+  });
+
   it('deselecting every match disables apply; typing clears picks and deselections', async () => {
     open(await seed());
     fireEvent.click(screen.getByRole('button', { name: 'Bitcoin' }));

@@ -3,7 +3,7 @@ import { setActiveCurrency } from '../../market/currency';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import type { TxnRow } from '../context';
 import { toRow, type TxnRecord } from '../transactions/row';
-import { categorySlices, iconSlices, ringArcs, RING_CIRCUMFERENCE, RING_RADIUS } from './breakdown';
+import { categorySlices, iconSlices, ringArcs, RING_RADIUS } from './breakdown';
 import { anchorDate, customPeriod, periodRange, rowsInPeriod } from './periods';
 import { stripCells } from './strip';
 import { monthGroups, periodSummary, sumRows } from './summary';
@@ -134,12 +134,13 @@ describe('table', () => {
 describe('breakdown', () => {
   it('category slices in order b, n, d, f, only above 0; icon slices spending only, largest first', () => {
     const rows = [row('2024-06-01', 'income', 100), row('2024-06-02', 'wasteful', 20, { icon: 'coffee' }),
-      row('2024-06-03', 'necessary', 60, { icon: 'cart' }), row('2024-06-04', 'necessary', 5, { icon: 'coffee' })];
+      row('2024-06-03', 'necessary', 60, { icon: 'cart' }), row('2024-06-04', 'necessary', 5, { icon: 'coffee' }),
+      row('2024-06-05', 'mystery', 4, { icon: 'cart' })];
     const s = periodSummary(periodRange('month', '2024-06-10', '2024-07-05'), rows);
     expect(categorySlices(s, 'Impulse').map((x) => [x.key, x.label, x.usd, Math.round(x.sats)])).toEqual([
-      ['n', 'Necessary', 65, 130_000], ['f', 'Impulse', 20, 40_000],
+      ['n', 'Necessary', 65, 130_000], ['f', 'Impulse', 24, 48_000],
     ]);
-    expect(iconSlices(rows).map((x) => [x.key, x.label, x.usd])).toEqual([['cart', 'Other', 60], ['coffee', 'Coffee', 25]]);
+    expect(iconSlices(rows).map((x) => [x.key, x.label, x.usd])).toEqual([['cart', 'Other', 64], ['coffee', 'Coffee', 25]]);
   });
 
   it('ring arcs: share less a 3° gap from the top, never under 1.5 units', () => {
@@ -149,10 +150,11 @@ describe('breakdown', () => {
       { key: 'b', label: '', usd: 249.9, sats: 0, color: '' },
       { key: 'c', label: '', usd: 0.1, sats: 0, color: '' },
     ]);
-    const gap = RING_CIRCUMFERENCE / 120;
+    // Literal lengths for radius 85 (circumference ≈ 534.07, gap ≈ 4.45), so a wrong circle fails too.
     expect(arcs[0].offset).toBe(0);
-    expect(arcs[0].length).toBeCloseTo(RING_CIRCUMFERENCE * 0.75 - gap);
-    expect(arcs[1].offset).toBeCloseTo(RING_CIRCUMFERENCE * 0.75);
+    expect(arcs[0].length).toBeCloseTo(396.1, 2);
+    expect(arcs[1].offset).toBeCloseTo(400.55, 2);
+    expect(arcs[1].length).toBeCloseTo(129.01, 2);
     expect(arcs[2].length).toBe(1.5);
   });
 });

@@ -42,9 +42,12 @@ describe('logTransaction', () => {
     expect((await stored()).find((t) => t.id === edited)?.btcPriceUsd).toBe(50_000);
   });
 
-  it('keeps a given price', async () => {
-    await logTransaction({ ...base, priceUsd: 61_000 });
-    expect((await stored())[0].btcPriceUsd).toBe(61_000);
+  it.each([
+    ['keeps a given price', 61_000, 61_000],
+    ['a given price of 0 is no price: the spot price is stored', 0, 80_000],
+  ])('%s', async (_, given, kept) => {
+    await logTransaction({ ...base, priceUsd: given });
+    expect((await stored())[0].btcPriceUsd).toBe(kept);
   });
 
   it('refuses in automatic mode and stores nothing', async () => {

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 const runImportBackup = vi.fn();
@@ -28,6 +28,8 @@ describe('welcome restore box', () => {
     fireEvent.change(field, { target: { value: '12345678' } });
     submit();
     expect(runImportBackup).toHaveBeenCalledWith('12345678', { replaceUnreadable: false });
+    // Only once the dialog's answer is handled can an alert have appeared.
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Choose backup file' })).toBeEnabled());
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
