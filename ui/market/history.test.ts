@@ -195,7 +195,7 @@ describe('priceAtDate', () => {
     expect(await priceAtDate('2026-06-10')).toMatchObject({ usd: 62_000 });
     expect(calls).toHaveLength(2);
     up = false;
-    setNow(new Date(NOW + 61 * 60_000));
+    setNow(new Date(2026, 5, 15, 10, 31)); // 61 minutes after this block's clock, in any time zone
     expect(await priceAtDate('2026-06-11')).toMatchObject({ usd: 63_000, basis: 'close' });
     expect(calls).toHaveLength(4);
   });
