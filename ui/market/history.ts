@@ -97,9 +97,9 @@ function firstAtOrAfter(series: readonly PricePoint[], start: number): number {
  * fully given by the series, the range and this index.
  */
 export function windowStart(series: readonly PricePoint[], range: HistoryRange, nowMs: number): number {
-  const spec = HISTORY_RANGES.find((r) => r.key === range);
-  if (!spec || spec.lengthMs === null) return 0;
-  return firstAtOrAfter(series, nowMs - spec.lengthMs);
+  const entry = HISTORY_RANGES.find((r) => r.key === range);
+  if (!entry || entry.lengthMs === null) return 0;
+  return firstAtOrAfter(series, nowMs - entry.lengthMs);
 }
 
 export function historyWindow(series: readonly PricePoint[], range: HistoryRange, nowMs: number): PricePoint[] {

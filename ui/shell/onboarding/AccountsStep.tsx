@@ -1,4 +1,4 @@
-// Step 18: the user's other accounts and debts, written to the Document as they go.
+// Onboarding's accounts step: the user's other accounts and debts, written to the Document as they go.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { createAccount, deleteAccount, provider, ready } from '../../data/cache';
 import type { Account } from '../../data/schema';

@@ -1,4 +1,4 @@
-// Step 16: connect a wallet read-only through its extended public key, or type a balance.
+// Onboarding's wallet step: connect a wallet read-only through its extended public key, or type a balance.
 import { useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import { btcToUsd, fmtFiat, sanitizeAmountInput } from '../../market/currency';
