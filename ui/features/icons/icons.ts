@@ -72,10 +72,6 @@ for (const i of [...INCOME_SOURCES, ...SPEND_ICONS]) BY_KEY.set(i.key, i);
 /** The 45 keys of the set. */
 export const ICON_KEYS: readonly string[] = [...BY_KEY.keys()];
 
-export function isKnownIcon(key: string | null | undefined): boolean {
-  return !!key && BY_KEY.has(key);
-}
-
 /** Label and colour of any key; keys outside the set read "Other". */
 export function iconInfo(key: string | null | undefined): IconInfo {
   const found = key ? BY_KEY.get(key) : undefined;

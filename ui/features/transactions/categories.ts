@@ -44,10 +44,6 @@ export function categoryCode(name: string | null | undefined): CategoryCode {
   return (name && CODE_OF[name]) || 'f';
 }
 
-export function isCategoryCode(v: unknown): v is CategoryCode {
-  return typeof v === 'string' && v in CATEGORY_NAME;
-}
-
 /** Display label; "f" carries the user's own name for it. */
 export function categoryLabel(code: string, wastefulName?: string | null): string {
   switch (code) {

@@ -28,17 +28,3 @@ export function Button({
     </button>
   );
 }
-
-export interface IconButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
-  /** Accessible name; icon-only buttons have no other. */
-  label: string;
-  children: ReactNode;
-}
-
-export function IconButton({ label, className, children, type = 'button', ...rest }: IconButtonProps) {
-  return (
-    <button type={type} aria-label={label} title={label} className={`${styles.icon} ${className ?? ''}`} {...rest}>
-      {children}
-    </button>
-  );
-}

@@ -58,9 +58,6 @@ export function Sheet(props: Omit<DialogProps, 'variant'>) {
   return <Dialog {...props} variant="sheet" />;
 }
 
-/** The same component under the name some screens use for it. */
-export const Modal = Dialog;
-
 interface LayerProps extends Omit<DialogProps, 'width'> {
   shown: boolean;
   width: number;

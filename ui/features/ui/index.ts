@@ -1,5 +1,5 @@
-export { Dialog, dialogFoot, Modal, Sheet, type DialogProps } from './Dialog';
-export { Button, IconButton, type ButtonProps, type ButtonVariant } from './Button';
+export { Dialog, dialogFoot, Sheet, type DialogProps } from './Dialog';
+export { Button, type ButtonProps, type ButtonVariant } from './Button';
 export { TextField, type TextFieldProps } from './TextField';
 export { Notice } from './Notice';
 export { Toast, type ToastProps } from './Toast';
