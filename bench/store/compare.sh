@@ -18,9 +18,10 @@ trap 'rm -rf "$out"' EXIT
 openssl speed -seconds 3 -bytes 1048576 -evp aes-256-gcm 2>/dev/null | tail -1 >"$out/enc.txt"
 openssl speed -seconds 3 -bytes 1048576 -decrypt -evp aes-256-gcm 2>/dev/null | tail -1 >"$out/dec.txt"
 
-# The same seal+open pair with glibc's heap trimming off: this machine's page
-# faults are slow, and freeing two 1 MiB buffers trims the heap every round.
-GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=1073741824 \
+# The same seal+open pair with glibc's default heap (the bench otherwise sets
+# it up as the app does): this machine's page faults are slow, and freeing two
+# 1 MiB buffers trims the heap every round.
+VANTREL_DEFAULT_HEAP=1 \
   "$bench" --benchmark_filter=BM_SealOpen --benchmark_format=json \
   --benchmark_out="$out/notrim.json" >/dev/null
 
@@ -60,7 +61,7 @@ ref = (1.048576 / enc + 1.048576 / dec) * 1000
 print(f"seal+open   {pair:9.2f} ms/MiB openssl enc+dec {ref:5.2f} ms/MiB  ratio {pair/ref:.2f}x")
 notrim = [b for b in json.load(open(f"{out}/notrim.json"))["benchmarks"]][0]
 pair_nt = 1.048576 / (notrim["bytes_per_second"] / 1e6) * 1000
-print(f"  heap trimming off {pair_nt:5.2f} ms/MiB                         ratio {pair_nt/ref:.2f}x")
+print(f"  glibc's default heap {pair_nt:5.2f} ms/MiB                      ratio {pair_nt/ref:.2f}x")
 for size in ("1048576", "20971520"):
     print(f"store_save {int(size)//1048576:>2} MiB  {ms(f'BM_StoreSave/{size}/real_time'):8.1f} ms")
     print(f"store_load {int(size)//1048576:>2} MiB  {ms(f'BM_StoreLoad/{size}/real_time'):8.1f} ms")

@@ -201,4 +201,12 @@ BENCHMARK(BM_BackupExport)->Arg(kMiB)->Unit(benchmark::kMillisecond)->UseRealTim
 }  // namespace
 }  // namespace vantrel::store
 
-BENCHMARK_MAIN();
+// The heap as the app sets it up, unless VANTREL_DEFAULT_HEAP asks for glibc's defaults.
+int main(int argc, char** argv) {
+  if (!std::getenv("VANTREL_DEFAULT_HEAP")) vantrel::store::reuse_freed_memory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -51,6 +51,7 @@ constexpr const char* kContentSecurityPolicy =
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto& s = *static_cast<Shell*>(data);
+  if (serve_data(s, request)) return;
   const char* path = webkit_uri_scheme_request_get_path(request);
   const auto name = resolve_asset(path ? path : "", [&](std::string_view n) { return s.cfg.assets->contains(n); });
   std::optional<std::string> body = name ? s.cfg.assets->read(*name) : std::nullopt;
@@ -200,6 +201,8 @@ void dispatch(Shell& s, const std::string& cmd, const json& args, Responder resp
         respond(std::unexpected(resolved->error()));
         return;
       }
+      // a change from here on is not in the preloaded read
+      if (!s.cfg.data_route || cmd != s.cfg.data_route->command) s.preload.invalidate();
       s.commands->submit(std::move(**resolved), std::move(respond));
       return;
     }
@@ -598,6 +601,7 @@ void create_window(Shell& s) {
   g_signal_connect(s.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
 
+  preload_data(s);
   webkit_web_view_load_uri(s.view, (s.origin + w.entry).c_str());
   gtk_widget_show_all(s.window);
   gtk_window_present(GTK_WINDOW(s.window));

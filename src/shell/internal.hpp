@@ -13,6 +13,7 @@
 #include "command_queue.hpp"
 #include "http_client.hpp"
 #include "launch_args.hpp"
+#include "preload.hpp"
 #include "shell.hpp"
 
 namespace vantrel::shell {
@@ -39,6 +40,7 @@ struct Shell {
   bool closing = false;
   bool restart = false;
   std::unique_ptr<CommandQueue<Reply>> commands;
+  Preload<Reply> preload;  // the data route's read, started as the window opens
   std::unique_ptr<HttpClient> http;
   std::map<std::string, Facility, std::less<>> facilities;
   std::shared_ptr<Updater> updater;
@@ -65,6 +67,12 @@ void emit_event(Shell& s, std::string_view name, const nlohmann::json& payload);
 
 // Saves the page's downloads where the user chooses in a save dialog.
 void add_downloads(Shell& s);
+
+// Starts the data route's read on the command thread (data_route.cpp).
+void preload_data(Shell& s);
+
+// Answers a request for the data route; false when the request is for something else.
+bool serve_data(Shell& s, WebKitURISchemeRequest* request);
 
 // Registers every facility command in `s.facilities`.
 void add_facilities(Shell& s);

@@ -60,6 +60,17 @@ struct Grants {
   ChosenPaths paths;   // files chosen in the host's dialogs, files the app wrote
 };
 
+// Where the app's own pages read the program's data as a response body rather
+// than a bridge string (a Document runs to megabytes, which a bridge string
+// hands over far more slowly): a GET of <origin><path> answers the text of
+// `command`'s reply, or 204 when it answers null. The same read starts on the
+// command thread as the window opens, so the first page finds it done; once
+// any other program command has run, a read goes to the command again.
+struct DataRoute {
+  std::string path;     // under the origin, without the leading slash
+  std::string command;  // a program command taking no arguments
+};
+
 struct AppConfig {
   std::string product_name;
   std::string version;
@@ -75,6 +86,7 @@ struct AppConfig {
   const AssetTable* assets = nullptr;
   CommandHandler commands;
   std::shared_ptr<Grants> grants = std::make_shared<Grants>();
+  std::optional<DataRoute> data_route;
   Icon icon;
   // Name of an environment variable naming a JSON file injected into every
   // page at document start as window.<config_global>.

@@ -41,6 +41,12 @@ std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce,
 std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
                                  std::span<const std::uint8_t> sealed);
 
+// Makes freed large buffers stay in the process for reuse (a Document's text,
+// a sealed image): called once at start by a program that saves and loads
+// repeatedly. Fresh memory is faulted in page by page, which can cost more
+// than encrypting it.
+void reuse_freed_memory();
+
 // ---- state file and key custody ----
 
 // $XDG_DATA_HOME (default ~/.local/share)/app.vantrelbtc.desktop/vantrel-store.enc;

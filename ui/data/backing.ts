@@ -2,7 +2,10 @@
 // host's commands (inside the desktop shell), and one local-storage key (in an
 // ordinary browser during development and browser tests).
 import { invoke as bridgeInvoke } from '../platform/bridge';
+import { fetchDocumentText, hostServesDocument } from '../platform/document';
+import { noteTiming, timed } from '../platform/timing';
 import { failureText } from './change';
+import { createDocumentWriter } from './documentText';
 import { damagedParts, migrateExport, toExport } from './envelope';
 import { createListeners } from './listeners';
 import type { BackingStore, SaveStatus } from './provider';
@@ -48,6 +51,11 @@ export interface JsonFileBacking extends BackingStore {
 
 export interface JsonFileOptions {
   invoke?: Invoke;
+  /**
+   * Reads the stored Document's text (null or undefined when there is none):
+   * from the host's document route on the host's own pages, else `store_load`.
+   */
+  readDocument?: () => Promise<unknown>;
   /** Where page-hide and unload are heard; the page's window by default. */
   target?: Window | null;
 }
@@ -69,8 +77,11 @@ interface Waiter {
  */
 export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacking {
   const call: Invoke = opts.invoke ?? bridgeInvoke;
+  const readDocument = opts.readDocument
+    ?? (!opts.invoke && hostServesDocument() ? fetchDocumentText : () => call<unknown>('store_load'));
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
 
+  const serialise = createDocumentWriter();
   let latest: Document | null = null;
   // Every persist is one version; the host stores whole Documents, so a stored
   // version covers every earlier one.
@@ -127,10 +138,12 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     if (latest === null || version <= savedVersion || version <= sentVersion || copyInFlight) return;
     cancelRetry();
     const v = version;
+    const doc = latest;
+    const started = performance.now();
     let json: string;
     try {
       // serialised now, so the text is the Document as it is at the flush and exportedAt is the flush time
-      json = JSON.stringify(toExport(latest));
+      json = timed('save:serialise', () => serialise(toExport(doc)));
     } catch (e) {
       failed(v, e, false);
       return;
@@ -140,8 +153,11 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     sentVersion = v;
     inFlight++;
     publish();
-    call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json }).then(
-      (answer) => succeeded(v, answer, withCopy),
+    timed('save:send', () => call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json })).then(
+      (answer) => {
+        noteTiming('save:stored', performance.now() - started);
+        succeeded(v, answer, withCopy);
+      },
       (e: unknown) => failed(v, e, true, withCopy),
     );
   }
@@ -221,7 +237,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   return {
     kind: 'json-file',
     async load() {
-      const answer = await call<unknown>('store_load');
+      const answer = await readDocument();
       // benchmarks time a screen's first drawing from here
       globalThis.performance?.mark?.('vantrel:document-arrived');
       const stored = parseStored(answer);
@@ -283,13 +299,14 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
 
 /** One local-storage key holding the whole envelope, written on every commit. */
 export function createLocalStorageBacking(storage: Storage = globalThis.localStorage): BackingStore {
+  const serialise = createDocumentWriter();
   return {
     kind: 'local-storage',
     async load() {
       return parseStored(storage.getItem(LOCAL_STORAGE_KEY))?.doc;
     },
     persist(doc) {
-      storage.setItem(LOCAL_STORAGE_KEY, JSON.stringify(toExport(doc)));
+      storage.setItem(LOCAL_STORAGE_KEY, serialise(toExport(doc)));
     },
     async eraseBacking() {
       storage.removeItem(LOCAL_STORAGE_KEY);

@@ -18,3 +18,9 @@ export function timed<T>(name: string, work: () => T): T {
     (sink as Timing[]).push({ name, ms: performance.now() - t0 });
   }
 }
+
+/** Notes a duration measured elsewhere (e.g. across an await), when a benchmark listens. */
+export function noteTiming(name: string, ms: number): void {
+  const sink = (globalThis as { __vantrelTimings?: unknown }).__vantrelTimings;
+  if (Array.isArray(sink)) (sink as Timing[]).push({ name, ms });
+}

@@ -1,0 +1,65 @@
+#include "shell/preload.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vantrel::shell::Preload;
+
+namespace {
+
+// What each asker got: the preloaded text, or "fresh" when told to read again.
+struct Run {
+  Preload<std::string> p;
+  std::vector<std::string> got;
+  void ask() {
+    if (!p.take([this](std::string r) { got.push_back(r); })) got.push_back("fresh");
+  }
+};
+
+}  // namespace
+
+TEST(Preload, OnlyTheFirstAskerGetsTheResultWhetherItCameBeforeOrAfter) {
+  Run early;  // asks while the read is still on its way
+  early.p.start();
+  early.ask();
+  EXPECT_TRUE(early.got.empty());
+  early.p.finish("doc");
+  early.ask();
+  EXPECT_EQ(early.got, (std::vector<std::string>{"doc", "fresh"}));
+
+  Run late;  // asks once it is there
+  late.p.start();
+  late.p.finish("doc");
+  late.ask();
+  late.ask();
+  EXPECT_EQ(late.got, (std::vector<std::string>{"doc", "fresh"}));
+}
+
+TEST(Preload, AWriteInBetweenSendsLaterAskersToAFreshRead) {
+  for (const bool finished_first : {false, true}) {
+    Run r;
+    r.p.start();
+    if (finished_first) r.p.finish("old");
+    r.p.invalidate();
+    r.ask();
+    if (!finished_first) r.p.finish("old");
+    EXPECT_EQ(r.got, (std::vector<std::string>{"fresh"})) << finished_first;
+  }
+  // an asker already waiting was ahead of the write: the read answers it
+  Run waiting;
+  waiting.p.start();
+  waiting.ask();
+  waiting.p.invalidate();
+  waiting.p.finish("doc");
+  EXPECT_EQ(waiting.got, (std::vector<std::string>{"doc"}));
+}
+
+TEST(Preload, NothingStartedMeansAFreshRead) {
+  Run r;
+  r.ask();
+  r.p.finish("stray");
+  r.ask();
+  EXPECT_EQ(r.got, (std::vector<std::string>{"fresh", "fresh"}));
+}
