@@ -10,7 +10,7 @@ using vantrel::shell::Preload;
 namespace {
 
 // What each asker got: the preloaded text, or "fresh" when told to read again.
-struct Run {
+struct Askers {
   Preload<std::string> p;
   std::vector<std::string> got;
   void ask() {
@@ -21,7 +21,7 @@ struct Run {
 }  // namespace
 
 TEST(Preload, OnlyTheFirstAskerGetsTheResultWhetherItCameBeforeOrAfter) {
-  Run early;  // asks while the read is still on its way
+  Askers early;  // asks while the read is still on its way
   early.p.start();
   early.ask();
   EXPECT_TRUE(early.got.empty());
@@ -29,7 +29,7 @@ TEST(Preload, OnlyTheFirstAskerGetsTheResultWhetherItCameBeforeOrAfter) {
   early.ask();
   EXPECT_EQ(early.got, (std::vector<std::string>{"doc", "fresh"}));
 
-  Run late;  // asks once it is there
+  Askers late;  // asks once it is there
   late.p.start();
   late.p.finish("doc");
   late.ask();
@@ -39,7 +39,7 @@ TEST(Preload, OnlyTheFirstAskerGetsTheResultWhetherItCameBeforeOrAfter) {
 
 TEST(Preload, AWriteInBetweenSendsLaterAskersToAFreshRead) {
   for (const bool finished_first : {false, true}) {
-    Run r;
+    Askers r;
     r.p.start();
     if (finished_first) r.p.finish("old");
     r.p.invalidate();
@@ -48,7 +48,7 @@ TEST(Preload, AWriteInBetweenSendsLaterAskersToAFreshRead) {
     EXPECT_EQ(r.got, (std::vector<std::string>{"fresh"})) << finished_first;
   }
   // an asker already waiting was ahead of the write: the read answers it
-  Run waiting;
+  Askers waiting;
   waiting.p.start();
   waiting.ask();
   waiting.p.invalidate();
@@ -57,7 +57,7 @@ TEST(Preload, AWriteInBetweenSendsLaterAskersToAFreshRead) {
 }
 
 TEST(Preload, NothingStartedMeansAFreshRead) {
-  Run r;
+  Askers r;
   r.ask();
   r.p.finish("stray");
   r.ask();

@@ -19,6 +19,8 @@ export const SAVE_RETRY_MS = [1000, 2000, 5000, 30_000] as const;
 /** How long closing the window waits for the last save's answer. */
 export const CLOSE_WAIT_MS = 2500;
 export const LOCAL_STORAGE_KEY = 'vantrel-store-dev';
+/** How long after loading the state file its records start being serialised for the first save, a few per task. */
+export const PRIME_DELAY_MS = 1000;
 
 /** What the host learns when the window is about to close. */
 export interface CloseAnswer {
@@ -82,6 +84,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
 
   const serialise = createDocumentWriter();
+  let disposed = false;
   let latest: Document | null = null;
   // Every persist is one version; the host stores whole Documents, so a stored
   // version covers every earlier one.
@@ -243,6 +246,10 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
       const stored = parseStored(answer);
       if (!stored) return undefined;
       keepCopy = stored.damaged.length > 0 ? stored.damaged : null;
+      // the first save then joins kept runs too, instead of serialising every record at once
+      setTimeout(() => {
+        serialise.prime(stored.doc, () => disposed).catch((e: unknown) => console.error('[data] priming the save failed:', e));
+      }, PRIME_DELAY_MS);
       return stored.doc;
     },
     persist(doc) {
@@ -286,6 +293,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     flush: write,
     beforeClose,
     dispose() {
+      disposed = true;
       cancelDebounce();
       cancelRetry();
       target?.removeEventListener('pagehide', onHide);

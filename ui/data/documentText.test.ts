@@ -59,6 +59,26 @@ describe('createDocumentWriter', () => {
     }
   });
 
+  it('primed from a loaded Document, its first save serialises only what changed since', async () => {
+    let serialised = 0;
+    const counted = (i: number): Rec => ({ ...tx(i), toJSON() { serialised++; return tx(i); } });
+    const data = { transactions: Array.from({ length: 3 * RUN_LENGTH + 10 }, (_, i) => counted(i)), goals: [counted(-1)] };
+    const write = createDocumentWriter();
+    await write.prime(data);
+    data.transactions[5] = counted(99);
+    serialised = 0;
+    const env = envelope(data);
+    const text = write(env);
+    expect(serialised).toBe(RUN_LENGTH);
+    expect(text).toBe(JSON.stringify(env));
+
+    const stopped = createDocumentWriter();
+    await stopped.prime(data, () => true);
+    serialised = 0;
+    stopped(envelope(data));
+    expect(serialised).toBe(data.transactions.length + 1);
+  });
+
   it('serialises only the run around a change', () => {
     let serialised = 0;
     const counted = (i: number): Rec => ({ ...tx(i), toJSON() { serialised++; return tx(i); } });

@@ -26,8 +26,20 @@ function runMatches(run: Run, list: readonly unknown[], at: number): boolean {
   return true;
 }
 
+export interface DocumentWriter {
+  (envelope: StoreEnvelope): string;
+  /**
+   * Serialises the runs of a loaded Document's lists ahead of its first save,
+   * a few runs per task so that no task runs long; stops when `cancelled` says so.
+   */
+  prime(data: object, cancelled?: () => boolean): Promise<void>;
+}
+
+/** Runs serialised per task while priming. */
+const PRIME_RUNS_PER_TASK = 4;
+
 /** Makes a serialiser that keeps the runs of the last text it made, per list. */
-export function createDocumentWriter(): (envelope: StoreEnvelope) => string {
+export function createDocumentWriter(): DocumentWriter {
   // per list of the Document: its runs by their first item
   let kept = new Map<string, Map<unknown, Run>>();
 
@@ -77,7 +89,7 @@ export function createDocumentWriter(): (envelope: StoreEnvelope) => string {
 
   const plain = (v: unknown): string | undefined => JSON.stringify(v);
 
-  return (envelope) => {
+  const write = (envelope: StoreEnvelope): string => {
     const next = new Map<string, Map<unknown, Run>>();
     const text = objectText(envelope as unknown as Record<string, unknown>, (key, v) => {
       if (key !== 'data' || typeof v !== 'object' || v === null || Array.isArray(v) || 'toJSON' in v) return plain(v);
@@ -87,4 +99,24 @@ export function createDocumentWriter(): (envelope: StoreEnvelope) => string {
     kept = next;
     return text;
   };
+
+  async function prime(data: object, cancelled: () => boolean = () => false): Promise<void> {
+    for (const [name, member] of Object.entries(data)) {
+      if (!Array.isArray(member)) continue;
+      const list = member.slice();  // the runs as the list stands now
+      for (let at = 0; at < list.length;) {
+        if (cancelled()) return;
+        // a save meanwhile started a new set of runs; prime into that
+        let runs = kept.get(name);
+        if (!runs) kept.set(name, (runs = new Map()));
+        for (let n = 0; n < PRIME_RUNS_PER_TASK && at < list.length; n++, at += RUN_LENGTH) {
+          const items = list.slice(at, at + RUN_LENGTH);
+          if (!runs.has(items[0])) runs.set(items[0], { items, text: items.map(itemText).join(',') });
+        }
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
+    }
+  }
+
+  return Object.assign(write, { prime });
 }

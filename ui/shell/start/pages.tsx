@@ -1,6 +1,7 @@
 // The application page: the start-up gate around the frame. The root page
 // (entries/root.ts) and the welcome page (WelcomePage.tsx) live apart so that
 // neither loads the frame.
+import { useEffect } from 'react';
 import { Frame } from '../frame/Frame';
 import { useLaunchUpdateCheck } from '../updates';
 import { useStartup } from '../useStartup';
@@ -10,6 +11,10 @@ import { StartupFailure } from './StartupFailure';
 export function AppPage() {
   const s = useStartup();
   useLaunchUpdateCheck(s.phase === 'ready');
+  useEffect(() => {
+    // benchmarks time a launch up to the first frame drawn with the Document
+    if (s.phase === 'ready') globalThis.performance?.mark?.('vantrel:frame-drawn');
+  }, [s.phase]);
   if (s.phase === 'failed') return <StartupFailure message={s.message} />;
   return s.phase === 'ready' ? <Frame /> : null;
 }

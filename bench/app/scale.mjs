@@ -1,0 +1,254 @@
+// The scale curve of the real app (WebKitGTK under Xvfb): Documents of 1,000 to
+// 200,000 transactions in the encrypted state file, cold launches of each
+// build given, interleaved in one run, beside a bare WebKitGTK window.
+//
+//   scripts/session.sh node bench/app/scale.mjs <bare window> <app> [<app> ...] [rounds] [sizes]
+//
+// e.g. `... build/bench/shell/bench_bare_window before/vantrel build/src/lib/vantrel 3 1000,10000,50000,200000`.
+// Per round, size and build:
+// - launch: the app started by WebDriver on its data folder (the root page,
+//   which becomes the overview) → the Document in the page (the data layer's
+//   "vantrel:document-arrived" mark) and → the overview drawn with it (the
+//   frame's "vantrel:frame-drawn" mark), both from the app process's start;
+// - section: the spending section opened in a fresh page (navigation start →
+//   the table's first row);
+// - change: a recent transaction moved to another category in its sheet on the
+//   overview (a confirmed change, written at once): the longest main-thread
+//   block from the click until the host has answered, of which the Document's
+//   serialisation (the page's "save:serialise" timing, where the build has it)
+//   and handing it to the host (the store_save message), and the click → the
+//   host's answer that it is on disk;
+// - the state file's size;
+// - memory: the app started without WebDriver, and the bare window, the summed
+//   PSS of each process tree 1 s and 4 s after the first page's load event.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { launchApp } from '../../tests/app/webdriver.mjs';
+import { overviewLedgerStoreText } from '../../testkit/overview/document.mjs';
+
+const args = process.argv.slice(2);
+const numeric = (s) => /^[\d,]+$/.test(s ?? '');
+const sizesArg = args.length > 2 && numeric(args.at(-1)) && numeric(args.at(-2)) ? args.pop() : '1000,10000,50000,200000';
+const rounds = numeric(args.at(-1)) ? Number(args.pop()) : 3;
+const [bare, ...apps] = args;
+if (!bare || apps.length === 0) {
+  console.error('usage: scale.mjs <bare window> <app> [<app> ...] [rounds] [sizes]');
+  process.exit(2);
+}
+const sizes = sizesArg.split(',').map(Number);
+
+const MARK = '[aria-labelledby="recent-activity"] li';
+const ROW = 'tbody tr';
+const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
+
+// ---- process trees ----
+function children() {
+  const map = new Map();
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(d));
+    } catch {
+      // gone
+    }
+  }
+  return map;
+}
+function treePssMiB(root) {
+  const kids = children();
+  let total = 0;
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    try {
+      const m = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+      if (m) total += Number(m[1]);
+    } catch {
+      // gone
+    }
+    stack.push(...(kids.get(pid) ?? []));
+  }
+  return total / 1024;
+}
+const bootMs = Number(readFileSync('/proc/stat', 'utf8').match(/^btime (\d+)/m)[1]) * 1000;
+const TICK_MS = 10;  // USER_HZ
+function startedAtMs(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return bootMs + Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]) * TICK_MS;
+}
+
+// ---- memory: started directly, sampled after the first load event ----
+async function memory(binary, dataHome) {
+  const cache = mkdtempSync(join(tmpdir(), 'vantrel-scale-cache-'));
+  const child = spawn(binary, [], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: cache, VANTREL_TRACE_LOAD: '1' },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => { out += d; if (out.includes('load-finished')) resolve(); });
+    child.once('exit', () => reject(new Error(`${binary} exited before loading`)));
+  });
+  await sleep(1000);
+  const at1 = treePssMiB(child.pid);
+  await sleep(3000);
+  const at4 = treePssMiB(child.pid);
+  child.kill('SIGTERM');
+  await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
+  await sleep(300);
+  rmSync(cache, { recursive: true, force: true });
+  return { at1, at4 };
+}
+
+// ---- the app under WebDriver ----
+// The store_save calls are timed by wrapping the message handler (the same
+// for every build); the longest main-thread block is found by a task that
+// re-posts itself and notes the gaps between its turns.
+const CHANGE = `
+  const done = arguments[arguments.length - 1];
+  window.__vantrelTimings = [];
+  const handler = window.webkit.messageHandlers.vantrel;
+  const post = handler.postMessage.bind(handler);
+  const saves = [];
+  handler.postMessage = (m) => {
+    if (m?.cmd !== 'store_save') return post(m);
+    const s = { start: performance.now() };
+    saves.push(s);
+    const p = post(m);
+    s.sent = performance.now();
+    p.then(() => { s.answered = performance.now(); });
+    return p;
+  };
+  let longest = 0, last = performance.now(), probing = true;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const t = performance.now();
+    longest = Math.max(longest, t - last);
+    last = t;
+    if (probing) channel.port2.postMessage(0);
+  };
+  const row = [...document.querySelectorAll(${JSON.stringify(`${MARK} button`)})].find((b) => !b.textContent.includes('Income ·'));
+  row.click();
+  const wait = (test, then, n = 0) => { const v = test(); if (v) then(v); else if (n > 3000) done({ error: 'timed out' }); else setTimeout(() => wait(test, then, n + 1), 5); };
+  wait(() => document.querySelector('[role=dialog]'), (sheet) => {
+    const buttons = [...sheet.querySelectorAll('button')];
+    const pressed = buttons.find((b) => b.textContent.trim() === 'Necessary' && b.getAttribute('aria-pressed') === 'true');
+    const pick = buttons.find((b) => b.textContent.trim() === (pressed ? 'Discretionary' : 'Necessary'));
+    last = performance.now();
+    const clicked = last;
+    channel.port2.postMessage(0);
+    pick.click();
+    wait(() => saves[0]?.answered, () => setTimeout(() => {
+      probing = false;
+      handler.postMessage = post;
+      const t = Object.fromEntries(window.__vantrelTimings.map((x) => [x.name, x.ms]));
+      done({ longest, stored: saves[0].answered - clicked, send: saves[0].sent - saves[0].start, serialise: t['save:serialise'] });
+    }, 100));
+  });`;
+
+async function timings(binary, dataHome) {
+  const app = await launchApp(binary, { XDG_DATA_HOME: dataHome }, { pageLoadStrategy: 'none' });
+  try {
+    const pid = Number(readFileSync(`/proc/${app.driverPid}/task/${app.driverPid}/children`, 'utf8').trim().split(/\s+/)[0]);
+    const started = startedAtMs(pid);
+    // polled every 20 ms: coarse, but the same for a build without the frame's mark
+    let seen = null;
+    for (let i = 0; i < 1500 && !seen; i++) {
+      seen = await app.exec(`return document.querySelector(${JSON.stringify(MARK)}) ? performance.timeOrigin + performance.now() : null`).catch(() => null);
+      if (!seen) await sleep(20);
+    }
+    const page = await app.exec(`return {
+      origin: performance.timeOrigin,
+      arrived: performance.getEntriesByName('vantrel:document-arrived')[0]?.startTime ?? null,
+      drawn: performance.getEntriesByName('vantrel:frame-drawn')[0]?.startTime ?? null,
+      path: location.pathname };`);
+    const change = await app.execAsync(CHANGE);
+    await sleep(300);
+    // the spending section in a fresh page
+    await app.navigate(new URL('/spending', await app.url()).href);
+    let state = 'again';
+    for (let i = 0; i < 400 && state === 'again'; i++) {
+      state = await app.exec(`if (location.pathname !== '/spending') return 'again';
+        if (window.__firstMark !== undefined) return 'again';
+        window.__firstMark = null;
+        if (document.querySelector('${ROW}')) return 'late';
+        new MutationObserver((_, o) => { if (document.querySelector('${ROW}')) { window.__firstMark = performance.now(); o.disconnect(); } })
+          .observe(document, { childList: true, subtree: true });
+        return 'watching';`).catch(() => 'again');
+      if (state === 'again') await sleep(2);
+    }
+    let section = null;
+    for (let i = 0; i < 1500 && section === null; i++) {
+      section = await app.exec('return window.__firstMark;');
+      if (section === null) await sleep(20);
+    }
+    return {
+      arrivedMs: page.arrived === null ? NaN : page.origin + page.arrived - started,
+      drawnMs: page.drawn === null ? NaN : page.origin + page.drawn - started,
+      seenMs: seen ? seen - started : NaN,
+      sectionMs: state === 'watching' ? section : NaN,
+      longestMs: change.longest ?? NaN,
+      sendMs: change.send ?? NaN,
+      serialiseMs: change.serialise ?? NaN,
+      storedMs: change.stored ?? NaN,
+      changeError: change.error,
+    };
+  } finally {
+    await app.quit();
+  }
+}
+
+// ---- data folders, one per build and size ----
+const homes = new Map();
+for (const [b, binary] of apps.entries()) {
+  for (const n of sizes) {
+    const home = mkdtempSync(join(tmpdir(), `vantrel-scale-${b}-${n}-`));
+    const app = await launchApp(binary, { XDG_DATA_HOME: home });
+    const saved = await app.invoke('store_save', { json: overviewLedgerStoreText(n) });
+    await app.quit();
+    if (saved?.ok !== null) throw new Error(`store_save: ${JSON.stringify(saved)}`);
+    homes.set(`${b} ${n}`, home);
+  }
+}
+const stateFile = (home) => join(home, 'app.vantrelbtc.desktop', 'vantrel-store.enc');
+
+const results = new Map();
+const add = (key, row) => { if (!results.has(key)) results.set(key, []); results.get(key).push(row); };
+for (let r = 0; r < rounds; r++) {
+  for (const n of sizes) {
+    const scratch = mkdtempSync(join(tmpdir(), 'vantrel-scale-bare-'));
+    add(`bare ${n}`, await memory(bare, scratch));
+    rmSync(scratch, { recursive: true, force: true });
+    for (const [b, binary] of apps.entries()) {
+      const home = homes.get(`${b} ${n}`);
+      const t = await timings(binary, home);
+      const m = await memory(binary, home);
+      const row = { ...t, ...m, fileMiB: statSync(stateFile(home)).size / 2 ** 20 };
+      add(`${b} ${n}`, row);
+      console.log(`round ${r} ${n} app ${b}: ${JSON.stringify(row, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`);
+    }
+  }
+}
+
+const f = (v, d = 0) => (Number.isFinite(v) ? v.toFixed(d) : '—');
+console.log(`\nmedians of ${rounds} rounds; memory as summed PSS of the process tree (MiB) and its ratio to the bare window`);
+console.log('| build | transactions | file MiB | launch → Document in page | launch → overview drawn | (polled) | spending section | change: longest main-thread block | of it: serialise | of it: hand-over | change: click → on disk | PSS 1 s | PSS 4 s | ÷ bare 1 s | ÷ bare 4 s |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+for (const n of sizes) {
+  const bareRows = results.get(`bare ${n}`);
+  const b1 = median(bareRows.map((x) => x.at1));
+  const b4 = median(bareRows.map((x) => x.at4));
+  for (const [b, binary] of apps.entries()) {
+    const rows = results.get(`${b} ${n}`);
+    const m = (k) => median(rows.map((x) => x[k]).filter(Number.isFinite));
+    console.log(`| ${binary} | ${n.toLocaleString('en-US')} | ${f(m('fileMiB'), 1)} | ${f(m('arrivedMs'))} | ${f(m('drawnMs'))} | ${f(m('seenMs'))} | ${f(m('sectionMs'))} | ${f(m('longestMs'))} | ${f(m('serialiseMs'), 1)} | ${f(m('sendMs'), 1)} | ${f(m('storedMs'))} | ${f(m('at1'))} | ${f(m('at4'))} | ${f(m('at1') / b1, 2)} | ${f(m('at4') / b4, 2)} |`);
+  }
+  console.log(`| bare window | — | — | — | — | — | — | — | — | — | — | ${f(b1)} | ${f(b4)} | 1.00 | 1.00 |`);
+}
+for (const home of homes.values()) rmSync(home, { recursive: true, force: true });
