@@ -16,8 +16,8 @@
 //   overview (a confirmed change, written at once): the longest main-thread
 //   block from the click until the host has answered, of which the Document's
 //   serialisation (the page's "save:serialise" timing, where the build has it)
-//   and handing it to the host (the store_save message), and the click → the
-//   host's answer that it is on disk;
+//   and handing it to the host (the store_save message, or the request whose
+//   body carries it), and the click → the host's answer that it is on disk;
 // - the state file's size;
 // - memory: the app started without WebDriver, and the bare window, the summed
 //   PSS of each process tree 1 s and 4 s after the first page's load event.
@@ -102,7 +102,8 @@ async function memory(binary, dataHome) {
   child.kill('SIGTERM');
   await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
   await sleep(300);
-  rmSync(cache, { recursive: true, force: true });
+  // a helper process of the web view may still be writing its caches
+  try { rmSync(cache, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }); } catch { /* left in /tmp */ }
   return { at1, at4 };
 }
 
@@ -116,15 +117,19 @@ const CHANGE = `
   const handler = window.webkit.messageHandlers.vantrel;
   const post = handler.postMessage.bind(handler);
   const saves = [];
-  handler.postMessage = (m) => {
-    if (m?.cmd !== 'store_save') return post(m);
+  const timedSave = (send) => {
     const s = { start: performance.now() };
     saves.push(s);
-    const p = post(m);
+    const p = send();
     s.sent = performance.now();
     p.then(() => { s.answered = performance.now(); });
     return p;
   };
+  handler.postMessage = (m) => (m?.cmd === 'store_save' ? timedSave(() => post(m)) : post(m));
+  // builds that send the Document as a request body
+  const fetchBefore = window.fetch;
+  window.fetch = (input, init) => (init?.method === 'POST' && String(input).endsWith('/_store/document')
+    ? timedSave(() => fetchBefore(input, init)) : fetchBefore(input, init));
   let longest = 0, last = performance.now(), probing = true;
   const channel = new MessageChannel();
   channel.port1.onmessage = () => {
@@ -147,6 +152,7 @@ const CHANGE = `
     wait(() => saves[0]?.answered, () => setTimeout(() => {
       probing = false;
       handler.postMessage = post;
+      window.fetch = fetchBefore;
       const t = Object.fromEntries(window.__vantrelTimings.map((x) => [x.name, x.ms]));
       done({ longest, stored: saves[0].answered - clicked, send: saves[0].sent - saves[0].start, serialise: t['save:serialise'] });
     }, 100));

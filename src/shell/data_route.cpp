@@ -1,7 +1,9 @@
-// The data route: the program's data handed to the app's own pages as a
-// response body of the asset scheme, read on the command thread.
+// The data route: the program's data handed to and from the app's own pages as
+// a response or request body of the asset scheme, read and written on the
+// command thread, in order with the bridge's commands.
 #include <libsoup/soup.h>
 
+#include <optional>
 #include <string_view>
 
 #include "internal.hpp"
@@ -38,26 +40,73 @@ void finish(WebKitURISchemeRequest* request, int status, const char* reason, std
 
 constexpr const char* kText = "text/plain; charset=utf-8";
 
-void answer(WebKitURISchemeRequest* request, Reply r) {
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+// A read: the stored text itself, or no content.
+void answer_read(WebKitURISchemeRequest* request, Reply r) {
   if (!r) return finish(request, 500, "Internal Server Error", std::move(r.error()), kText);
   if (r->is_null()) return finish(request, 204, "No Content", {}, nullptr);
   if (!r->is_string()) return finish(request, 500, "Internal Server Error", "Unexpected answer from the host", kText);
-  finish(request, 200, "OK", std::move(r->get_ref<std::string&>()), "application/json; charset=utf-8");
+  finish(request, 200, "OK", std::move(r->get_ref<std::string&>()), kJson);
 }
 
-std::expected<Job, std::string> read_job(const Shell& s) {
-  auto resolved = s.cfg.commands(s.cfg.data_route->command, json::object());
-  if (!resolved) return std::unexpected("Command " + s.cfg.data_route->command + " not found");
+// A write: the command's reply as JSON.
+void answer_write(WebKitURISchemeRequest* request, Reply r) {
+  if (!r) return finish(request, 500, "Internal Server Error", std::move(r.error()), kText);
+  finish(request, 200, "OK", r->dump(), kJson);
+}
+
+std::expected<Job, std::string> job(const Shell& s, const std::string& command, const json& args) {
+  auto resolved = s.cfg.commands(command, args);
+  if (!resolved) return std::unexpected("Command " + command + " not found");
   return std::move(*resolved);
 }
 
-// The request comes from the main view while it shows one of the app's pages,
-// and from that page's own origin (a page sends its Origin on anything but a
-// plain same-origin read).
+std::expected<Job, std::string> read_job(const Shell& s) { return job(s, s.cfg.data_route->command, json::object()); }
+
+// Far above the largest Document a user builds (tens of megabytes at 50,000
+// records); a body beyond it is refused before it exhausts memory.
+constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+
+// The request body, or nullopt when it is larger than kMaxBodyBytes.
+std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
+  GInputStream* in = webkit_uri_scheme_request_get_http_body(request);
+  std::string out;
+  if (!in) return out;
+  constexpr gsize kChunk = gsize{1} << 20;
+  if (G_IS_SEEKABLE(in) && g_seekable_seek(G_SEEKABLE(in), 0, G_SEEK_END, nullptr, nullptr)) {
+    const goffset size = g_seekable_tell(G_SEEKABLE(in));
+    g_seekable_seek(G_SEEKABLE(in), 0, G_SEEK_SET, nullptr, nullptr);
+    if (size > 0 && static_cast<std::size_t>(size) <= kMaxBodyBytes) out.reserve(static_cast<std::size_t>(size) + kChunk);
+  }
+  bool ok = true;
+  for (;;) {
+    const std::size_t had = out.size();
+    if (had > kMaxBodyBytes) {
+      ok = false;
+      break;
+    }
+    out.resize(had + kChunk);
+    gsize got = 0;
+    if (!g_input_stream_read_all(in, out.data() + had, kChunk, &got, nullptr, nullptr)) ok = false;
+    out.resize(had + got);
+    if (!ok || got < kChunk) break;
+  }
+  g_object_unref(in);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+// The request comes from the main view while it shows one of the app's pages
+// (never as that view's own navigation: the route is no page), and from that
+// page's own origin (a page sends its Origin on anything but a plain
+// same-origin read).
 bool from_app_page(const Shell& s, WebKitURISchemeRequest* request) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = view == s.view && view ? webkit_web_view_get_uri(view) : nullptr;
   if (!uri || !std::string_view(uri).starts_with(s.origin)) return false;
+  const char* requested = webkit_uri_scheme_request_get_uri(request);
+  if (requested && std::string_view(uri) == requested) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
   if (origin && s.origin != std::string(origin) + "/") return false;
@@ -81,26 +130,50 @@ bool serve_data(Shell& s, WebKitURISchemeRequest* request) {
       std::string_view(path + 1) != s.cfg.data_route->path)
     return false;
   if (!from_app_page(s, request)) {
-    finish(request, 403, "Forbidden", "Only the app's own pages may read this", kText);
+    finish(request, 403, "Forbidden", "Only the app's own pages may use this", kText);
     return true;
   }
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (method && std::string_view(method) != "GET") {
-    finish(request, 405, "Method Not Allowed", "Only reads are answered here", kText);
+  const char* method_name = webkit_uri_scheme_request_get_http_method(request);
+  const std::string_view method = method_name ? method_name : "GET";
+  const bool write = method == "POST" && !s.cfg.data_route->save_command.empty();
+  if (method != "GET" && !write) {
+    finish(request, 405, "Method Not Allowed", "Only reads and saves are answered here", kText);
     return true;
   }
   g_object_ref(request);
-  Responder respond = [request](Reply r) {
-    answer(request, std::move(r));
+  Responder respond = [request, write](Reply r) {
+    if (write) answer_write(request, std::move(r));
+    else answer_read(request, std::move(r));
     g_object_unref(request);
   };
-  if (s.preload.take(respond)) return true;
-  auto job = read_job(s);
-  if (!job) {
-    respond(std::unexpected(job.error()));
+  if (write) {
+    auto body = request_body(request);
+    // an empty body is never a Document: storing it would lose the file
+    if (!body || body->empty()) {
+      respond(std::unexpected(std::string(body ? "Nothing to save" : "The data is too large to save")));
+      return true;
+    }
+    json args = {{"json", std::move(*body)}};
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* copy = headers ? soup_message_headers_get_one(headers, kKeepCopyHeader) : nullptr;
+    if (copy && std::string_view(copy) == "1") args["keepCopy"] = true;
+    auto save = job(s, s.cfg.data_route->save_command, args);
+    if (!save) {
+      respond(std::unexpected(save.error()));
+      return true;
+    }
+    // a change from here on is not in the preloaded read
+    s.preload.invalidate();
+    s.commands->submit(std::move(*save), std::move(respond));
     return true;
   }
-  s.commands->submit(std::move(*job), std::move(respond));
+  if (s.preload.take(respond)) return true;
+  auto read = read_job(s);
+  if (!read) {
+    respond(std::unexpected(read.error()));
+    return true;
+  }
+  s.commands->submit(std::move(*read), std::move(respond));
   return true;
 }
 

@@ -1,6 +1,8 @@
 // The data layer in the real app: the live price arrives through the host's
 // HTTP facility, and a transaction saved in the form is in the encrypted state
-// file before the form says "Saved ✓", and is there after a restart.
+// file before the form says "Saved ✓", and is there after a restart. The
+// Document passes between page and host as a request or response body of the
+// app's own scheme, in order with the bridge's commands.
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -111,6 +113,56 @@ it('has the typed transaction after a restart, priced at the live price', async 
     const { ok: text } = await app.invoke('store_load');
     const tx = JSON.parse(text).data.transactions;
     assert.deepEqual(tx.map((t) => [t.merchant, t.amountUsd, t.category, t.btcPriceUsd, t.source]), [['Corner Cafe', 25, 'wasteful', 104_250, 'manual']]);
+  } finally {
+    await app.quit();
+  }
+});
+
+// Saves and reads through the document route and the bridge, fired without
+// waiting, in the order given; answers what each said and what was stored last.
+const MIXED = `
+  const done = arguments[arguments.length - 1];
+  const [texts] = arguments;
+  const viaRoute = (json) => fetch('/_store/document', { method: 'POST', body: new TextEncoder().encode(json) })
+    .then(async (r) => r.status + ' ' + await r.text());
+  const viaBridge = (json) => window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_save', args: { json } })
+    .then((r) => JSON.stringify(r));
+  const answers = texts.map((json, i) => (i % 2 === 0 ? viaRoute(json) : viaBridge(json)));
+  Promise.all(answers).then(async (said) => {
+    const read = await fetch('/_store/document');
+    done({ said, status: read.status, stored: await read.text() });
+  }, (e) => done({ error: String(e) }));`;
+
+const REQUEST = `
+  const done = arguments[arguments.length - 1];
+  const [method, body] = arguments;
+  fetch('/_store/document', { method, ...(body === null ? {} : { body }) })
+    .then(async (r) => done(r.status + ' ' + await r.text()), (e) => done('failed: ' + e));`;
+
+it('hands the Document over as a body of the app scheme, in order with the bridge, only to the app\'s own pages', async () => {
+  const app = await launchApp(APP, env);
+  try {
+    const { ok: stored } = await app.invoke('store_load');
+    const doc = JSON.parse(stored);
+    // ten saves, alternately a request body and a bridge message, each naming itself
+    const texts = Array.from({ length: 10 }, (_, i) => JSON.stringify({
+      ...doc, data: { ...doc.data, settings: { ...doc.data.settings, displayName: `Save ${i} “ü” 🍣` } },
+    }));
+    const mixed = await app.execAsync(MIXED, [texts]);
+    assert.deepEqual(mixed.said, texts.map((_, i) => (i % 2 === 0 ? '200 null' : '{"ok":null}')));
+    assert.equal(mixed.status, 200);
+    assert.equal(mixed.stored, texts[9], 'the last save is the one stored');
+
+    const before = readFileSync(stateFile);
+    assert.equal(await app.execAsync(REQUEST, ['POST', null]), '500 Nothing to save');
+    assert.equal(await app.execAsync(REQUEST, ['PUT', '{}']), '405 Only reads and saves are answered here');
+    assert.deepEqual(readFileSync(stateFile), before, 'refused saves leave the file as it was');
+
+    // opened as a page rather than read by one, it shows nothing of the Document
+    await app.navigate('vantrel-app://localhost/_store/document');
+    await sleep(500);
+    const shown = await app.exec('return document.documentElement.textContent');
+    assert.ok(!shown.includes('Save 9'), `the Document was shown as a page: ${shown.slice(0, 80)}`);
   } finally {
     await app.quit();
   }

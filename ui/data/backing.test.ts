@@ -199,6 +199,48 @@ describe('JSON-file backing store', () => {
     expect(b.status!().keptCopy).toBeNull();
   });
 
+  it('on the host\'s pages saves go as UTF-8 bytes through the document route, but by the bridge as the page goes away', async () => {
+    const host = fakeHost();
+    const bodies: { json: string; keepCopy: boolean }[] = [];
+    let failBody: unknown = null;
+    const storeDocument = async (body: Uint8Array, keepCopy: boolean) => {
+      bodies.push({ json: new TextDecoder('utf-8', { fatal: true }).decode(body), keepCopy });
+      if (failBody !== null) throw failBody;
+      return null;
+    };
+    const b = createJsonFileBacking({ invoke: host.invoke, storeDocument });
+    const p = createProvider(b);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await p.init();
+    await p.transactions.create({ ...tx, merchant: 'Café “Ünï” 🍣' });
+    await vi.advanceTimersByTimeAsync(300);
+    expect(bodies).toHaveLength(1);
+    expect(bodies[0].keepCopy).toBe(false);
+    const env = JSON.parse(bodies[0].json);
+    expect(env.exportedAt).toBe(new Date(T0 + 300).toISOString());
+    expect(env.data.transactions[0].merchant).toBe('Café “Ünï” 🍣');
+    expect(host.saves()).toHaveLength(0);
+
+    // the route's failure shows the host's message, and the retry goes the same way
+    failBody = 'cannot create vantrel-store.enc.tmp: No space left on device';
+    await p.transactions.create({ ...tx, merchant: 'Second' });
+    await vi.advanceTimersByTimeAsync(300);
+    expect(b.status!().error).toBe('cannot create vantrel-store.enc.tmp: No space left on device');
+    failBody = null;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(bodies).toHaveLength(3);
+    expect(b.status!().error).toBeNull();
+
+    // going away: the bridge carries the same text
+    await p.transactions.create({ ...tx, merchant: 'Third' });
+    window.dispatchEvent(new Event('pagehide'));
+    expect(bodies).toHaveLength(3);
+    expect(host.saves()).toHaveLength(1);
+    expect(JSON.parse(String(host.saves()[0].args?.json)).data.transactions.map((t: { merchant: string }) => t.merchant))
+      .toEqual(['Café “Ünï” 🍣', 'Second', 'Third']);
+    b.dispose();
+  });
+
   it('wipe drops the pending write, calls store_wipe, then saves the empty Document', async () => {
     const host = fakeHost();
     const p = createProvider(createJsonFileBacking({ invoke: host.invoke, target: null }));

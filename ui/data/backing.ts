@@ -2,10 +2,10 @@
 // host's commands (inside the desktop shell), and one local-storage key (in an
 // ordinary browser during development and browser tests).
 import { invoke as bridgeInvoke } from '../platform/bridge';
-import { fetchDocumentText, hostServesDocument } from '../platform/document';
+import { fetchDocumentText, hostServesDocument, storeDocumentBytes } from '../platform/document';
 import { noteTiming, timed } from '../platform/timing';
 import { failureText } from './change';
-import { createDocumentWriter } from './documentText';
+import { createDocumentEncoder, createDocumentWriter, type DocumentWriter } from './documentText';
 import { damagedParts, migrateExport, toExport } from './envelope';
 import { createListeners } from './listeners';
 import type { BackingStore, SaveStatus } from './provider';
@@ -58,6 +58,13 @@ export interface JsonFileOptions {
    * from the host's document route on the host's own pages, else `store_load`.
    */
   readDocument?: () => Promise<unknown>;
+  /**
+   * Stores the Document's text given as UTF-8 bytes (resolving with the host's
+   * answer, as `store_save` does): the host's document route on the host's own
+   * pages, where a body is handed over far faster than a bridge string. Without
+   * it, every save is a `store_save` call.
+   */
+  storeDocument?: (body: Uint8Array, keepCopy: boolean) => Promise<unknown>;
   /** Where page-hide and unload are heard; the page's window by default. */
   target?: Window | null;
 }
@@ -81,9 +88,10 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   const call: Invoke = opts.invoke ?? bridgeInvoke;
   const readDocument = opts.readDocument
     ?? (!opts.invoke && hostServesDocument() ? fetchDocumentText : () => call<unknown>('store_load'));
+  const storeDocument = opts.storeDocument ?? (!opts.invoke && hostServesDocument() ? storeDocumentBytes : null);
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
 
-  const serialise = createDocumentWriter();
+  const serialise: DocumentWriter<string | Uint8Array> = storeDocument ? createDocumentEncoder() : createDocumentWriter();
   let disposed = false;
   let latest: Document | null = null;
   // Every persist is one version; the host stores whole Documents, so a stored
@@ -135,7 +143,15 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     }
   }
 
-  function write(): void {
+  // A save while the page is going away goes by the bridge: its message is
+  // sent before the page is gone, where a request could be cancelled with it.
+  function send(body: string | Uint8Array, withCopy: boolean, leaving: boolean): Promise<unknown> {
+    if (storeDocument && !leaving && typeof body !== 'string') return storeDocument(body, withCopy);
+    const json = typeof body === 'string' ? body : new TextDecoder().decode(body);
+    return call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json });
+  }
+
+  function write(leaving = false): void {
     cancelDebounce();
     // nothing new, or a save carrying the newest change is already on its way
     if (latest === null || version <= savedVersion || version <= sentVersion || copyInFlight) return;
@@ -143,10 +159,10 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     const v = version;
     const doc = latest;
     const started = performance.now();
-    let json: string;
+    let body: string | Uint8Array;
     try {
       // serialised now, so the text is the Document as it is at the flush and exportedAt is the flush time
-      json = timed('save:serialise', () => serialise(toExport(doc)));
+      body = timed('save:serialise', () => serialise(toExport(doc)));
     } catch (e) {
       failed(v, e, false);
       return;
@@ -156,7 +172,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     sentVersion = v;
     inFlight++;
     publish();
-    timed('save:send', () => call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json })).then(
+    timed('save:send', () => send(body, withCopy !== null, leaving)).then(
       (answer) => {
         noteTiming('save:stored', performance.now() - started);
         succeeded(v, answer, withCopy);
@@ -228,9 +244,9 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     return { unsaved: version > savedVersion, error: version > savedVersion ? failure : null };
   }
 
-  const onHide = () => write();
+  const onHide = () => write(true);
   const onVisibility = () => {
-    if (target?.document.visibilityState === 'hidden') write();
+    if (target?.document.visibilityState === 'hidden') write(true);
   };
   target?.addEventListener('pagehide', onHide);
   target?.addEventListener('beforeunload', onHide);
@@ -290,7 +306,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
       keptCopy = null;
       publish();
     },
-    flush: write,
+    flush: () => write(),
     beforeClose,
     dispose() {
       disposed = true;

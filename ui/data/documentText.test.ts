@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createDocumentWriter, RUN_LENGTH } from './documentText';
+import { createDocumentEncoder, createDocumentWriter, type DocumentWriter, RUN_LENGTH } from './documentText';
 import type { StoreEnvelope } from './schema';
 
 type Rec = Record<string, unknown>;
@@ -22,7 +22,17 @@ function ledger(n: number): Rec {
   };
 }
 
-describe('createDocumentWriter', () => {
+// the text itself, and the same as the UTF-8 bytes a save sends as a request body
+const decoder = new TextDecoder('utf-8', { fatal: true });
+const forms: [string, () => DocumentWriter][] = [
+  ['text', () => createDocumentWriter()],
+  ['UTF-8 bytes', () => {
+    const encode = createDocumentEncoder();
+    return Object.assign((env: StoreEnvelope) => decoder.decode(encode(env)), { prime: encode.prime });
+  }],
+];
+
+describe.each(forms)('the Document as %s', (_, makeWriter) => {
   // each step changes the Document the way the provider does (records replaced, lists
   // changed in place or replaced), and the text must equal JSON.stringify's
   const steps: [string, (d: Rec) => void][] = [
@@ -50,7 +60,7 @@ describe('createDocumentWriter', () => {
   ];
 
   it('writes exactly what JSON.stringify writes, change after change', () => {
-    const write = createDocumentWriter();
+    const write = makeWriter();
     const data = ledger(1000);
     for (const [name, change] of steps) {
       change(data);
@@ -63,7 +73,7 @@ describe('createDocumentWriter', () => {
     let serialised = 0;
     const counted = (i: number): Rec => ({ ...tx(i), toJSON() { serialised++; return tx(i); } });
     const data = { transactions: Array.from({ length: 3 * RUN_LENGTH + 10 }, (_, i) => counted(i)), goals: [counted(-1)] };
-    const write = createDocumentWriter();
+    const write = makeWriter();
     await write.prime(data);
     data.transactions[5] = counted(99);
     serialised = 0;
@@ -72,7 +82,7 @@ describe('createDocumentWriter', () => {
     expect(serialised).toBe(RUN_LENGTH);
     expect(text).toBe(JSON.stringify(env));
 
-    const stopped = createDocumentWriter();
+    const stopped = makeWriter();
     await stopped.prime(data, () => true);
     serialised = 0;
     stopped(envelope(data));
@@ -83,7 +93,7 @@ describe('createDocumentWriter', () => {
     let serialised = 0;
     const counted = (i: number): Rec => ({ ...tx(i), toJSON() { serialised++; return tx(i); } });
     const data = { transactions: Array.from({ length: 4 * RUN_LENGTH }, (_, i) => counted(i)) };
-    const write = createDocumentWriter();
+    const write = makeWriter();
     write(envelope(data));
     expect(serialised).toBe(4 * RUN_LENGTH);
 

@@ -3,15 +3,24 @@
 // a list holds those same records in that order: a save after one change
 // serialises the run that changed and joins the others, instead of serialising
 // every record on the page's thread. The text is exactly what JSON.stringify
-// makes of the same envelope.
+// makes of the same envelope; the encoder gives it as UTF-8 bytes, each run
+// encoded once, for a save sent as a request body.
 import type { StoreEnvelope } from './schema';
 
 /** Records per kept run: small enough that one change re-serialises little. */
 export const RUN_LENGTH = 256;
 
-interface Run {
+/** How a run's text is kept (a string, or its UTF-8 bytes) and how a whole is joined. */
+interface Form<P, R> {
+  piece(text: string): P;
+  /** Two runs' pieces as one, a comma between them. */
+  joinRuns(a: P, b: P): P;
+  whole(pieces: readonly (string | P)[]): R;
+}
+
+interface Run<P> {
   items: readonly unknown[];
-  text: string;
+  piece: P;
 }
 
 function itemText(v: unknown): string {
@@ -19,15 +28,15 @@ function itemText(v: unknown): string {
   return JSON.stringify(v) ?? 'null';
 }
 
-function runMatches(run: Run, list: readonly unknown[], at: number): boolean {
+function runMatches(run: Run<unknown>, list: readonly unknown[], at: number): boolean {
   const { items } = run;
   if (at + items.length > list.length) return false;
   for (let k = 0; k < items.length; k++) if (list[at + k] !== items[k]) return false;
   return true;
 }
 
-export interface DocumentWriter {
-  (envelope: StoreEnvelope): string;
+export interface DocumentWriter<R = string> {
+  (envelope: StoreEnvelope): R;
   /**
    * Serialises the runs of a loaded Document's lists ahead of its first save,
    * a few runs per task so that no task runs long; stops when `cancelled` says so.
@@ -38,25 +47,24 @@ export interface DocumentWriter {
 /** Runs serialised per task while priming. */
 const PRIME_RUNS_PER_TASK = 4;
 
-/** Makes a serialiser that keeps the runs of the last text it made, per list. */
-export function createDocumentWriter(): DocumentWriter {
+function createWriter<P, R>(form: Form<P, R>): DocumentWriter<R> {
   // per list of the Document: its runs by their first item
-  let kept = new Map<string, Map<unknown, Run>>();
+  let kept = new Map<string, Map<unknown, Run<P>>>();
+  const runOf = (items: readonly unknown[]): Run<P> => ({ items, piece: form.piece(items.map(itemText).join(',')) });
 
-  function listText(name: string, list: readonly unknown[], next: Map<string, Map<unknown, Run>>): string {
+  function listPieces(name: string, list: readonly unknown[], next: Map<string, Map<unknown, Run<P>>>, out: (string | P)[]): void {
     const before = kept.get(name);
-    const runs = new Map<unknown, Run>();
-    const out: Run[] = [];
+    const runs: Run<P>[] = [];
     let pending: unknown[] = [];
     const flush = () => {
       if (pending.length === 0) return;
-      const text = pending.map(itemText).join(',');
-      const last = out[out.length - 1];
+      const fresh = runOf(pending);
+      const last = runs[runs.length - 1];
       // a run of fresh records joins a short run before it, so appends do not pile up runs of one
       if (last && last.items.length + pending.length <= RUN_LENGTH) {
-        out[out.length - 1] = { items: last.items.concat(pending), text: `${last.text},${text}` };
+        runs[runs.length - 1] = { items: last.items.concat(pending), piece: form.joinRuns(last.piece, fresh.piece) };
       } else {
-        out.push({ items: pending, text });
+        runs.push(fresh);
       }
       pending = [];
     };
@@ -64,7 +72,7 @@ export function createDocumentWriter(): DocumentWriter {
       const run = before?.get(list[i]);
       if (run && runMatches(run, list, i)) {
         flush();
-        out.push(run);
+        runs.push(run);
         i += run.items.length;
         continue;
       }
@@ -73,31 +81,51 @@ export function createDocumentWriter(): DocumentWriter {
       if (pending.length === RUN_LENGTH) flush();
     }
     flush();
-    for (const run of out) if (run.items.length > 0) runs.set(run.items[0], run);
-    next.set(name, runs);
-    return `[${out.map((r) => r.text).join(',')}]`;
+    const byFirst = new Map<unknown, Run<P>>();
+    for (const run of runs) if (run.items.length > 0) byFirst.set(run.items[0], run);
+    next.set(name, byFirst);
+    out.push('[');
+    runs.forEach((run, k) => {
+      if (k > 0) out.push(',');
+      out.push(run.piece);
+    });
+    out.push(']');
   }
 
-  function objectText(value: Record<string, unknown>, write: (key: string, v: unknown) => string | undefined): string {
-    const parts: string[] = [];
+  // `write` adds a member's pieces and says whether it wrote any (JSON leaves out undefined members)
+  function objectPieces(value: Record<string, unknown>, out: (string | P)[], write: (key: string, v: unknown) => boolean): void {
+    out.push('{');
+    let first = true;
     for (const key of Object.keys(value)) {
-      const text = write(key, value[key]);
-      if (text !== undefined) parts.push(`${JSON.stringify(key)}:${text}`);
+      const at = out.length;
+      out.push(`${first ? '' : ','}${JSON.stringify(key)}:`);
+      if (write(key, value[key])) first = false;
+      else out.length = at;
     }
-    return `{${parts.join(',')}}`;
+    out.push('}');
   }
 
-  const plain = (v: unknown): string | undefined => JSON.stringify(v);
+  const plain = (v: unknown, out: (string | P)[]): boolean => {
+    const text = JSON.stringify(v) as string | undefined;
+    if (text === undefined) return false;
+    out.push(text);
+    return true;
+  };
 
-  const write = (envelope: StoreEnvelope): string => {
-    const next = new Map<string, Map<unknown, Run>>();
-    const text = objectText(envelope as unknown as Record<string, unknown>, (key, v) => {
-      if (key !== 'data' || typeof v !== 'object' || v === null || Array.isArray(v) || 'toJSON' in v) return plain(v);
-      return objectText(v as Record<string, unknown>, (name, member) =>
-        (Array.isArray(member) && !('toJSON' in member) ? listText(name, member, next) : plain(member)));
+  const write = (envelope: StoreEnvelope): R => {
+    const next = new Map<string, Map<unknown, Run<P>>>();
+    const out: (string | P)[] = [];
+    objectPieces(envelope as unknown as Record<string, unknown>, out, (key, v) => {
+      if (key !== 'data' || typeof v !== 'object' || v === null || Array.isArray(v) || 'toJSON' in v) return plain(v, out);
+      objectPieces(v as Record<string, unknown>, out, (name, member) => {
+        if (!Array.isArray(member) || 'toJSON' in member) return plain(member, out);
+        listPieces(name, member, next, out);
+        return true;
+      });
+      return true;
     });
     kept = next;
-    return text;
+    return form.whole(out);
   };
 
   async function prime(data: object, cancelled: () => boolean = () => false): Promise<void> {
@@ -111,7 +139,7 @@ export function createDocumentWriter(): DocumentWriter {
         if (!runs) kept.set(name, (runs = new Map()));
         for (let n = 0; n < PRIME_RUNS_PER_TASK && at < list.length; n++, at += RUN_LENGTH) {
           const items = list.slice(at, at + RUN_LENGTH);
-          if (!runs.has(items[0])) runs.set(items[0], { items, text: items.map(itemText).join(',') });
+          if (!runs.has(items[0])) runs.set(items[0], runOf(items));
         }
         await new Promise((resolve) => setTimeout(resolve, 0));
       }
@@ -119,4 +147,49 @@ export function createDocumentWriter(): DocumentWriter {
   }
 
   return Object.assign(write, { prime });
+}
+
+const textForm: Form<string, string> = {
+  piece: (text) => text,
+  joinRuns: (a, b) => `${a},${b}`,
+  whole: (pieces) => pieces.join(''),
+};
+
+/** Makes a serialiser that keeps the runs of the last text it made, per list. */
+export function createDocumentWriter(): DocumentWriter<string> {
+  return createWriter(textForm);
+}
+
+const COMMA = 0x2c;
+
+function bytesForm(): Form<Uint8Array, Uint8Array> {
+  const encoder = new TextEncoder();
+  return {
+    piece: (text) => encoder.encode(text),
+    joinRuns(a, b) {
+      const joined = new Uint8Array(a.length + 1 + b.length);
+      joined.set(a);
+      joined[a.length] = COMMA;
+      joined.set(b, a.length + 1);
+      return joined;
+    },
+    whole(pieces) {
+      // the small texts between runs (names, brackets, the Document's other members) are encoded each time
+      const parts = pieces.map((p) => (typeof p === 'string' ? encoder.encode(p) : p));
+      let size = 0;
+      for (const p of parts) size += p.length;
+      const out = new Uint8Array(size);
+      let at = 0;
+      for (const p of parts) {
+        out.set(p, at);
+        at += p.length;
+      }
+      return out;
+    },
+  };
+}
+
+/** The same as the writer, as UTF-8 bytes: each run is encoded once, when it is first serialised. */
+export function createDocumentEncoder(): DocumentWriter<Uint8Array> {
+  return createWriter(bytesForm());
 }
