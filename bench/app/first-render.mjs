@@ -15,9 +15,10 @@
 // is inserted (the first table row; the overview's first recent-activity row,
 // drawn with every other card; the chart's buy dots), and the
 // figures are read off the page: navigation start → that mark, the Document's
-// arrival (the data layer's "vantrel:document-arrived" mark, set when
-// store_load answers) → that mark, and the bridge's store_load round trip and
-// JSON.parse of its answer, timed apart in the same page afterwards.
+// arrival (the data layer's "vantrel:document-arrived" mark, set when its read
+// answers) → that mark, and a read of the Document as the page reads it (the
+// document route, or store_load through the bridge in builds without it) and
+// JSON.parse of its text, timed apart in the same page afterwards.
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -55,12 +56,15 @@ const watch = (selector) => `
 const ROUND_TRIP = `
   const done = arguments[arguments.length - 1];
   const t0 = performance.now();
-  window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load', args: {} }).then((r) => {
-    const text = r.ok;
-    const t1 = performance.now();
-    JSON.parse(text);
-    done({ loadMs: t1 - t0, parseMs: performance.now() - t1, chars: text.length });
-  }, (e) => done({ error: String(e) }));`;
+  // the document route where the build has it, else the bridge's store_load
+  const viaBridge = () => window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load', args: {} }).then((r) => r.ok);
+  fetch('/_store/document', { cache: 'no-store' })
+    .then((r) => ((r.headers.get('content-type') || '').startsWith('application/json') ? r.text() : viaBridge()))
+    .then((text) => {
+      const t1 = performance.now();
+      JSON.parse(text);
+      done({ loadMs: t1 - t0, parseMs: performance.now() - t1, chars: text.length });
+    }, (e) => done({ error: String(e) }));`;
 
 // From the spending section to the bitcoin section inside the page (no page
 // load, the history cached): the nav button pressed → the chart's first dot.
@@ -130,7 +134,7 @@ try {
     f.loads.push(trip.loadMs);
     f.parses.push(trip.parseMs);
     if (switchMs !== null) f.switches.push(switchMs);
-    console.log(`${section} round ${r}: first mark ${Math.round(first)} ms after navigation start, ${Math.round(first - arrived)} ms after the Document arrived${historyAt === null ? '' : ` (history ready ${Math.round(historyAt - arrived)} ms after it)`}; store_load ${Math.round(trip.loadMs)} ms, JSON.parse ${Math.round(trip.parseMs)} ms (${trip.chars} chars)${switchMs === null ? '' : `; from the spending section ${Math.round(switchMs)} ms`}`);
+    console.log(`${section} round ${r}: first mark ${Math.round(first)} ms after navigation start, ${Math.round(first - arrived)} ms after the Document arrived${historyAt === null ? '' : ` (history ready ${Math.round(historyAt - arrived)} ms after it)`}; Document read ${Math.round(trip.loadMs)} ms, JSON.parse ${Math.round(trip.parseMs)} ms (${trip.chars} chars)${switchMs === null ? '' : `; from the spending section ${Math.round(switchMs)} ms`}`);
     await sleep(300);
   }
   for (const s of sections) {

@@ -12,8 +12,8 @@
 //   frame's "vantrel:frame-drawn" mark), both from the app process's start;
 // - section: the spending section opened in a fresh page (navigation start →
 //   the table's first row);
-// - change: a recent transaction moved to another category in its sheet on the
-//   overview (a confirmed change, written at once): the longest main-thread
+// - change: 3 s after the overview is drawn, a recent transaction moved to
+//   another category in its sheet (a confirmed change, written at once): the longest main-thread
 //   block from the click until the host has answered, of which the Document's
 //   serialisation (the page's "save:serialise" timing, where the build has it)
 //   and handing it to the host (the store_save message, or the request whose
@@ -41,6 +41,7 @@ if (!bare || apps.length === 0) {
 const sizes = sizesArg.split(',').map(Number);
 
 const MARK = '[aria-labelledby="recent-activity"] li';
+const SETTLE_MS = 3000;
 const ROW = 'tbody tr';
 const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
 
@@ -159,7 +160,8 @@ const CHANGE = `
   });`;
 
 async function timings(binary, dataHome) {
-  const app = await launchApp(binary, { XDG_DATA_HOME: dataHome }, { pageLoadStrategy: 'none' });
+  // a change at 200,000 can take longer than WebDriver's usual 30 s script limit on a loaded machine
+  const app = await launchApp(binary, { XDG_DATA_HOME: dataHome }, { pageLoadStrategy: 'none', timeouts: { script: 300_000 } });
   try {
     const pid = Number(readFileSync(`/proc/${app.driverPid}/task/${app.driverPid}/children`, 'utf8').trim().split(/\s+/)[0]);
     const started = startedAtMs(pid);
@@ -174,6 +176,8 @@ async function timings(binary, dataHome) {
       arrived: performance.getEntriesByName('vantrel:document-arrived')[0]?.startTime ?? null,
       drawn: performance.getEntriesByName('vantrel:frame-drawn')[0]?.startTime ?? null,
       path: location.pathname };`);
+    // a user's first change comes a moment after the overview is drawn
+    await sleep(SETTLE_MS);
     const change = await app.execAsync(CHANGE);
     await sleep(300);
     // the spending section in a fresh page
