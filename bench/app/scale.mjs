@@ -233,7 +233,9 @@ const add = (key, row) => { if (!results.has(key)) results.set(key, []); results
 for (let r = 0; r < rounds; r++) {
   for (const n of sizes) {
     const scratch = mkdtempSync(join(tmpdir(), 'vantrel-scale-bare-'));
-    add(`bare ${n}`, await memory(bare, scratch));
+    const bareRow = await memory(bare, scratch);
+    add(`bare ${n}`, bareRow);
+    console.log(`round ${r} ${n} bare window: ${JSON.stringify(bareRow, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`);
     rmSync(scratch, { recursive: true, force: true });
     for (const [b, binary] of apps.entries()) {
       const home = homes.get(`${b} ${n}`);
