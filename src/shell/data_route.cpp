@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "internal.hpp"
+#include "message_limits.hpp"
 
 namespace vantrel::shell {
 namespace {
@@ -64,11 +65,8 @@ std::expected<Job, std::string> job(const Shell& s, const std::string& command, 
 
 std::expected<Job, std::string> read_job(const Shell& s) { return job(s, s.cfg.data_route->command, json::object()); }
 
-// Far above the largest Document a user builds (tens of megabytes at 50,000
-// records); a body beyond it is refused before it exhausts memory.
-constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
-
-// The request body, or nullopt when it is larger than kMaxBodyBytes.
+// The request body, or nullopt when it is larger than a bridge message may be:
+// a save is refused alike on both channels, before it exhausts memory.
 std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
   GInputStream* in = webkit_uri_scheme_request_get_http_body(request);
   std::string out;
@@ -77,12 +75,12 @@ std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
   if (G_IS_SEEKABLE(in) && g_seekable_seek(G_SEEKABLE(in), 0, G_SEEK_END, nullptr, nullptr)) {
     const goffset size = g_seekable_tell(G_SEEKABLE(in));
     g_seekable_seek(G_SEEKABLE(in), 0, G_SEEK_SET, nullptr, nullptr);
-    if (size > 0 && static_cast<std::size_t>(size) <= kMaxBodyBytes) out.reserve(static_cast<std::size_t>(size) + kChunk);
+    if (size > 0 && static_cast<std::size_t>(size) <= kMaxMessageBytes) out.reserve(static_cast<std::size_t>(size) + kChunk);
   }
   bool ok = true;
   for (;;) {
     const std::size_t had = out.size();
-    if (had > kMaxBodyBytes) {
+    if (had > kMaxMessageBytes) {
       ok = false;
       break;
     }
