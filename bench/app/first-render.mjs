@@ -16,9 +16,9 @@
 // drawn with every other card; the chart's buy dots), and the
 // figures are read off the page: navigation start → that mark, the Document's
 // arrival (the data layer's "vantrel:document-arrived" mark, set when its read
-// answers) → that mark, and a read of the Document as the page reads it (the
-// document route, or store_load through the bridge in builds without it) and
-// JSON.parse of its text, timed apart in the same page afterwards.
+// answers) → that mark, and a read of the Document as the page reads it
+// (store_load through the bridge) and JSON.parse of its text, timed apart in
+// the same page afterwards.
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -56,14 +56,11 @@ const watch = (selector) => `
 const ROUND_TRIP = `
   const done = arguments[arguments.length - 1];
   const t0 = performance.now();
-  // the document route where the build has it, else the bridge's store_load
-  const viaBridge = () => window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load', args: {} }).then((r) => r.ok);
-  fetch('/_store/document', { cache: 'no-store' })
-    .then((r) => ((r.headers.get('content-type') || '').startsWith('application/json') ? r.text() : viaBridge()))
-    .then((text) => {
+  window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load', args: {} })
+    .then((r) => {
       const t1 = performance.now();
-      JSON.parse(text);
-      done({ loadMs: t1 - t0, parseMs: performance.now() - t1, chars: text.length });
+      JSON.parse(r.ok);
+      done({ loadMs: t1 - t0, parseMs: performance.now() - t1, chars: r.ok.length });
     }, (e) => done({ error: String(e) }));`;
 
 // From the spending section to the bitcoin section inside the page (no page

@@ -13,7 +13,7 @@ inline constexpr std::string_view kIdentifier = "app.vantrelbtc.desktop";
 inline constexpr std::string_view kPackageName = "vantrel-desktop";
 inline constexpr std::string_view kDescription = "Vantrel — your financial life, in Bitcoin. Private, local-first.";
 inline constexpr std::string_view kAppScheme = "vantrel-app";
-// Where the app's pages read the state file's Document (see shell::DataRoute).
+// Where the app's pages save the state file's Document (see shell::DataRoute).
 inline constexpr std::string_view kDocumentPath = "_store/document";
 
 // The scheme of the links the app is opened with (vantrel://plaid/...).

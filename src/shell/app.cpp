@@ -201,8 +201,11 @@ void dispatch(Shell& s, const std::string& cmd, const json& args, Responder resp
         respond(std::unexpected(resolved->error()));
         return;
       }
-      // a change from here on is not in the preloaded read
-      if (!s.cfg.data_route || cmd != s.cfg.data_route->command) s.preload.invalidate();
+      // the first read is answered by the one started as the window opened;
+      // after any other command, reads go to the file again
+      const bool read = s.cfg.data_route && cmd == s.cfg.data_route->command;
+      if (read && s.preload.take(respond)) return;
+      if (!read) s.preload.invalidate();
       s.commands->submit(std::move(**resolved), std::move(respond));
       return;
     }

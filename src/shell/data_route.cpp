@@ -1,6 +1,6 @@
-// The data route: the program's data handed to and from the app's own pages as
-// a response or request body of the asset scheme, read and written on the
-// command thread, in order with the bridge's commands.
+// The data route: the program's data handed from the app's own pages to the
+// host as a request body of the asset scheme, written on the command thread in
+// order with the bridge's commands; and the read started as the window opens.
 #include <libsoup/soup.h>
 
 #include <optional>
@@ -43,15 +43,7 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 
-// A read: the stored text itself, or no content.
-void answer_read(WebKitURISchemeRequest* request, Reply r) {
-  if (!r) return finish(request, 500, "Internal Server Error", std::move(r.error()), kText);
-  if (r->is_null()) return finish(request, 204, "No Content", {}, nullptr);
-  if (!r->is_string()) return finish(request, 500, "Internal Server Error", "Unexpected answer from the host", kText);
-  finish(request, 200, "OK", std::move(r->get_ref<std::string&>()), kJson);
-}
-
-// A write: the command's reply as JSON.
+// A save: the command's reply as JSON.
 void answer_write(WebKitURISchemeRequest* request, Reply r) {
   if (!r) return finish(request, 500, "Internal Server Error", std::move(r.error()), kText);
   finish(request, 200, "OK", r->dump(), kJson);
@@ -62,8 +54,6 @@ std::expected<Job, std::string> job(const Shell& s, const std::string& command, 
   if (!resolved) return std::unexpected("Command " + command + " not found");
   return std::move(*resolved);
 }
-
-std::expected<Job, std::string> read_job(const Shell& s) { return job(s, s.cfg.data_route->command, json::object()); }
 
 // The request body, or nullopt when it is larger than a bridge message may be:
 // a save is refused alike on both channels, before it exhausts memory.
@@ -97,8 +87,7 @@ std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
 
 // The request comes from the main view while it shows one of the app's pages
 // (never as that view's own navigation: the route is no page), and from that
-// page's own origin (a page sends its Origin on anything but a plain
-// same-origin read).
+// page's own origin.
 bool from_app_page(const Shell& s, WebKitURISchemeRequest* request) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = view == s.view && view ? webkit_web_view_get_uri(view) : nullptr;
@@ -116,10 +105,10 @@ bool from_app_page(const Shell& s, WebKitURISchemeRequest* request) {
 
 void preload_data(Shell& s) {
   if (!s.cfg.data_route || !s.cfg.commands) return;
-  auto job = read_job(s);
-  if (!job) return;
+  auto read = job(s, s.cfg.data_route->command, json::object());
+  if (!read) return;
   s.preload.start();
-  s.commands->submit(std::move(*job), [&s](Reply r) { s.preload.finish(std::move(r)); });
+  s.commands->submit(std::move(*read), [&s](Reply r) { s.preload.finish(std::move(r)); });
 }
 
 bool serve_data(Shell& s, WebKitURISchemeRequest* request) {
@@ -131,47 +120,34 @@ bool serve_data(Shell& s, WebKitURISchemeRequest* request) {
     finish(request, 403, "Forbidden", "Only the app's own pages may use this", kText);
     return true;
   }
-  const char* method_name = webkit_uri_scheme_request_get_http_method(request);
-  const std::string_view method = method_name ? method_name : "GET";
-  const bool write = method == "POST" && !s.cfg.data_route->save_command.empty();
-  if (method != "GET" && !write) {
-    finish(request, 405, "Method Not Allowed", "Only reads and saves are answered here", kText);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (!method || std::string_view(method) != "POST" || s.cfg.data_route->save_command.empty()) {
+    finish(request, 405, "Method Not Allowed", "Only saves are answered here", kText);
     return true;
   }
   g_object_ref(request);
-  Responder respond = [request, write](Reply r) {
-    if (write) answer_write(request, std::move(r));
-    else answer_read(request, std::move(r));
+  Responder respond = [request](Reply r) {
+    answer_write(request, std::move(r));
     g_object_unref(request);
   };
-  if (write) {
-    auto body = request_body(request);
-    // an empty body is never a Document: storing it would lose the file
-    if (!body || body->empty()) {
-      respond(std::unexpected(std::string(body ? "Nothing to save" : "The data is too large to save")));
-      return true;
-    }
-    json args = {{"json", std::move(*body)}};
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* copy = headers ? soup_message_headers_get_one(headers, kKeepCopyHeader) : nullptr;
-    if (copy && std::string_view(copy) == "1") args["keepCopy"] = true;
-    auto save = job(s, s.cfg.data_route->save_command, args);
-    if (!save) {
-      respond(std::unexpected(save.error()));
-      return true;
-    }
-    // a change from here on is not in the preloaded read
-    s.preload.invalidate();
-    s.commands->submit(std::move(*save), std::move(respond));
+  auto body = request_body(request);
+  // an empty body is never a Document: storing it would lose the file
+  if (!body || body->empty()) {
+    respond(std::unexpected(std::string(body ? "Nothing to save" : "The data is too large to save")));
     return true;
   }
-  if (s.preload.take(respond)) return true;
-  auto read = read_job(s);
-  if (!read) {
-    respond(std::unexpected(read.error()));
+  json args = {{"json", std::move(*body)}};
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* copy = headers ? soup_message_headers_get_one(headers, kKeepCopyHeader) : nullptr;
+  if (copy && std::string_view(copy) == "1") args["keepCopy"] = true;
+  auto save = job(s, s.cfg.data_route->save_command, args);
+  if (!save) {
+    respond(std::unexpected(save.error()));
     return true;
   }
-  s.commands->submit(std::move(*read), std::move(respond));
+  // a change from here on is not in the preloaded read
+  s.preload.invalidate();
+  s.commands->submit(std::move(*save), std::move(respond));
   return true;
 }
 

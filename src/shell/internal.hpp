@@ -68,10 +68,11 @@ void emit_event(Shell& s, std::string_view name, const nlohmann::json& payload);
 // Saves the page's downloads where the user chooses in a save dialog.
 void add_downloads(Shell& s);
 
-// Starts the data route's read on the command thread (data_route.cpp).
+// Starts the data route's read command on the command thread; the page's first
+// read through the bridge takes its answer (data_route.cpp).
 void preload_data(Shell& s);
 
-// Answers a request for the data route; false when the request is for something else.
+// Answers a save through the data route; false when the request is for something else.
 bool serve_data(Shell& s, WebKitURISchemeRequest* request);
 
 // Registers every facility command in `s.facilities`.

@@ -60,19 +60,18 @@ struct Grants {
   ChosenPaths paths;   // files chosen in the host's dialogs, files the app wrote
 };
 
-// Where the app's own pages read and write the program's data as a request or
-// response body rather than a bridge string (a Document runs to megabytes,
-// which a bridge string hands over far more slowly): a GET of <origin><path>
-// answers the text of `command`'s reply, or 204 when it answers null. The same
-// read starts on the command thread as the window opens, so the first page
-// finds it done; once any other program command has run, a read goes to the
-// command again. A POST runs `save_command` with the body as its "json"
-// argument (and "keepCopy" when the request carries kKeepCopyHeader: 1) and
-// answers its reply as JSON.
+// How the Document passes between the app's own pages and the host. A save
+// is a POST of <origin><path> whose body is `save_command`'s "json" argument
+// ("keepCopy" too when the request carries kKeepCopyHeader: 1), answered with
+// its reply as JSON: a request body reaches the host far faster than a
+// megabytes-long bridge string. Reads stay bridge calls of `command` (the
+// scheme hands a response body over in 8 KiB pieces, slower than one string);
+// the first is answered by the same read started on the command thread as the
+// window opens, unless another program command ran in between.
 struct DataRoute {
   std::string path;          // under the origin, without the leading slash
   std::string command;       // a program command taking no arguments
-  std::string save_command;  // a program command taking {json[, keepCopy]}; empty: reads only
+  std::string save_command;  // a program command taking {json[, keepCopy]}; empty: no saves here
 };
 inline constexpr const char* kKeepCopyHeader = "Vantrel-Keep-Copy";
 

@@ -1,8 +1,8 @@
 // The data layer in the real app: the live price arrives through the host's
 // HTTP facility, and a transaction saved in the form is in the encrypted state
-// file before the form says "Saved ✓", and is there after a restart. The
-// Document passes between page and host as a request or response body of the
-// app's own scheme, in order with the bridge's commands.
+// file before the form says "Saved ✓", and is there after a restart. Saves
+// reach the host as request bodies of the app's own scheme, in order with the
+// bridge's commands.
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -118,8 +118,8 @@ it('has the typed transaction after a restart, priced at the live price', async 
   }
 });
 
-// Saves and reads through the document route and the bridge, fired without
-// waiting, in the order given; answers what each said and what was stored last.
+// Saves through the document route and the bridge, fired without waiting, in
+// the order given; answers what each said and what was stored last.
 const MIXED = `
   const done = arguments[arguments.length - 1];
   const [texts] = arguments;
@@ -129,8 +129,8 @@ const MIXED = `
     .then((r) => JSON.stringify(r));
   const answers = texts.map((json, i) => (i % 2 === 0 ? viaRoute(json) : viaBridge(json)));
   Promise.all(answers).then(async (said) => {
-    const read = await fetch('/_store/document');
-    done({ said, status: read.status, stored: await read.text() });
+    const read = await window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_load', args: {} });
+    done({ said, stored: read.ok });
   }, (e) => done({ error: String(e) }));`;
 
 const REQUEST = `
@@ -139,7 +139,7 @@ const REQUEST = `
   fetch('/_store/document', { method, ...(body === null ? {} : { body }) })
     .then(async (r) => done(r.status + ' ' + await r.text()), (e) => done('failed: ' + e));`;
 
-it('hands the Document over as a body of the app scheme, in order with the bridge, only to the app\'s own pages', async () => {
+it('takes the Document as a body of the app scheme, in order with the bridge, only from the app\'s own pages', async () => {
   const app = await launchApp(APP, env);
   try {
     const { ok: stored } = await app.invoke('store_load');
@@ -150,12 +150,14 @@ it('hands the Document over as a body of the app scheme, in order with the bridg
     }));
     const mixed = await app.execAsync(MIXED, [texts]);
     assert.deepEqual(mixed.said, texts.map((_, i) => (i % 2 === 0 ? '200 null' : '{"ok":null}')));
-    assert.equal(mixed.status, 200);
     assert.equal(mixed.stored, texts[9], 'the last save is the one stored');
 
     const before = readFileSync(stateFile);
     assert.equal(await app.execAsync(REQUEST, ['POST', null]), '500 Nothing to save');
-    assert.equal(await app.execAsync(REQUEST, ['PUT', '{}']), '405 Only reads and saves are answered here');
+    // the Document is read through the bridge only
+    for (const method of ['GET', 'PUT']) {
+      assert.equal(await app.execAsync(REQUEST, [method, method === 'GET' ? null : '{}']), '405 Only saves are answered here');
+    }
     assert.deepEqual(readFileSync(stateFile), before, 'refused saves leave the file as it was');
 
     // opened as a page rather than read by one, it shows nothing of the Document

@@ -2,7 +2,7 @@
 // host's commands (inside the desktop shell), and one local-storage key (in an
 // ordinary browser during development and browser tests).
 import { invoke as bridgeInvoke } from '../platform/bridge';
-import { fetchDocumentText, hostServesDocument, storeDocumentBytes } from '../platform/document';
+import { hostServesDocument, storeDocumentBytes } from '../platform/document';
 import { noteTiming, timed } from '../platform/timing';
 import { failureText } from './change';
 import { createDocumentEncoder, createDocumentWriter, type DocumentWriter } from './documentText';
@@ -54,11 +54,6 @@ export interface JsonFileBacking extends BackingStore {
 export interface JsonFileOptions {
   invoke?: Invoke;
   /**
-   * Reads the stored Document's text (null or undefined when there is none):
-   * from the host's document route on the host's own pages, else `store_load`.
-   */
-  readDocument?: () => Promise<unknown>;
-  /**
    * Stores the Document's text given as UTF-8 bytes (resolving with the host's
    * answer, as `store_save` does): the host's document route on the host's own
    * pages, where a body is handed over far faster than a bridge string. Without
@@ -86,8 +81,6 @@ interface Waiter {
  */
 export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacking {
   const call: Invoke = opts.invoke ?? bridgeInvoke;
-  const readDocument = opts.readDocument
-    ?? (!opts.invoke && hostServesDocument() ? fetchDocumentText : () => call<unknown>('store_load'));
   const storeDocument = opts.storeDocument ?? (!opts.invoke && hostServesDocument() ? storeDocumentBytes : null);
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
 
@@ -256,7 +249,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   return {
     kind: 'json-file',
     async load() {
-      const answer = await readDocument();
+      const answer = await call<unknown>('store_load');
       // benchmarks time a screen's first drawing from here
       globalThis.performance?.mark?.('vantrel:document-arrived');
       const stored = parseStored(answer);

@@ -1,11 +1,12 @@
-// The state file's Document as the host hands it to and takes it from the app's
-// own pages: the body of a read or a save under the app's origin, answered
-// from the host's command thread in order with the bridge's commands. A
-// Document runs to megabytes, which a request or response body carries far
-// faster than a message-handler string.
+// The state file's Document as the host takes it from the app's own pages: the
+// body of a save under the app's origin, stored on the host's command thread in
+// order with the bridge's commands. A Document runs to megabytes, which a
+// request body carries far faster than a message-handler string. (Reads stay
+// bridge calls: the host hands a response body over in 8 KiB pieces, which
+// takes longer than one string.)
 import { isDesktopShell } from './native';
 
-/** Where the host answers the Document (kDocumentPath on the host's side). */
+/** Where the host takes the Document (kDocumentPath on the host's side). */
 export const DOCUMENT_PATH = '/_store/document';
 
 /** Asks the host to keep a copy of the file before a save replaces it (kKeepCopyHeader on the host's side). */
@@ -14,26 +15,9 @@ export const KEEP_COPY_HEADER = 'Vantrel-Keep-Copy';
 /** The scheme the host serves its pages from. */
 export const APP_PROTOCOL = 'vantrel-app:';
 
-/** True when this page is one of the host's own pages, which may read the Document. */
+/** True when this page is one of the host's own pages, which may save the Document there. */
 export function hostServesDocument(): boolean {
   return isDesktopShell() && globalThis.location?.protocol === APP_PROTOCOL;
-}
-
-/**
- * The Document's text as stored, or null when there is no state file yet.
- * Rejects with the host's message as a plain string, as `invoke` does.
- */
-export async function fetchDocumentText(): Promise<string | null> {
-  let response: Response;
-  try {
-    response = await fetch(DOCUMENT_PATH, { cache: 'no-store' });
-  } catch (e) {
-    throw e instanceof Error ? e.message : String(e);
-  }
-  if (response.status === 204) return null;
-  const text = await response.text();
-  if (!response.ok) throw text || `The data file could not be read (${response.status})`;
-  return text;
 }
 
 /**
