@@ -1,5 +1,4 @@
 // Entry of every section page ("/overview", "/settings", …).
-import { AppPage } from '../start/pages';
-import { mount } from './mount';
+import { mountAppPage } from './appPage';
 
-mount(<AppPage />);
+mountAppPage();

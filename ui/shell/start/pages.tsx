@@ -1,6 +1,6 @@
-// The application page: the start-up gate around the frame. The root page
-// (entries/root.ts) and the welcome page (WelcomePage.tsx) live apart so that
-// neither loads the frame.
+// The application page: the start-up gate around the frame. The welcome page
+// (WelcomePage.tsx) lives apart so that it does not load the frame; the root
+// page (entries/root.ts) loads it while the Document is read.
 import { useEffect } from 'react';
 import { Frame } from '../frame/Frame';
 import { useLaunchUpdateCheck } from '../updates';
