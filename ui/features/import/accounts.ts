@@ -5,7 +5,7 @@
 // the columns; a row that cannot be read is listed with the reason.
 import { HAND_MADE_TYPES } from '../networth/accountTypes';
 import { detectDecimalMark, parseAmount, type DecimalMark } from './amounts';
-import type { Table } from './csv';
+import { lineOf, type Table } from './csv';
 import { ImportError } from './errors';
 import { toUsd } from './preview';
 import { quoted, type SkippedLine } from './statement';
@@ -180,7 +180,7 @@ export function parseAccountsSheet(table: Table, mapping: AccountsMapping): Pars
   const cell = (r: readonly string[], c: number | null) => (c === null || c < 0 ? '' : (r[c] ?? '').trim());
   for (let i = mapping.header ? 1 : 0; i < table.length; i++) {
     const r = table[i];
-    const line = i + 1;
+    const line = lineOf(table, i);
     const name = cell(r, mapping.name).replace(/\s+/g, ' ');
     const rawBalance = cell(r, mapping.balance);
     if (!name && !rawBalance) continue;

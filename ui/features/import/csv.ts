@@ -7,7 +7,24 @@ import { detectDateOrders, parseDate, type DateOrder } from './dates';
 import { ImportError } from './errors';
 import { quoted, type ParsedStatement, type StatementRow } from './statement';
 
-export type Table = string[][];
+/**
+ * Rows of cells, blank rows left out. `lines` holds each row's line (or sheet
+ * row) in the file, 1-based, so a skipped row is named where the user sees it.
+ */
+export type Table = string[][] & { readonly lines?: readonly number[] };
+
+/** A table of `rows` whose rows sit at `lines` of the file. */
+export function numberedTable(rows: string[][], lines: readonly number[]): Table {
+  // not enumerable: the table still compares and copies as its rows alone
+  return Object.defineProperty(rows, 'lines', { value: lines, enumerable: false });
+}
+
+/** The file's line of row `i` of `table`. */
+export function lineOf(table: Table, i: number): number {
+  return table.lines?.[i] ?? i + 1;
+}
+
+const LINE_BREAK = /\r\n|\r|\n/g;
 
 /** Which column holds what, and how its values read. Columns are 0-based. */
 export interface CsvMapping {
@@ -28,11 +45,25 @@ export interface CsvMapping {
 export const NOT_A_TABLE = "This file doesn't look like a statement: no rows with a date and an amount were found.";
 
 export function readTable(text: string): Table {
-  const res = Papa.parse<string[]>(text, {
-    delimitersToGuess: [',', ';', '\t', '|'],
-    skipEmptyLines: 'greedy',
-  });
-  return res.data.filter((r) => Array.isArray(r) && r.some((c) => c.trim() !== ''));
+  // The delimiter is guessed as if blank lines were not there (they would count
+  // as rows of one cell); then blank lines are kept by the reader and dropped
+  // here, so that every row's line in the file is known.
+  const { delimiter } = Papa.parse<string[]>(text, { delimitersToGuess: [',', ';', '\t', '|'], skipEmptyLines: 'greedy', preview: 10 }).meta;
+  const res = Papa.parse<string[]>(text, { delimiter, skipEmptyLines: false });
+  const rows: string[][] = [];
+  const lines: number[] = [];
+  let line = 1;
+  for (const r of res.data) {
+    if (!Array.isArray(r)) continue;
+    if (r.some((c) => c.trim() !== '')) {
+      rows.push(r);
+      lines.push(line);
+    }
+    line++;
+    // a quoted cell may run over several lines
+    for (const c of r) if (c.includes('\n') || c.includes('\r')) line += c.match(LINE_BREAK)?.length ?? 0;
+  }
+  return numberedTable(rows, lines);
 }
 
 const HEADER_WORDS: Record<'date' | 'description' | 'amount' | 'debit' | 'credit', RegExp> = {
@@ -143,7 +174,7 @@ export function parseCsvStatement(input: string | Table, mapping: CsvMapping): P
   const cell = (r: string[], c: number | null) => (c === null || c < 0 ? '' : (r[c] ?? '').trim());
   for (let i = mapping.header ? 1 : 0; i < table.length; i++) {
     const r = table[i];
-    const line = i + 1;
+    const line = lineOf(table, i);
     const rawDate = cell(r, mapping.date);
     const date = rawDate ? parseDate(rawDate, mapping.dateOrder) : null;
     if (!date) {

@@ -93,6 +93,16 @@ describe('CSV statements', () => {
     ]);
   });
 
+  it('names rows by their line in the file, past blank lines and cells that run over two lines', () => {
+    const f = table('blank-lines.csv');
+    const out = parseCsvStatement(f.table, guessMapping(f.table)!);
+    expect(out.rows.map((r) => [r.line, r.merchant])).toEqual([[3, 'Coffee'], [5, 'Rent March']]);
+    expect(out.skipped).toEqual([
+      { line: 8, reason: 'Unreadable date “31.02.2026”' },
+      { line: 9, reason: 'Unreadable amount “abc”' },
+    ]);
+  });
+
   it('takes money out and money in from separate columns, with quoted commas', () => {
     const f = table('debit-credit.csv');
     const m = guessMapping(f.table)!;

@@ -5,7 +5,7 @@
 // parser reads the parts. A document type declaration, which spreadsheets
 // never carry, is refused so no entity can expand.
 import { unzipSync } from 'fflate';
-import type { Table } from './csv';
+import { numberedTable, type Table } from './csv';
 import { ImportError } from './errors';
 
 export const NOT_A_SPREADSHEET = "This file isn't a spreadsheet Vantrel can read. Save it as .xlsx, .ods or .csv and try again.";
@@ -64,15 +64,19 @@ function columnOf(ref: string): number {
   return n - 1;
 }
 
-function trimTable(rows: string[][]): Table {
-  const out: Table = [];
-  for (const r of rows) {
+/** The sheet's rows without their empty tails and without empty rows; `lines` are the rows' numbers in the sheet. */
+function trimTable(rows: string[][], lines: readonly number[]): Table {
+  const out: string[][] = [];
+  const at: number[] = [];
+  rows.forEach((r, k) => {
     let end = r.length;
     while (end > 0 && (r[end - 1] ?? '').trim() === '') end--;
-    if (end > 0) out.push(Array.from({ length: end }, (_, i) => r[i] ?? ''));
-  }
+    if (end === 0) return;
+    out.push(Array.from({ length: end }, (_, i) => r[i] ?? ''));
+    at.push(lines[k]);
+  });
   if (out.length === 0) throw new ImportError(EMPTY_SHEET);
-  return out;
+  return numberedTable(out, at);
 }
 
 /** Text of a shared or inline string: its runs, without phonetic guides. */
@@ -125,7 +129,7 @@ export function readXlsx(bytes: Uint8Array): Table {
     while (rows.length < rowNo - 1) rows.push([]);
     rows.push(out);
   }
-  return trimTable(rows);
+  return trimTable(rows, rows.map((_, i) => i + 1));
 }
 
 /** Text of an .ods cell: its paragraphs, with spaces and tabs written as elements. */
@@ -151,6 +155,8 @@ export function readOds(bytes: Uint8Array): Table {
   const table = all(parseXml(files['content.xml']), 'table')[0];
   if (!table) throw new ImportError(EMPTY_SHEET);
   const rows: string[][] = [];
+  const lines: number[] = [];
+  let rowNo = 0;
   let cells = 0;
   for (const row of all(table, 'table-row')) {
     const out: string[] = [];
@@ -169,8 +175,15 @@ export function readOds(bytes: Uint8Array): Table {
     }
     const repeat = Math.max(1, Number(attr(row, 'number-rows-repeated')) || 1);
     const empty = out.every((v) => v.trim() === '');
-    for (let i = 0; i < (empty ? 1 : Math.min(repeat, 100_000)); i++) rows.push(out);
+    // empty rows are left out here already, as they are often repeated to the sheet's last row
+    if (!empty) {
+      for (let i = 0; i < Math.min(repeat, 100_000); i++) {
+        rows.push(out);
+        lines.push(rowNo + i + 1);
+      }
+    }
+    rowNo += repeat;
     if (cells > MAX_CELLS) throw new ImportError(NOT_A_SPREADSHEET);
   }
-  return trimTable(rows);
+  return trimTable(rows, lines);
 }
