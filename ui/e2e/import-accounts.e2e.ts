@@ -1,7 +1,8 @@
 // Accounts import in a real browser: a workbook of accounts (.xlsx, read in the
 // page) from the finances screen by keyboard, its columns confirmed, the
-// preview in pounds with the account already held unticked and a type
-// changed, one import into the workbook, undone from the toast; the other
+// preview in pounds with a held account's balance brought up to date, one
+// already held unticked and a type changed, one import into the workbook,
+// undone from the toast; the other
 // ways in, and a statement chosen by mistake.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
@@ -21,6 +22,7 @@ function doc(): Document {
   Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada', preferredCurrency: 'GBP' });
   data.accounts = [
     { id: 'a1', name: 'Ally Savings', type: 'Savings', balanceUsd: 4000, isLiability: false, sortOrder: 0, createdAt: AT, updatedAt: AT },
+    { id: 'a2', name: 'Barclays Current', type: 'Cash', balanceUsd: 1500, isLiability: false, sortOrder: 1, createdAt: AT, updatedAt: AT },
   ];
   return data;
 }
@@ -92,10 +94,14 @@ describe('accounts import', () => {
     await win.getByRole('button', { name: 'Show preview' }).focus();
     await page.keyboard.press('Enter');
 
-    await win.getByText('4 accounts found · 1 already in your workbook or twice in the file, unticked · 1 skipped').waitFor();
+    await win.getByText('4 accounts found · 1 balance to update · 1 already in your workbook or twice in the file, unticked · 1 skipped').waitFor();
     await win.getByText("Converted to US dollars at today's rate: 1 USD = 0.75 GBP.").waitFor();
     expect(await win.getByRole('checkbox', { name: 'Import Ally Savings' }).isChecked()).toBe(false);
     await win.getByText('Already in your workbook', { exact: true }).waitFor();
+    // this month's balance of an account already held: ticked, its type kept
+    expect(await win.getByRole('checkbox', { name: 'Import Barclays current' }).isChecked()).toBe(true);
+    await win.getByText('Now £1,125.00 in your workbook', { exact: true }).waitFor();
+    expect(await win.getByLabel('Type of Barclays current').count()).toBe(0);
     expect(await win.getByLabel('Type of Visa card').inputValue()).toBe('Liability');
     expect(await win.getByLabel('Type of Vanguard S&S ISA').inputValue()).toBe('Savings');
     await win.getByLabel('Type of Vanguard S&S ISA').selectOption('Investments');
@@ -108,22 +114,22 @@ describe('accounts import', () => {
     await page.setViewportSize({ width: 1280, height: 820 });
 
     await win.getByRole('button', { name: 'Import 3 accounts' }).click();
-    await page.getByText('Imported 3 accounts').waitFor();
+    await page.getByText('Imported 2 accounts, updated 1 balance').waitFor();
     await win.waitFor({ state: 'detached' });
     const after = await stored(page);
     expect(after.accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability])).toEqual([
       ['Ally Savings', 'Savings', 4000, false],
-      ['Barclays current', 'Cash', 1646, false],
+      ['Barclays Current', 'Cash', 1646, false],
       ['Visa card', 'Other', 800, true],
       ['Vanguard S&S ISA', 'Investments', 12000, false],
     ]);
     // the workbook shows them at once
-    await page.getByRole('button', { name: 'Remove Barclays current' }).waitFor();
+    await page.getByRole('button', { name: 'Remove Visa card' }).waitFor();
     await page.screenshot({ path: `${SHOTS}import-accounts-toast.png` });
 
     await page.getByRole('button', { name: 'Undo' }).click();
-    await expect.poll(async () => (await stored(page)).accounts.map((a) => a.id)).toEqual(['a1']);
-    await page.getByRole('button', { name: 'Remove Barclays current' }).waitFor({ state: 'detached' });
+    await expect.poll(async () => (await stored(page)).accounts.map((a) => [a.id, a.balanceUsd])).toEqual([['a1', 4000], ['a2', 1500]]);
+    await page.getByRole('button', { name: 'Remove Visa card' }).waitFor({ state: 'detached' });
   }, 180_000);
 
   it('is offered from settings and from the add-account window, and refuses a statement', async () => {
@@ -141,6 +147,6 @@ describe('accounts import', () => {
     await page.getByRole('button', { name: 'Add account or asset' }).click();
     await page.getByRole('dialog', { name: 'Add accounts' }).getByRole('button', { name: /^Import from a spreadsheet/ }).click();
     await page.getByRole('dialog', { name: 'Import accounts' }).getByRole('button', { name: 'Choose a file' }).waitFor();
-    expect((await stored(page)).accounts.map((a) => a.id)).toEqual(['a1']);
+    expect((await stored(page)).accounts.map((a) => a.id)).toEqual(['a1', 'a2']);
   }, 120_000);
 });

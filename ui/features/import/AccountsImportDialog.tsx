@@ -10,7 +10,7 @@ import { ShellCtx } from '../context';
 import { Button, Dialog } from '../ui';
 import {
   guessAccountsMapping, NOT_ACCOUNTS, parseAccountsSheet, previewAccounts,
-  type AccountPreviewRow, type AccountsMapping, type HandMadeType, type ParsedAccounts,
+  type AccountMatch, type AccountPreviewRow, type AccountsMapping, type HandMadeType, type ParsedAccounts,
 } from './accounts';
 import type { Table } from './csv';
 import { ImportError } from './errors';
@@ -107,7 +107,8 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
   }, [preview, edits]);
   const skipped = parsed && 'ok' in parsed ? parsed.ok.skipped : [];
   const picked = rows.filter((r) => r.include).length;
-  const duplicates = rows.filter((r) => r.duplicate).length;
+  const updates = rows.filter((r) => r.match?.kind === 'update').length;
+  const unticked = rows.filter((r) => r.match && r.match.kind !== 'update').length;
   const edit = (key: number, e: Edit) => setEdits((m) => new Map(m).set(key, { ...m.get(key), ...e }));
   const spot = isBtcPriceReady() ? getBtcPrice() : null;
 
@@ -129,7 +130,7 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
         const r = await undo();
         refresh();
         return r;
-      }, `Imported ${accountsText(res.count)}`);
+      }, importedAccountsText(res.added, res.updated));
     }
     onClose();
   };
@@ -161,7 +162,7 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
           {parsed && 'error' in parsed && <div className={styles.error} role="alert">{parsed.error}</div>}
           {preview && (
             <>
-              <p className={styles.summary} role="status">{summaryText(rows.length, duplicates, skipped.length)}</p>
+              <p className={styles.summary} role="status">{summaryText(rows.length, updates, unticked, skipped.length)}</p>
               {rows.length === 0 ? (
                 <div className={styles.error} role="alert">Nothing in this file can be imported: every row was skipped. The reasons are listed below.</div>
               ) : (
@@ -183,11 +184,31 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
   );
 }
 
-function summaryText(rows: number, duplicates: number, skipped: number): string {
+function balancesText(n: number): string {
+  return `${n.toLocaleString('en-US')} balance${n === 1 ? '' : 's'}`;
+}
+
+function importedAccountsText(added: number, updated: number): string {
+  if (updated === 0) return `Imported ${accountsText(added)}`;
+  if (added === 0) return `Updated ${balancesText(updated)}`;
+  return `Imported ${accountsText(added)}, updated ${balancesText(updated)}`;
+}
+
+function summaryText(rows: number, updates: number, unticked: number, skipped: number): string {
   const parts = [`${accountsText(rows)} found`];
-  if (duplicates > 0) parts.push(`${duplicates.toLocaleString('en-US')} already in your workbook or twice in the file, unticked`);
+  if (updates > 0) parts.push(`${balancesText(updates)} to update`);
+  if (unticked > 0) parts.push(`${unticked.toLocaleString('en-US')} already in your workbook or twice in the file, unticked`);
   if (skipped > 0) parts.push(`${skipped.toLocaleString('en-US')} skipped`);
   return parts.join(' · ');
+}
+
+function matchText(m: NonNullable<AccountMatch>): string {
+  switch (m.kind) {
+    case 'update': return `Now ${fmtFiat(m.heldUsd, 2)} in your workbook`;
+    case 'same': return 'Already in your workbook';
+    case 'linked': return 'Linked to your bank: updated by each sync';
+    case 'file': return 'Twice in this file';
+  }
 }
 
 interface AccountsTableProps {
@@ -223,20 +244,23 @@ function AccountsTable({ rows, spot, denom, onEdit }: AccountsTableProps) {
               </td>
               <td className={styles.merchant}>
                 {r.name}
-                {r.duplicate && (
-                  <span className={styles.flag}>{r.duplicate === 'workbook' ? 'Already in your workbook' : 'Twice in this file'}</span>
-                )}
+                {r.match && <span className={styles.flag}>{matchText(r.match)}</span>}
               </td>
               <td>
-                <select
-                  className={styles.cellSelect}
-                  value={r.isLiability ? LIABILITY : r.type}
-                  aria-label={`Type of ${r.name}`}
-                  onChange={(e) => onEdit(r.key, { kind: e.target.value as Kind })}
-                >
-                  {HAND_MADE_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
-                  <option value={LIABILITY}>Liability (owed)</option>
-                </select>
+                {r.match && r.match.kind !== 'file' ? (
+                  // a held account keeps its type: only its balance comes from the sheet
+                  r.isLiability ? 'Liability (owed)' : r.match.heldType
+                ) : (
+                  <select
+                    className={styles.cellSelect}
+                    value={r.isLiability ? LIABILITY : r.type}
+                    aria-label={`Type of ${r.name}`}
+                    onChange={(e) => onEdit(r.key, { kind: e.target.value as Kind })}
+                  >
+                    {HAND_MADE_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
+                    <option value={LIABILITY}>Liability (owed)</option>
+                  </select>
+                )}
               </td>
               <td className={`${styles.num} ${r.isLiability ? styles.neg : ''}`}>
                 {r.isLiability ? '\u2212' : ''}{fmtFiat(r.balanceUsd, 2)}

@@ -145,20 +145,31 @@ describe('account words', () => {
 });
 
 describe('accounts preview', () => {
-  it('converts to dollars and unticks accounts already in the workbook or earlier in the sheet', () => {
+  it('converts to dollars, brings held balances up to date, and unticks what is already there or earlier in the sheet', () => {
     const rows = [
       { line: 2, name: 'Ally  Savings', type: 'Savings', balance: 800, isLiability: false },
       { line: 3, name: 'Visa', type: 'Other', balance: 80, isLiability: true },
       { line: 4, name: 'Visa', type: 'Other', balance: 80, isLiability: true },
       // the same name on the other side is another account
       { line: 5, name: 'Visa', type: 'Cash', balance: 5, isLiability: false },
+      { line: 6, name: 'Chase checking', type: 'Cash', balance: 400, isLiability: false },
+      { line: 7, name: 'Joint account', type: 'Cash', balance: 40, isLiability: false },
+      { line: 8, name: 'chase checking', type: 'Cash', balance: 1, isLiability: false },
     ] as const;
-    const out = previewAccounts(rows, [{ name: 'ally savings', isLiability: false }], 0.8);
-    expect(out.map((r) => [r.key, r.balanceUsd, r.duplicate, r.include])).toEqual([
-      [0, 1000, 'workbook', false],
-      [1, 100, null, true],
-      [2, 100, 'file', false],
-      [3, 6.25, null, true],
+    const held = [
+      { id: 'h1', name: 'ally savings', type: 'Savings', balanceUsd: 1000.001, isLiability: false },
+      { id: 'h2', name: 'Chase Checking', type: 'Cash', balanceUsd: 320, isLiability: false },
+      { id: 'h3', name: 'Joint account', type: 'Cash', balanceUsd: 75, isLiability: false, plaidAccountId: 'p1' },
+    ];
+    const out = previewAccounts(rows, held, 0.8);
+    expect(out.map((r) => [r.line, r.balanceUsd, r.match, r.include])).toEqual([
+      [2, 1000, { kind: 'same', id: 'h1', heldUsd: 1000.001, heldType: 'Savings' }, false],
+      [3, 100, null, true],
+      [4, 100, { kind: 'file' }, false],
+      [5, 6.25, null, true],
+      [6, 500, { kind: 'update', id: 'h2', heldUsd: 320, heldType: 'Cash' }, true],
+      [7, 50, { kind: 'linked', id: 'h3', heldUsd: 75, heldType: 'Cash' }, false],
+      [8, 1.25, { kind: 'file' }, false],
     ]);
   });
 });

@@ -3,6 +3,7 @@
 // mark. People write these loosely ("Chase checking", "Mortgage", "-1,800",
 // "yes"), so the type and the side are read from the words as well as from
 // the columns; a row that cannot be read is listed with the reason.
+import type { Account } from '../../data/schema';
 import { HAND_MADE_TYPES } from '../networth/accountTypes';
 import { detectDecimalMark, parseAmount, type DecimalMark } from './amounts';
 import { lineOf, type Table } from './csv';
@@ -223,41 +224,60 @@ export function parseAccountsSheet(table: Table, mapping: AccountsMapping): Pars
   return out;
 }
 
-/** Why a row starts unticked: an account of that name is already in the workbook, or earlier in the sheet. */
-export type AccountDuplicate = 'workbook' | 'file' | null;
+/**
+ * What a row is to the workbook: an account of the same name and side already
+ * held, whose balance the row brings up to date (`update`), already holds
+ * (`same`) or gets from the bank (`linked`); or an account earlier in the
+ * sheet (`file`); null for a new account.
+ */
+export type AccountMatch =
+  | { kind: 'update' | 'same' | 'linked'; id: string; heldUsd: number; heldType: string }
+  | { kind: 'file' }
+  | null;
 
 export interface AccountPreviewRow extends SheetAccountRow {
   /** Position in the preview, stable while it is shown. */
   key: number;
   /** The balance in US dollars, positive. */
   balanceUsd: number;
-  duplicate: AccountDuplicate;
-  /** Ticked for import; duplicates start unticked. */
+  match: AccountMatch;
+  /** Ticked for import: new accounts and balances to update. */
   include: boolean;
 }
+
+/** What the preview needs of an account already in the workbook. */
+export type HeldAccount = Pick<Account, 'id' | 'name' | 'type' | 'balanceUsd' | 'isLiability' | 'plaidAccountId'>;
 
 function nameKey(name: string): string {
   return name.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, ' ').trim();
 }
 
+const cents = (usd: number) => Math.round(usd * 100);
+
 /**
  * The rows as they will be stored: balances in US dollars (`fxRate` units of
- * the sheet's currency per dollar), each checked against the accounts already
- * held and the rows before it by name and side, so importing the same sheet
- * twice adds nothing by default.
+ * the sheet's currency per dollar), each matched against the accounts already
+ * held and the rows before it by name and side. Importing this month's sheet
+ * brings the held balances up to date and adds the new accounts; importing the
+ * same sheet twice changes nothing by default.
  */
-export function previewAccounts(
-  rows: readonly SheetAccountRow[],
-  held: readonly { name: string; isLiability: boolean }[],
-  fxRate: number,
-): AccountPreviewRow[] {
+export function previewAccounts(rows: readonly SheetAccountRow[], held: readonly HeldAccount[], fxRate: number): AccountPreviewRow[] {
   const side = (name: string, liability: boolean) => `${liability ? 'L' : 'A'}:${nameKey(name)}`;
-  const inWorkbook = new Set(held.map((a) => side(a.name, a.isLiability)));
+  const inWorkbook = new Map<string, HeldAccount>();
+  for (const a of held) if (!inWorkbook.has(side(a.name, a.isLiability))) inWorkbook.set(side(a.name, a.isLiability), a);
   const seen = new Set<string>();
   return rows.map((r, key) => {
     const k = side(r.name, r.isLiability);
-    const duplicate: AccountDuplicate = inWorkbook.has(k) ? 'workbook' : seen.has(k) ? 'file' : null;
+    const balanceUsd = toUsd(r.balance, fxRate);
+    const a = seen.has(k) ? undefined : inWorkbook.get(k);
+    let match: AccountMatch = null;
+    if (seen.has(k)) match = { kind: 'file' };
+    else if (a) {
+      // a linked account's balance comes with each bank sync, which would undo this one
+      const kind = a.plaidAccountId ? 'linked' : cents(a.balanceUsd) === cents(balanceUsd) ? 'same' : 'update';
+      match = { kind, id: a.id, heldUsd: a.balanceUsd, heldType: String(a.type) };
+    }
     seen.add(k);
-    return { ...r, key, balanceUsd: toUsd(r.balance, fxRate), duplicate, include: duplicate === null };
+    return { ...r, key, balanceUsd, match, include: match === null || match.kind === 'update' };
   });
 }

@@ -52,26 +52,37 @@ describe('importRows', () => {
 describe('importAccounts', () => {
   const acct = (over: Partial<AccountPreviewRow>): AccountPreviewRow => ({
     key: 0, line: 2, name: 'Savings', type: 'Savings', balance: 800, balanceUsd: 1000, isLiability: false,
-    duplicate: null, include: true, ...over,
+    match: null, include: true, ...over,
   });
+  const held = (a: { id: string; balanceUsd: number }, kind: 'update' | 'same' = 'update') => ({ kind, id: a.id, heldUsd: a.balanceUsd, heldType: 'Cash' });
 
-  it('adds the ticked accounts in one change, and the undo takes exactly those out again', async () => {
+  it('adds the new accounts and updates the held balances in one change; the undo puts exactly those back', async () => {
     const mine = await provider.accounts.create({ name: 'Mine', type: 'Cash', balanceUsd: 5, isLiability: false });
+    const card = await provider.accounts.create({ name: 'Card', type: 'Other', balanceUsd: 90, isLiability: true });
     const persist = vi.spyOn(provider, 'confirmed');
     const res = await importAccounts([
       acct({}),
-      acct({ key: 1, name: 'Mine', include: false, duplicate: 'workbook' }),
-      acct({ key: 2, name: 'Mortgage', type: 'Other', balanceUsd: 250_000, isLiability: true }),
+      acct({ key: 1, name: 'Mine', balanceUsd: 7.5, match: held(mine) }),
+      acct({ key: 2, name: 'Card', balanceUsd: 90, isLiability: true, include: false, match: held(card, 'same') }),
+      acct({ key: 3, name: 'Mortgage', type: 'Other', balanceUsd: 250_000, isLiability: true }),
     ]);
-    expect(res).toMatchObject({ error: null, count: 2 });
+    expect(res).toMatchObject({ error: null, count: 3, added: 2, updated: 1 });
     expect(persist).toHaveBeenCalledTimes(1);
-    expect((await provider.accounts.list()).map((a) => [a.name, a.type, a.balanceUsd, a.isLiability])).toEqual([
-      ['Mine', 'Cash', 5, false], ['Savings', 'Savings', 1000, false], ['Mortgage', 'Other', 250_000, true],
+    const list = async () => (await provider.accounts.list()).map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]);
+    expect(await list()).toEqual([
+      ['Mine', 'Cash', 7.5, false], ['Card', 'Other', 90, true], ['Savings', 'Savings', 1000, false], ['Mortgage', 'Other', 250_000, true],
     ]);
     await provider.accounts.create({ name: 'Later', type: 'Cash', balanceUsd: 1, isLiability: false });
     expect(await res.undo!()).toEqual({ error: null });
-    expect((await provider.accounts.list()).map((a) => a.id)).toEqual([mine.id, expect.any(String)]);
-    expect((await provider.accounts.list()).map((a) => a.name)).toEqual(['Mine', 'Later']);
+    expect(await list()).toEqual([['Mine', 'Cash', 5, false], ['Card', 'Other', 90, true], ['Later', 'Cash', 1, false]]);
+    expect((await provider.accounts.list())[0].id).toBe(mine.id);
+  });
+
+  it('adds the account when the held one it was to update has been removed meanwhile', async () => {
+    const gone = await provider.accounts.create({ name: 'Gone', type: 'Cash', balanceUsd: 5, isLiability: false });
+    await provider.accounts.remove(gone.id);
+    expect(await importAccounts([acct({ name: 'Gone', balanceUsd: 8, match: held(gone) })])).toMatchObject({ added: 1, updated: 0 });
+    expect((await provider.accounts.list()).map((a) => [a.name, a.balanceUsd])).toEqual([['Gone', 8]]);
   });
 
   it('stores all of them or none', async () => {

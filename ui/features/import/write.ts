@@ -51,22 +51,48 @@ export async function importRows(rows: readonly PreviewRow[], alsoSettings?: Rec
   };
 }
 
-/** Adds the ticked accounts to the workbook as one change; the undo takes them all out again. */
-export async function importAccounts(rows: readonly AccountPreviewRow[]): Promise<Imported> {
+export interface ImportedAccounts extends Imported {
+  added: number;
+  updated: number;
+}
+
+/**
+ * Adds the ticked new accounts to the workbook and brings the ticked held ones
+ * to the sheet's balance, as one change; the undo takes the added ones out and
+ * puts the former balances back.
+ */
+export async function importAccounts(rows: readonly AccountPreviewRow[]): Promise<ImportedAccounts> {
   const picked = rows.filter((r) => r.include);
-  if (picked.length === 0) return { error: null, count: 0, undo: null };
-  let ids: string[] = [];
+  if (picked.length === 0) return { error: null, count: 0, added: 0, updated: 0, undo: null };
+  let added: string[] = [];
+  let former: { id: string; balanceUsd: number }[] = [];
   const res = await confirmedChange(async () => {
-    ids = [];
+    added = [];
+    former = [];
+    const held = new Map((await provider.accounts.list()).map((a) => [a.id, a]));
     for (const r of picked) {
-      const made = await provider.accounts.create({ name: r.name, type: r.type, balanceUsd: r.balanceUsd, isLiability: r.isLiability });
-      ids.push(made.id);
+      const m = r.match;
+      const target = m && m.kind !== 'file' ? held.get(m.id) : undefined;
+      if (target) {
+        former.push({ id: target.id, balanceUsd: target.balanceUsd });
+        await provider.accounts.update(target.id, { balanceUsd: r.balanceUsd });
+      } else {
+        const made = await provider.accounts.create({ name: r.name, type: r.type, balanceUsd: r.balanceUsd, isLiability: r.isLiability });
+        added.push(made.id);
+      }
     }
   });
-  if (res.error) return { error: res.error, count: 0, undo: null };
+  if (res.error) return { error: res.error, count: 0, added: 0, updated: 0, undo: null };
   return {
     error: null,
-    count: ids.length,
-    undo: () => confirmedChange(async () => { for (const id of ids) await provider.accounts.remove(id); }),
+    count: added.length + former.length,
+    added: added.length,
+    updated: former.length,
+    undo: () => confirmedChange(async () => {
+      const still = new Set((await provider.accounts.list()).map((a) => a.id));
+      for (const id of added) if (still.has(id)) await provider.accounts.remove(id);
+      // an account removed since has no balance to put back
+      for (const f of former) if (still.has(f.id)) await provider.accounts.update(f.id, { balanceUsd: f.balanceUsd });
+    }),
   };
 }
