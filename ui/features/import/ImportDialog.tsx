@@ -1,10 +1,11 @@
 // The import window: choose a file, map its columns (once per bank), look at
 // the preview, import. Nothing is written before "Import"; the import is one
 // change that the toast can undo.
-import { useContext, useEffect, useId, useMemo, useState } from 'react';
+import { memo, useCallback, useContext, useEffect, useId, useMemo, useState } from 'react';
 import { useCache } from '../../data/cache';
 import { today } from '../../data/clock';
 import { fmtMediumDate } from '../../data/dates';
+import type { Transaction } from '../../data/schema';
 import {
   fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode,
 } from '../../market/currency';
@@ -73,6 +74,10 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   const [shown, setShown] = useState(PAGE);
   const [importing, setImporting] = useState(false);
   const [importError, setImportError] = useState<string | null>(null);
+  // What the preview was checked against, kept while its rows are stored: the
+  // import's own change must not set off checking them all again against
+  // themselves before the window closes.
+  const [frozenHeld, setFrozenHeld] = useState<readonly Transaction[] | null>(null);
   const orderId = useId();
 
   const remembered = (data.settings as { importMappings?: Mappings }).importMappings ?? {};
@@ -129,7 +134,7 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
     }
   }, [step, opened, mapping, qifOrder]);
 
-  const held = data.transactions;
+  const held = frozenHeld ?? data.transactions;
   const learned = useMemo(() => learnChoices(held), [held]);
   const preview = useMemo(() => {
     if (!parsed || !('ok' in parsed) || series === 'loading') return null;
@@ -152,7 +157,10 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
     });
   }, [preview, edits]);
 
-  const edit = (key: number, e: Edit) => setEdits((m) => new Map(m).set(key, { ...m.get(key), ...e }));
+  const edit = useCallback((key: number, e: Edit) => setEdits((m) => new Map(m).set(key, { ...m.get(key), ...e })), []);
+  const onInclude = useCallback((key: number, include: boolean) => edit(key, { include }), [edit]);
+  const onCategory = useCallback((key: number, code: CategoryCode) => edit(key, { code }), [edit]);
+  const shownRows = useMemo(() => rows.slice(0, shown), [rows, shown]);
   const picked = rows.filter((r) => r.include).length;
   const duplicates = rows.filter((r) => r.duplicate).length;
 
@@ -160,11 +168,13 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
     if (importing || picked === 0) return;
     setImporting(true);
     setImportError(null);
+    setFrozenHeld(held);
     const key = opened?.kind === 'table' ? headerKey(opened.table) : null;
     const remember = key && mapping ? rememberMapping(remembered, key, mapping) : null;
     const res = await importRows(rows, remember ? { importMappings: remember } : undefined);
     setImporting(false);
     if (res.error) {
+      setFrozenHeld(null);
       setImportError(res.error);
       return;
     }
@@ -182,7 +192,14 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
     onClose();
   };
 
-  const orders = opened?.kind === 'table' && mapping ? dateOrdersOf(opened.table, mapping) : opened?.kind === 'qif' ? opened.orders : null;
+  // every date of the column is read in each order: once per file and date column, not on every drawing
+  const mappedHeader = mapping?.header;
+  const mappedDate = mapping?.date;
+  const orders = useMemo(() => {
+    if (opened?.kind === 'qif') return opened.orders;
+    if (opened?.kind !== 'table' || mappedHeader === undefined || mappedDate === undefined) return null;
+    return dateOrdersOf(opened.table, { header: mappedHeader, date: mappedDate });
+  }, [opened, mappedHeader, mappedDate]);
 
   return (
     <Dialog open={open} onClose={onClose} title={TITLES[kind]} width={step === 'preview' ? 880 : step === 'map' ? 640 : 480}>
@@ -233,13 +250,7 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
               {rows.length === 0 ? (
                 <div className={styles.error} role="alert">Nothing in this file can be imported: every line was skipped. The reasons are listed below.</div>
               ) : (
-                <PreviewTable
-                  rows={rows.slice(0, shown)}
-                  denom={denom}
-                  wastefulName={wastefulName}
-                  onInclude={(key, include) => edit(key, { include })}
-                  onCategory={(key, code) => edit(key, { code })}
-                />
+                <PreviewTable rows={shownRows} denom={denom} wastefulName={wastefulName} onInclude={onInclude} onCategory={onCategory} />
               )}
               {rows.length > shown && (
                 <Button variant="secondary" onClick={() => setShown((n) => n + PAGE * 5)}>
@@ -288,7 +299,8 @@ interface PreviewTableProps {
   onCategory: (key: number, code: CategoryCode) => void;
 }
 
-function PreviewTable({ rows, denom, wastefulName, onInclude, onCategory }: PreviewTableProps) {
+// Drawn again only when its rows change, not when the window around it does (pressing Import, closing).
+const PreviewTable = memo(function PreviewTable({ rows, denom, wastefulName, onInclude, onCategory }: PreviewTableProps) {
   return (
     <div className={styles.tableWrap}>
       <table className={styles.table}>
@@ -344,7 +356,7 @@ function PreviewTable({ rows, denom, wastefulName, onInclude, onCategory }: Prev
       </table>
     </div>
   );
-}
+});
 
 interface MappingStepProps {
   table: Table;
