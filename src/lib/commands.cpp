@@ -1,8 +1,14 @@
 #include "commands.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "shell/args.hpp"
+#include "encoding.hpp"
 #include "store.hpp"
 
 namespace vantrel {
@@ -53,6 +59,32 @@ class Passphrase {
  private:
   std::string text_;
 };
+
+// A file the user chose in the host's open dialog, for the page to read (an
+// import): its size, and its bytes in base64 unless it holds more than
+// `max_bytes`, so a file too large to use is refused without being read. The
+// bridge answers strings, not byte arrays.
+Reply read_chosen_file(const std::string& path, std::uint64_t max_bytes) {
+  const auto fail = [&](const std::string& why) -> Reply {
+    return std::unexpected("Couldn't read " + std::filesystem::path(path).filename().string() + ": " + why);
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return fail(ec ? ec.message() : "it is not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::strerror(errno));
+  // read up to one byte past the limit: a file that grew since it was chosen is still caught
+  std::string bytes;
+  char buf[1 << 16];
+  while (bytes.size() <= max_bytes && in.read(buf, sizeof buf).gcount() > 0) {
+    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return fail(std::strerror(errno));
+  if (bytes.size() > max_bytes) {
+    const auto size = std::filesystem::file_size(path, ec);
+    return json{{"size", ec ? bytes.size() : std::max<std::uint64_t>(size, bytes.size())}};
+  }
+  return json{{"size", bytes.size()}, {"data", store::base64_encode(store::text_bytes(bytes))}};
+}
 
 }  // namespace
 
@@ -128,6 +160,16 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
         if (!r) return std::unexpected(r.error());
         return json(std::move(*r));
       });
+    }
+    if (cmd == "file_read") {
+      auto a = shell::string_args(cmd, args, {"path"});
+      if (!a) return std::unexpected(a.error());
+      if (!grants->paths.may((*a)[0], Use::read)) return std::unexpected(std::string(shell::kUnchosenPath));
+      const auto m = args.find("maxBytes");
+      if (m == args.end() || !m->is_number_integer() || m->get<std::int64_t>() < 0) {
+        return std::unexpected(std::string("invalid args for command file_read: maxBytes must be a whole number"));
+      }
+      return Job([path = std::move((*a)[0]), max = m->get<std::uint64_t>()] { return read_chosen_file(path, max); });
     }
     // Snapshots: the list gives each one's time, size and transaction count,
     // never a Document; `count: false` skips opening them (for a quick age).

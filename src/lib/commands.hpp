@@ -1,6 +1,6 @@
 // The program's commands on the bridge: store_load, store_save, store_wipe,
-// backup_export and backup_import, and the snapshots' snapshot_list,
-// snapshot_take and snapshot_restore.
+// backup_export and backup_import, file_read (a file chosen to import), and
+// the snapshots' snapshot_list, snapshot_take and snapshot_restore.
 #pragma once
 
 #include <expected>
@@ -37,8 +37,8 @@ struct StoreOps {
 StoreOps real_store();
 
 // Matches the names exactly (any other name is declined) and extracts
-// their arguments in the order path, passphrase, json. Backup paths must be
-// ones `grants` holds as chosen by the user; the Document passing through
+// their arguments in the order path, passphrase, json. Backup paths, and a
+// file to read, must be ones `grants` holds as chosen by the user; the Document passing through
 // load and save tells `grants` the user's own block-explorer endpoint.
 shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Grants> grants);
 

@@ -1,7 +1,8 @@
 // Imports in the real app: a bank's CSV file chosen from settings, and an
-// OpenDocument sheet of accounts chosen from the finances screen, each read by
-// the web view, previewed and imported into the encrypted state file, then
-// undone from the toast.
+// OpenDocument sheet of accounts chosen from the finances screen, each chosen
+// in the host's own open dialog (GTK's file chooser, answered by typing its
+// path), read by the host for the page, previewed and imported into the
+// encrypted state file, then undone from the toast.
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -13,7 +14,7 @@ import { strToU8, zipSync } from '../../ui/node_modules/fflate/esm/index.mjs';
 import { startHistory } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { sampleEnvelope } from './fixtures.mjs';
-import { launchApp, until } from './webdriver.mjs';
+import { answerOpenDialog, launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -105,7 +106,9 @@ describe('statement import in the real app', () => {
       await click(app, 'Settings');
       await click(app, 'Upload a statement');
       await until(bodyHas(app, 'Read-only. Vantrel can never move your funds.'), 'the import window');
-      await app.chooseFile('input[type=file]', file);
+      await click(app, 'Choose a file');
+      mkdirSync(SHOTS, { recursive: true });
+      await answerOpenDialog('Upload a statement', file, { screenshot: join(SHOTS, 'app-import-chooser.png') });
       await until(bodyHas(app, 'Tell Vantrel which columns'), 'the column mapping');
       await click(app, 'Show preview');
       await until(bodyHas(app, '3 transactions found'), 'the preview', 30000);
@@ -139,7 +142,8 @@ describe('statement import in the real app', () => {
       await click(app, 'Finances');
       await click(app, 'Import');
       await until(bodyHas(app, 'Read-only import. Your spreadsheet stays where it is.'), 'the accounts import window');
-      await app.chooseFile('input[type=file]', file);
+      await click(app, 'Choose a file');
+      await answerOpenDialog('Import accounts', file);
       await until(bodyHas(app, 'Tell Vantrel which columns'), 'the column mapping');
       await click(app, 'Show preview');
       await until(bodyHas(app, '3 accounts found · 1 already in your workbook or twice in the file, unticked'), 'the preview', 30000);

@@ -211,6 +211,22 @@ export async function chooseSavePath(app, path) {
   assert.deepEqual(await app.exec('return window.__chosen'), { ok: path });
 }
 
+/**
+ * Answers the host's open dialog titled `title`, which the page has asked for,
+ * as the user does: the location typed, then Enter. `screenshot` names a file
+ * for a picture of the whole screen with the dialog shown.
+ */
+export async function answerOpenDialog(title, path, { screenshot } = {}) {
+  execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`, 'windowfocus', '--sync'], { timeout: 30_000 });
+  await sleep(300);
+  if (screenshot) execFileSync('import', ['-window', 'root', screenshot]);
+  execFileSync('xdotool', ['key', 'ctrl+l']);
+  await sleep(200);
+  execFileSync('xdotool', ['type', '--delay', '10', path]);
+  await sleep(300);
+  execFileSync('xdotool', ['key', 'Return']);
+}
+
 /** Runs a bundle made by `bundlePlatform` in the page, so that its global `name` is set there. */
 export function injectBundle(app, code, name) {
   // As the body of the driver's script, not through eval, which the pages' content policy refuses.

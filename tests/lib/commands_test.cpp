@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,39 @@ TEST(ProgramCommands, BackupPathsMustBeTheUsersChoice) {
   EXPECT_EQ(call(h, "backup_export", {{"path", "/home/u/backup.vantrel"}, {"passphrase", "P"}, {"json", "J"}}),
             json(nullptr));
   EXPECT_TRUE(grants->paths.written("/home/u/backup.vantrel")) << "the page may then show it in its folder";
+}
+
+// A file chosen in the open dialog is handed to the page as base64 with its
+// size; one too large only by its size; any other path is refused unread.
+TEST(ProgramCommands, AChosenFileIsReadForThePage) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vantrel-file-read-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = (dir / "statement.csv").string();
+  const auto other = (dir / "other.csv").string();
+  for (const auto& p : {file, other}) std::ofstream(p, std::ios::binary) << std::string("Date,Amount\r\n\xe9", 14);
+  Recorder rec;
+  auto grants = std::make_shared<vantrel::shell::Grants>();
+  grants->paths.chose(file, vantrel::shell::ChosenPaths::Use::read);
+  grants->paths.chose(dir.string(), vantrel::shell::ChosenPaths::Use::read);
+  grants->paths.chose(other, vantrel::shell::ChosenPaths::Use::write);
+  const auto h = program_commands(rec.ops(), grants);
+
+  EXPECT_EQ(call(h, "file_read", {{"path", file}, {"maxBytes", 14}}),
+            (json{{"size", 14}, {"data", "RGF0ZSxBbW91bnQNCuk="}}));
+  EXPECT_EQ(call(h, "file_read", {{"path", file}, {"maxBytes", 13}}), (json{{"size", 14}}));
+  const std::pair<json, std::string> refused[] = {
+      {{{"path", other}, {"maxBytes", 100}}, std::string(vantrel::shell::kUnchosenPath)},  // chosen to save
+      {{{"path", "/etc/passwd"}, {"maxBytes", 100}}, std::string(vantrel::shell::kUnchosenPath)},
+      {{{"path", file}}, "invalid args for command file_read: maxBytes must be a whole number"},
+      {{{"path", file}, {"maxBytes", -1}}, "invalid args for command file_read: maxBytes must be a whole number"},
+  };
+  for (const auto& [args, why] : refused) {
+    EXPECT_EQ(call(h, "file_read", args), (std::expected<json, std::string>(std::unexpected("refused: " + why)))) << args;
+  }
+  EXPECT_EQ(call(h, "file_read", {{"path", dir.string()}, {"maxBytes", 100}}),
+            (std::expected<json, std::string>(std::unexpected("Couldn't read " + dir.filename().string() + ": it is not a file"))));
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(rec.calls.empty());
 }
 
 // The user's endpoint joins the HTTP scope as saved and loaded Documents name it.

@@ -1,4 +1,5 @@
 // Native file and message dialogs of the desktop shell.
+import { base64ToBytes } from './http';
 import { invoke } from './native';
 
 export interface DialogFilter {
@@ -43,6 +44,18 @@ export function openFileDialog(opts: OpenDialogOptions & { multiple: true }): Pr
 export function openFileDialog(opts?: OpenDialogOptions): Promise<string | null>;
 export function openFileDialog(opts: OpenDialogOptions = {}): Promise<string | string[] | null> {
   return invoke<string | string[] | null>('dialog:open', { ...opts });
+}
+
+/** A file read through the host: its size, and its bytes unless it is larger than was asked. */
+export interface ChosenFile {
+  size: number;
+  bytes: Uint8Array | null;
+}
+
+/** Reads a file the user chose in `openFileDialog`; the host reads no other. */
+export async function readChosenFile(path: string, maxBytes: number): Promise<ChosenFile> {
+  const r = await invoke<{ size: number; data?: string }>('file_read', { path, maxBytes });
+  return { size: r.size, bytes: r.data === undefined ? null : base64ToBytes(r.data) };
 }
 
 /** Asks where to save a file; the chosen full path, or null when cancelled. */

@@ -14,8 +14,8 @@ import {
 } from './accounts';
 import type { Table } from './csv';
 import { ImportError } from './errors';
-import { checkSize, openStatement } from './open';
-import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, SampleTable, sheetColumns, SkippedList } from './parts';
+import { openStatement } from './open';
+import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, type PickedFile, SampleTable, sheetColumns, SkippedList } from './parts';
 import { offerImportUndo } from './undoToast';
 import { importAccounts } from './write';
 import styles from './Import.module.css';
@@ -58,12 +58,11 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
   const [importing, setImporting] = useState(false);
   const [importError, setImportError] = useState<string | null>(null);
 
-  const pick = async (file: File) => {
+  const pick = async (file: PickedFile) => {
     setError(null);
     setReading(true);
     try {
-      checkSize(file.size);
-      const f = openStatement(file.name, new Uint8Array(await file.arrayBuffer()));
+      const f = openStatement(file.name, await file.read());
       if (f.kind !== 'table') throw new ImportError(STATEMENT_FILE);
       const guess = guessAccountsMapping(f.table);
       if (!guess) throw new ImportError(NOT_ACCOUNTS);
@@ -138,7 +137,7 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
   return (
     <Dialog open={open} onClose={onClose} title="Import accounts" width={step === 'preview' ? 800 : step === 'map' ? 640 : 480}>
       {step === 'choose' && (
-        <FilePicker intro={INTRO} label="Accounts file" extensions={ACCOUNT_SHEET_EXTENSIONS} reading={reading} error={error}
+        <FilePicker title="Import accounts" intro={INTRO} label="Accounts file" extensions={ACCOUNT_SHEET_EXTENSIONS} reading={reading} error={error}
           onPick={(f) => void pick(f)}>
           <p className={styles.foot}>Read-only import. Your spreadsheet stays where it is.</p>
         </FilePicker>

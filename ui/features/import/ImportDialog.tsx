@@ -18,11 +18,11 @@ import { learnChoices } from './categorize';
 import { dateOrdersOf, guessMapping, headerKey, parseCsvStatement, type CsvMapping, type Table } from './csv';
 import { DATE_ORDER_LABEL, DATE_ORDERS, type DateOrder } from './dates';
 import { ImportError } from './errors';
-import { checkSize, openStatement, STATEMENT_EXTENSIONS, type OpenedFile } from './open';
+import { openStatement, STATEMENT_EXTENSIONS, type OpenedFile } from './open';
 import { buildPreview, pricingNote, type PreviewRow } from './preview';
 import { parseQif } from './qif';
 import type { ParsedStatement } from './statement';
-import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, SampleTable, sheetColumns, SkippedList } from './parts';
+import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, type PickedFile, SampleTable, sheetColumns, SkippedList } from './parts';
 import { offerImportUndo } from './undoToast';
 import { importRows } from './write';
 import styles from './Import.module.css';
@@ -90,12 +90,11 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
     return () => { live = false; };
   }, [open]);
 
-  const pick = async (file: File) => {
+  const pick = async (file: PickedFile) => {
     setError(null);
     setReading(true);
     try {
-      checkSize(file.size);
-      const f = openStatement(file.name, new Uint8Array(await file.arrayBuffer()));
+      const f = openStatement(file.name, await file.read());
       setFileName(file.name);
       setOpened(f);
       setEdits(new Map());
@@ -204,7 +203,7 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   return (
     <Dialog open={open} onClose={onClose} title={TITLES[kind]} width={step === 'preview' ? 880 : step === 'map' ? 640 : 480}>
       {step === 'choose' && (
-        <FilePicker intro={INTRO[kind]} label="Statement file" extensions={STATEMENT_EXTENSIONS} reading={reading} error={error}
+        <FilePicker title={TITLES[kind]} intro={INTRO[kind]} label="Statement file" extensions={STATEMENT_EXTENSIONS} reading={reading} error={error}
           onPick={(f) => void pick(f)}>
           {kind === 'spreadsheet' && shell?.hasWindow?.('import-accounts') && (
             <p className={styles.text}>

@@ -1,30 +1,83 @@
 // Pieces the import windows share: the file chooser of the first step, a
 // column's name in the mapping selects, and the list of skipped lines.
-import { useId, useRef, type ReactNode } from 'react';
+import { useId, useRef, useState, type ReactNode } from 'react';
 import { CURRENCY_CODES, currencyOptionLabel, type CurrencyCode } from '../../market/currency';
 import { getFxRate } from '../../market/spot';
+import { openFileDialog, readChosenFile } from '../../platform/dialog';
+import { errorMessage, isDesktopShell } from '../../platform/native';
 import { Button } from '../ui';
 import type { DecimalMark } from './amounts';
 import type { Table } from './csv';
+import { MAX_IMPORT_BYTES } from './errors';
+import { checkSize } from './open';
 import type { SkippedLine } from './statement';
 import styles from './Import.module.css';
+
+/** A file the user chose: its name, and its bytes once read (a file over 50 MB or an empty one is refused then). */
+export interface PickedFile {
+  name: string;
+  read(): Promise<Uint8Array>;
+}
 
 export interface FilePickerProps {
   /** The text above the button. */
   intro: ReactNode;
   /** How the hidden input is named to assistive technology. */
   label: string;
+  /** The title of the desktop app's file chooser. */
+  title: string;
   extensions: readonly string[];
   reading: boolean;
   error: string | null;
-  onPick: (file: File) => void;
+  onPick: (file: PickedFile) => void;
   children?: ReactNode;
 }
 
+function fromInput(f: File): PickedFile {
+  return {
+    name: f.name,
+    read: async () => {
+      checkSize(f.size);
+      return new Uint8Array(await f.arrayBuffer());
+    },
+  };
+}
+
+/**
+ * In the desktop app, the host's own open dialog: the host then reads the file
+ * the user chose there (and no other) for the page. Null when cancelled.
+ */
+async function chooseInHost(title: string, extensions: readonly string[]): Promise<PickedFile | null> {
+  // GTK's patterns match case: STATEMENT.CSV is offered too
+  const patterns = extensions.flatMap((e) => [e, e.toUpperCase()]);
+  const path = await openFileDialog({ title, filters: [{ name: extensions.map((e) => `.${e}`).join(', '), extensions: patterns }] });
+  if (!path) return null;
+  return {
+    name: path.slice(path.lastIndexOf('/') + 1),
+    read: async () => {
+      const f = await readChosenFile(path, MAX_IMPORT_BYTES);
+      checkSize(f.bytes?.length ?? f.size);
+      return f.bytes ?? new Uint8Array(0);
+    },
+  };
+}
+
 /** The first step: what to choose, the button that opens the system's file chooser, and what went wrong. */
-export function FilePicker({ intro, label, extensions, reading, error, onPick, children }: FilePickerProps) {
+export function FilePicker({ intro, label, title, extensions, reading, error, onPick, children }: FilePickerProps) {
   const fileRef = useRef<HTMLInputElement>(null);
   const id = useId();
+  const [chooserError, setChooserError] = useState<string | null>(null);
+  const choose = () => {
+    setChooserError(null);
+    if (!isDesktopShell()) {
+      fileRef.current?.click();
+      return;
+    }
+    chooseInHost(title, extensions).then(
+      (f) => { if (f) onPick(f); },
+      (e: unknown) => setChooserError(`The file chooser couldn't be opened: ${errorMessage(e)}`),
+    );
+  };
   return (
     <div className={styles.body}>
       <p className={styles.text}>{intro}</p>
@@ -41,11 +94,11 @@ export function FilePicker({ intro, label, extensions, reading, error, onPick, c
           const f = e.target.files?.[0];
           // cleared so that choosing the same file again is seen
           e.target.value = '';
-          if (f) onPick(f);
+          if (f) onPick(fromInput(f));
         }}
       />
-      {error && <div className={styles.error} role="alert">{error}</div>}
-      <Button variant="accent" block disabled={reading} onClick={() => fileRef.current?.click()}>
+      {(chooserError ?? error) && <div className={styles.error} role="alert">{chooserError ?? error}</div>}
+      <Button variant="accent" block disabled={reading} onClick={choose}>
         {reading ? 'Reading…' : 'Choose a file'}
       </Button>
       {children}
