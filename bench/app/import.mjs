@@ -1,10 +1,12 @@
 // Statement import in the real app (WebKitGTK): a 10,000-line CSV statement
 // from the file being chosen to its preview, and the import stored, with
 // 50,000 transactions in the encrypted state file; side by side, in the same
-// app and run, the same file against an empty Document (the reference: what
-// the 50,000 cost).
+// app and run, the same file against an empty Document (what the 50,000
+// cost). Given a second, reference build of the app (an earlier commit), both
+// apps run side by side in the same run, each in a home of its own, rounds
+// alternating between them.
 //
-//   scripts/session.sh node bench/app/import.mjs build/src/lib/vantrel [rounds]
+//   scripts/session.sh node bench/app/import.mjs build/src/lib/vantrel [rounds] [reference binary]
 //
 // The Document holds the statement's column mapping already (a bank seen
 // before), so the file goes straight to the preview. Per round the Document is
@@ -15,7 +17,7 @@
 // first 100 rows of the table); then "Import 10,000 transactions" is pressed
 // and the clock stops when its toast is drawn, which is after the host has
 // stored the change.
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -24,9 +26,9 @@ import { dailySeries, startHistory } from '../../testkit/history/server.mjs';
 import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
-const [binary, roundsArg] = process.argv.slice(2);
+const [binary, roundsArg, reference] = process.argv.slice(2);
 if (!binary) {
-  console.error('usage: import.mjs <vantrel binary> [rounds]');
+  console.error('usage: import.mjs <vantrel binary> [rounds] [reference binary]');
   process.exit(2);
 }
 const rounds = Number(roundsArg ?? 5);
@@ -95,36 +97,50 @@ const PRESS = `
   return true;`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const figures = Object.fromEntries(Object.keys(DOCUMENTS).map((k) => [k, { preview: [], imported: [] }]));
+const BUILDS = reference ? { 'this build': binary, reference } : { 'this build': binary };
+const figures = {};
+for (const build of Object.keys(BUILDS)) for (const doc of Object.keys(DOCUMENTS)) figures[`${build}, ${doc}`] = { preview: [], imported: [] };
 
-const app = await launchApp(binary, { VANTREL_CONFIG: config });
+async function measure(app, doc) {
+  const saved = await app.invoke('store_save', { json: DOCUMENTS[doc] });
+  if (saved?.ok !== null) throw new Error(`store_save: ${JSON.stringify(saved)}`);
+  await app.navigate(new URL('/settings', await app.url()).href);
+  await until(() => app.exec(OPEN), 'the statement row', 60_000);
+  await until(() => app.exec(WATCH), 'the import window', 60_000);
+  await app.chooseFile('input[type=file]', statement);
+  await until(() => app.exec('return window.__importTimes.preview !== undefined;'), 'the preview', 120_000);
+  await until(() => app.exec(PRESS), 'the import button', 60_000);
+  await until(() => app.exec('return window.__importTimes.toast !== undefined;'), 'the toast', 120_000);
+  const t = await app.exec('return window.__importTimes;');
+  return { preview: t.preview - t.chosen, imported: t.toast - t.pressed };
+}
+
+const apps = {};
 try {
-  const names = Object.keys(DOCUMENTS);
-  // one warm-up round per Document, then the rounds, alternating
-  for (let r = 0; r < (rounds + 1) * names.length; r++) {
-    const name = names[r % names.length];
-    const saved = await app.invoke('store_save', { json: DOCUMENTS[name] });
-    if (saved?.ok !== null) throw new Error(`store_save: ${JSON.stringify(saved)}`);
-    await app.navigate(new URL('/settings', await app.url()).href);
-    await until(() => app.exec(OPEN), 'the statement row', 60_000);
-    await until(() => app.exec(WATCH), 'the import window', 60_000);
-    await app.chooseFile('input[type=file]', statement);
-    await until(() => app.exec('return window.__importTimes.preview !== undefined;'), 'the preview', 120_000);
-    await until(() => app.exec(PRESS), 'the import button', 60_000);
-    await until(() => app.exec('return window.__importTimes.toast !== undefined;'), 'the toast', 120_000);
-    const t = await app.exec('return window.__importTimes;');
-    const preview = t.preview - t.chosen;
-    const imported = t.toast - t.pressed;
-    console.log(`${name} round ${r}: file chosen → preview ${Math.round(preview)} ms; import pressed → stored and toast ${Math.round(imported)} ms${r < names.length ? ' (warm-up)' : ''}`);
-    if (r >= names.length) {
-      figures[name].preview.push(preview);
-      figures[name].imported.push(imported);
+  for (const [build, bin] of Object.entries(BUILDS)) {
+    const home = join(dir, build.replace(/\W+/g, '-'));
+    mkdirSync(home, { recursive: true });
+    apps[build] = await launchApp(bin, { HOME: home, XDG_DATA_HOME: join(home, 'data'), VANTREL_CONFIG: config });
+  }
+  const builds = Object.keys(BUILDS);
+  const docs = Object.keys(DOCUMENTS);
+  // round 0 warms each app up; the order of builds and Documents turns every round
+  for (let r = 0; r <= rounds; r++) {
+    for (let i = 0; i < builds.length * docs.length; i++) {
+      const build = builds[(i + r) % builds.length];
+      const doc = docs[(Math.floor(i / builds.length) + r) % docs.length];
+      const m = await measure(apps[build], doc);
+      console.log(`${build}, ${doc}, round ${r}: file chosen → preview ${Math.round(m.preview)} ms; import pressed → stored and toast ${Math.round(m.imported)} ms${r === 0 ? ' (warm-up)' : ''}`);
+      if (r > 0) {
+        figures[`${build}, ${doc}`].preview.push(m.preview);
+        figures[`${build}, ${doc}`].imported.push(m.imported);
+      }
+      await sleep(300);
     }
-    await sleep(300);
   }
   for (const [name, f] of Object.entries(figures)) {
     console.log(JSON.stringify({
-      document: name,
+      run: name,
       rounds: f.preview.length,
       previewMedianMs: Math.round(median(f.preview)),
       previewMaxMs: Math.round(Math.max(...f.preview)),
@@ -133,7 +149,7 @@ try {
     }));
   }
 } finally {
-  await app.quit();
+  for (const app of Object.values(apps)) await app.quit();
   await prices.close();
   await history.close();
 }
