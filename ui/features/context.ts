@@ -4,6 +4,7 @@ import { createContext, useContext } from 'react';
 import { SECTION_KEYS } from '../pages';
 import type { AccountRow, AccountsSummary } from '../data/accounts';
 import type { Denomination } from '../market/currency';
+import type { CostBasis } from './bitcoin/buys';
 import type { GoalsView } from './goals/progress';
 
 export type SectionKey = (typeof SECTION_KEYS)[number];
@@ -134,6 +135,12 @@ export interface SummaryGoal {
   monthlyUsd: number;
 }
 
+/** A month's bitcoin rows: dollars, and sats at each row's own price (the spot price without one). */
+export interface MonthBuys {
+  usd: number;
+  sats: number;
+}
+
 /** The frame's view of the Document for the overview and profile. */
 export interface UserSummary {
   loading: boolean;
@@ -153,6 +160,10 @@ export interface UserSummary {
   spend: { necessary: number; discretionary: number; wasteful: number; bitcoin: number };
   spendSats: number;
   spendMonthLabel: string;
+  /** the cost basis of every bitcoin buy at the spot price */
+  costBasis: CostBasis;
+  /** per YYYY-MM of the date, what the bitcoin rows put in */
+  buysByMonth: ReadonlyMap<string, MonthBuys>;
   goal: SummaryGoal | null;
   refetch: () => void;
 }

@@ -1,5 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { emptyData, type Document, type Transaction } from '../data/schema';
+import { computeCostBasis } from '../features/bitcoin/buys';
+import { buildTransactionsView } from '../features/transactions/view';
+import { resetBtcPrice, setBtcPrice } from '../market/spot';
 import { buildSummary, scanTransactions, spendMonthLabel } from './summary';
 
 const AT = new Date('2026-12-14T12:00:00Z');
@@ -20,6 +23,8 @@ function summary(d: Document, price = 20_000, at = AT) {
 }
 
 describe('user summary', () => {
+  afterEach(() => resetBtcPrice());
+
   it.each([
     ['no transactions at all', [], '2026-12'],
     ['spending in the current month', [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'wasteful', 1)], '2026-12'],
@@ -60,6 +65,26 @@ describe('user summary', () => {
     const s = summary(doc({ transactions: [tx('2026-12-01', 'necessary', 50, null), tx('2026-12-02', 'necessary', 20, 40_000)] }), 0);
     expect(s.spend.necessary).toBe(70);
     expect(s.spendSats).toBe(50_000);
+  });
+
+  it("gives the bitcoin screen's cost basis, and each month's bitcoin dollars and sats at their own prices", () => {
+    setBtcPrice({ usd: 20_000 });
+    const transactions = [
+      tx('2026-11-20', 'bitcoin', 100, 25_000),
+      tx('2026-11-02', 'bitcoin', 100, 50_000),
+      // without a stored price: at the spot price
+      tx('2026-12-01', 'bitcoin', 40, null),
+      // nothing paid: in its month, but not a buy
+      tx('2026-12-03', 'bitcoin', 0, 30_000),
+      tx('2026-12-04', 'income', 500, 20_000),
+      tx('2026-10-09', 'necessary', 70, 35_000),
+    ];
+    const s = summary(doc({ transactions }), 20_000);
+    const rows = buildTransactionsView(transactions, false, () => {}).rowsOfCategory('b');
+    expect(s.costBasis).toEqual(computeCostBasis(rows, 20_000));
+    expect(s.costBasis).toMatchObject({ buyCount: 3, totalUsd: 240, totalSats: 800_000, firstBuyIso: '2026-11-02' });
+    expect(Object.fromEntries(s.buysByMonth)).toEqual({ '2026-11': { usd: 200, sats: 600_000 }, '2026-12': { usd: 40, sats: 200_000 } });
+    expect(summary(doc({ transactions: [tx('2026-12-04', 'income', 500, 20_000)] })).costBasis).toMatchObject({ buyCount: 0, avgPriceUsd: null });
   });
 
   it('counts liabilities negative, values a btc goal at the spot price, and reads the wallet', () => {

@@ -2,8 +2,10 @@
 // profile, recomputed on every change of the shared data cache.
 import { accountTotals } from '../data/accounts';
 import type { Document, Transaction } from '../data/schema';
-import type { AchievementsResult, SummaryGoal, UserSummary } from '../features/context';
+import { costBasisOf, newBuyTally, tallyBuy, type BuyTally } from '../features/bitcoin/buys';
+import type { AchievementsResult, MonthBuys, SummaryGoal, UserSummary } from '../features/context';
 import { goalView, primaryOf } from '../features/goals/progress';
+import { usdToSatsAt } from '../market/currency';
 import { buyMonth, computeAchievements } from './achievements';
 
 const MONTHS = [
@@ -26,6 +28,10 @@ export interface TransactionScan {
   spendSats: number;
   /** month numbers of the bitcoin buys, for the streak */
   buyMonths: Set<number>;
+  /** the buys' cost-basis totals */
+  buys: BuyTally;
+  /** per YYYY-MM, the bitcoin rows' dollars and sats at their own prices */
+  buysByMonth: Map<string, MonthBuys>;
 }
 
 /** The spending month's totals, added once the month is known. */
@@ -58,6 +64,8 @@ export function scanTransactions(transactions: readonly Transaction[], currentMo
   const latest: number[] = [];
   let latestMonth: string | null = null;
   const buyMonths = new Set<number>();
+  const buys = newBuyTally();
+  const buysByMonth = new Map<string, MonthBuys>();
   for (let i = 0; i < transactions.length; i++) {
     const t = transactions[i];
     const date = t.date;
@@ -65,6 +73,15 @@ export function scanTransactions(transactions: readonly Transaction[], currentMo
     if (c === 'bitcoin') {
       const bm = buyMonth(c, t.amountUsd, date);
       if (bm > 0) buyMonths.add(bm);
+      const usd = Number(t.amountUsd) || 0;
+      if (usd > 0) tallyBuy(buys, usd, t.btcPriceUsd, date, spotUsd);
+      const key = date.slice(0, 7);
+      const m = buysByMonth.get(key);
+      const sats = usdToSatsAt(usd, t.btcPriceUsd ?? null);
+      if (m) {
+        m.usd += usd;
+        m.sats += sats;
+      } else buysByMonth.set(key, { usd, sats });
     } else if (c === 'income') continue;
     if (date.startsWith(currentMonth)) {
       current.push(i);
@@ -85,7 +102,9 @@ export function scanTransactions(transactions: readonly Transaction[], currentMo
   }
   const useCurrent = current.length > 0 || latestMonth === null;
   const totals = monthTotals(transactions, useCurrent ? current : latest, spotUsd);
-  return { month: useCurrent ? currentMonth : latestMonth!, spend: totals.spend, spendSats: totals.sats, buyMonths };
+  return {
+    month: useCurrent ? currentMonth : latestMonth!, spend: totals.spend, spendSats: totals.sats, buyMonths, buys, buysByMonth,
+  };
 }
 
 export function spendMonthLabel(month: string, at: Date): string {
@@ -109,7 +128,8 @@ export function primaryGoal(doc: Pick<Document, 'goals'>, priceUsd: number): Sum
 
 /**
  * The summary with its achievements: the transactions are read once for the
- * spending month, its totals and the buy months of the streak.
+ * spending month, its totals, the buy months of the streak, and the buys'
+ * cost basis and monthly totals that the overview's cards draw.
  */
 export function buildSummary(
   doc: Document, loading: boolean, priceUsd: number, at: Date, nowIso: string,
@@ -139,6 +159,8 @@ export function buildSummary(
     spend: scan.spend,
     spendSats: scan.spendSats,
     spendMonthLabel: spendMonthLabel(scan.month, at),
+    costBasis: costBasisOf(scan.buys, priceUsd),
+    buysByMonth: scan.buysByMonth,
     goal: primaryGoal(doc, priceUsd),
     refetch,
   };

@@ -47,10 +47,15 @@ function positive(n: number | null | undefined): n is number {
   return typeof n === 'number' && n > 0;
 }
 
+/** Sats bought for `usd`: at the stored price, else at the spot price, else none. */
+export function satsBought(usd: number, priceUsd: number | null | undefined, spotUsd: number): number {
+  const price = positive(priceUsd) ? priceUsd : positive(spotUsd) ? spotUsd : 0;
+  return price > 0 ? Math.round((usd / price) * SATS_PER_BTC) : 0;
+}
+
 /** Sats a buy bought: at its stored price, else at the spot price, else none. */
 export function buySats(r: TxnRow, spotUsd: number): number {
-  const price = positive(r.priceUsd) ? r.priceUsd : positive(spotUsd) ? spotUsd : 0;
-  return price > 0 ? Math.round((r.u / price) * SATS_PER_BTC) : 0;
+  return satsBought(r.u, r.priceUsd, spotUsd);
 }
 
 const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
@@ -100,19 +105,33 @@ export function buildBuyPoints(rows: readonly TxnRow[], spotUsd: number): BuyPoi
   return points;
 }
 
-/** Dollars in, sats out, the average price paid and what the stack is worth at the spot price. */
-export function computeCostBasis(rows: readonly TxnRow[], spotUsd: number): CostBasis {
-  let buyCount = 0;
-  let totalUsd = 0;
-  let totalSats = 0;
-  let firstBuyIso: string | null = null;
-  for (const r of rows) {
-    if (!isBuy(r)) continue;
-    buyCount++;
-    totalUsd += r.u;
-    totalSats += buySats(r, spotUsd);
-    if (r.iso && (firstBuyIso === null || r.iso < firstBuyIso)) firstBuyIso = r.iso;
-  }
+/** What the cost basis is made of, added one buy at a time. */
+export interface BuyTally {
+  buyCount: number;
+  totalUsd: number;
+  totalSats: number;
+  firstBuyIso: string | null;
+}
+
+export function newBuyTally(): BuyTally {
+  return { buyCount: 0, totalUsd: 0, totalSats: 0, firstBuyIso: null };
+}
+
+/**
+ * Adds one buy (an amount above 0 in the bitcoin category; the caller checks).
+ * The user summary feeds it from its own pass over the records, so the
+ * overview gets the cost basis without making rows.
+ */
+export function tallyBuy(t: BuyTally, usd: number, priceUsd: number | null | undefined, iso: string, spotUsd: number): void {
+  t.buyCount++;
+  t.totalUsd += usd;
+  t.totalSats += satsBought(usd, priceUsd, spotUsd);
+  if (iso && (t.firstBuyIso === null || iso < t.firstBuyIso)) t.firstBuyIso = iso;
+}
+
+/** The cost basis of the tallied buys at the spot price. */
+export function costBasisOf(t: BuyTally, spotUsd: number): CostBasis {
+  const { buyCount, totalUsd, totalSats, firstBuyIso } = t;
   const totalBtc = totalSats / SATS_PER_BTC;
   if (!(totalBtc > 0)) {
     return {
@@ -129,6 +148,13 @@ export function computeCostBasis(rows: readonly TxnRow[], spotUsd: number): Cost
     unrealizedPct: totalUsd > 0 ? (unrealizedUsd / totalUsd) * 100 : null,
     firstBuyIso,
   };
+}
+
+/** Dollars in, sats out, the average price paid and what the stack is worth at the spot price. */
+export function computeCostBasis(rows: readonly TxnRow[], spotUsd: number): CostBasis {
+  const t = newBuyTally();
+  for (const r of rows) if (isBuy(r)) tallyBuy(t, r.u, r.priceUsd, r.iso, spotUsd);
+  return costBasisOf(t, spotUsd);
 }
 
 /** Sats held at a moment: the `cumSats` of the last point at or before it, 0 before the first. */

@@ -1,6 +1,6 @@
 // The accumulation card: bitcoin bought in each of the last six months.
 import { fmtMonthYear } from '../../data/dates';
-import type { TxnRow, Unit } from '../../features/context';
+import type { MonthBuys, Unit } from '../../features/context';
 import { fmtSats } from '../../market/currency';
 import { useShownAfter } from '../../features/ui';
 import { accumulationMonths, accumulationTexts, barHeights } from './figures';
@@ -11,15 +11,15 @@ import styles from './Overview.module.css';
 const BARS_DELAY_MS = 120;
 
 export interface AccumulationCardProps {
-  /** rows that include every bitcoin buy of the six months (others are ignored) */
-  rows: readonly TxnRow[];
+  /** the summary's bitcoin totals per YYYY-MM */
+  byMonth: ReadonlyMap<string, MonthBuys>;
   at: Date;
   unit: Unit;
   className?: string;
 }
 
-export function AccumulationCard({ rows, at, unit, className = '' }: AccumulationCardProps) {
-  const months = accumulationMonths(rows, at);
+export function AccumulationCard({ byMonth, at, unit, className = '' }: AccumulationCardProps) {
+  const months = accumulationMonths(byMonth, at);
   const heights = barHeights(months);
   const t = accumulationTexts(months, unit);
   const risen = useShownAfter(BARS_DELAY_MS);

@@ -3,7 +3,6 @@
 // buttons lead to other sections.
 import { useMemo } from 'react';
 import { now } from '../../data/clock';
-import { computeCostBasis } from '../../features/bitcoin/buys';
 import { useShell, type SectionKey } from '../../features/context';
 import type { ScreenProps } from '../frame/SectionScreen';
 import { usePriceState } from '../frame/PriceFigures';
@@ -34,9 +33,7 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
   const { data, txData, goalsData, accountsData, unit, denom } = shell;
   const price = usePriceState();
   const at = now();
-  // the bitcoin rows feed both the average buy and the accumulation bars
-  const buyRows = useMemo(() => (data.loading ? [] : txData.rowsOfCategory('b')), [txData, data.loading]);
-  const costBasis = useMemo(() => computeCostBasis(buyRows, price.price), [buyRows, price.price]);
+  // the average buy and the accumulation bars come from the summary's one pass over the records
   const recent = useMemo(() => (data.loading ? [] : txData.newest(RECENT_ROWS)), [txData, data.loading]);
 
   if (data.loading) return <Placeholders />;
@@ -64,11 +61,11 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
         changePct={price.change}
         holdingsBtc={data.holdingsBtc}
         unit={unit}
-        averageBuyUsd={costBasis.avgPriceUsd}
+        averageBuyUsd={data.costBasis.avgPriceUsd}
         onOpenBitcoin={link('bitcoin')}
       />
       <SpendingCard className={styles.span4} summary={data} unit={unit} denom={denom} onOpenSpending={link('spending')} />
-      <AccumulationCard className={styles.span4} rows={buyRows} at={at} unit={unit} />
+      <AccumulationCard className={styles.span4} byMonth={data.buysByMonth} at={at} unit={unit} />
       {goal && (
         <GoalCard
           className={styles.span4}

@@ -2,9 +2,9 @@
 // transactions view and the spot price P each time the overview draws.
 import { fmtShortDate, localDay } from '../../data/dates';
 import {
-  fmtBtc, fmtBtcAmount, fmtBtcAmountAt, fmtBtcCompact, fmtFiat, fmtSats, toFixedDecimal, unitLabel, usdToSats, usdToSatsAt,
+  fmtBtc, fmtBtcAmount, fmtBtcAmountAt, fmtBtcCompact, fmtFiat, fmtSats, toFixedDecimal, unitLabel, usdToSats,
 } from '../../market/currency';
-import type { AccountRow, Denom, TxnRow, Unit, UserSummary } from '../../features/context';
+import type { AccountRow, Denom, MonthBuys, TxnRow, Unit, UserSummary } from '../../features/context';
 import { accountColor, netWorthFromTotals, TYPE_COLORS } from '../../features/networth';
 
 export interface OverviewFigures {
@@ -103,23 +103,17 @@ export interface AccumulationMonth {
 
 /**
  * The last six local calendar months, the current one last, with each month's
- * bitcoin buys in US dollars and in sats at each buy's own stored price.
- * `rows` may hold any rows; only bitcoin rows of those months count.
+ * bitcoin buys in US dollars and in sats at each buy's own stored price, read
+ * from the summary's totals per YYYY-MM.
  */
-export function accumulationMonths(rows: readonly TxnRow[], at: Date): AccumulationMonth[] {
+export function accumulationMonths(byMonth: ReadonlyMap<string, MonthBuys>, at: Date): AccumulationMonth[] {
   const months: AccumulationMonth[] = [];
   for (let k = 5; k >= 0; k--) {
     const d = new Date(at.getFullYear(), at.getMonth() - k, 1);
     const day = localDay(d);
-    months.push({ key: day.slice(0, 7), letter: fmtShortDate(day).charAt(0), usd: 0, sats: 0, current: k === 0 });
-  }
-  const byKey = new Map(months.map((m) => [m.key, m]));
-  for (const r of rows) {
-    if (r.c !== 'b') continue;
-    const m = byKey.get(r.iso.slice(0, 7));
-    if (!m) continue;
-    m.usd += r.u;
-    m.sats += usdToSatsAt(r.u, r.priceUsd);
+    const key = day.slice(0, 7);
+    const m = byMonth.get(key);
+    months.push({ key, letter: fmtShortDate(day).charAt(0), usd: m?.usd ?? 0, sats: m?.sats ?? 0, current: k === 0 });
   }
   return months;
 }
