@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setNow } from '../data/clock';
 import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
 import {
-  closeOnDay, dailyBuckets, dayPriceText, fetchHistory, historyWindow, JOIN_CUT_MS, loadHistory, priceAtDate, readChartsHistory,
-  readMempoolHistory, resetHistoryCache, type PricePoint,
+  closeOnDay, dailyBuckets, dayPriceText, fetchHistory, freshHistory, HISTORY_STORE_KEY, historyStoreText, historyWindow, JOIN_CUT_MS,
+  lastGoodHistory, loadHistory, priceAtDate, readChartsHistory, readMempoolHistory, resetHistoryCache, type PricePoint,
 } from './history';
 import { resetBtcPrice, setBtcPrice } from './spot';
 
@@ -117,6 +117,46 @@ describe('loadHistory cache', () => {
   it('gives null when nothing was ever fetched and the sources fail', async () => {
     serve(() => ({ status: 500 }), () => ({ status: 500 }));
     expect(await loadHistory()).toBeNull();
+  });
+});
+
+describe('the last good series across a restart', () => {
+  const series = [{ t: NOW - 2 * DAY, usd: 90 }, { t: NOW - DAY, usd: 100 }];
+
+  it('keeps a fetched series: fresh for an hour after a restart without a request, then shown while a new one is fetched', async () => {
+    const calls = serve(() => ({ status: 200, body: mempoolBody(series.map((p) => [p.t, p.usd])) }), () => ({ status: 404 }));
+    await fetchHistory();
+    resetHistoryCache({ keepStored: true });
+    setNow(NOW + 59 * 60_000);
+    expect(await loadHistory()).toEqual(series);
+    expect(calls).toHaveLength(2);
+
+    resetHistoryCache({ keepStored: true });
+    setNow(NOW + 61 * 60_000);
+    expect(freshHistory()).toBeNull();
+    expect(lastGoodHistory()).toEqual(series);
+    serve(() => ({ status: 500 }), () => ({ status: 500 }));
+    expect(await loadHistory()).toEqual(series);
+  });
+
+  it('is not fresh when it was fetched after the clock now reads (the clock set back)', () => {
+    localStorage.setItem(HISTORY_STORE_KEY, historyStoreText(series, NOW + 10 * 60_000));
+    expect(freshHistory()).toBeNull();
+    expect(lastGoodHistory()).toEqual(series);
+  });
+
+  it.each([
+    ['not JSON', '{"v":1,'],
+    ['another version', JSON.stringify({ v: 2, at: NOW, t: [NOW], usd: [1] })],
+    ['lists of different lengths', JSON.stringify({ v: 1, at: NOW, t: [NOW - DAY, NOW], usd: [1] })],
+    ['an empty series', JSON.stringify({ v: 1, at: NOW, t: [], usd: [] })],
+    ['a price of 0', JSON.stringify({ v: 1, at: NOW, t: [NOW - DAY, NOW], usd: [1, 0] })],
+    ['a time as text', JSON.stringify({ v: 1, at: NOW, t: ['1', NOW], usd: [1, 2] })],
+    ['times out of order', JSON.stringify({ v: 1, at: NOW, t: [NOW, NOW - DAY], usd: [1, 2] })],
+    ['no fetch time', JSON.stringify({ v: 1, t: [NOW], usd: [1] })],
+  ])('a stored copy with %s counts as none', (_n, text) => {
+    localStorage.setItem(HISTORY_STORE_KEY, text);
+    expect(lastGoodHistory()).toBeNull();
   });
 });
 

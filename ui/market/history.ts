@@ -1,6 +1,6 @@
-// Bitcoin price history: two public sources joined 32 days back, kept in
-// memory for an hour, cut into windows per chart range; and the price a
-// transaction receives for its date.
+// Bitcoin price history: two public sources joined 32 days back, kept for an
+// hour (and the last good series kept across restarts), cut into windows per
+// chart range; and the price a transaction receives for its date.
 import { config } from '../platform/config';
 import { now as clockNow, today } from '../data/clock';
 import { fmtMediumDate } from '../data/dates';
@@ -115,9 +115,75 @@ async function fetchSource(url: string, name: string, read: (body: unknown) => P
   return read(await res.json());
 }
 
-// Module-wide cache: the last good series and when it was fetched.
+// Module-wide cache: the last good series and when it was fetched. It is also
+// kept in local storage, so that a new page or a restart can draw the last
+// series at once while a fresh one is fetched; it is public market data.
+export const HISTORY_STORE_KEY = 'vantrel_price_history';
 let lastGood: PricePoint[] | null = null;
 let lastGoodAt = 0;
+let restored = false;
+
+function localStore(): Storage | undefined {
+  try {
+    return globalThis.localStorage ?? undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The stored copy as a series, or null when it is missing or not a well-formed series. */
+function readStored(text: string | null | undefined): { series: PricePoint[]; at: number } | null {
+  if (!text) return null;
+  let v: { v?: unknown; at?: unknown; t?: unknown; usd?: unknown };
+  try {
+    v = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!v || v.v !== 1 || typeof v.at !== 'number' || !Array.isArray(v.t) || !Array.isArray(v.usd)) return null;
+  const ts = v.t as unknown[];
+  const usds = v.usd as unknown[];
+  if (ts.length === 0 || ts.length !== usds.length) return null;
+  const series: PricePoint[] = new Array(ts.length);
+  let prev = -Infinity;
+  for (let i = 0; i < ts.length; i++) {
+    const t = ts[i];
+    const usd = usds[i];
+    if (typeof t !== 'number' || typeof usd !== 'number' || !(t > 0) || !(usd > 0) || !(t >= prev) || !Number.isFinite(t + usd)) return null;
+    series[i] = { t, usd };
+    prev = t;
+  }
+  return { series, at: v.at };
+}
+
+function restoreLastGood(): void {
+  if (restored) return;
+  restored = true;
+  if (lastGood) return;
+  let text: string | null | undefined;
+  try {
+    text = localStore()?.getItem(HISTORY_STORE_KEY);
+  } catch {
+    return;
+  }
+  const stored = readStored(text);
+  if (!stored) return;
+  lastGood = stored.series;
+  lastGoodAt = stored.at;
+}
+
+/** The stored form of a series fetched at `at`: two plain lists, about half the text of one object per point. */
+export function historyStoreText(series: readonly PricePoint[], at: number): string {
+  return JSON.stringify({ v: 1, at, t: series.map((p) => p.t), usd: series.map((p) => p.usd) });
+}
+
+function storeLastGood(series: readonly PricePoint[], at: number): void {
+  try {
+    localStore()?.setItem(HISTORY_STORE_KEY, historyStoreText(series, at));
+  } catch {
+    // a full or refused store only costs the next start its immediate chart
+  }
+}
 
 /** Fetches both sources at once and joins them; the result becomes the last good series. */
 export async function fetchHistory(): Promise<PricePoint[]> {
@@ -139,12 +205,23 @@ export async function fetchHistory(): Promise<PricePoint[]> {
   }
   lastGood = series;
   lastGoodAt = clockNow().getTime();
+  restored = true;
+  storeLastGood(series, lastGoodAt);
   return series;
 }
 
 /** The cached series when it was fetched less than an hour ago, else null. */
 export function freshHistory(): PricePoint[] | null {
-  return lastGood && clockNow().getTime() - lastGoodAt < HISTORY_TTL_MS ? lastGood : null;
+  restoreLastGood();
+  const age = clockNow().getTime() - lastGoodAt;
+  // a fetch time ahead of the clock (the clock was set back) is not taken as fresh
+  return lastGood && age >= 0 && age < HISTORY_TTL_MS ? lastGood : null;
+}
+
+/** The last good series however old (fetched in this run or an earlier one), else null. */
+export function lastGoodHistory(): PricePoint[] | null {
+  restoreLastGood();
+  return lastGood;
 }
 
 /**
@@ -161,10 +238,17 @@ export async function loadHistory(): Promise<PricePoint[] | null> {
   }
 }
 
-/** Test hook: forget the cached series. */
-export function resetHistoryCache(): void {
+/** Test hook: forget the cached series; `keepStored` forgets only the copy in memory, as a restart does. */
+export function resetHistoryCache(opts: { keepStored?: boolean } = {}): void {
   lastGood = null;
   lastGoodAt = 0;
+  restored = false;
+  if (opts.keepStored) return;
+  try {
+    localStore()?.removeItem(HISTORY_STORE_KEY);
+  } catch {
+    // nothing stored to forget
+  }
 }
 
 /** How far back the close of an earlier day still stands for a day without a point. */

@@ -7,7 +7,7 @@ import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
 import { useShell, type TransactionsView, type TxnRow } from '../context';
 import { ShareStackDialog } from '../share';
-import { buildBuyPoints, computeCostBasis } from './buys';
+import { buildBuyPoints } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
 import { PriceChart } from './PriceChart';
@@ -65,7 +65,7 @@ export function BitcoinScreen() {
   const spot = useSyncExternalStore(subscribeBtcPrice, getBtcPrice, getBtcPrice);
   const ready = useSyncExternalStore(subscribeBtcPrice, isBtcPriceReady, isBtcPriceReady);
   const change = useSyncExternalStore(subscribeBtcPrice, getBtcChange, getBtcChange);
-  const history = useHistory();
+  const { series: history, refreshing } = useHistory();
 
   const [range, setRange] = useState<HistoryRange>('ALL');
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -75,16 +75,17 @@ export function BitcoinScreen() {
 
   const buyRows = useMemo(() => (loading ? [] : bitcoinRowsOf(shell.txData)), [shell.txData, loading]);
   const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
-  const basis = useMemo(() => computeCostBasis(buyRows, spot), [buyRows, spot]);
+  // the frame's summary tallies the cost basis in its one pass over the records, at the same spot price
+  const basis = shell.data.costBasis;
   const newestFirst = useMemo(() => points.slice().reverse(), [points]);
   const layout = useMemo(
     () => (history && width > 0
       ? layoutPriceChart({
         history, buys: points, range, width, height: CHART_HEIGHT, margin: CHART_MARGINS,
-        spotUsd: spot, avgPriceUsd: basis.avgPriceUsd, nowMs: nowMs(),
+        spotUsd: ready ? spot : null, avgPriceUsd: basis.avgPriceUsd, nowMs: nowMs(),
       })
       : null),
-    [history, points, range, width, spot, basis.avgPriceUsd],
+    [history, points, range, width, spot, ready, basis.avgPriceUsd],
   );
 
   const toggle = useCallback((id: string) => setSelectedId((s) => (s === id ? null : id)), []);
@@ -146,8 +147,9 @@ export function BitcoinScreen() {
             />
           ) : (
             <div className={styles.loading} role="status">
-              {/* a loaded history can hold no point of a short range (a source that gave only daily prices) */}
-              {history && width > 0 ? `No prices recorded for the ${rangeLabel(range)}.` : 'Loading price history…'}
+              {/* a loaded history can hold no point of a short range (a source that gave only daily prices,
+                  or the last good series of an earlier day while a newer one is fetched) */}
+              {history && width > 0 && !refreshing ? `No prices recorded for the ${rangeLabel(range)}.` : 'Loading price history…'}
             </div>
           )}
         </div>

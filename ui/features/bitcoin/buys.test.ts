@@ -71,6 +71,20 @@ describe('buy arithmetic', () => {
     expect(pts[0].merchant).toBe('Exchange');
   });
 
+  // amounts name the rows; a row's date is the key of its amount
+  const day: Record<number, string> = { 1: '2024-01-01', 2: '2024-01-01', 3: '2024-02-01', 4: '2024-03-01', 5: '2024-03-01', 6: '2024-03-01' };
+  it.each([
+    ['newest first, ties at both ends', [4, 5, 6, 3, 1, 2], [1, 2, 3, 4, 5, 6]],
+    ['newest first, every row its own day', [6, 3, 1], [1, 3, 6]],
+    ['oldest first', [1, 2, 3, 6, 5], [1, 2, 3, 6, 5]],
+    ['mixed', [3, 6, 1, 4, 2, 5], [1, 2, 3, 6, 4, 5]],
+    ['one row', [3], [3]],
+  ])('orders rows given %s by date, ties in their input order', (_name, given, want) => {
+    const pts = buildBuyPoints(given.map((u) => txn(day[u], u, 20_000)), SPOT);
+    expect(pts.map((p) => p.usd)).toEqual(want);
+    expect(pts.map((p) => p.cumSats)).toEqual(want.map((_, i) => want.slice(0, i + 1).reduce((a, u) => a + u * 5_000, 0)));
+  });
+
   it('a buy whose date does not parse adds to the stack but gets no point', () => {
     const pts = buildBuyPoints([txn('2024-02-30', 10, 20_000), txn('2024-03-01', 10, 20_000)], SPOT);
     expect(pts.map((p) => [p.iso, p.cumSats])).toEqual([['2024-03-01', 100_000]]);

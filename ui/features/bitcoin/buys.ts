@@ -85,11 +85,30 @@ export function utcDayMs(iso: string): number {
   return y >= 100 ? Date.UTC(y, m - 1, d) : new Date(Date.UTC(2000, m - 1, d)).setUTCFullYear(y);
 }
 
+/**
+ * The rows in date order, rows of one date in their input order. Rows that
+ * come newest first (the transactions view's order) only have their days
+ * turned round, which costs one walk instead of a sort of thousands of rows.
+ */
+function inDateOrder(rows: TxnRow[]): TxnRow[] {
+  let newestFirst = true;
+  for (let i = 1; i < rows.length && newestFirst; i++) newestFirst = rows[i].iso <= rows[i - 1].iso;
+  // Array.prototype.sort is stable, so equal dates keep their input order
+  if (!newestFirst) return rows.sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : 0));
+  const out: TxnRow[] = new Array(rows.length);
+  let w = 0;
+  for (let end = rows.length; end > 0;) {
+    let start = end - 1;
+    while (start > 0 && rows[start - 1].iso === rows[end - 1].iso) start--;
+    for (let i = start; i < end; i++) out[w++] = rows[i];
+    end = start;
+  }
+  return out;
+}
+
 /** The buys in date order (ties keep their input order); only buys with a stored price get a point. */
 export function buildBuyPoints(rows: readonly TxnRow[], spotUsd: number): BuyPoint[] {
-  const buys = rows.filter(isBuy);
-  // Array.prototype.sort is stable, so equal dates keep their input order
-  buys.sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : 0));
+  const buys = inDateOrder(rows.filter(isBuy));
   const points: BuyPoint[] = [];
   let cum = 0;
   for (const r of buys) {

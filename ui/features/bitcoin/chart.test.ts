@@ -93,6 +93,12 @@ describe('layoutPriceChart', () => {
     expect(l.xs[239]).toBe(1000 - 62);
     expect(l.yInvert(l.ys[239])).toBeCloseTo(34_000, 6);
     expect(l.xInvert(l.xs[239])).toBeCloseTo(NOW, 0);
+
+    // before the first live price the series' own last point stays (not a placeholder price)
+    const history = series(30, (i) => 30_000 + i * 100);
+    const still = layoutPriceChart(input({ history, spotUsd: null }))!;
+    expect(still.last).toBe(history[29].t);
+    expect(still.yInvert(still.ys[239])).toBeCloseTo(32_900, 6);
   });
 
   it('lays out the same window again with another price and time without changing the first layout', () => {

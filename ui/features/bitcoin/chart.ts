@@ -25,8 +25,8 @@ export interface ChartInput {
   width: number;
   height: number;
   margin: Margins;
-  /** the live price; the line ends on it */
-  spotUsd: number;
+  /** the live price; the line ends on it. Null before the first live price: the series' own last point stays */
+  spotUsd: number | null;
   /** the average buy price, or null when there is none */
   avgPriceUsd: number | null;
   /** the current time in ms */
@@ -201,7 +201,7 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
   const { buys, range, width, height, margin, spotUsd, avgPriceUsd, nowMs } = input;
   const line = lineOf(input.history, range, nowMs);
   if (line.length === 0) return null;
-  line[line.length - 1] = { t: nowMs, usd: spotUsd };
+  if (spotUsd !== null && spotUsd > 0) line[line.length - 1] = { t: nowMs, usd: spotUsd };
 
   const left = margin.left;
   const top = margin.top;

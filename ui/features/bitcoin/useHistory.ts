@@ -1,7 +1,8 @@
-// The price history for the bitcoin screen: the fresh cache at once, else a
-// fetch; a result that arrives after the screen closed is cached but not shown.
+// The price history for the bitcoin screen: the last good series at once (from
+// this run or an earlier one), refreshed by a fetch unless it is under an hour
+// old; a result that arrives after the screen closed is cached but not shown.
 import { useEffect, useState } from 'react';
-import { freshHistory, loadHistory, type PricePoint } from '../../market/history';
+import { freshHistory, lastGoodHistory, loadHistory, type PricePoint } from '../../market/history';
 
 let pending: Promise<PricePoint[] | null> | null = null;
 
@@ -23,18 +24,27 @@ export function prefetchHistory(): void {
   if (!freshHistory()) void loadOnce().catch(() => {});
 }
 
-export function useHistory(): PricePoint[] | null {
-  const [series, setSeries] = useState<PricePoint[] | null>(freshHistory);
+export interface HistoryState {
+  /** the series to draw: the fresh one, else the last good one while a newer one is fetched */
+  series: PricePoint[] | null;
+  /** a fetch for a newer series is running */
+  refreshing: boolean;
+}
+
+export function useHistory(): HistoryState {
+  const [state, setState] = useState<HistoryState>(() => ({ series: lastGoodHistory(), refreshing: !freshHistory() }));
   useEffect(() => {
-    if (series) return;
+    if (!state.refreshing) return;
     let open = true;
     loadOnce().then((s) => {
-      if (open && s) setSeries(s);
-    }, () => {});
+      if (open) setState((was) => ({ series: s ?? was.series, refreshing: false }));
+    }, () => {
+      if (open) setState((was) => ({ ...was, refreshing: false }));
+    });
     return () => {
       open = false;
     };
     // loads once per visit of the screen
   }, []);
-  return series;
+  return state;
 }
