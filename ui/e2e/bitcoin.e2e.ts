@@ -5,6 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
+import { HISTORY_STORE_KEY, historyStoreText } from '../market/history';
 import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
@@ -207,6 +208,34 @@ describe('bitcoin screen', () => {
     }
   });
 
+  it.each([
+    { name: 'a series from three days ago, while both sources fail', ageMs: 3 * DAY, status: 503, refreshed: false },
+    { name: 'a series from three days ago, then the fetched one', ageMs: 3 * DAY, status: 200, refreshed: true },
+    { name: 'a series under an hour old, without asking the sources', ageMs: 30 * 60_000, status: 200, refreshed: false },
+  ])('draws the last good series kept from an earlier start at once: $name', async ({ ageMs, status, refreshed }) => {
+    const kept = dailySeries(900, NOW - ageMs, 25_000).map(([t, usd]) => ({ t, usd }));
+    history.set('charts', { status });
+    history.set('mempool', { status });
+    const asked = history.counts.charts;
+    try {
+      const { page } = await h.open('/bitcoin', {
+        localStorage: { ...store(BUYS), [HISTORY_STORE_KEY]: historyStoreText(kept, NOW - ageMs) }, config: config(), now: NOW,
+      });
+      await dotsDrawn(page, 14);
+      expect(await page.getByText('Loading price history…').count()).toBe(0);
+      // the live price has been asked for after the history, so a history request would have been made by now
+      await page.getByText('▲ 1.3% today').waitFor();
+      expect(history.counts.charts > asked).toBe(ageMs >= 3_600_000);
+      const keptAt = () => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '{}').at as number, HISTORY_STORE_KEY);
+      // the page's clock starts at NOW and runs on
+      if (refreshed) await expect.poll(keptAt).toBeGreaterThanOrEqual(NOW);
+      else expect(await keptAt()).toBe(NOW - ageMs);
+    } finally {
+      history.set('charts', { status: 200 });
+      history.set('mempool', { status: 200 });
+    }
+  });
+
   it('says so when the history has no price in a short range', async () => {
     const old = dailySeries(400, NOW - 3 * DAY, 25_000);
     history.set('charts', { points: old });
@@ -277,93 +306,115 @@ describe('bitcoin screen', () => {
 // host's message handler answers store_load with 50,000 transactions (5,000 of
 // them buys) and carries the page's HTTP requests to the local fake services,
 // as the host's HTTP facility would. The history holds one point per day since
-// July 2010. Run with
+// July 2010. Each round loads, in turn, the spending screen (the reference),
+// the bitcoin screen with the last good series kept from an earlier start
+// (three hours old, so it is drawn and a fresh one fetched), and the bitcoin
+// screen on a first start with nothing kept. Run with
 //   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/bitcoin.e2e.ts -t benchmark
 describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000 transactions', () => {
-  it('first render: the Document answered → the chart drawn with its dots', { timeout: 600_000 }, async () => {
+  const rounds = Number(process.env.VANTREL_BENCH_ROUNDS ?? 5);
+  const DOTS = '[data-dots="5000"]';
+
+  async function firstRender(text: string, path: string, mark: string, kept: Record<string, string>) {
+    const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
+    await context.addInitScript(({ text, cfg, mark, kept }: { text: string; cfg: Record<string, string>; mark: string; kept: Record<string, string> }) => {
+      const w = window as unknown as Record<string, unknown>;
+      w.__VANTREL_CONFIG__ = cfg;
+      for (const [k, v] of Object.entries(kept)) localStorage.setItem(k, v);
+      const marks: Record<string, number> = {};
+      w.__benchMarks = marks;
+      const requests = new Map<number, { url: string; body?: string }>();
+      let next = 1;
+      const b64 = (s: string) => {
+        const bytes = new TextEncoder().encode(s);
+        let bin = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(bin);
+      };
+      const handlers: Record<string, (a: Record<string, unknown>) => Promise<unknown>> = {
+        store_load: async () => { marks.loaded = performance.now(); return text; },
+        store_save: async () => null,
+        'http:fetch': async (a) => { const rid = next++; requests.set(rid, { url: String(a.url) }); return rid; },
+        'http:send': async (a) => {
+          const req = requests.get(Number(a.rid))!;
+          const res = await fetch(req.url);
+          req.body = await res.text();
+          return { status: res.status, statusText: res.statusText, url: req.url, headers: [...res.headers] };
+        },
+        'http:read_body': async (a) => {
+          const req = requests.get(Number(a.rid))!;
+          const data = req.body;
+          req.body = undefined;
+          return data === undefined ? { done: true } : { data: b64(data), done: false };
+        },
+        'http:cancel': async () => null,
+        'http:cancel_body': async () => null,
+      };
+      w.webkit = {
+        messageHandlers: {
+          vantrel: {
+            postMessage: async ({ cmd, args }: { cmd: string; args: Record<string, unknown> }) => {
+              const f = handlers[cmd];
+              if (!f) return { err: 'not available in the benchmark' };
+              try { return { ok: await f(args) }; } catch (e) { return { err: String(e) }; }
+            },
+          },
+        },
+      };
+      new MutationObserver((_, obs) => {
+        if (document.querySelector(mark)) {
+          marks.drawn = performance.now();
+          obs.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true });
+    }, { text, cfg: config(), mark, kept });
+    const page = await context.newPage();
+    await page.goto(`${h.baseUrl}${path}`);
+    await page.locator(mark).first().waitFor({ timeout: 120_000 });
+    const marks = await page.evaluate((): Record<string, number> => ({
+      ...(window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
+      history: performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? NaN,
+    }));
+    return { page, context, ms: Math.round(marks.drawn - marks.loaded), historyMs: Math.round(marks.history - marks.loaded) };
+  }
+
+  it('first render: the Document answered → the chart drawn with its dots', { timeout: 900_000 }, async () => {
     const since2010 = dailySeries(Math.ceil((Date.now() - Date.UTC(2010, 6, 17)) / DAY), Date.now() - 3_600_000, 1);
     history.set('charts', { points: since2010 });
     history.set('mempool', { points: since2010.slice(-40) });
     const text = ledgerStoreText(50_000, { buys: 5_000 });
-    const runs: Array<{ chartMs: number; historyMs: number; fromSpendingMs: number }> = [];
-    for (let r = 0; r < 6; r++) {
-      const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
-      await context.addInitScript(({ text, cfg }: { text: string; cfg: Record<string, string> }) => {
-        const w = window as unknown as Record<string, unknown>;
-        w.__VANTREL_CONFIG__ = cfg;
-        const marks: Record<string, number> = {};
-        w.__benchMarks = marks;
-        const requests = new Map<number, { url: string; body?: string }>();
-        let next = 1;
-        const b64 = (s: string) => {
-          const bytes = new TextEncoder().encode(s);
-          let bin = '';
-          for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-          return btoa(bin);
-        };
-        const handlers: Record<string, (a: Record<string, unknown>) => Promise<unknown>> = {
-          store_load: async () => { marks.loaded = performance.now(); return text; },
-          store_save: async () => null,
-          'http:fetch': async (a) => { const rid = next++; requests.set(rid, { url: String(a.url) }); return rid; },
-          'http:send': async (a) => {
-            const req = requests.get(Number(a.rid))!;
-            const res = await fetch(req.url);
-            req.body = await res.text();
-            return { status: res.status, statusText: res.statusText, url: req.url, headers: [...res.headers] };
-          },
-          'http:read_body': async (a) => {
-            const req = requests.get(Number(a.rid))!;
-            const data = req.body;
-            req.body = undefined;
-            return data === undefined ? { done: true } : { data: b64(data), done: false };
-          },
-          'http:cancel': async () => null,
-          'http:cancel_body': async () => null,
-        };
-        w.webkit = {
-          messageHandlers: {
-            vantrel: {
-              postMessage: async ({ cmd, args }: { cmd: string; args: Record<string, unknown> }) => {
-                const f = handlers[cmd];
-                if (!f) return { err: 'not available in the benchmark' };
-                try { return { ok: await f(args) }; } catch (e) { return { err: String(e) }; }
-              },
-            },
-          },
-        };
-        new MutationObserver((_, obs) => {
-          if (document.querySelector('svg[aria-label="Bitcoin price chart with your purchases marked"] [data-dots="5000"]')) {
-            marks.chart = performance.now();
-            obs.disconnect();
-          }
-        }).observe(document, { childList: true, subtree: true });
-      }, { text, cfg: config() });
-      const page = await context.newPage();
-      await page.goto(`${h.baseUrl}/bitcoin`);
-      await page.locator('[data-dots="5000"]').waitFor({ timeout: 120_000 });
-      const marks = await page.evaluate((): Record<string, number> => ({
-        ...(window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
-        history: performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? NaN,
-      }));
+    const kept = { [HISTORY_STORE_KEY]: historyStoreText(since2010.map(([t, usd]) => ({ t, usd })), Date.now() - 3 * 3_600_000) };
+    const runs: Array<Record<string, number>> = [];
+    for (let r = 0; r < rounds + 1; r++) {
+      const spending = await firstRender(text, '/spending', 'tbody tr', {});
+      await spending.context.close();
+      const withKept = await firstRender(text, '/bitcoin', DOTS, kept);
+      await withKept.context.close();
+      const first = await firstRender(text, '/bitcoin', DOTS, {});
       // to the spending section and back inside the page: the history is cached
-      await page.locator('nav[aria-label="Main"] button[title="Spending"]').click();
-      await page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
-      const switchMs = await page.evaluate(() => new Promise<number>((resolve) => {
+      await first.page.locator('nav[aria-label="Main"] button[title="Spending"]').click();
+      await first.page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
+      const switchMs = await first.page.evaluate((dots) => new Promise<number>((resolve) => {
         const t0 = performance.now();
         new MutationObserver((_, obs) => {
-          if (document.querySelector('[data-dots="5000"]')) { obs.disconnect(); resolve(performance.now() - t0); }
+          if (document.querySelector(dots)) { obs.disconnect(); resolve(performance.now() - t0); }
         }).observe(document, { childList: true, subtree: true });
         (document.querySelector('nav[aria-label="Main"] button[title="Bitcoin"]') as HTMLButtonElement).click();
-      }));
-      await context.close();
+      }), DOTS);
+      await first.context.close();
       runs.push({
-        chartMs: Math.round(marks.chart - marks.loaded),
-        historyMs: Math.round(marks.history - marks.loaded),
+        spendingMs: spending.ms,
+        keptChartMs: withKept.ms,
+        keptRefreshedMs: withKept.historyMs,
+        firstStartChartMs: first.ms,
+        firstStartHistoryMs: first.historyMs,
         fromSpendingMs: Math.round(switchMs),
       });
     }
-    // the first load warms the browser's caches; it is not counted
-    console.log('bitcoin benchmark', JSON.stringify(runs.slice(1)));
+    // the first round warms the browser's caches; it is not counted
+    const counted = runs.slice(1);
+    const median = (k: string) => counted.map((x) => x[k]).sort((a, b) => a - b)[Math.floor(counted.length / 2)];
+    console.log('bitcoin benchmark', JSON.stringify({ rounds: counted, medians: Object.fromEntries(Object.keys(counted[0]).map((k) => [k, median(k)])) }));
   });
 });
 
