@@ -37,10 +37,12 @@ json snapshot_json(const store::SnapshotInfo& s) {
           {"transactions", s.transactions ? json(*s.transactions) : json(nullptr)}};
 }
 
-// The user's own block-explorer endpoint joins the HTTP scope as the stored
-// settings name it, whichever way the Document passes.
-void note_endpoint(const Grants& grants, std::string_view document) {
+// The user's own block-explorer endpoint joins the HTTP scope, and the user's
+// proxy carries every request, as the stored settings name them, whichever way
+// the Document passes. A Document without a proxy setting has none.
+void note_network(const Grants& grants, std::string_view document) {
   if (auto endpoint = shell::document_endpoint(document)) grants->http.set_user_endpoint(*endpoint);
+  grants->http.set_user_proxy(shell::document_proxy(document).value_or(std::nullopt));
 }
 
 // A passphrase for one command: wiped when the command is done with it.
@@ -113,7 +115,8 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
       return Job([ops, grants]() -> Reply {
         auto r = ops.load();
         if (!r) return std::unexpected(r.error());
-        if (*r) note_endpoint(grants, **r);
+        if (*r) note_network(grants, **r);
+        else grants->http.set_user_proxy(std::nullopt);  // no stored settings: no proxy
         return *r ? json(**r) : json(nullptr);
       });
     }
@@ -125,14 +128,17 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
       const bool keep_copy = copy != args.end() && copy->is_boolean() && copy->get<bool>();
       return Job([ops, grants, text = std::move((*a)[0]), keep_copy] {
         auto r = ops.save(text, keep_copy);
-        if (r) note_endpoint(grants, text);
+        if (r) note_network(grants, text);
         return kept(grants, r);
       });
     }
     if (cmd == "store_wipe") {
       return Job([ops, grants] {
         auto r = ops.wipe();
-        if (r) grants->http.set_user_endpoint(std::nullopt);
+        if (r) {
+          grants->http.set_user_endpoint(std::nullopt);
+          grants->http.set_user_proxy(std::nullopt);
+        }
         return kept(grants, r);
       });
     }
@@ -202,7 +208,7 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
       return Job([ops, grants, id = std::move((*a)[0])]() -> Reply {
         auto r = ops.snapshot_restore(id);
         if (!r) return std::unexpected(r.error());
-        note_endpoint(grants, *r);
+        note_network(grants, *r);
         return json(std::move(*r));
       });
     }

@@ -50,6 +50,9 @@ std::string base64_decode(const std::string& text) {
 
 // ---- HTTP ----
 
+// How long a request waits for the stored settings at start-up.
+constexpr std::chrono::seconds kSettingsWait{30};
+
 void http_fetch(Shell& s, const json& args, Responder respond) {
   HttpRequest req;
   const auto url = opt_string(args, "url");
@@ -76,9 +79,14 @@ void http_fetch(Shell& s, const json& args, Responder respond) {
   if (auto data = opt_string(args, "data")) req.body = base64_decode(*data);
   req.connect_timeout_ms = opt_long(args, "connectTimeout");
   req.max_redirections = opt_long(args, "maxRedirections");
-  // A proxy the page names would be a way to any host; the system's proxy
-  // settings (the environment) still apply.
+  // A proxy the page names would be a way to any host. The user's proxy from
+  // the stored settings carries every request (without one, the system's proxy
+  // settings in the environment apply); a request sent before those settings
+  // are known waits for them rather than risk going around that proxy.
   if (auto proxy = opt_string(args, "proxy")) return respond(std::unexpected("Unsupported proxy: " + *proxy));
+  req.route = [grants = s.cfg.grants](const std::function<bool()>& cancelled) {
+    return grants->http.proxy(kSettingsWait, cancelled);
+  };
   respond(json(s.http->create(std::move(req))));
 }
 

@@ -87,6 +87,35 @@ std::optional<std::string> resolve_location(const std::string& from, const std::
   return out;
 }
 
+// "host:port" of a proxy URL, for messages.
+std::string proxy_name(const std::string& proxy) {
+  const auto sep = proxy.find("://");
+  return sep == std::string::npos ? proxy : proxy.substr(sep + 3);
+}
+
+// curl's words for a failed transfer, or a plain account of it when a proxy
+// was the way out: the user set that proxy and must see that it, not the
+// service, is what failed, and that nothing went around it.
+std::string failure_message(CURL* curl, CURLcode rc, const char* errbuf, const std::optional<std::string>& proxy) {
+  const std::string detail = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  if (!proxy) return detail;
+  const std::string at = "The proxy at " + proxy_name(*proxy);
+  constexpr std::string_view kNothingSent = " Nothing was sent without it: start the proxy or change it in Settings.";
+  if (rc == CURLE_COULDNT_CONNECT) return at + " does not answer." + std::string(kNothingSent);  // only the proxy is dialled
+  if (rc == CURLE_COULDNT_RESOLVE_PROXY) return at + " cannot be found." + std::string(kNothingSent);
+  if (rc != CURLE_PROXY) return detail;
+  long code = CURLPX_OK;
+  curl_easy_getinfo(curl, CURLINFO_PROXY_ERROR, &code);
+  switch (code) {
+    case CURLPX_REPLY_CONNECTION_REFUSED: return at + " reached the server, which refused the connection.";
+    case CURLPX_REPLY_HOST_UNREACHABLE:
+    case CURLPX_REPLY_NETWORK_UNREACHABLE: return at + " could not reach the server.";
+    case CURLPX_REPLY_TTL_EXPIRED: return at + " timed out reaching the server.";
+    case CURLPX_REPLY_NOT_ALLOWED: return at + " does not allow a connection to the server.";
+    default: return at + " failed: " + detail;
+  }
+}
+
 long clamp_redirects(std::optional<long> asked) {
   const long n = asked.value_or(kMaxRedirects);
   return n < 0 || n > kMaxRedirects ? kMaxRedirects : n;  // -1 used to mean unlimited
@@ -250,7 +279,6 @@ struct HttpClient::Transfer {
                      connect_ms <= 0 || connect_ms > kMaxConnectTimeoutMs ? kMaxConnectTimeoutMs : connect_ms);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    if (request.proxy) curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy->c_str());
     std::string method = request.method;
     std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
     if (method == "HEAD") {
@@ -276,13 +304,25 @@ struct HttpClient::Transfer {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
+    const auto is_cancelled = [this] {
+      std::lock_guard lock(mu);
+      return cancelled;
+    };
+    std::optional<std::string> refused_route;
+    if (request.route) {
+      if (auto way = request.route(is_cancelled)) request.proxy = *way;
+      else refused_route = way.error();
+    }
+    if (request.proxy) {
+      curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy->c_str());
+      // NO_PROXY in the environment must not send a host around the proxy
+      curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    }
+
     // At most kMaxRunningTransfers run at once; a request cancelled while it
     // waits is never sent.
-    bool waiting = true;
-    while (waiting && !slots->free.try_acquire_for(std::chrono::milliseconds(100))) {
-      std::lock_guard lock(mu);
-      waiting = !cancelled;
-    }
+    bool waiting = !refused_route;
+    while (waiting && !slots->free.try_acquire_for(std::chrono::milliseconds(100))) waiting = !is_cancelled();
     const CURLcode rc = waiting ? curl_easy_perform(curl) : CURLE_ABORTED_BY_CALLBACK;
     if (waiting) slots->free.release();
     {
@@ -290,10 +330,12 @@ struct HttpClient::Transfer {
       finished = true;
       if (cancelled) {
         error = kRequestCancelled;
+      } else if (refused_route) {
+        error = *refused_route;
       } else if (refused_hop) {
         error = "Redirect to " + *refused_hop + " not allowed";
       } else if (rc != CURLE_OK) {
-        error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+        error = failure_message(curl, rc, errbuf, request.proxy);
       }
       if (!head_ready && !error) deliver_head(curl);
       if (!head_ready && error) fail_pending(*error);

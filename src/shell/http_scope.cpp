@@ -67,6 +67,68 @@ bool HttpScope::allows(std::string_view url) const {
   return origins_.contains(*o) || (user_ && *user_ == *o);
 }
 
+void HttpScope::set_user_proxy(const std::optional<std::string>& host_port) {
+  {
+    std::lock_guard lock(mu_);
+    proxy_ = host_port;
+    proxy_known_ = true;
+  }
+  known_cv_.notify_all();
+}
+
+std::expected<std::optional<std::string>, std::string> HttpScope::proxy(std::chrono::milliseconds limit,
+                                                                        const std::function<bool()>& stop) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  std::unique_lock lock(mu_);
+  while (!proxy_known_) {
+    const auto step = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+    known_cv_.wait_until(lock, step, [this] { return proxy_known_; });
+    if (proxy_known_) break;
+    if (std::chrono::steady_clock::now() >= end || (stop && stop())) return std::unexpected(std::string(kSettingsNotRead));
+  }
+  if (!proxy_) return std::optional<std::string>();
+  if (auto url = socks_proxy_url(*proxy_)) return url;
+  // Failing, not going direct: the user asked for every request to go through it.
+  return std::unexpected("The proxy setting \"" + *proxy_ +
+                         "\" is not a host and port, so nothing was sent. Correct it in Settings.");
+}
+
+std::optional<std::string> socks_proxy_url(std::string_view host_port) {
+  const auto colon = host_port.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const auto host = host_port.substr(0, colon), port = host_port.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return std::nullopt;
+  }
+  const long n = std::strtol(std::string(port).c_str(), nullptr, 10);
+  if (n < 1 || n > 65535) return std::nullopt;
+  if (host.front() == '[') {
+    // an IPv6 address: hex digits, colons and dots (an embedded IPv4) only
+    if (host.size() < 4 || host.back() != ']') return std::nullopt;
+    const auto inner = host.substr(1, host.size() - 2);
+    if (!std::all_of(inner.begin(), inner.end(), [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }) ||
+        inner.find(':') == std::string_view::npos) {
+      return std::nullopt;
+    }
+  } else {
+    // a host name or IPv4 address: letters, digits, hyphens and dots, labels of 1-63
+    if (host.size() > 253) return std::nullopt;
+    std::size_t label = 0;
+    for (const unsigned char c : host) {
+      if (c == '.') {
+        if (label == 0) return std::nullopt;
+        label = 0;
+      } else if (std::isalnum(c) || c == '-') {
+        if (++label > 63) return std::nullopt;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (label == 0) return std::nullopt;
+  }
+  return "socks5h://" + std::string(host_port);
+}
+
 std::expected<void, std::string> check_request_head(std::string_view method,
                                                     const std::vector<std::pair<std::string, std::string>>& headers) {
   if (!is_token(method)) return std::unexpected(std::string("Invalid request method"));
@@ -79,20 +141,35 @@ std::expected<void, std::string> check_request_head(std::string_view method,
   return {};
 }
 
-std::optional<std::optional<std::string>> document_endpoint(std::string_view document) {
-  constexpr std::string_view kKey = "\"btcEndpoint\":";
-  const auto at = document.find(kKey);
+namespace {
+
+// A string setting found in place by its key (with quotes and colon); a value
+// that is neither a string nor null reads as `unreadable`.
+std::optional<std::optional<std::string>> document_setting(std::string_view document, std::string_view key,
+                                                           const std::optional<std::string>& unreadable) {
+  const auto at = document.find(key);
   if (at == std::string_view::npos) return std::nullopt;
-  std::size_t i = at + kKey.size();
+  std::size_t i = at + key.size();
   while (i < document.size() && std::isspace(static_cast<unsigned char>(document[i]))) ++i;
   if (document.substr(i).starts_with("null")) return std::optional<std::string>();
-  if (i >= document.size() || document[i] != '"') return std::optional<std::string>();
+  if (i >= document.size() || document[i] != '"') return unreadable;
   std::size_t end = i + 1;
   while (end < document.size() && document[end] != '"') end += document[end] == '\\' ? 2 : 1;
-  if (end >= document.size()) return std::optional<std::string>();
+  if (end >= document.size()) return unreadable;
   const auto value = nlohmann::json::parse(document.substr(i, end - i + 1), nullptr, false);
-  if (!value.is_string()) return std::optional<std::string>();
+  if (!value.is_string()) return unreadable;
   return std::optional<std::string>(value.get<std::string>());
+}
+
+}  // namespace
+
+std::optional<std::optional<std::string>> document_endpoint(std::string_view document) {
+  return document_setting(document, "\"btcEndpoint\":", std::nullopt);
+}
+
+std::optional<std::optional<std::string>> document_proxy(std::string_view document) {
+  // unreadable is not "none": requests then fail instead of going direct
+  return document_setting(document, "\"socksProxy\":", std::string());
 }
 
 }  // namespace vantrel::shell

@@ -20,6 +20,7 @@ export interface StatsInput {
 export interface Rule {
   /** Path prefix before "/address/", e.g. "/a/api"; any when absent. */
   root?: string;
+  /** An address, or "tip" for the tip height. */
   address?: string;
   status?: number;
   body?: string;
@@ -38,6 +39,8 @@ export interface EsploraStats {
   inFlight: number;
   maxInFlight: number;
   log: LogEntry[];
+  /** Tip-height requests. */
+  tipRequests: number;
 }
 export interface Fixture {
   source: string;
@@ -49,16 +52,19 @@ export interface FakeEsplora {
   port: number;
   root(prefix?: string): string;
   latencyMs: number;
+  /** What the tip endpoint answers from now on. */
+  tipHeight: number;
   setAddresses(map: Record<string, AddressAnswer>): void;
   addRule(rule: Rule): void;
   clearRules(): void;
-  configure(c: { reset?: boolean; latencyMs?: number; addresses?: Record<string, AddressAnswer>; rules?: Rule[] }): void;
+  configure(c: { reset?: boolean; latencyMs?: number; addresses?: Record<string, AddressAnswer>; rules?: Rule[]; tipHeight?: number }): void;
   reset(): void;
   resetCounters(): void;
   stats(): EsploraStats;
   close(): Promise<void>;
 }
 export const FIXTURES: Record<string, Fixture>;
+export const TIP_HEIGHT: number;
 export function stats(input?: StatsInput): AddressAnswer;
 export function fixtureAddresses(name: string): Record<string, AddressAnswer>;
 export function startEsplora(opts?: {
@@ -66,4 +72,5 @@ export function startEsplora(opts?: {
   addresses?: Record<string, AddressAnswer>;
   rules?: Rule[];
   port?: number;
+  tipHeight?: number;
 }): Promise<FakeEsplora>;

@@ -1,5 +1,6 @@
 // Fake Esplora block explorer on 127.0.0.1: GET <root>/address/<address> answers
-// { address, chain_stats, mempool_stats } like the public API. Any path prefix
+// { address, chain_stats, mempool_stats } like the public API, and
+// GET <root>/blocks/tip/height the chain's height as plain text. Any path prefix
 // before "/address/" is a root, so one server can stand in for several services
 // ("/a/api", "/b/api") and tests can tell attempts apart by root.
 //
@@ -10,7 +11,7 @@
 // In-process: `const es = await startEsplora({ latencyMs: 50 })`.
 // Another process: `node testkit/esplora/server.mjs [--fixture bip84] [--latency 50]`
 // prints {"port":N,"url":"http://127.0.0.1:N/api"} and takes control requests:
-// POST /__control {latencyMs?, addresses?, rules?, reset?}, GET /__control/stats.
+// POST /__control {latencyMs?, addresses?, rules?, tipHeight?, reset?}, GET /__control/stats.
 import { createServer } from 'node:http';
 import { exitOnSignal, isMain } from '../cli.mjs';
 
@@ -29,13 +30,17 @@ export function stats({ funded = 0, spent = 0, txs, mempoolFunded = 0, mempoolSp
 
 const EMPTY = stats();
 
-export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], port = 0 } = {}) {
+/** The height the tip endpoint answers unless told otherwise. */
+export const TIP_HEIGHT = 875_000;
+
+export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], port = 0, tipHeight = TIP_HEIGHT } = {}) {
   const state = {
     latencyMs,
+    tipHeight,
     addresses: new Map(Object.entries(addresses)),
     rules: rules.map((r) => ({ ...r })),
   };
-  const counters = { requests: 0, inFlight: 0, maxInFlight: 0, log: [] };
+  const counters = { requests: 0, inFlight: 0, maxInFlight: 0, log: [], tips: 0 };
   const hanging = new Set();
 
   function setAddresses(map) {
@@ -46,15 +51,18 @@ export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], 
     if (typeof c.latencyMs === 'number') state.latencyMs = c.latencyMs;
     if (c.addresses) setAddresses(c.addresses);
     if (c.rules) state.rules.push(...c.rules.map((r) => ({ ...r })));
+    if (typeof c.tipHeight === 'number') state.tipHeight = c.tipHeight;
   }
   function reset() {
     state.addresses.clear();
     state.rules = [];
     state.latencyMs = 0;
+    state.tipHeight = TIP_HEIGHT;
     resetCounters();
   }
   function resetCounters() {
     counters.requests = 0;
+    counters.tips = 0;
     counters.maxInFlight = counters.inFlight;
     counters.log = [];
   }
@@ -97,6 +105,24 @@ export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], 
       });
       return;
     }
+    const tip = /^(.*)\/blocks\/tip\/height$/.exec(url.pathname);
+    if (req.method === 'GET' && tip) {
+      // rules name the tip by the address "tip"
+      counters.tips++;
+      const rule = matchRule(tip[1], 'tip');
+      if (rule?.hang) {
+        hanging.add(res);
+        res.on('close', () => hanging.delete(res));
+        return;
+      }
+      const answer = () => {
+        res.writeHead(rule?.status ?? 200, { 'content-type': 'text/plain', 'access-control-allow-origin': '*', 'cache-control': 'no-store' });
+        res.end(rule?.status ? rule.body ?? `status ${rule.status}` : String(state.tipHeight));
+      };
+      if (state.latencyMs > 0) setTimeout(answer, state.latencyMs);
+      else answer();
+      return;
+    }
     const m = /^(.*)\/address\/([^/]+)$/.exec(url.pathname);
     if (req.method !== 'GET' || !m) return send(res, 404, 'Not found');
     const root = m[1];
@@ -135,13 +161,22 @@ export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], 
   const actualPort = server.address().port;
 
   function snapshot() {
-    return { requests: counters.requests, inFlight: counters.inFlight, maxInFlight: counters.maxInFlight, log: counters.log.slice() };
+    return {
+      requests: counters.requests, inFlight: counters.inFlight, maxInFlight: counters.maxInFlight, log: counters.log.slice(),
+      tipRequests: counters.tips,
+    };
   }
 
   return {
     port: actualPort,
     /** The API root for a path prefix, e.g. root('/a/api'). */
     root: (prefix = '/api') => `http://127.0.0.1:${actualPort}${prefix}`,
+    get tipHeight() {
+      return state.tipHeight;
+    },
+    set tipHeight(h) {
+      state.tipHeight = h;
+    },
     get latencyMs() {
       return state.latencyMs;
     },

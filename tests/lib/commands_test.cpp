@@ -235,3 +235,24 @@ TEST(ProgramCommands, TheStoredEndpointSetsTheHttpScope) {
   call(h, "store_load", json::object());
   EXPECT_TRUE(grants->http.allows(node));
 }
+
+// The stored proxy carries every request from the moment the Document passes;
+// before any Document passed, requests have no way out yet.
+TEST(ProgramCommands, TheStoredProxyCarriesRequests) {
+  using namespace std::chrono_literals;
+  Recorder rec;
+  auto grants = std::make_shared<vantrel::shell::Grants>();
+  const auto h = program_commands(rec.ops(), grants);
+  using Way = std::expected<std::optional<std::string>, std::string>;
+  const Way direct = std::optional<std::string>(), tor = std::optional<std::string>("socks5h://127.0.0.1:9050");
+  EXPECT_FALSE(grants->http.proxy(0ms).has_value());
+  call(h, "store_load", json::object());  // no state file yet
+  EXPECT_EQ(grants->http.proxy(0ms), direct);
+  call(h, "store_save", {{"json", R"({"settings":{"btcEndpoint":null,"socksProxy":"127.0.0.1:9050"}})"}});
+  EXPECT_EQ(grants->http.proxy(0ms), tor);
+  call(h, "store_save", {{"json", R"({"settings":{"btcEndpoint":null}})"}});
+  EXPECT_EQ(grants->http.proxy(0ms), direct) << "a Document without the setting has no proxy";
+  rec.stored = R"({"settings":{"socksProxy":"127.0.0.1:9050"}})";
+  call(h, "store_load", json::object());
+  EXPECT_EQ(grants->http.proxy(0ms), tor);
+}

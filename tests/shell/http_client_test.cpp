@@ -1,8 +1,12 @@
 // The HTTP facility against the local test server (testkit/http).
 #include "shell/http_client.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,20 +58,29 @@ class Loop {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Starts `node <args>` with its standard output on the returned descriptor.
+  static int spawn_node(std::vector<const char*> args, pid_t& pid) {
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    server_pid_ = fork();
-    if (server_pid_ == 0) {
+    if (pipe(out) != 0) return -1;
+    args.insert(args.begin(), "node");
+    args.push_back(nullptr);
+    pid = fork();
+    if (pid == 0) {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execlp("node", "node", TESTKIT_HTTP, static_cast<char*>(nullptr));
+      execvp("node", const_cast<char* const*>(args.data()));
       _exit(127);
     }
     close(out[1]);
+    return out[0];
+  }
+
+  static void SetUpTestSuite() {
+    const int out = spawn_node({TESTKIT_HTTP}, server_pid_);
+    ASSERT_GE(out, 0);
     char line[32] = {0};
-    FILE* f = fdopen(out[0], "r");
+    FILE* f = fdopen(out, "r");
     ASSERT_NE(fgets(line, sizeof line, f), nullptr);
     fclose(f);
     base_ = "http://127.0.0.1:" + std::string(line).substr(0, std::string(line).find('\n'));
@@ -252,6 +265,113 @@ TEST_F(HttpClientTest, ManySmallRequestsFourInFlightAllSettle) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
   // Every request has had its last answer, so the client holds none of them.
   EXPECT_EQ(client_.open_requests(), 0u);
+}
+
+namespace {
+
+// The same server, reached through the SOCKS5 test proxy (testkit/socks5),
+// which resolves "vantrel-node.test" and "second.test" itself (no resolver
+// here knows them) and prints one JSON line per CONNECT it was asked for.
+class ProxiedHttpTest : public HttpClientTest {
+ protected:
+  static void SetUpTestSuite() {
+    HttpClientTest::SetUpTestSuite();
+    proxy_out_ = spawn_node({TESTKIT_SOCKS5, "--name", "vantrel-node.test=127.0.0.1", "--name", "second.test=127.0.0.1"},
+                            proxy_pid_);
+    ASSERT_GE(proxy_out_, 0);
+    const auto first = next_line();
+    ASSERT_NE(first.find("\"port\":"), std::string::npos) << first;
+    proxy_ = "socks5h://127.0.0.1:" + std::to_string(std::stoi(first.substr(first.find(':') + 1)));
+    port_ = base_.substr(base_.rfind(':') + 1);
+  }
+  static void TearDownTestSuite() {
+    if (proxy_pid_ > 0) {
+      kill(proxy_pid_, SIGTERM);
+      waitpid(proxy_pid_, nullptr, 0);
+      close(proxy_out_);
+    }
+    HttpClientTest::TearDownTestSuite();
+  }
+
+  // The proxy's next line, or "" after 5 s without one.
+  static std::string next_line() {
+    std::string line;
+    for (char c = 0; c != '\n';) {
+      pollfd p{proxy_out_, POLLIN, 0};
+      if (poll(&p, 1, 5000) != 1 || read(proxy_out_, &c, 1) != 1) return "";
+      if (c != '\n') line += c;
+    }
+    return line;
+  }
+
+  // A route through `proxy`, as the facility gives one from the stored settings.
+  static HttpRequest via(std::string proxy, std::string url) {
+    HttpRequest r{.method = "GET", .url = std::move(url)};
+    r.route = [proxy = std::move(proxy)](const std::function<bool()>&) {
+      return std::expected<std::optional<std::string>, std::string>(proxy);
+    };
+    return r;
+  }
+
+  // A loopback port nothing listens on.
+  static int closed_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+  }
+
+  static inline pid_t proxy_pid_ = -1;
+  static inline int proxy_out_ = -1;
+  static inline std::string proxy_, port_;
+};
+
+}  // namespace
+
+// The host name goes to the proxy as a name, for every hop of a redirect too;
+// NO_PROXY in the environment does not take a host around it.
+TEST_F(ProxiedHttpTest, NamesAndRedirectHopsGoThroughTheProxyUnresolved) {
+  setenv("NO_PROXY", "*", 1);
+  const auto r = fetch(via(proxy_, "http://vantrel-node.test:" + port_ + "/redirect?to=http://second.test:" + port_ + "/echo"));
+  unsetenv("NO_PROXY");
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(r->first.status, 200);
+  EXPECT_EQ(r->first.url, "http://second.test:" + port_ + "/echo");
+  EXPECT_NE(r->second.find("\"host\":\"second.test:" + port_ + "\""), std::string::npos) << r->second;
+  const std::string hop = R"(,"port":)" + port_ + R"(,"type":"domain","reply":0})";
+  EXPECT_EQ(next_line(), R"({"host":"vantrel-node.test")" + hop);
+  EXPECT_EQ(next_line(), R"({"host":"second.test")" + hop);
+}
+
+TEST_F(ProxiedHttpTest, FailuresNameTheProxyAndNothingGoesAroundIt) {
+  const std::string down = "127.0.0.1:" + std::to_string(closed_port());
+  struct Case {
+    const char* name;
+    HttpRequest request;
+    std::string error;
+  };
+  HttpRequest refused{.method = "GET", .url = base_ + "/echo"};
+  refused.route = [](const std::function<bool()>&) {
+    return std::expected<std::optional<std::string>, std::string>(std::unexpected(std::string("not known")));
+  };
+  const Case cases[] = {
+      // the server itself answers directly: only going around would reach it
+      {"proxy down", via("socks5h://" + down, base_ + "/echo"),
+       "The proxy at " + down + " does not answer. Nothing was sent without it: start the proxy or change it in Settings."},
+      {"proxy refuses the host", via(proxy_, "http://elsewhere.example/"),
+       "The proxy at " + proxy_.substr(10) + " does not allow a connection to the server."},
+      {"nothing listens behind the proxy", via(proxy_, "http://127.0.0.1:" + std::to_string(closed_port()) + "/"),
+       "The proxy at " + proxy_.substr(10) + " reached the server, which refused the connection."},
+      {"no way out yet", refused, "not known"},
+  };
+  for (const auto& c : cases) {
+    const auto r = fetch(c.request);
+    ASSERT_FALSE(r.has_value()) << c.name;
+    EXPECT_EQ(r.error(), c.error) << c.name;
+  }
 }
 
 TEST(CanonicalReason, KnownAndUnknown) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "shell/chosen_paths.hpp"
 #include "shell/message_limits.hpp"
 #include "shell/permissions.hpp"
@@ -65,6 +67,69 @@ TEST(HttpScope, UserEndpointIsReadFromTheDocumentInPlace) {
       {R"({"settings":{"btcEndpoint":"http://cut)", E(std::optional<std::string>())},
   };
   for (const auto& [doc, want] : cases) EXPECT_EQ(document_endpoint(doc), want) << doc;
+}
+
+TEST(HttpScope, ProxyIsReadFromTheDocumentAndFailsClosed) {
+  using E = std::optional<std::optional<std::string>>;
+  const std::pair<const char*, E> cases[] = {
+      {R"({"settings":{"btcEndpoint":null,"socksProxy":"127.0.0.1:9050"}})", E("127.0.0.1:9050")},
+      {R"({"settings":{"socksProxy":null}})", E(std::optional<std::string>())},
+      {R"({"settings":{"btcEndpoint":null}})", std::nullopt},
+      // neither a text nor null: read as a setting no request can go through
+      {R"({"settings":{"socksProxy":9050}})", E("")},
+      {R"({"settings":{"socksProxy":"127.0.0.1:9)", E("")},
+  };
+  for (const auto& [doc, want] : cases) EXPECT_EQ(document_proxy(doc), want) << doc;
+}
+
+TEST(HttpScope, SocksProxyTakesAHostAndPortOnly) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"127.0.0.1:9050", "socks5h://127.0.0.1:9050"},
+      {"tor.lan:9150", "socks5h://tor.lan:9150"},
+      {"[::1]:1080", "socks5h://[::1]:1080"},
+      {"proxy-1.example.org:65535", "socks5h://proxy-1.example.org:65535"},
+      {"127.0.0.1", std::nullopt},
+      {"127.0.0.1:", std::nullopt},
+      {":9050", std::nullopt},
+      {"127.0.0.1:0", std::nullopt},
+      {"127.0.0.1:65536", std::nullopt},
+      {"127.0.0.1:+905", std::nullopt},
+      {"http://127.0.0.1:8080", std::nullopt},        // another kind of proxy
+      {"user:pw@127.0.0.1:9050", std::nullopt},
+      {"127.0.0.1:9050/x", std::nullopt},
+      {"a..b:1", std::nullopt},
+      {"host name:1", std::nullopt},
+      {"[::1:1080", std::nullopt},
+      {"[not:hex!]:1080", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(socks_proxy_url(text), want) << text;
+}
+
+TEST(HttpScope, RequestsWaitForTheStoredSettingsThenTakeTheirProxy) {
+  HttpScope scope;
+  using namespace std::chrono_literals;
+  using Way = std::expected<std::optional<std::string>, std::string>;
+  // not known yet: a short wait ends in a refusal, not a direct connection
+  EXPECT_EQ(scope.proxy(50ms), Way(std::unexpected(std::string(kSettingsNotRead))));
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(scope.proxy(10s, [] { return true; }).has_value()) << "a cancelled request stops waiting";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+
+  // the settings arrive while a request waits
+  std::thread later([&] {
+    std::this_thread::sleep_for(100ms);
+    scope.set_user_proxy("127.0.0.1:9050");
+  });
+  EXPECT_EQ(scope.proxy(10s), Way(std::optional<std::string>("socks5h://127.0.0.1:9050")));
+  later.join();
+
+  scope.set_user_proxy(std::nullopt);
+  EXPECT_EQ(scope.proxy(0ms), Way(std::optional<std::string>()));
+  scope.set_user_proxy("");
+  const auto bad = scope.proxy(0ms);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_NE(bad.error().find("Settings"), std::string::npos) << bad.error();
 }
 
 TEST(HttpScope, RequestHeadRefusesInjectedLines) {
