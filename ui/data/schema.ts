@@ -103,6 +103,8 @@ export interface Settings {
   increaseContrast?: boolean;
   wastefulName: string;
   btcEndpoint: string | null;
+  /** The SOCKS5 proxy ("host:port") every outbound request goes through; absent in older files: none. */
+  socksProxy?: string | null;
   lastBackupAt: string | null;
   txnMode: 'manual' | 'auto';
   onboardingCompleted: boolean;

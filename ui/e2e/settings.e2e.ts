@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
+import { startEsplora, type FakeEsplora } from '../../testkit/esplora/server.mjs';
 import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 import { HOST_KEYS, hostAnswers, hostDocument, openedUrls, useHostStandIn } from './host';
 
@@ -34,14 +35,17 @@ const envelope = (data: Document) => JSON.stringify({ format: 'vantrel-store', v
 
 let h: Harness;
 let prices: PriceServer;
+let es: FakeEsplora;
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   prices = await startPrices({ prices: fullPrices(100_000) });
+  es = await startEsplora({ tipHeight: 875_123 });
   h = await startHarness();
 });
 afterAll(async () => {
   await h?.close();
   await prices?.close();
+  await es?.close();
 });
 
 const config = () => ({ ...prices.config, productBase: 'https://vantrel.example' });
@@ -99,6 +103,58 @@ describe('settings', () => {
     await field.fill('   ');
     await page.keyboard.press('Enter');
     await expect.poll(async () => (await storedSettings(page)).btcEndpoint).toBeNull();
+  });
+
+  it('checks the endpoint by keyboard: the typed address stored first, its latest block or why not announced', async () => {
+    const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config(), viewport: { width: 700, height: 820 } });
+    const field = page.getByRole('textbox', { name: 'Bitcoin Data Source address' });
+    const status = page.getByRole('main').getByRole('status');
+    await field.fill(`${es.root('/api')}/`);
+    await page.keyboard.press('Tab'); // Save
+    await page.keyboard.press('Tab'); // Check
+    await page.keyboard.press('Enter');
+    await expect.poll(() => status.textContent()).toBe(`Saved. 127.0.0.1:${es.port} answers — latest block 875,123.`);
+    expect(await storedSettings(page)).toMatchObject({ btcEndpoint: es.root('/api') });
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Check');
+    await field.evaluate((e) => e.scrollIntoView({ block: 'center' }));
+    await page.screenshot({ path: `${SHOTS}settings-endpoint-check-700.png` });
+
+    es.addRule({ address: 'tip', status: 404, times: 1 });
+    await page.keyboard.press('Enter');
+    await expect.poll(() => status.textContent())
+      .toBe(`127.0.0.1:${es.port} answered with status 404. That is not the block-explorer API: its address usually ends in /api.`);
+    expect(es.stats().tipRequests).toBe(2);
+    // editing the address clears what was said about the old one
+    await field.fill(es.root('/other/api'));
+    await expect.poll(() => status.textContent()).toBe('');
+  });
+
+  it('takes a SOCKS5 proxy in the desktop app only, refusing other forms without storing them', async () => {
+    const plain = await h.open('/settings', { localStorage: seededStore(doc()), config: config() });
+    await plain.page.getByRole('textbox', { name: 'Bitcoin Data Source address' }).waitFor();
+    expect(await plain.page.getByRole('textbox', { name: 'SOCKS5 proxy address' }).count()).toBe(0);
+
+    const { page } = await h.open('/settings', { config: config(), setup: (c) => useHostStandIn(c, { state: envelope(doc()) }) });
+    const field = page.getByRole('textbox', { name: 'SOCKS5 proxy address' });
+    expect(await field.getAttribute('placeholder')).toBe('127.0.0.1:9050 (none)');
+    await field.fill('http://127.0.0.1:8080');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').getByText('Only SOCKS5 proxies are supported.').waitFor();
+    expect(await field.getAttribute('aria-invalid')).toBe('true');
+    await field.evaluate((e) => e.scrollIntoView({ block: 'center' }));
+    await page.screenshot({ path: `${SHOTS}settings-proxy-refused-1280.png` });
+    expect((await hostDocument<Document>(page))?.settings.socksProxy).toBeUndefined();
+
+    await field.fill('socks5h://127.0.0.1:9050');
+    await page.keyboard.press('Enter');
+    await expect.poll(async () => (await hostDocument<Document>(page))?.settings.socksProxy).toBe('127.0.0.1:9050');
+    expect(await field.inputValue()).toBe('127.0.0.1:9050');
+    expect(await page.getByRole('alert').count()).toBe(0);
+    await page.reload();
+    expect(await page.getByRole('textbox', { name: 'SOCKS5 proxy address' }).inputValue()).toBe('127.0.0.1:9050');
+    await page.getByRole('textbox', { name: 'SOCKS5 proxy address' }).fill('');
+    await page.keyboard.press('Enter');
+    await expect.poll(async () => (await hostDocument<Document>(page))?.settings.socksProxy).toBeNull();
   });
 
   it('copies the diagnostic info and opens the help page through the opener', async () => {

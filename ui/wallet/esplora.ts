@@ -3,6 +3,7 @@
 // exponential back-off between attempts.
 import { coreFetch } from '../market/fetch';
 import { config } from '../platform/config';
+import { isProxyFailure } from '../platform/proxy';
 import { abortReason, createLimiter } from './limiter';
 
 export interface AddressStats {
@@ -16,6 +17,17 @@ export const MAX_IN_FLIGHT = 4;
 export const ATTEMPTS = 5;
 /** Per-attempt time-out and the first back-off wait (doubling after each failure). */
 export const LOOKUP_TIMING = { attemptTimeoutMs: 12_000, backoffBaseMs: 500 };
+
+/** How long the endpoint check waits for the tip height. */
+export const TIP_CHECK_TIMEOUT_MS = 10_000;
+
+/** What a block explorer said when asked for its tip height. */
+export type TipCheck =
+  | { ok: true; height: number }
+  | { ok: false; reason: 'status'; status: number }
+  | { ok: false; reason: 'format' }
+  | { ok: false; reason: 'timeout' }
+  | { ok: false; reason: 'network'; message: string };
 
 /** Every lookup of the interface, from any scan, shares these slots. */
 export const requestLimiter = createLimiter(MAX_IN_FLIGHT);
@@ -101,9 +113,48 @@ async function attempt(root: string, address: string, signal?: AbortSignal): Pro
   } catch (e) {
     if (signal?.aborted) throw abortReason(signal);
     if (timedOut) throw new Error(`esplora timed out after ${LOOKUP_TIMING.attemptTimeoutMs / 1000} s from ${root} for ${address}`);
-    if (e instanceof Error && e.message.startsWith('esplora ')) throw e;
+    if (e instanceof Error && (e.message.startsWith('esplora ') || isProxyFailure(e.message))) throw e;
     const why = e instanceof Error && e.message ? e.message : 'request failed';
     throw new Error(`esplora ${why} from ${root} for ${address}`);
+  } finally {
+    clearTimeout(timer);
+    signal?.removeEventListener('abort', onAbort);
+  }
+}
+
+/**
+ * Asks `root` once for its tip height (GET <root>/blocks/tip/height), for
+ * telling whether an endpoint answers before scanning with it. Never throws
+ * but for the caller's own cancellation.
+ */
+export async function checkTipHeight(root: string, signal?: AbortSignal, timeoutMs = TIP_CHECK_TIMEOUT_MS): Promise<TipCheck> {
+  const ctl = new AbortController();
+  let stop: (e: unknown) => void = () => {};
+  const stopped = new Promise<never>((_, reject) => { stop = reject; });
+  stopped.catch(() => {});
+  const timer = setTimeout(() => {
+    stop(new Error('timed out'));
+    ctl.abort();
+  }, timeoutMs);
+  const onAbort = () => {
+    stop(abortReason(signal!));
+    ctl.abort(signal!.reason);
+  };
+  signal?.addEventListener('abort', onAbort, { once: true });
+  try {
+    const ask = async (): Promise<TipCheck> => {
+      const res = await coreFetch(`${root.replace(/\/+$/, '')}/blocks/tip/height`, { signal: ctl.signal });
+      if (!res.ok) return { ok: false, reason: 'status', status: res.status };
+      const text = (await res.text()).trim();
+      const height = /^\d{1,9}$/.test(text) ? Number(text) : NaN;
+      return Number.isSafeInteger(height) ? { ok: true, height } : { ok: false, reason: 'format' };
+    };
+    return await Promise.race([ask(), stopped]);
+  } catch (e) {
+    if (signal?.aborted) throw abortReason(signal);
+    if (ctl.signal.aborted) return { ok: false, reason: 'timeout' };
+    const message = e instanceof Error && e.message ? e.message : String(e);
+    return { ok: false, reason: 'network', message };
   } finally {
     clearTimeout(timer);
     signal?.removeEventListener('abort', onAbort);

@@ -1,6 +1,6 @@
 export * from './validate';
 export { scriptTypesFor, type ScriptType, type DerivedAddress } from './derive';
-export { setMempoolEndpoint, esploraRoots, MAX_IN_FLIGHT } from './esplora';
+export { setMempoolEndpoint, esploraRoots, MAX_IN_FLIGHT, checkTipHeight, TIP_CHECK_TIMEOUT_MS, type TipCheck } from './esplora';
 export {
   fetchXpubBalanceDerived, GAP_BEFORE_FIRST_USE, MAX_GAP, SCAN_FURTHER_GAP, type ScanResult, type ScanPosition, type ProgressCallback,
 } from './scan';

@@ -20,6 +20,7 @@ import type { ScreenProps } from '../frame/SectionScreen';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
 import { EndpointField } from './EndpointField';
+import { ProxyField } from './ProxyField';
 import { SnapshotsDialog } from './SnapshotsDialog';
 import { snapshotsRowText } from './snapshotRules';
 import { Group, NavRow, Row, Segmented, Switch } from './Rows';
@@ -159,6 +160,15 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         <Row title="Bitcoin Data Source" sub="Esplora/mempool API for wallet scans — use your own node for maximum privacy" stack>
           <EndpointField stored={doc.settings.btcEndpoint} />
         </Row>
+        {isDesktopShell() && (
+          <Row
+            title="SOCKS5 Proxy"
+            sub="Every wallet and price request goes through it, names resolved by the proxy — Tor listens on 127.0.0.1:9050. If it does not answer, nothing is sent."
+            stack
+          >
+            <ProxyField stored={doc.settings.socksProxy ?? null} />
+          </Row>
+        )}
       </Group>
 
       <Group label="Display">

@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import {
-  bankSyncSub, diagnosticLines, financesValue, footerText, normalizeEndpoint, notificationPrefs, walletRow, type DiagnosticFacts,
+  bankSyncSub, diagnosticLines, financesValue, footerText, normalizeEndpoint, notificationPrefs, tipCheckText, walletRow,
+  type DiagnosticFacts,
 } from './rules';
+import type { TipCheck } from '../../wallet';
 
 const NOW = Date.UTC(2026, 2, 10, 12);
 
@@ -65,6 +67,23 @@ describe('settings texts', () => {
     ['///', null],
   ])('endpoint %j is stored as %j', (typed, stored) => {
     expect(normalizeEndpoint(typed)).toBe(stored);
+  });
+
+  const NODE = 'http://umbrel.local:3002/api';
+  it.each<[TipCheck, 'ok' | 'error', string]>([
+    [{ ok: true, height: 875_123 }, 'ok', 'umbrel.local:3002 answers — latest block 875,123.'],
+    [{ ok: false, reason: 'status', status: 404 }, 'error',
+      'umbrel.local:3002 answered with status 404. That is not the block-explorer API: its address usually ends in /api.'],
+    [{ ok: false, reason: 'status', status: 503 }, 'error', 'umbrel.local:3002 answered with status 503. It has a problem of its own; try again later.'],
+    [{ ok: false, reason: 'format' }, 'error',
+      'umbrel.local:3002 answered, but not with a block height. That is not the block-explorer API: its address usually ends in /api.'],
+    [{ ok: false, reason: 'timeout' }, 'error', 'No answer from umbrel.local:3002 within 10 seconds.'],
+    [{ ok: false, reason: 'network', message: 'Failed to connect to umbrel.local port 3002' }, 'error',
+      'No answer from umbrel.local:3002: Failed to connect to umbrel.local port 3002'],
+    // the host's own words about the user's proxy stand alone
+    [{ ok: false, reason: 'network', message: 'The proxy at 127.0.0.1:9050 does not answer.' }, 'error', 'The proxy at 127.0.0.1:9050 does not answer.'],
+  ])('endpoint check %j', (r, tone, text) => {
+    expect(tipCheckText(NODE, r, 10_000)).toEqual({ tone, text });
   });
 
   it.each([

@@ -1,6 +1,8 @@
 // The settings screen's texts and rules that do not depend on drawing.
 import type { ImportCounts } from '../../data/provider';
-import { fmtBtc } from '../../market/currency';
+import { fmtBtc, fmtSats } from '../../market/currency';
+import { isProxyFailure } from '../../platform/proxy';
+import type { TipCheck } from '../../wallet';
 
 /** How long "Saved" stays on the endpoint button. */
 export const ENDPOINT_SAVED_MS = 1500;
@@ -18,6 +20,40 @@ export function normalizeEndpoint(text: string): string | null {
 export function endpointPlaceholder(defaultRoot: string): string {
   return `${defaultRoot} (default)`;
 }
+
+const NOT_ESPLORA = 'That is not the block-explorer API: its address usually ends in /api.';
+
+/** "host:port" of a root for messages, or the text itself when it is no URL. */
+function serverName(root: string): string {
+  try {
+    return new URL(root).host || root;
+  } catch {
+    return root;
+  }
+}
+
+/** What the endpoint check tells the user: whether `root` answers, and if not, why. */
+export function tipCheckText(root: string, r: TipCheck, timeoutMs: number): { tone: 'ok' | 'error'; text: string } {
+  const name = serverName(root);
+  if (r.ok) return { tone: 'ok', text: `${name} answers — latest block ${fmtSats(r.height)}.` };
+  switch (r.reason) {
+    case 'status': {
+      const why = r.status >= 500 ? 'It has a problem of its own; try again later.'
+        : r.status === 429 ? 'It asks to be asked less often; try again in a minute.'
+          : r.status === 401 || r.status === 403 ? 'It refuses to answer this computer.'
+            : NOT_ESPLORA;
+      return { tone: 'error', text: `${name} answered with status ${r.status}. ${why}` };
+    }
+    case 'format':
+      return { tone: 'error', text: `${name} answered, but not with a block height. ${NOT_ESPLORA}` };
+    case 'timeout':
+      return { tone: 'error', text: `No answer from ${name} within ${Math.round(timeoutMs / 1000)} seconds.` };
+    case 'network':
+      return { tone: 'error', text: isProxyFailure(r.message) ? r.message : `No answer from ${name}: ${r.message}` };
+  }
+}
+
+export const PROXY_PLACEHOLDER = '127.0.0.1:9050 (none)';
 
 export type WalletMode = 'xpub' | 'manual' | null;
 
