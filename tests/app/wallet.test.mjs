@@ -1,6 +1,7 @@
 // The wallet dialog in the real app: a zpub connected against the fake Esplora
 // service through the host's HTTP facility, saved with one snapshot into the
-// sealed state file, re-synced and disconnected.
+// sealed state file, re-synced and disconnected; then a pasted descriptor
+// scanned on the user's own node behind a SOCKS5 proxy (testkit/socks5).
 // Run inside scripts/session.sh (Xvfb, D-Bus, keyring) with VANTREL_APP set.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -12,6 +13,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { launchApp, until as waitUntil } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { FIXTURES, fixtureAddresses, startEsplora } from '../../testkit/esplora/server.mjs';
+import { startSocks5 } from '../../testkit/socks5/server.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -61,6 +63,15 @@ const HELPERS = `
       if (!el) return 'no key field';
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(el, value);
       el.dispatchEvent(new Event('input', { bubbles: true }));
+      return 'ok';
+    },
+    // Types into the field of that name and, when asked, sends its form (Enter).
+    field(label, value, submit) {
+      const el = document.querySelector('input[aria-label="' + label + '"]');
+      if (!el) return 'no field ' + label;
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      if (submit) el.form.requestSubmit();
       return 'ok';
     },
   };
@@ -127,6 +138,28 @@ let prices;
 let es;
 let env;
 
+// The user's own node, known only by a name that no resolver here knows: the
+// proxy resolves it (names are left to the proxy), so a lookup that reaches it
+// went through the proxy.
+const NODE_NAME = 'vantrelnode.onion';
+// The BIP84 test wallet's account key as an output descriptor with its checksum.
+const DESCRIPTOR = 'wpkh([73c5da0a/84h/0h/0h]xpub6CatWdiZiodmUeTDp8LT5or8nmbKNcuyvz7WyksVFkKB4RHwCD3XyuvPEbvqAQY3rAPshWcMLoP2fMFMKHPJ4ZeZXYVUhLv1VMrjPC7PW6V/<0;1>/*)#qf45pmyh';
+
+function seedDocument(settings = {}) {
+  const at = '2026-01-01T00:00:00.000Z';
+  const data = {
+    transactions: [{
+      id: 'seed-0001', date: new Date().toISOString().slice(0, 10), merchant: 'Corner Cafe', amountUsd: 25,
+      category: 'discretionary', icon: 'other', note: null, source: 'manual', btcPriceUsd: 100_000, createdAt: at, updatedAt: at,
+    }],
+    goals: [], accounts: [], snapshots: [], plaidItems: [],
+    wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
+    settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: at, ...settings },
+    meta: { createdAt: at },
+  };
+  return JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: at, data });
+}
+
 before(async () => {
   prices = await startPrices({ prices: fullPrices(100_000) });
   es = await startEsplora({ addresses: fixtureAddresses('bip84'), latencyMs: 10 });
@@ -143,19 +176,7 @@ after(async () => {
 it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet', async () => {
   const app = await launchApp(APP, env);
   try {
-    const at = '2026-01-01T00:00:00.000Z';
-    const data = {
-      transactions: [{
-        id: 'seed-0001', date: new Date().toISOString().slice(0, 10), merchant: 'Corner Cafe', amountUsd: 25,
-        category: 'discretionary', icon: 'other', note: null, source: 'manual', btcPriceUsd: 100_000, createdAt: at, updatedAt: at,
-      }],
-      goals: [], accounts: [], snapshots: [], plaidItems: [],
-      wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
-      settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: at },
-      meta: { createdAt: at },
-    };
-    const json = JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: at, data });
-    assert.deepEqual(await app.invoke('store_save', { json }), { ok: null });
+    assert.deepEqual(await app.invoke('store_save', { json: seedDocument() }), { ok: null });
     await app.navigate('vantrel-app://localhost/spending');
     await app.ready();
 
@@ -208,5 +229,66 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
     assert.equal((await stored(app)).snapshots.length, 2, 'snapshots are kept');
   } finally {
     await app.quit();
+  }
+});
+
+it('scans a pasted descriptor on the own node through a SOCKS5 proxy, and sends nothing once the proxy is gone', async () => {
+  const px = await startSocks5({ names: { [NODE_NAME]: '127.0.0.1' } });
+  const app = await launchApp(APP, env);
+  try {
+    assert.deepEqual(await app.invoke('store_save', { json: seedDocument() }), { ok: null });
+    await app.navigate('vantrel-app://localhost/settings');
+    await app.ready();
+    await step(app, 'field', 'SOCKS5 proxy address', `socks5h://${px.address}`, true);
+    await until(async () => (await stored(app)).settings.socksProxy === px.address || undefined, 'the stored proxy');
+
+    const node = `http://${NODE_NAME}:${es.port}/api`;
+    await step(app, 'field', 'Bitcoin Data Source address', node);
+    await step(app, 'click', 'Check');
+    await shows(app, `Saved. ${NODE_NAME}:${es.port} answers — latest block 875,000.`);
+    assert.equal((await stored(app)).settings.btcEndpoint, node);
+    assert.ok(px.log.some((e) => e.host === NODE_NAME && e.type === 'domain'), 'the node name reached the proxy unresolved');
+    await sleep(500);
+    writeFileSync(join(SHOTS, 'app-settings-proxy.png'), Buffer.from(await app.screenshot(), 'base64'));
+
+    await app.navigate('vantrel-app://localhost/spending');
+    await app.ready();
+    await shows(app, 'Not connected');
+    await step(app, 'click', 'Connect', 'Bitcoin wallet');
+    await shows(app, 'Connect your wallet');
+    await steady(app);
+    es.resetCounters();
+    await step(app, 'key', DESCRIPTOR);
+    await step(app, 'watch', 'Looks right — save wallet');
+    await step(app, 'click', 'Confirm balance');
+    await scanUntil(app, 'Looks right — save wallet', 'app-wallet-descriptor-failed.png');
+    // one kind of script (native SegWit), not the four kinds an xpub is scanned for
+    const looked = es.stats().log.map((e) => e.address);
+    assert.ok(looked.length >= 40 && looked.every((a) => /^bc1q[02-9ac-hj-np-z]{38}$/.test(a)), looked.join(' '));
+    await sleep(500);
+    writeFileSync(join(SHOTS, 'app-wallet-descriptor-confirm.png'), Buffer.from(await app.screenshot(), 'base64'));
+    await step(app, 'click', 'Looks right — save wallet');
+    await shows(app, 'Connected · 0.0016 BTC');
+    await until(async () => (await stored(app)).wallet.xpub === DESCRIPTOR || undefined, 'the descriptor saved as given');
+    const pricePort = Number(new URL(prices.url).port);
+    assert.ok(px.log.some((e) => e.port === pricePort), 'the price went through the proxy too');
+    const refused = px.log.filter((e) => e.reply !== 0);
+    assert.deepEqual(refused, [], 'the proxy connected every request it was asked for');
+
+    // The proxy stops: a re-sync says so and reaches nothing around it.
+    await px.close();
+    await closed(app);
+    await step(app, 'click', 'Manage', 'Bitcoin wallet');
+    await shows(app, 'COLD STORAGE BALANCE');
+    await steady(app);
+    es.resetCounters();
+    await step(app, 'click', 'Re-sync balance');
+    await shows(app, `The proxy at ${px.address} does not answer.`, 60_000);
+    assert.equal(es.stats().requests, 0, 'no lookup went around the proxy');
+    await sleep(500);
+    writeFileSync(join(SHOTS, 'app-wallet-proxy-down.png'), Buffer.from(await app.screenshot(), 'base64'));
+  } finally {
+    await app.quit();
+    await px.close();
   }
 });
