@@ -22,11 +22,12 @@
 // - memory: the app started without WebDriver, and the bare window, the summed
 //   PSS of each process tree 1 s and 4 s after the first page's load event.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { launchApp } from '../../tests/app/webdriver.mjs';
+import { treePssKiB } from '../proc.mjs';
 import { overviewLedgerStoreText } from '../../testkit/overview/document.mjs';
 
 const args = process.argv.slice(2);
@@ -45,38 +46,7 @@ const SETTLE_MS = 3000;
 const ROW = 'tbody tr';
 const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
 
-// ---- process trees ----
-function children() {
-  const map = new Map();
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(d));
-    } catch {
-      // gone
-    }
-  }
-  return map;
-}
-function treePssMiB(root) {
-  const kids = children();
-  let total = 0;
-  const stack = [root];
-  while (stack.length) {
-    const pid = stack.pop();
-    try {
-      const m = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-      if (m) total += Number(m[1]);
-    } catch {
-      // gone
-    }
-    stack.push(...(kids.get(pid) ?? []));
-  }
-  return total / 1024;
-}
+const treePssMiB = (root) => treePssKiB(root) / 1024;
 const bootMs = Number(readFileSync('/proc/stat', 'utf8').match(/^btime (\d+)/m)[1]) * 1000;
 const TICK_MS = 10;  // USER_HZ
 function startedAtMs(pid) {

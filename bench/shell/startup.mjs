@@ -3,46 +3,14 @@
 // WebKitGTK window, taking turns, in one run. Usage (inside scripts/session.sh):
 //   node bench/shell/startup.mjs <app> <host-with-one-line-page> <bare-window> [rounds]
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { treePssKiB } from '../proc.mjs';
 
 const [app, oneline, bare, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg ?? 5);
-
-function children() {
-  const map = new Map();
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(d));
-    } catch {
-      // the process is gone
-    }
-  }
-  return map;
-}
-
-function treePssKiB(root) {
-  const kids = children();
-  let total = 0;
-  const stack = [root];
-  while (stack.length) {
-    const pid = stack.pop();
-    try {
-      const m = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-      if (m) total += Number(m[1]);
-    } catch {
-      // the process is gone
-    }
-    stack.push(...(kids.get(pid) ?? []));
-  }
-  return total;
-}
 
 async function measure(binary) {
   const home = mkdtempSync(join(tmpdir(), 'vantrel-bench-'));
