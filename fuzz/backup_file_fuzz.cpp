@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> image(data, size);
   auto text = store::open_backup_image(image, fuzz::kPassphrase, fuzz::cheap_derive);
   if (text) {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()),
-                                              text->size());
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
     if (size != store::kBackupHeaderSize + text->size() + store::kTagSize) std::abort();
     if (store::utf8_error(bytes)) std::abort();
   } else if (text.error().empty()) {

@@ -18,9 +18,8 @@ inline constexpr std::string_view kPassphrase = "fuzzing passphrase";
 
 // The real cost checks, then Argon2id at its smallest cost: the header's costs
 // still decide whether an input is refused, but never make one slow.
-inline std::expected<store::Key, std::string> cheap_derive(std::string_view passphrase,
-                                                           store::Salt salt, std::uint32_t m,
-                                                           std::uint32_t t, std::uint32_t p) {
+inline std::expected<store::Key, std::string> cheap_derive(std::string_view passphrase, store::Salt salt,
+                                                           std::uint32_t m, std::uint32_t t, std::uint32_t p) {
   if (auto fault = store::check_backup_costs(m, t, p)) return std::unexpected(*fault);
   return store::derive_backup_key(passphrase, salt, 8, 1, 1);
 }

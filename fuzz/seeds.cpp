@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  for (const char* sub : {"backup_file", "state_file", "key_text"})
-    std::filesystem::create_directories(dir / sub);
+  for (const char* sub : {"backup_file", "state_file", "key_text"}) std::filesystem::create_directories(dir / sub);
   const std::uint8_t salt[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
   const std::uint8_t nonce[12] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
   const char* docs[] = {"", "{}", R"({"format":"vantrel-store","version":2,"data":{"m":"Caf\u00e9 ₿"}})"};

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= store::kNonceSize && (asked || text || text.error() != store::kTruncated)) std::abort();
   if (text) {
     if (size != store::kNonceSize + text->size() + store::kTagSize) std::abort();
-    if (store::utf8_error({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}))
-      std::abort();
+    if (store::utf8_error({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()})) std::abort();
   }
   return 0;
 }

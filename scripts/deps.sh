@@ -19,6 +19,8 @@ APT_PACKAGES=(
   dpkg-dev fakeroot file lintian
   # updates: unpacking release bundles; minisign only makes test keys and signatures
   libarchive-dev minisign
+  # the code's formatting, checked by the test command
+  clang-format
   # the real-app tests read the X clipboard back
   xclip
 )

@@ -14,6 +14,8 @@ if [ -z "${VANTREL_TEST_LOCKED:-}" ]; then
 fi
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
 status=0
+echo "== formatting"
+scripts/format.sh --check || status=1
 echo "== native tests"
 # A failing test is run once more and its first failure stays in the log: the
 # real-app tests drive a whole desktop session with its own timing, which a

@@ -1,8 +1,15 @@
 // Every page the app serves. Section pages share the application entry; the
 // host resolves /<key> to <key>.html.
 export const SECTION_KEYS = [
-  'overview', 'bitcoin', 'spending', 'finances', 'goals',
-  'profile', 'settings', 'account', 'support',
+  'overview',
+  'bitcoin',
+  'spending',
+  'finances',
+  'goals',
+  'profile',
+  'settings',
+  'account',
+  'support',
 ] as const;
 
 export const PAGES: Record<string, string> = {

@@ -86,21 +86,32 @@ const services = [];
 const env = {};
 if (withBitcoin) {
   const prices = await startPrices({ prices: fullPrices(100_000), change24h: 1.25 });
-  const since2010 = dailySeries(Math.ceil((Date.now() - Date.UTC(2010, 6, 17)) / 86_400_000), Date.now() - 3_600_000, 1);
+  const since2010 = dailySeries(
+    Math.ceil((Date.now() - Date.UTC(2010, 6, 17)) / 86_400_000),
+    Date.now() - 3_600_000,
+    1,
+  );
   const history = await startHistory({ charts: since2010, mempool: since2010.slice(-40) });
   services.push(prices, history);
   const file = join(mkdtempSync(join(tmpdir(), 'vantrel-bench-')), 'config.json');
-  writeFileSync(file, JSON.stringify({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url }));
+  writeFileSync(
+    file,
+    JSON.stringify({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url }),
+  );
   env.VANTREL_CONFIG = file;
 }
 
 const app = await launchApp(binary, env, { pageLoadStrategy: 'none' });
 try {
   const ledger = withBitcoin ? { buys: 5_000 } : {};
-  const text = sections.includes('overview') ? overviewLedgerStoreText(50_000, ledger) : ledgerStoreText(50_000, ledger);
+  const text = sections.includes('overview')
+    ? overviewLedgerStoreText(50_000, ledger)
+    : ledgerStoreText(50_000, ledger);
   const saved = await app.invoke('store_save', { json: text });
   if (saved?.ok !== null) throw new Error(`store_save: ${JSON.stringify(saved)}`);
-  const figures = Object.fromEntries(sections.map((s) => [s, { firsts: [], afters: [], loads: [], parses: [], switches: [] }]));
+  const figures = Object.fromEntries(
+    sections.map((s) => [s, { firsts: [], afters: [], loads: [], parses: [], switches: [] }]),
+  );
   // one warm-up round per section, then the rounds
   for (let r = 0; r < (rounds + 1) * sections.length; r++) {
     const section = sections[r % sections.length];
@@ -108,7 +119,8 @@ try {
     await app.navigate(new URL(path, await app.url()).href);
     let state = 'again';
     for (let i = 0; i < 200 && state !== 'watching' && state !== 'late'; i++) {
-      state = await app.exec(`return location.pathname === '${path}' ? (function () { ${watch(MARKS[section])} })() : 'again';`)
+      state = await app
+        .exec(`return location.pathname === '${path}' ? (function () { ${watch(MARKS[section])} })() : 'again';`)
         .catch(() => 'again');
       if (state === 'again') await sleep(2);
     }
@@ -117,12 +129,18 @@ try {
       first = await app.exec('return window.__firstMark;');
       if (first === null) await sleep(20);
     }
-    const arrived = await app.exec("return performance.getEntriesByName('vantrel:document-arrived')[0]?.startTime ?? null;");
-    const historyAt = await app.exec("return performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? null;");
+    const arrived = await app.exec(
+      "return performance.getEntriesByName('vantrel:document-arrived')[0]?.startTime ?? null;",
+    );
+    const historyAt = await app.exec(
+      "return performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? null;",
+    );
     const switchMs = section === 'bitcoin' && first !== null ? await app.execAsync(SWITCH) : null;
     const trip = await app.execAsync(ROUND_TRIP);
     if (r < sections.length || state !== 'watching' || first === null) {
-      console.log(`${section} round ${r}: ${state === 'watching' ? `first mark ${Math.round(first)} ms (warm-up)` : `skipped (${state})`}`);
+      console.log(
+        `${section} round ${r}: ${state === 'watching' ? `first mark ${Math.round(first)} ms (warm-up)` : `skipped (${state})`}`,
+      );
       continue;
     }
     const f = figures[section];
@@ -131,20 +149,24 @@ try {
     f.loads.push(trip.loadMs);
     f.parses.push(trip.parseMs);
     if (switchMs !== null) f.switches.push(switchMs);
-    console.log(`${section} round ${r}: first mark ${Math.round(first)} ms after navigation start, ${Math.round(first - arrived)} ms after the Document arrived${historyAt === null ? '' : ` (history ready ${Math.round(historyAt - arrived)} ms after it)`}; Document read ${Math.round(trip.loadMs)} ms, JSON.parse ${Math.round(trip.parseMs)} ms (${trip.chars} chars)${switchMs === null ? '' : `; from the spending section ${Math.round(switchMs)} ms`}`);
+    console.log(
+      `${section} round ${r}: first mark ${Math.round(first)} ms after navigation start, ${Math.round(first - arrived)} ms after the Document arrived${historyAt === null ? '' : ` (history ready ${Math.round(historyAt - arrived)} ms after it)`}; Document read ${Math.round(trip.loadMs)} ms, JSON.parse ${Math.round(trip.parseMs)} ms (${trip.chars} chars)${switchMs === null ? '' : `; from the spending section ${Math.round(switchMs)} ms`}`,
+    );
     await sleep(300);
   }
   for (const s of sections) {
     const f = figures[s];
-    console.log(JSON.stringify({
-      section: s,
-      rounds: f.firsts.length,
-      firstMarkMedianMs: Math.round(median(f.firsts)),
-      afterDocumentMedianMs: Math.round(median(f.afters)),
-      storeLoadMedianMs: Math.round(median(f.loads)),
-      parseMedianMs: Math.round(median(f.parses)),
-      ...(f.switches.length ? { fromSpendingMedianMs: Math.round(median(f.switches)) } : {}),
-    }));
+    console.log(
+      JSON.stringify({
+        section: s,
+        rounds: f.firsts.length,
+        firstMarkMedianMs: Math.round(median(f.firsts)),
+        afterDocumentMedianMs: Math.round(median(f.afters)),
+        storeLoadMedianMs: Math.round(median(f.loads)),
+        parseMedianMs: Math.round(median(f.parses)),
+        ...(f.switches.length ? { fromSpendingMedianMs: Math.round(median(f.switches)) } : {}),
+      }),
+    );
   }
 } finally {
   await app.quit();

@@ -43,12 +43,22 @@ const statement = join(dir, 'statement.csv');
   for (let i = 0; i < ROWS; i++) {
     const d = new Date(start + Math.floor((i * 355 * 86_400_000) / ROWS));
     const amount = i % 10 === 0 ? (1000 + (i % 300)).toFixed(2) : (-(3 + (i % 180) - 0.01)).toFixed(2);
-    lines.push(`${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())},"CARD ${i % 10 === 0 ? 'PAYROLL ACME' : `SHOP ${i % 613}`} ${i}",${amount}`);
+    lines.push(
+      `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())},"CARD ${i % 10 === 0 ? 'PAYROLL ACME' : `SHOP ${i % 613}`} ${i}",${amount}`,
+    );
   }
   writeFileSync(statement, `${lines.join('\r\n')}\r\n`);
 }
 const MAPPING = {
-  header: true, date: 0, description: 1, amount: 2, debit: null, credit: null, dateOrder: 'YMD', decimal: '.', sign: 'minus-out',
+  header: true,
+  date: 0,
+  description: 1,
+  amount: 2,
+  debit: null,
+  credit: null,
+  dateOrder: 'YMD',
+  decimal: '.',
+  sign: 'minus-out',
 };
 
 function documentText(transactions) {
@@ -63,7 +73,10 @@ const days = Math.ceil((Date.now() - Date.UTC(2021, 0, 1)) / 86_400_000);
 const series = dailySeries(days, Date.now() - 3_600_000, 20_000);
 const history = await startHistory({ charts: series, mempool: series.slice(-40) });
 const config = join(dir, 'config.json');
-writeFileSync(config, JSON.stringify({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url }));
+writeFileSync(
+  config,
+  JSON.stringify({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url }),
+);
 
 const OPEN = `
   const b = [...document.querySelectorAll('main button')].find((el) => (el.textContent || '').trim().startsWith('Upload a statement'));
@@ -99,7 +112,8 @@ const PRESS = `
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const BUILDS = reference ? { 'this build': binary, reference } : { 'this build': binary };
 const figures = {};
-for (const build of Object.keys(BUILDS)) for (const doc of Object.keys(DOCUMENTS)) figures[`${build}, ${doc}`] = { preview: [], imported: [] };
+for (const build of Object.keys(BUILDS))
+  for (const doc of Object.keys(DOCUMENTS)) figures[`${build}, ${doc}`] = { preview: [], imported: [] };
 
 async function measure(app, doc) {
   const saved = await app.invoke('store_save', { json: DOCUMENTS[doc] });
@@ -130,7 +144,9 @@ try {
       const build = builds[(i + r) % builds.length];
       const doc = docs[(Math.floor(i / builds.length) + r) % docs.length];
       const m = await measure(apps[build], doc);
-      console.log(`${build}, ${doc}, round ${r}: file chosen → preview ${Math.round(m.preview)} ms; import pressed → stored and toast ${Math.round(m.imported)} ms${r === 0 ? ' (warm-up)' : ''}`);
+      console.log(
+        `${build}, ${doc}, round ${r}: file chosen → preview ${Math.round(m.preview)} ms; import pressed → stored and toast ${Math.round(m.imported)} ms${r === 0 ? ' (warm-up)' : ''}`,
+      );
       if (r > 0) {
         figures[`${build}, ${doc}`].preview.push(m.preview);
         figures[`${build}, ${doc}`].imported.push(m.imported);
@@ -139,14 +155,16 @@ try {
     }
   }
   for (const [name, f] of Object.entries(figures)) {
-    console.log(JSON.stringify({
-      run: name,
-      rounds: f.preview.length,
-      previewMedianMs: Math.round(median(f.preview)),
-      previewMaxMs: Math.round(Math.max(...f.preview)),
-      importMedianMs: Math.round(median(f.imported)),
-      importMaxMs: Math.round(Math.max(...f.imported)),
-    }));
+    console.log(
+      JSON.stringify({
+        run: name,
+        rounds: f.preview.length,
+        previewMedianMs: Math.round(median(f.preview)),
+        previewMaxMs: Math.round(Math.max(...f.preview)),
+        importMedianMs: Math.round(median(f.imported)),
+        importMaxMs: Math.round(Math.max(...f.imported)),
+      }),
+    );
   }
 } finally {
   for (const app of Object.values(apps)) await app.quit();

@@ -13,7 +13,17 @@
 // a "Save transaction" click, where a save is on its way to the disk. Every
 // restart checks everything confirmed so far, so a change lost in any earlier
 // round is counted. Exits 1 when any round failed.
-import { existsSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  realpathSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -133,8 +143,8 @@ const config = join(root, 'config.json');
 writeFileSync(config, JSON.stringify(prices.config));
 const env = { XDG_DATA_HOME: root, VANTREL_CONFIG: config };
 
-const confirmed = new Set();       // every transaction the form reported as saved, over all rounds
-const failures = [];               // { round, what }
+const confirmed = new Set(); // every transaction the form reported as saved, over all rounds
+const failures = []; // { round, what }
 const tally = { inFlight: 0, saves: 0, savedUnheard: 0, tempLeft: 0, clientErrors: 0, cycleMs: [] };
 
 /** Starts the app and checks the state file against everything confirmed so far. */
@@ -153,7 +163,11 @@ async function startAndCheck(round) {
   }
   const r = await app.invoke('store_load');
   if (r.err !== undefined) {
-    fail(r.err === 'store file truncated' ? 'state file cut' : `state file unreadable: ${r.err} (${statSync(stateFile).size} bytes)`);
+    fail(
+      r.err === 'store file truncated'
+        ? 'state file cut'
+        : `state file unreadable: ${r.err} (${statSync(stateFile).size} bytes)`,
+    );
     return app;
   }
   let merchants;
@@ -176,10 +190,12 @@ async function startAndCheck(round) {
 }
 
 const started = Date.now();
-console.log(`killed-while-saving: up to ${rounds} rounds${stopAt < Infinity ? ` or ${minutesArg} minutes` : ''}, seed ${seed}`);
+console.log(
+  `killed-while-saving: up to ${rounds} rounds${stopAt < Infinity ? ` or ${minutesArg} minutes` : ''}, seed ${seed}`,
+);
 for (let round = 0; round <= rounds; round++) {
   const app = await startAndCheck(round);
-  if (round > 0 && Date.now() > stopAt) rounds = round;  // out of time: this start was the last check
+  if (round > 0 && Date.now() > stopAt) rounds = round; // out of time: this start was the last check
   if (round === rounds) {
     await app.quit();
     break;
@@ -187,7 +203,7 @@ for (let round = 0; round <= rounds; round++) {
   const pid = appPid(app.driverPid);
   if (!pid) throw new Error('cannot find the app process');
   let killed = false;
-  let saving = null;               // the merchant whose save was clicked and not yet answered
+  let saving = null; // the merchant whose save was clicked and not yet answered
   const kill = () => {
     if (killed) return;
     killed = true;
@@ -231,7 +247,9 @@ for (let round = 0; round <= rounds; round++) {
   await app.quit();
   if (existsSync(folder)) tally.tempLeft += readdirSync(folder).filter((f) => f.includes('.tmp')).length;
   if ((round + 1) % 10 === 0) {
-    console.log(`round ${round + 1}: ${confirmed.size} confirmed, ${failures.length} failed rounds, ${Math.round((Date.now() - started) / 1000)} s`);
+    console.log(
+      `round ${round + 1}: ${confirmed.size} confirmed, ${failures.length} failed rounds, ${Math.round((Date.now() - started) / 1000)} s`,
+    );
   }
 }
 prices.close();
@@ -239,10 +257,14 @@ rmSync(root, { recursive: true, force: true });
 
 const sorted = [...tally.cycleMs].sort((a, b) => a - b);
 console.log(`rounds ${rounds} (seed ${seed}), ${Math.round((Date.now() - started) / 1000)} s`);
-console.log(`saves clicked ${tally.saves}, confirmed ${confirmed.size} (of which written but unheard at the kill ${tally.savedUnheard}); kills with a save in flight ${tally.inFlight}; kills that left a temporary file ${tally.tempLeft}; client errors ${tally.clientErrors}`);
+console.log(
+  `saves clicked ${tally.saves}, confirmed ${confirmed.size} (of which written but unheard at the kill ${tally.savedUnheard}); kills with a save in flight ${tally.inFlight}; kills that left a temporary file ${tally.tempLeft}; client errors ${tally.clientErrors}`,
+);
 console.log(`one add through the form: median ${sorted[Math.floor(sorted.length / 2)] ?? '-'} ms`);
 const kinds = ['missing', 'cut', 'unreadable', 'lost'];
 console.log(kinds.map((k) => `${k} ${failures.filter((f) => f.what.includes(k)).length}`).join(', '));
 for (const f of failures) console.log(`  round ${f.round}: ${f.what}`);
-console.log(`${rounds - new Set(failures.map((f) => f.round)).size} passed, ${new Set(failures.map((f) => f.round)).size} failed`);
+console.log(
+  `${rounds - new Set(failures.map((f) => f.round)).size} passed, ${new Set(failures.map((f) => f.round)).size} failed`,
+);
 process.exit(failures.length || tally.clientErrors > rounds / 10 ? 1 : 0);

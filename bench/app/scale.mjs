@@ -32,7 +32,8 @@ import { overviewLedgerStoreText } from '../../testkit/overview/document.mjs';
 
 const args = process.argv.slice(2);
 const numeric = (s) => /^[\d,]+$/.test(s ?? '');
-const sizesArg = args.length > 2 && numeric(args.at(-1)) && numeric(args.at(-2)) ? args.pop() : '1000,10000,50000,200000';
+const sizesArg =
+  args.length > 2 && numeric(args.at(-1)) && numeric(args.at(-2)) ? args.pop() : '1000,10000,50000,200000';
 const rounds = numeric(args.at(-1)) ? Number(args.pop()) : 3;
 const [bare, ...apps] = args;
 if (!bare || apps.length === 0) {
@@ -48,7 +49,7 @@ const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.
 
 const treePssMiB = (root) => treePssKiB(root) / 1024;
 const bootMs = Number(readFileSync('/proc/stat', 'utf8').match(/^btime (\d+)/m)[1]) * 1000;
-const TICK_MS = 10;  // USER_HZ
+const TICK_MS = 10; // USER_HZ
 function startedAtMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
   return bootMs + Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]) * TICK_MS;
@@ -63,7 +64,10 @@ async function memory(binary, dataHome) {
   });
   await new Promise((resolve, reject) => {
     let out = '';
-    child.stdout.on('data', (d) => { out += d; if (out.includes('load-finished')) resolve(); });
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('load-finished')) resolve();
+    });
     child.once('exit', () => reject(new Error(`${binary} exited before loading`)));
   });
   await sleep(1000);
@@ -74,7 +78,11 @@ async function memory(binary, dataHome) {
   await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
   await sleep(300);
   // a helper process of the web view may still be writing its caches
-  try { rmSync(cache, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }); } catch { /* left in /tmp */ }
+  try {
+    rmSync(cache, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch {
+    /* left in /tmp */
+  }
   return { at1, at4 };
 }
 
@@ -131,14 +139,24 @@ const CHANGE = `
 
 async function timings(binary, dataHome) {
   // a change at 200,000 can take longer than WebDriver's usual 30 s script limit on a loaded machine
-  const app = await launchApp(binary, { XDG_DATA_HOME: dataHome }, { pageLoadStrategy: 'none', timeouts: { script: 300_000 } });
+  const app = await launchApp(
+    binary,
+    { XDG_DATA_HOME: dataHome },
+    { pageLoadStrategy: 'none', timeouts: { script: 300_000 } },
+  );
   try {
-    const pid = Number(readFileSync(`/proc/${app.driverPid}/task/${app.driverPid}/children`, 'utf8').trim().split(/\s+/)[0]);
+    const pid = Number(
+      readFileSync(`/proc/${app.driverPid}/task/${app.driverPid}/children`, 'utf8').trim().split(/\s+/)[0],
+    );
     const started = startedAtMs(pid);
     // polled every 20 ms: coarse, but the same for a build without the frame's mark
     let seen = null;
     for (let i = 0; i < 1500 && !seen; i++) {
-      seen = await app.exec(`return document.querySelector(${JSON.stringify(MARK)}) ? performance.timeOrigin + performance.now() : null`).catch(() => null);
+      seen = await app
+        .exec(
+          `return document.querySelector(${JSON.stringify(MARK)}) ? performance.timeOrigin + performance.now() : null`,
+        )
+        .catch(() => null);
       if (!seen) await sleep(20);
     }
     const page = await app.exec(`return {
@@ -154,13 +172,17 @@ async function timings(binary, dataHome) {
     await app.navigate(new URL('/spending', await app.url()).href);
     let state = 'again';
     for (let i = 0; i < 400 && state === 'again'; i++) {
-      state = await app.exec(`if (location.pathname !== '/spending') return 'again';
+      state = await app
+        .exec(
+          `if (location.pathname !== '/spending') return 'again';
         if (window.__firstMark !== undefined) return 'again';
         window.__firstMark = null;
         if (document.querySelector('${ROW}')) return 'late';
         new MutationObserver((_, o) => { if (document.querySelector('${ROW}')) { window.__firstMark = performance.now(); o.disconnect(); } })
           .observe(document, { childList: true, subtree: true });
-        return 'watching';`).catch(() => 'again');
+        return 'watching';`,
+        )
+        .catch(() => 'again');
       if (state === 'again') await sleep(2);
     }
     let section = null;
@@ -199,13 +221,18 @@ for (const [b, binary] of apps.entries()) {
 const stateFile = (home) => join(home, 'app.vantrelbtc.desktop', 'vantrel-store.enc');
 
 const results = new Map();
-const add = (key, row) => { if (!results.has(key)) results.set(key, []); results.get(key).push(row); };
+const add = (key, row) => {
+  if (!results.has(key)) results.set(key, []);
+  results.get(key).push(row);
+};
 for (let r = 0; r < rounds; r++) {
   for (const n of sizes) {
     const scratch = mkdtempSync(join(tmpdir(), 'vantrel-scale-bare-'));
     const bareRow = await memory(bare, scratch);
     add(`bare ${n}`, bareRow);
-    console.log(`round ${r} ${n} bare window: ${JSON.stringify(bareRow, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`);
+    console.log(
+      `round ${r} ${n} bare window: ${JSON.stringify(bareRow, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`,
+    );
     rmSync(scratch, { recursive: true, force: true });
     for (const [b, binary] of apps.entries()) {
       const home = homes.get(`${b} ${n}`);
@@ -213,14 +240,20 @@ for (let r = 0; r < rounds; r++) {
       const m = await memory(binary, home);
       const row = { ...t, ...m, fileMiB: statSync(stateFile(home)).size / 2 ** 20 };
       add(`${b} ${n}`, row);
-      console.log(`round ${r} ${n} app ${b}: ${JSON.stringify(row, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`);
+      console.log(
+        `round ${r} ${n} app ${b}: ${JSON.stringify(row, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`,
+      );
     }
   }
 }
 
 const f = (v, d = 0) => (Number.isFinite(v) ? v.toFixed(d) : '—');
-console.log(`\nmedians of ${rounds} rounds; memory as summed PSS of the process tree (MiB) and its ratio to the bare window`);
-console.log('| build | transactions | file MiB | launch → Document in page | launch → overview drawn | (polled) | spending section | change: longest main-thread block | of it: serialise | of it: hand-over | change: click → on disk | PSS 1 s | PSS 4 s | ÷ bare 1 s | ÷ bare 4 s |');
+console.log(
+  `\nmedians of ${rounds} rounds; memory as summed PSS of the process tree (MiB) and its ratio to the bare window`,
+);
+console.log(
+  '| build | transactions | file MiB | launch → Document in page | launch → overview drawn | (polled) | spending section | change: longest main-thread block | of it: serialise | of it: hand-over | change: click → on disk | PSS 1 s | PSS 4 s | ÷ bare 1 s | ÷ bare 4 s |',
+);
 console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
 for (const n of sizes) {
   const bareRows = results.get(`bare ${n}`);
@@ -229,7 +262,9 @@ for (const n of sizes) {
   for (const [b, binary] of apps.entries()) {
     const rows = results.get(`${b} ${n}`);
     const m = (k) => median(rows.map((x) => x[k]).filter(Number.isFinite));
-    console.log(`| ${binary} | ${n.toLocaleString('en-US')} | ${f(m('fileMiB'), 1)} | ${f(m('arrivedMs'))} | ${f(m('drawnMs'))} | ${f(m('seenMs'))} | ${f(m('sectionMs'))} | ${f(m('longestMs'))} | ${f(m('serialiseMs'), 1)} | ${f(m('sendMs'), 1)} | ${f(m('storedMs'))} | ${f(m('at1'))} | ${f(m('at4'))} | ${f(m('at1') / b1, 2)} | ${f(m('at4') / b4, 2)} |`);
+    console.log(
+      `| ${binary} | ${n.toLocaleString('en-US')} | ${f(m('fileMiB'), 1)} | ${f(m('arrivedMs'))} | ${f(m('drawnMs'))} | ${f(m('seenMs'))} | ${f(m('sectionMs'))} | ${f(m('longestMs'))} | ${f(m('serialiseMs'), 1)} | ${f(m('sendMs'), 1)} | ${f(m('storedMs'))} | ${f(m('at1'))} | ${f(m('at4'))} | ${f(m('at1') / b1, 2)} | ${f(m('at4') / b4, 2)} |`,
+    );
   }
   console.log(`| bare window | — | — | — | — | — | — | — | — | — | — | ${f(b1)} | ${f(b4)} | 1.00 | 1.00 |`);
 }

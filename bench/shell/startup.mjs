@@ -31,7 +31,7 @@ async function measure(binary) {
   const pss = treePssKiB(child.pid);
   child.kill('SIGTERM');
   await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
-  await sleep(300);  // let the helper processes go
+  await sleep(300); // let the helper processes go
   removeLater(home);
   return { loadedMs, pss };
 }
@@ -59,7 +59,11 @@ const row = (name, rs) => ({
   loadMs: Math.round(median(rs.map((r) => r.loadedMs))),
   pssMiB: +(median(rs.map((r) => r.pss)) / 1024).toFixed(1),
 });
-const rows = [row('app', results.app), row('host, one-line page', results.oneline), row('bare WebKitGTK window', results.bare)];
+const rows = [
+  row('app', results.app),
+  row('host, one-line page', results.oneline),
+  row('bare WebKitGTK window', results.bare),
+];
 console.log(`rounds: ${rounds} (medians)`);
 for (const r of rows) console.log(`${r.name.padEnd(24)} load ${String(r.loadMs).padStart(5)} ms   PSS ${r.pssMiB} MiB`);
 for (const dir of leftovers.splice(0)) {

@@ -23,8 +23,7 @@ class MemoryCredentials final : public CredentialStore {
     if (secret_.empty()) return std::unexpected(CredentialError{CredentialError::Kind::NotFound, {}});
     return SecretText(secret_);
   }
-  std::expected<void, std::string> write(std::string_view, std::string_view,
-                                         const SecretText& s) override {
+  std::expected<void, std::string> write(std::string_view, std::string_view, const SecretText& s) override {
     secret_ = s.str();
     return {};
   }
@@ -125,11 +124,13 @@ void BM_BackupExport(benchmark::State& state) {
 
 // A Document of n transactions as the app writes them.
 std::string transactions_document(std::size_t n) {
-  std::string doc = R"({"format":"vantrel-store","version":2,"exportedAt":"2026-12-16T07:00:00.000Z","data":{"transactions":[)";
+  std::string doc =
+      R"({"format":"vantrel-store","version":2,"exportedAt":"2026-12-16T07:00:00.000Z","data":{"transactions":[)";
   for (std::size_t i = 0; i < n; ++i) {
     if (i) doc += ',';
-    doc += R"({"id":"0193f0c2-7b1a-7c3e-9d2f-)" + std::to_string(100000000000 + i) +
-           R"(","date":"2026-12-15","merchant":"Corner Café","amountUsd":12.5,"category":"discretionary","icon":"coffee","note":null,"source":"manual","btcPriceUsd":64000,"createdAt":"2026-12-15T08:00:00.000Z","updatedAt":"2026-12-15T08:00:00.000Z"})";
+    doc +=
+        R"({"id":"0193f0c2-7b1a-7c3e-9d2f-)" + std::to_string(100000000000 + i) +
+        R"(","date":"2026-12-15","merchant":"Corner Café","amountUsd":12.5,"category":"discretionary","icon":"coffee","note":null,"source":"manual","btcPriceUsd":64000,"createdAt":"2026-12-15T08:00:00.000Z","updatedAt":"2026-12-15T08:00:00.000Z"})";
   }
   return doc + R"(],"goals":[],"accounts":[]}})";
 }

@@ -97,9 +97,8 @@ StoreOps real_store() {
       .wipe = [] { return store::store_wipe(); },
       .backup_export = [](const std::string& path, const std::string& pass,
                           std::string_view j) { return store::backup_export(path, pass, j); },
-      .backup_import = [](const std::string& path, const std::string& pass) {
-        return store::backup_import(path, pass);
-      },
+      .backup_import = [](const std::string& path,
+                          const std::string& pass) { return store::backup_import(path, pass); },
       .snapshot_list = [](bool count) { return store::snapshot_list(count); },
       .snapshot_problem = [] { return store::snapshot_problem(); },
       .snapshot_take = [](store::SnapshotKind kind) { return store::snapshot_take(kind); },
@@ -115,8 +114,10 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
       return Job([ops, grants]() -> Reply {
         auto r = ops.load();
         if (!r) return std::unexpected(r.error());
-        if (*r) note_network(grants, **r);
-        else grants->http.set_user_proxy(std::nullopt);  // no stored settings: no proxy
+        if (*r)
+          note_network(grants, **r);
+        else
+          grants->http.set_user_proxy(std::nullopt);  // no stored settings: no proxy
         return *r ? json(**r) : json(nullptr);
       });
     }

@@ -13,17 +13,30 @@ shell::Permissions main_window_permissions() {
   shell::Permissions p;
   p.commands = {
       // core: application, events
-      "app:version", "app:name", "app:identifier", "event:emit",
+      "app:version",
+      "app:name",
+      "app:identifier",
+      "event:emit",
       // native HTTP: fetch, send, read body, cancel, cancel body
-      "http:fetch", "http:send", "http:read_body", "http:cancel", "http:cancel_body",
+      "http:fetch",
+      "http:send",
+      "http:read_body",
+      "http:cancel",
+      "http:cancel_body",
       // file dialogs: open, save, message
-      "dialog:open", "dialog:save", "dialog:message",
+      "dialog:open",
+      "dialog:save",
+      "dialog:message",
       // opener: URLs of the schemes below, reveal an item in its folder
-      "opener:open_url", "opener:reveal_item_in_dir",
+      "opener:open_url",
+      "opener:reveal_item_in_dir",
       // deep links: the links the app was opened with
       "deep-link:get_current",
       // updater
-      "updater:check", "updater:download", "updater:install", "updater:download_and_install",
+      "updater:check",
+      "updater:download",
+      "updater:install",
+      "updater:download_and_install",
       // process
       "process:restart",
   };

@@ -63,8 +63,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   }
   auto* owned = new std::string(std::move(*body));
   const gsize size = owned->size();
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size,
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
@@ -150,8 +150,10 @@ json message_args(JSCValue* args) {
     // JSON leaves out members that are undefined or functions
     if (!jsc_value_is_undefined(member) && !jsc_value_is_function(member)) {
       json m = from_page_value(member, budget);
-      if (m.is_discarded()) out = json::value_t::discarded;
-      else out[*n] = std::move(m);
+      if (m.is_discarded())
+        out = json::value_t::discarded;
+      else
+        out[*n] = std::move(m);
     }
     g_object_unref(member);
   }
@@ -295,13 +297,21 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 // The page's context menu keeps editing and copying, not browser navigation.
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
   static constexpr WebKitContextMenuAction kDropped[] = {
-      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, WEBKIT_CONTEXT_MENU_ACTION_STOP,
-      WEBKIT_CONTEXT_MENU_ACTION_RELOAD, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
-      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
-      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
-      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
-      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
-      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+      WEBKIT_CONTEXT_MENU_ACTION_STOP,
+      WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
   };
   GList* items = g_list_copy(webkit_context_menu_get_items(menu));
   for (GList* i = items; i; i = i->next) {
@@ -315,7 +325,8 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
   // Drop separators left at the ends; no menu at all when nothing is left.
   for (bool trimmed = true; trimmed;) {
     trimmed = false;
-    for (GList* end : {g_list_first(webkit_context_menu_get_items(menu)), g_list_last(webkit_context_menu_get_items(menu))}) {
+    for (GList* end :
+         {g_list_first(webkit_context_menu_get_items(menu)), g_list_last(webkit_context_menu_get_items(menu))}) {
       if (end && webkit_context_menu_item_is_separator(static_cast<WebKitContextMenuItem*>(end->data))) {
         webkit_context_menu_remove(menu, static_cast<WebKitContextMenuItem*>(end->data));
         trimmed = true;
@@ -435,8 +446,10 @@ void on_close_answer(GObject*, GAsyncResult* result, gpointer data) {
       g_object_unref(v);
     }
   }
-  if (c->ask && unsaved_error && c->s->window) ask_before_closing(c, *unsaved_error);
-  else close_now(c);
+  if (c->ask && unsaved_error && c->s->window)
+    ask_before_closing(c, *unsaved_error);
+  else
+    close_now(c);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -473,7 +486,8 @@ std::optional<std::string> config_script(const AppConfig& cfg) {
 GdkPixbuf* make_icon(const Icon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.rgba.empty()) return nullptr;
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pb = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+  GdkPixbuf* pb =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
   g_bytes_unref(bytes);
   return pb;
 }
@@ -524,7 +538,7 @@ void create_context(Shell& s) {
   const std::string data_dir = data_root + "/webview", cache_dir = cache_root + "/webview";
   for (const auto& dir : {data_root, data_dir, cache_root, cache_dir}) private_folder(dir);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                     "base-cache-directory", cache_dir.c_str(), nullptr);
+                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
   s.context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   // The page runs in WebKit's web process sandbox (bubblewrap): namespaces of
@@ -629,8 +643,8 @@ LaunchArgs command_line_args(const Shell& s, GApplicationCommandLine* cl) {
   // Said on the stderr of the start that passed them; escaped, as they may hold anything.
   for (const std::string& a : launch.ignored) {
     gchar* shown = g_strescape(a.c_str(), nullptr);
-    g_application_command_line_printerr(cl, "%s: ignoring \"%s\": not a %s: link\n", s.cfg.product_name.c_str(),
-                                        shown, s.cfg.deep_link_scheme.c_str());
+    g_application_command_line_printerr(cl, "%s: ignoring \"%s\": not a %s: link\n", s.cfg.product_name.c_str(), shown,
+                                        s.cfg.deep_link_scheme.c_str());
     g_free(shown);
   }
   return launch;
@@ -666,12 +680,15 @@ void begin_close(Shell& s, bool ask) {
   webkit_web_view_call_async_javascript_function(s.view, kBeforeCloseScript, -1, nullptr, nullptr, nullptr, nullptr,
                                                  on_close_answer, c);
   // A page that never answers does not keep the app open.
-  c->bound = g_timeout_add(static_cast<guint>(kCloseBound.count() + 500), [](gpointer d) -> gboolean {
-    auto* c = static_cast<Closing*>(d);
-    c->bound = 0;
-    finish_close(*c->s);
-    return G_SOURCE_REMOVE;
-  }, c);
+  c->bound = g_timeout_add(
+      static_cast<guint>(kCloseBound.count() + 500),
+      [](gpointer d) -> gboolean {
+        auto* c = static_cast<Closing*>(d);
+        c->bound = 0;
+        finish_close(*c->s);
+        return G_SOURCE_REMOVE;
+      },
+      c);
 }
 
 void emit_event(Shell& s, std::string_view name, const json& payload) {
@@ -704,8 +721,8 @@ int run(const AppConfig& cfg, int argc, char** argv) {
   // Under WebDriver several apps may run side by side, unless a test asks for
   // the single instance (to hand a second start to the driven one).
   const bool unique = !s.launch.automation || g_getenv("VANTREL_AUTOMATION_SINGLE_INSTANCE");
-  auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
-                                              (unique ? 0 : G_APPLICATION_NON_UNIQUE));
+  auto flags =
+      static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE | (unique ? 0 : G_APPLICATION_NON_UNIQUE));
   s.app = gtk_application_new(cfg.identifier.c_str(), flags);
   g_signal_connect(s.app, "startup", G_CALLBACK(on_startup), &s);
   g_signal_connect(s.app, "command-line", G_CALLBACK(on_command_line), &s);

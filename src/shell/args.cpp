@@ -2,8 +2,8 @@
 
 namespace vantrel::shell {
 
-std::expected<std::vector<std::string>, std::string> string_args(
-    std::string_view cmd, const nlohmann::json& args, std::initializer_list<std::string_view> keys) {
+std::expected<std::vector<std::string>, std::string> string_args(std::string_view cmd, const nlohmann::json& args,
+                                                                 std::initializer_list<std::string_view> keys) {
   std::vector<std::string> out;
   out.reserve(keys.size());
   for (std::string_view key : keys) {

@@ -13,7 +13,7 @@ namespace vantrel::shell {
 
 // The values of `keys`, in that order; the first missing or non-string key
 // gives a message naming the command and the key.
-std::expected<std::vector<std::string>, std::string> string_args(
-    std::string_view cmd, const nlohmann::json& args, std::initializer_list<std::string_view> keys);
+std::expected<std::vector<std::string>, std::string> string_args(std::string_view cmd, const nlohmann::json& args,
+                                                                 std::initializer_list<std::string_view> keys);
 
 }  // namespace vantrel::shell

@@ -17,8 +17,8 @@ std::optional<std::string> AssetTable::read(std::string_view name) const {
   if (!a) return std::nullopt;
   std::string out(a->size, '\0');
   std::size_t out_size = out.size();
-  if (BrotliDecoderDecompress(a->packed_size, blob_ + a->offset, &out_size,
-                              reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
+  if (BrotliDecoderDecompress(a->packed_size, blob_ + a->offset, &out_size, reinterpret_cast<uint8_t*>(out.data())) !=
+          BROTLI_DECODER_RESULT_SUCCESS ||
       out_size != a->size) {
     return std::nullopt;
   }

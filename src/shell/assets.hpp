@@ -10,16 +10,15 @@
 namespace vantrel::shell {
 
 struct PackedAsset {
-  std::string_view name;     // path below the interface root, e.g. "assets/app.js"
-  std::size_t offset;        // into the packed blob
-  std::size_t packed_size;   // Brotli stream length
-  std::size_t size;          // decompressed length
+  std::string_view name;    // path below the interface root, e.g. "assets/app.js"
+  std::size_t offset;       // into the packed blob
+  std::size_t packed_size;  // Brotli stream length
+  std::size_t size;         // decompressed length
 };
 
 class AssetTable {
  public:
-  AssetTable(std::span<const PackedAsset> entries, const unsigned char* blob)
-      : entries_(entries), blob_(blob) {}
+  AssetTable(std::span<const PackedAsset> entries, const unsigned char* blob) : entries_(entries), blob_(blob) {}
 
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   const PackedAsset* find(std::string_view name) const;

@@ -14,12 +14,11 @@ namespace {
 
 using nlohmann::json;
 
-void finish(WebKitURISchemeRequest* request, int status, const char* reason, std::string body,
-            const char* type) {
+void finish(WebKitURISchemeRequest* request, int status, const char* reason, std::string body, const char* type) {
   auto* owned = new std::string(std::move(body));
   const gsize size = owned->size();
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size,
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
@@ -65,7 +64,8 @@ std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
   if (G_IS_SEEKABLE(in) && g_seekable_seek(G_SEEKABLE(in), 0, G_SEEK_END, nullptr, nullptr)) {
     const goffset size = g_seekable_tell(G_SEEKABLE(in));
     g_seekable_seek(G_SEEKABLE(in), 0, G_SEEK_SET, nullptr, nullptr);
-    if (size > 0 && static_cast<std::size_t>(size) <= kMaxMessageBytes) out.reserve(static_cast<std::size_t>(size) + kChunk);
+    if (size > 0 && static_cast<std::size_t>(size) <= kMaxMessageBytes)
+      out.reserve(static_cast<std::size_t>(size) + kChunk);
   }
   bool ok = true;
   for (;;) {

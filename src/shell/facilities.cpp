@@ -97,7 +97,8 @@ void http_send(Shell& s, const json& args, Responder respond) {
     if (!head) return respond(std::unexpected(head.error()));
     json headers = json::array();
     for (const auto& [k, v] : head->headers) headers.push_back({k, v});
-    respond(json{{"status", head->status}, {"statusText", head->status_text}, {"url", head->url}, {"headers", headers}});
+    respond(
+        json{{"status", head->status}, {"statusText", head->status_text}, {"url", head->url}, {"headers", headers}});
   });
 }
 
@@ -154,8 +155,10 @@ void on_chooser_response(GtkNativeDialog* d, gint response, gpointer data) {
       all.push_back(static_cast<char*>(n->data));
     }
     g_slist_free_full(names, g_free);
-    if (run->multiple) result = all;
-    else if (!all.empty()) result = all[0];
+    if (run->multiple)
+      result = all;
+    else if (!all.empty())
+      result = all[0];
   }
   run->respond(result);
   delete run;
@@ -195,8 +198,8 @@ void dialog_open(Shell& s, const json& args, Responder respond) {
 
 void dialog_save(Shell& s, const json& args, Responder respond) {
   const auto title = opt_string(args, "title").value_or("Save");
-  GtkFileChooserNative* d =
-      gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(s.window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+  GtkFileChooserNative* d = gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(s.window),
+                                                        GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
   add_filters(GTK_FILE_CHOOSER(d), args);
   const std::filesystem::path p(opt_string(args, "defaultPath").value_or(""));
@@ -227,8 +230,9 @@ void dialog_message(Shell& s, const json& args, Responder respond) {
   const auto text = opt_string(args, "message");
   if (!text) return respond(std::unexpected(std::string("invalid args for command dialog:message: missing message")));
   const auto kind = opt_string(args, "kind").value_or("info");
-  const GtkMessageType type =
-      kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
+  const GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
+                              : kind == "warning" ? GTK_MESSAGE_WARNING
+                                                  : GTK_MESSAGE_INFO;
   // With a title, it leads in bold and the message follows, as desktop dialogs
   // show it (many window managers draw no title bar on dialogs).
   const auto title = opt_string(args, "title");
@@ -338,9 +342,7 @@ void add_facilities(Shell& s) {
       {"opener:open_url", opener_open_url},
       {"opener:reveal_item_in_dir", opener_reveal},
       {"deep-link:get_current",
-       [](Shell& s, const json&, Responder r) {
-         r(s.launch.links.empty() ? json(nullptr) : json(s.launch.links));
-       }},
+       [](Shell& s, const json&, Responder r) { r(s.launch.links.empty() ? json(nullptr) : json(s.launch.links)); }},
       {"app:version", [](Shell& s, const json&, Responder r) { r(json(s.cfg.version)); }},
       {"app:name", [](Shell& s, const json&, Responder r) { r(json(s.cfg.product_name)); }},
       {"app:identifier", [](Shell& s, const json&, Responder r) { r(json(s.cfg.identifier)); }},

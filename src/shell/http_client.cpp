@@ -13,7 +13,7 @@ namespace vantrel::shell {
 namespace {
 
 constexpr std::size_t kMaxBuffered = 4u << 20;  // bytes held before the transfer waits for the reader
-constexpr std::size_t kMaxChunk = 1u << 20;      // bytes handed to the page per read
+constexpr std::size_t kMaxChunk = 1u << 20;     // bytes handed to the page per read
 
 bool is_followed_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -30,39 +30,72 @@ std::string trim(std::string_view s) {
 
 std::string_view canonical_reason(long status) {
   switch (status) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 103: return "Early Hints";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 205: return "Reset Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 413: return "Content Too Large";
-    case 415: return "Unsupported Media Type";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 100:
+      return "Continue";
+    case 101:
+      return "Switching Protocols";
+    case 103:
+      return "Early Hints";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 204:
+      return "No Content";
+    case 205:
+      return "Reset Content";
+    case 206:
+      return "Partial Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 410:
+      return "Gone";
+    case 413:
+      return "Content Too Large";
+    case 415:
+      return "Unsupported Media Type";
+    case 422:
+      return "Unprocessable Content";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "";
   }
 }
 
@@ -101,18 +134,24 @@ std::string failure_message(CURL* curl, CURLcode rc, const char* errbuf, const s
   if (!proxy) return detail;
   const std::string at = "The proxy at " + proxy_name(*proxy);
   constexpr std::string_view kNothingSent = " Nothing was sent without it: start the proxy or change it in Settings.";
-  if (rc == CURLE_COULDNT_CONNECT) return at + " does not answer." + std::string(kNothingSent);  // only the proxy is dialled
+  if (rc == CURLE_COULDNT_CONNECT)
+    return at + " does not answer." + std::string(kNothingSent);  // only the proxy is dialled
   if (rc == CURLE_COULDNT_RESOLVE_PROXY) return at + " cannot be found." + std::string(kNothingSent);
   if (rc != CURLE_PROXY) return detail;
   long code = CURLPX_OK;
   curl_easy_getinfo(curl, CURLINFO_PROXY_ERROR, &code);
   switch (code) {
-    case CURLPX_REPLY_CONNECTION_REFUSED: return at + " reached the server, which refused the connection.";
+    case CURLPX_REPLY_CONNECTION_REFUSED:
+      return at + " reached the server, which refused the connection.";
     case CURLPX_REPLY_HOST_UNREACHABLE:
-    case CURLPX_REPLY_NETWORK_UNREACHABLE: return at + " could not reach the server.";
-    case CURLPX_REPLY_TTL_EXPIRED: return at + " timed out reaching the server.";
-    case CURLPX_REPLY_NOT_ALLOWED: return at + " does not allow a connection to the server.";
-    default: return at + " failed: " + detail;
+    case CURLPX_REPLY_NETWORK_UNREACHABLE:
+      return at + " could not reach the server.";
+    case CURLPX_REPLY_TTL_EXPIRED:
+      return at + " timed out reaching the server.";
+    case CURLPX_REPLY_NOT_ALLOWED:
+      return at + " does not allow a connection to the server.";
+    default:
+      return at + " failed: " + detail;
   }
 }
 
@@ -189,8 +228,10 @@ struct HttpClient::Transfer {
       on_chunk = nullptr;
       space.notify_all();
     } else if (finished) {
-      if (error) post([cb = std::move(on_chunk), e = *error] { cb(std::unexpected(e)); });
-      else post([cb = std::move(on_chunk)] { cb(BodyChunk{{}, true}); });
+      if (error)
+        post([cb = std::move(on_chunk), e = *error] { cb(std::unexpected(e)); });
+      else
+        post([cb = std::move(on_chunk)] { cb(BodyChunk{{}, true}); });
       on_chunk = nullptr;
       spent = true;
     }
@@ -310,8 +351,10 @@ struct HttpClient::Transfer {
     };
     std::optional<std::string> refused_route;
     if (request.route) {
-      if (auto way = request.route(is_cancelled)) request.proxy = *way;
-      else refused_route = way.error();
+      if (auto way = request.route(is_cancelled))
+        request.proxy = *way;
+      else
+        refused_route = way.error();
     }
     if (request.proxy) {
       curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy->c_str());

@@ -26,7 +26,7 @@ struct HttpRequest {
   HeaderList headers;
   std::optional<std::string> body;
   std::optional<long> connect_timeout_ms;  // clamped to kMaxConnectTimeoutMs
-  std::optional<long> max_redirections;  // 0: do not follow; clamped to kMaxRedirects
+  std::optional<long> max_redirections;    // 0: do not follow; clamped to kMaxRedirects
   std::optional<std::string> proxy;
   // Asked on the worker thread just before connecting, with a function telling
   // whether the request was cancelled meanwhile: the proxy to go through (it

@@ -84,7 +84,8 @@ std::expected<std::optional<std::string>, std::string> HttpScope::proxy(std::chr
     const auto step = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
     known_cv_.wait_until(lock, step, [this] { return proxy_known_; });
     if (proxy_known_) break;
-    if (std::chrono::steady_clock::now() >= end || (stop && stop())) return std::unexpected(std::string(kSettingsNotRead));
+    if (std::chrono::steady_clock::now() >= end || (stop && stop()))
+      return std::unexpected(std::string(kSettingsNotRead));
   }
   if (!proxy_) return std::optional<std::string>();
   if (auto url = socks_proxy_url(*proxy_)) return url;
@@ -97,7 +98,8 @@ std::optional<std::string> socks_proxy_url(std::string_view host_port) {
   const auto colon = host_port.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   const auto host = host_port.substr(0, colon), port = host_port.substr(colon + 1);
-  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) {
+  if (port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) {
     return std::nullopt;
   }
   const long n = std::strtol(std::string(port).c_str(), nullptr, 10);
@@ -106,7 +108,8 @@ std::optional<std::string> socks_proxy_url(std::string_view host_port) {
     // an IPv6 address: hex digits, colons and dots (an embedded IPv4) only
     if (host.size() < 4 || host.back() != ']') return std::nullopt;
     const auto inner = host.substr(1, host.size() - 2);
-    if (!std::all_of(inner.begin(), inner.end(), [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }) ||
+    if (!std::all_of(inner.begin(), inner.end(),
+                     [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }) ||
         inner.find(':') == std::string_view::npos) {
       return std::nullopt;
     }

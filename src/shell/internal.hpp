@@ -28,7 +28,7 @@ struct Shell {
   explicit Shell(const AppConfig& c) : cfg(c) {}
   const AppConfig& cfg;
   std::string origin;  // "<scheme>://localhost/"
-  LaunchArgs launch;  // the first start's arguments; its links are the current ones
+  LaunchArgs launch;   // the first start's arguments; its links are the current ones
   GtkApplication* app = nullptr;
   WebKitWebContext* context = nullptr;
   WebKitUserContentManager* content = nullptr;

@@ -27,9 +27,12 @@ bool is_deep_link(std::string_view text, std::string_view scheme) {
 LaunchArgs parse_launch_args(std::span<const std::string> args, std::string_view scheme) {
   LaunchArgs out;
   for (const std::string& a : args) {
-    if (a == kAutomation) out.automation = true;
-    else if (is_deep_link(a, scheme)) out.links.push_back(a);
-    else out.ignored.push_back(a);
+    if (a == kAutomation)
+      out.automation = true;
+    else if (is_deep_link(a, scheme))
+      out.links.push_back(a);
+    else
+      out.ignored.push_back(a);
   }
   return out;
 }

@@ -82,8 +82,7 @@ std::string mailto_without_extra_fields(std::string_view url) {
 
 std::expected<void, std::string> check_opener_url(const Permissions& p, std::string_view url) {
   const std::string scheme = url_scheme(url);
-  if (scheme.empty() ||
-      std::find(p.opener_schemes.begin(), p.opener_schemes.end(), scheme) == p.opener_schemes.end()) {
+  if (scheme.empty() || std::find(p.opener_schemes.begin(), p.opener_schemes.end(), scheme) == p.opener_schemes.end()) {
     return std::unexpected("Not allowed to open " + std::string(url));
   }
   return {};

@@ -56,8 +56,8 @@ struct UpdaterConfig {
 // What the page may reach in this run, shared by the shell's facilities and
 // the program's commands (which run on another thread).
 struct Grants {
-  HttpScope http;      // the HTTP facility's hosts
-  ChosenPaths paths;   // files chosen in the host's dialogs, files the app wrote
+  HttpScope http;     // the HTTP facility's hosts
+  ChosenPaths paths;  // files chosen in the host's dialogs, files the app wrote
 };
 
 // How the Document passes between the app's own pages and the host. A save
@@ -78,7 +78,7 @@ inline constexpr const char* kKeepCopyHeader = "Vantrel-Keep-Copy";
 struct AppConfig {
   std::string product_name;
   std::string version;
-  std::string identifier;  // also the GtkApplication id and the data folder name
+  std::string identifier;      // also the GtkApplication id and the data folder name
   std::string scheme = "app";  // pages are served from <scheme>://localhost/
   // URL scheme whose links the app is opened with (none when empty): links on
   // the first start's command line are the current ones; links in a later

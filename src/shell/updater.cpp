@@ -112,8 +112,7 @@ void send_progress(Shell& s, std::uint64_t rid, std::string_view event, json dat
 
 // Downloads the release's bundle into a nameless file and verifies it before
 // anything else reads it; a file that fails is closed, so it is gone.
-std::expected<int, std::string> fetch_bundle(Shell& s, Updater& u, std::uint64_t rid,
-                                             const update::Release& release) {
+std::expected<int, std::string> fetch_bundle(Shell& s, Updater& u, std::uint64_t rid, const update::Release& release) {
   if (!u.key) return std::unexpected(u.key.error());
   const auto sig = update::parse_signature(release.signature);
   if (!sig) return std::unexpected(sig.error());
@@ -196,13 +195,16 @@ void check(Shell& s, const json&, Responder respond) {
     return respond(std::unexpected(std::string("This build has no update service to check")));
   }
   if (!u.key) return respond(std::unexpected(u.key.error()));
-  if (!u.running) return respond(std::unexpected("The running version " + s.cfg.version + " is not a semantic version"));
+  if (!u.running)
+    return respond(std::unexpected("The running version " + s.cfg.version + " is not a semantic version"));
   Shell* shell = &s;
   u.spawn([shell, &u, respond] {
     auto body = update::fetch_text(shell->cfg.updater.endpoint, kMaxManifest, [&u] { return u.closing.load(); });
     std::expected<std::optional<update::Release>, std::string> release = std::unexpected(std::string());
-    if (body) release = update::read_manifest(*body, *u.running, update::this_platform());
-    else release = std::unexpected(body.error());
+    if (body)
+      release = update::read_manifest(*body, *u.running, update::this_platform());
+    else
+      release = std::unexpected(body.error());
     post_to_main([shell, &u, respond, release = std::move(release)]() mutable {
       if (!release) return respond(std::unexpected(release.error()));
       if (!*release) return respond(json(nullptr));

@@ -27,8 +27,7 @@ std::uint32_t get_u32le(std::span<const std::uint8_t> in, std::size_t at) {
 
 std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uint32_t time_cost,
                                               std::uint32_t parallelism) {
-  if (memory_kib < 8 || std::uint64_t{memory_kib} < std::uint64_t{8} * parallelism)
-    return "memory cost is too small";
+  if (memory_kib < 8 || std::uint64_t{memory_kib} < std::uint64_t{8} * parallelism) return "memory cost is too small";
   if (time_cost == 0) return "time cost is too small";
   if (parallelism == 0) return "not enough threads";
   if (parallelism >= (1u << 24)) return "too many threads";
@@ -37,23 +36,18 @@ std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uin
   return std::nullopt;
 }
 
-std::expected<Key, std::string> derive_backup_key(std::string_view passphrase, Salt salt,
-                                                  std::uint32_t memory_kib,
-                                                  std::uint32_t time_cost,
-                                                  std::uint32_t parallelism) {
-  if (auto fault = check_backup_costs(memory_kib, time_cost, parallelism))
-    return std::unexpected(*fault);
+std::expected<Key, std::string> derive_backup_key(std::string_view passphrase, Salt salt, std::uint32_t memory_kib,
+                                                  std::uint32_t time_cost, std::uint32_t parallelism) {
+  if (auto fault = check_backup_costs(memory_kib, time_cost, parallelism)) return std::unexpected(*fault);
   Key key;
-  const int rc = argon2_hash(time_cost, memory_kib, parallelism, passphrase.data(),
-                             passphrase.size(), salt.data(), salt.size(),
-                             key.mutable_bytes().data(), Key::kSize, nullptr, 0, Argon2_id,
-                             ARGON2_VERSION_13);
+  const int rc =
+      argon2_hash(time_cost, memory_kib, parallelism, passphrase.data(), passphrase.size(), salt.data(), salt.size(),
+                  key.mutable_bytes().data(), Key::kSize, nullptr, 0, Argon2_id, ARGON2_VERSION_13);
   if (rc != ARGON2_OK) return std::unexpected(argon2_error_message(rc));
   return key;
 }
 
-std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase,
-                                                     std::string_view json, Salt salt,
+std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase, std::string_view json, Salt salt,
                                                      Nonce nonce, const KeyDeriver& derive) {
   auto key = derive(passphrase, salt, kExportMemoryKib, kExportTimeCost, kExportParallelism);
   if (!key) return std::unexpected(key.error());
@@ -68,17 +62,14 @@ std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase
 
   Bytes image(header.begin(), header.end());
   image.reserve(kBackupHeaderSize + json.size() + kTagSize);
-  if (auto r = seal_append(*key, nonce, text_bytes(json), image); !r)
-    return std::unexpected(r.error());
+  if (auto r = seal_append(*key, nonce, text_bytes(json), image); !r) return std::unexpected(r.error());
   return image;
 }
 
-std::expected<std::string, std::string> open_backup_image(std::string&& image,
-                                                          std::string_view passphrase,
+std::expected<std::string, std::string> open_backup_image(std::string&& image, std::string_view passphrase,
                                                           const KeyDeriver& derive) {
   const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()), image.size());
-  if (bytes.size() <= kBackupHeaderSize ||
-      !std::equal(kBackupMagic.begin(), kBackupMagic.end(), bytes.begin()))
+  if (bytes.size() <= kBackupHeaderSize || !std::equal(kBackupMagic.begin(), kBackupMagic.end(), bytes.begin()))
     return std::unexpected(std::string(kNotBackup));
   if (bytes[6] != kBackupVersion) return std::unexpected(std::string(kNewerBackup));
   const std::uint32_t memory_kib = get_u32le(bytes, 7);
@@ -98,13 +89,11 @@ std::expected<std::string, std::string> open_backup_image(std::string&& image,
 }
 
 std::expected<std::string, std::string> open_backup_image(std::span<const std::uint8_t> image,
-                                                          std::string_view passphrase,
-                                                          const KeyDeriver& derive) {
+                                                          std::string_view passphrase, const KeyDeriver& derive) {
   return open_backup_image(std::string(image.begin(), image.end()), passphrase, derive);
 }
 
-std::expected<void, std::string> backup_export(const std::string& path,
-                                               const std::string& passphrase,
+std::expected<void, std::string> backup_export(const std::string& path, const std::string& passphrase,
                                                std::string_view json) {
   if (utf16_length(passphrase) < 8) return std::unexpected(std::string(kMinPassphrase));
   // A backup written over the state file would destroy the data it backs up.
@@ -123,8 +112,7 @@ std::expected<void, std::string> backup_export(const std::string& path,
   return write_file_atomically(target, *image, "." + target.filename().string() + ".tmp-");
 }
 
-std::expected<std::string, std::string> backup_import(const std::string& path,
-                                                      const std::string& passphrase) {
+std::expected<std::string, std::string> backup_import(const std::string& path, const std::string& passphrase) {
   auto image = read_file(path, kMaxBackupFileSize, std::string(kBackupTooLarge));
   if (!image) return std::unexpected(image.error());
   return open_backup_image(std::move(*image), passphrase);

@@ -41,23 +41,21 @@ inline constexpr std::string_view kIsStateFile =
 std::optional<std::string> check_backup_costs(std::uint32_t memory_kib, std::uint32_t time_cost,
                                               std::uint32_t parallelism);
 
-using KeyDeriver = std::function<std::expected<Key, std::string>(
-    std::string_view passphrase, Salt salt, std::uint32_t memory_kib, std::uint32_t time_cost,
-    std::uint32_t parallelism)>;
+using KeyDeriver =
+    std::function<std::expected<Key, std::string>(std::string_view passphrase, Salt salt, std::uint32_t memory_kib,
+                                                  std::uint32_t time_cost, std::uint32_t parallelism)>;
 
 // Header || seal(json) with the export costs.
-std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase,
-                                                     std::string_view json, Salt salt,
-                                                     Nonce nonce,
-                                                     const KeyDeriver& derive = derive_backup_key);
+std::expected<Bytes, std::string> build_backup_image(std::string_view passphrase, std::string_view json, Salt salt,
+                                                     Nonce nonce, const KeyDeriver& derive = derive_backup_key);
 
 // The Document text of a backup file's bytes; the checks run in the order a
 // user is best served by: format, version, costs, passphrase, text.
-std::expected<std::string, std::string> open_backup_image(
-    std::span<const std::uint8_t> image, std::string_view passphrase,
-    const KeyDeriver& derive = derive_backup_key);
+std::expected<std::string, std::string> open_backup_image(std::span<const std::uint8_t> image,
+                                                          std::string_view passphrase,
+                                                          const KeyDeriver& derive = derive_backup_key);
 // The same, decrypting in the file's own buffer.
-std::expected<std::string, std::string> open_backup_image(
-    std::string&& image, std::string_view passphrase, const KeyDeriver& derive = derive_backup_key);
+std::expected<std::string, std::string> open_backup_image(std::string&& image, std::string_view passphrase,
+                                                          const KeyDeriver& derive = derive_backup_key);
 
 }  // namespace vantrel::store

@@ -18,8 +18,7 @@ inline constexpr std::string_view kKeyringUnreachable =
 inline constexpr std::string_view kKeyringLocked =
     "The system keyring is locked, so Vantrel can't use the key to your data. Unlock the keyring "
     "(it normally opens when you log in), then try again.";
-inline constexpr std::string_view kKeyringRefused =
-    "The system keyring did not give Vantrel the key to your data.";
+inline constexpr std::string_view kKeyringRefused = "The system keyring did not give Vantrel the key to your data.";
 inline constexpr std::string_view kKeyringWriteFailed =
     "Vantrel couldn't keep the key to your data in the system keyring.";
 
@@ -34,14 +33,11 @@ class CredentialStore {
   virtual ~CredentialStore() = default;
   // NotFound only when the store answered that no such entry exists; a locked,
   // absent or refusing store is Failed.
-  virtual std::expected<SecretText, CredentialError> read(std::string_view service,
-                                                          std::string_view account) = 0;
-  virtual std::expected<void, std::string> write(std::string_view service,
-                                                 std::string_view account,
+  virtual std::expected<SecretText, CredentialError> read(std::string_view service, std::string_view account) = 0;
+  virtual std::expected<void, std::string> write(std::string_view service, std::string_view account,
                                                  const SecretText& secret) = 0;
   // Removing an entry that does not exist succeeds.
-  virtual std::expected<void, std::string> remove(std::string_view service,
-                                                  std::string_view account) = 0;
+  virtual std::expected<void, std::string> remove(std::string_view service, std::string_view account) = 0;
 };
 
 // The Secret Service backend (one item in the default collection).

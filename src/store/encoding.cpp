@@ -33,9 +33,8 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kChunk = 3 * (std::size_t{1} << 28);
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t n = std::min(kChunk, bytes.size() - done);
-    written += static_cast<std::size_t>(
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                        bytes.data() + done, static_cast<int>(n)));
+    written += static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                                        bytes.data() + done, static_cast<int>(n)));
     done += n;
   }
   out.resize(written);
@@ -59,13 +58,11 @@ std::expected<std::vector<std::uint8_t>, std::string> base64_decode(std::string_
   if (padding != 0) {
     const int last = base64_value(static_cast<unsigned char>(text[body - 1]));
     const int unused_mask = padding == 2 ? 0x0f : 0x03;
-    if ((last & unused_mask) != 0)
-      return std::unexpected("invalid last symbol at offset " + std::to_string(body - 1));
+    if ((last & unused_mask) != 0) return std::unexpected("invalid last symbol at offset " + std::to_string(body - 1));
   }
   std::vector<std::uint8_t> out(text.size() / 4 * 3);
-  if (!text.empty() &&
-      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                      static_cast<int>(text.size())) < 0)
+  if (!text.empty() && EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size())) < 0)
     return std::unexpected("invalid base64 text");
   out.resize(out.size() - padding);
   return out;
@@ -101,8 +98,7 @@ std::optional<std::string> utf8_error(std::span<const std::uint8_t> s) {
       return "invalid UTF-8 byte at index " + std::to_string(i);
     }
     for (std::size_t k = 1; k < len; ++k) {
-      if (i + k >= s.size())
-        return "incomplete UTF-8 sequence at index " + std::to_string(i);
+      if (i + k >= s.size()) return "incomplete UTF-8 sequence at index " + std::to_string(i);
       const std::uint8_t c = s[i + k];
       const bool ok = k == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xbf);
       if (!ok) return "invalid UTF-8 sequence at index " + std::to_string(i);

@@ -38,8 +38,8 @@ std::string os_error(const char* what, const std::filesystem::path& path, int er
   return std::string(what) + " " + path.string() + ": " + std::strerror(err);
 }
 
-std::expected<std::string, std::string> read_file(
-    const std::filesystem::path& path, std::size_t limit, const std::string& too_large) {
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path, std::size_t limit,
+                                                  const std::string& too_large) {
   // Non-blocking open so that a FIFO at the path cannot hang the caller; only
   // regular files are read (a device such as /dev/zero never ends).
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -89,16 +89,14 @@ std::filesystem::path folder_of(const std::filesystem::path& p) {
 
 std::expected<void, std::string> sync_folder(const std::filesystem::path& folder) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || ::fsync(dir.get()) != 0)
-    return std::unexpected(os_error("cannot sync folder", folder, errno));
+  if (dir.get() < 0 || ::fsync(dir.get()) != 0) return std::unexpected(os_error("cannot sync folder", folder, errno));
   return {};
 }
 
 // The first of `base`, `base-2`, `base-3`... for which `attempt` does not
 // answer EEXIST.
 template <typename Attempt>
-std::expected<std::filesystem::path, std::string> first_free_name(const std::filesystem::path& base,
-                                                                  Attempt attempt) {
+std::expected<std::filesystem::path, std::string> first_free_name(const std::filesystem::path& base, Attempt attempt) {
   for (int i = 1; i < 1000; ++i) {
     auto name = base;
     if (i > 1) name += "-" + std::to_string(i);
@@ -139,8 +137,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 }
 
 std::expected<std::filesystem::path, std::string> copy_beside(const std::filesystem::path& from,
-                                                              const std::string& suffix,
-                                                              std::size_t limit) {
+                                                              const std::string& suffix, std::size_t limit) {
   auto data = read_file(from, limit, "cannot copy " + from.string() + ": the file is too large");
   if (!data) return std::unexpected(data.error());
   int fd = -1;
@@ -175,8 +172,7 @@ std::expected<std::filesystem::path, std::string> move_aside(const std::filesyst
   return *name;
 }
 
-void remove_stale_files(const std::filesystem::path& folder, const std::string& prefix,
-                        std::chrono::seconds age) {
+void remove_stale_files(const std::filesystem::path& folder, const std::string& prefix, std::chrono::seconds age) {
   std::error_code ec;
   const auto cutoff = std::filesystem::file_time_type::clock::now() - age;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

@@ -17,8 +17,8 @@ namespace vantrel::store {
 std::string os_error(const char* what, const std::filesystem::path& path, int err);
 
 // Reads the whole file; files larger than `limit` are refused with `too_large`.
-std::expected<std::string, std::string> read_file(
-    const std::filesystem::path& path, std::size_t limit, const std::string& too_large);
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path, std::size_t limit,
+                                                  const std::string& too_large);
 
 // Replaces `target` with `bytes` so that a crash, a full disk or a cut power
 // leaves the old complete file or the new complete file: a temporary file with
@@ -32,8 +32,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 // Copies `from` to a new file `from` + `suffix` (with "-2", "-3"... added when
 // that name is taken), mode 0600, flushed with its folder. Answers the new path.
 std::expected<std::filesystem::path, std::string> copy_beside(const std::filesystem::path& from,
-                                                              const std::string& suffix,
-                                                              std::size_t limit);
+                                                              const std::string& suffix, std::size_t limit);
 
 // Renames `from` to `from` + `suffix` (with "-2", "-3"... when taken), never
 // replacing a file, and flushes the folder. Answers the new path.
@@ -42,8 +41,7 @@ std::expected<std::filesystem::path, std::string> move_aside(const std::filesyst
 
 // Removes files in `folder` whose names start with `prefix` and that were last
 // changed more than `age` ago (left behind by a crash).
-void remove_stale_files(const std::filesystem::path& folder, const std::string& prefix,
-                        std::chrono::seconds age);
+void remove_stale_files(const std::filesystem::path& folder, const std::string& prefix, std::chrono::seconds age);
 
 // Local time as YYYYMMDD-HHMMSS, for names of kept files.
 std::string file_time_stamp();

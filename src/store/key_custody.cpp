@@ -56,8 +56,7 @@ std::expected<Key, std::string> load_key(bool may_create) {
     cached_key = key;
     return key;
   }
-  if (secret.error().kind != CredentialError::Kind::NotFound)
-    return std::unexpected(secret.error().message);
+  if (secret.error().kind != CredentialError::Kind::NotFound) return std::unexpected(secret.error().message);
   if (!may_create) return std::unexpected(std::string(kKeyMissing));
 
   Key key;

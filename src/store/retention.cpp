@@ -18,8 +18,7 @@ enum Tier { kNone = -1, kHourly = 0, kDaily = 1, kWeekly = 2, kForced = 3 };
 }  // namespace
 
 std::vector<bool> snapshots_to_keep(std::span<const RetentionEntry> entries, std::int64_t now_ms,
-                                    std::uint64_t size_limit, std::int32_t utc_offset_s,
-                                    const RetentionRule& rule) {
+                                    std::uint64_t size_limit, std::int32_t utc_offset_s, const RetentionRule& rule) {
   const std::size_t n = entries.size();
   std::vector<std::size_t> newest_first(n);
   std::iota(newest_first.begin(), newest_first.end(), std::size_t{0});
@@ -34,7 +33,8 @@ std::vector<bool> snapshots_to_keep(std::span<const RetentionEntry> entries, std
     for (std::size_t i : newest_first) {
       if (static_cast<int>(seen.size()) >= count) break;
       if (entries[i].forced) continue;  // kept for their week beside these, never instead of one
-      if (seen.insert(bucket_of(entries[i].time_ms + offset_ms)).second) tier[i] = std::max(tier[i], static_cast<int>(t));
+      if (seen.insert(bucket_of(entries[i].time_ms + offset_ms)).second)
+        tier[i] = std::max(tier[i], static_cast<int>(t));
     }
   };
   keep_per_bucket(rule.hourly, kHourly, [](std::int64_t t) { return floor_div(t, kHourMs); });

@@ -24,14 +24,11 @@ using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
 }  // namespace
 
-std::expected<void, std::string> seal_append(const Key& key, Nonce nonce,
-                                             std::span<const std::uint8_t> plaintext,
+std::expected<void, std::string> seal_append(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext,
                                              Bytes& out) {
   if (plaintext.size() > kMaxPlaintext) return std::unexpected("plaintext too long to seal");
   Ctx ctx(EVP_CIPHER_CTX_new());
-  if (!ctx ||
-      EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(),
-                         nonce.data()) != 1)
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(), nonce.data()) != 1)
     return std::unexpected(openssl_error("cipher initialisation failed"));
 
   const std::size_t start = out.size();
@@ -40,8 +37,7 @@ std::expected<void, std::string> seal_append(const Key& key, Nonce nonce,
   for (std::size_t done = 0; done < plaintext.size();) {
     const std::size_t n = std::min(kChunk, plaintext.size() - done);
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), dst + done, &written, plaintext.data() + done,
-                          static_cast<int>(n)) != 1) {
+    if (EVP_EncryptUpdate(ctx.get(), dst + done, &written, plaintext.data() + done, static_cast<int>(n)) != 1) {
       out.resize(start);
       return std::unexpected(openssl_error("encryption failed"));
     }
@@ -49,16 +45,14 @@ std::expected<void, std::string> seal_append(const Key& key, Nonce nonce,
   }
   int tail = 0;
   if (EVP_EncryptFinal_ex(ctx.get(), dst + plaintext.size(), &tail) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
-                          dst + plaintext.size()) != 1) {
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), dst + plaintext.size()) != 1) {
     out.resize(start);
     return std::unexpected(openssl_error("encryption failed"));
   }
   return {};
 }
 
-std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce,
-                                       std::span<const std::uint8_t> plaintext) {
+std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext) {
   Bytes out;
   if (auto r = seal_append(key, nonce, plaintext, out); !r) return std::unexpected(r.error());
   return out;
@@ -68,27 +62,22 @@ namespace {
 
 // Decrypts n bytes from `in` to `out` (which may be the same) and checks the
 // tag that follows the ciphertext. On failure the output is wiped.
-bool gcm_open(const Key& key, Nonce nonce, const std::uint8_t* in, std::size_t n,
-              std::uint8_t* out) {
+bool gcm_open(const Key& key, Nonce nonce, const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   Ctx ctx(EVP_CIPHER_CTX_new());
-  if (!ctx ||
-      EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(),
-                         nonce.data()) != 1)
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(), nonce.data()) != 1)
     return false;
   bool ok = true;
   for (std::size_t done = 0; ok && done < n;) {
     const std::size_t chunk = std::min(kChunk, n - done);
     int written = 0;
-    ok = EVP_DecryptUpdate(ctx.get(), out + done, &written, in + done,
-                           static_cast<int>(chunk)) == 1;
+    ok = EVP_DecryptUpdate(ctx.get(), out + done, &written, in + done, static_cast<int>(chunk)) == 1;
     done += static_cast<std::size_t>(written);
   }
   // OpenSSL takes the expected tag through a non-const pointer; copy it.
   std::uint8_t tag[kTagSize];
   std::copy_n(in + n, kTagSize, tag);
   int tail = 0;
-  ok = ok &&
-       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
+  ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
        EVP_DecryptFinal_ex(ctx.get(), out + n, &tail) == 1;
   if (!ok) secure_wipe(out, n);  // unauthenticated output goes nowhere
   return ok;
@@ -101,8 +90,7 @@ bool open_in_place(const Key& key, Nonce nonce, std::span<std::uint8_t> sealed) 
   return gcm_open(key, nonce, sealed.data(), sealed.size() - kTagSize, sealed.data());
 }
 
-std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
-                                 std::span<const std::uint8_t> sealed) {
+std::optional<Bytes> open_sealed(const Key& key, Nonce nonce, std::span<const std::uint8_t> sealed) {
   if (sealed.size() < kTagSize) return std::nullopt;
   Bytes plain(sealed.size() - kTagSize);
   if (!gcm_open(key, nonce, sealed.data(), plain.size(), plain.data())) return std::nullopt;

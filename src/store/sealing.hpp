@@ -9,8 +9,7 @@ namespace vantrel::store {
 
 // Appends the ciphertext and tag of `plaintext` to `out`, so that file images
 // are built without an extra copy.
-std::expected<void, std::string> seal_append(const Key& key, Nonce nonce,
-                                             std::span<const std::uint8_t> plaintext,
+std::expected<void, std::string> seal_append(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext,
                                              Bytes& out);
 
 // Decrypts the ciphertext part of `sealed` (all but the last 16 bytes) in

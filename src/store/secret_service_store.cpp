@@ -20,13 +20,19 @@ std::string unreachable() { return std::string(kKeyringUnreachable); }
 const SecretSchema* schema() {
   // Matched by attributes only, so items written by other tools with the same
   // service and account are found too.
-  static const SecretSchema s = {
-      "app.vantrelbtc.desktop.Credential",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema s = {"app.vantrelbtc.desktop.Credential",
+                                 SECRET_SCHEMA_DONT_MATCH_NAME,
+                                 {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &s;
 }
 
@@ -46,8 +52,7 @@ struct GObjectRef {
 
 class SecretServiceStore final : public CredentialStore {
  public:
-  std::expected<SecretText, CredentialError> read(std::string_view service,
-                                                  std::string_view account) override {
+  std::expected<SecretText, CredentialError> read(std::string_view service, std::string_view account) override {
     using Kind = CredentialError::Kind;
     const std::string svc(service), acc(account);
     GError* error = nullptr;
@@ -57,23 +62,21 @@ class SecretServiceStore final : public CredentialStore {
       return std::unexpected(CredentialError{Kind::Failed, unreachable()});
     }
 
-    GHashTable* attributes =
-        secret_attributes_build(schema(), "service", svc.c_str(), "account", acc.c_str(), nullptr);
+    GHashTable* attributes = secret_attributes_build(schema(), "service", svc.c_str(), "account", acc.c_str(), nullptr);
     // Searching (rather than secret_password_lookup) tells a locked item from a
     // missing one: a locked keyring must never look like "no key yet".
     const bool may_prompt = !unlock_declined.load();
-    GList* items = secret_service_search_sync(
-        ss.p, schema(), attributes,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS |
-                                       (may_prompt ? SECRET_SEARCH_UNLOCK : 0)),
-        nullptr, &error);
+    GList* items =
+        secret_service_search_sync(ss.p, schema(), attributes,
+                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS |
+                                                                  (may_prompt ? SECRET_SEARCH_UNLOCK : 0)),
+                                   nullptr, &error);
     g_hash_table_unref(attributes);
     if (error)
-      return std::unexpected(CredentialError{
-          Kind::Failed, std::string(kKeyringRefused) + " (" + take_message(error, "") + ")"});
+      return std::unexpected(
+          CredentialError{Kind::Failed, std::string(kKeyringRefused) + " (" + take_message(error, "") + ")"});
 
-    std::expected<SecretText, CredentialError> result =
-        std::unexpected(CredentialError{Kind::NotFound, {}});
+    std::expected<SecretText, CredentialError> result = std::unexpected(CredentialError{Kind::NotFound, {}});
     bool locked = false;
     for (GList* l = items; l; l = l->next) {
       auto* item = static_cast<SecretItem*>(l->data);
@@ -111,8 +114,8 @@ class SecretServiceStore final : public CredentialStore {
       return std::unexpected(unreachable());
     }
     // Storing into a locked keyring prompts; once declined, not again.
-    GObjectRef<SecretCollection> collection{secret_collection_for_alias_sync(
-        ss.p, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error)};
+    GObjectRef<SecretCollection> collection{
+        secret_collection_for_alias_sync(ss.p, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error)};
     if (error) g_clear_error(&error);
     if (collection.p && secret_collection_get_locked(collection.p)) {
       if (unlock_declined) return std::unexpected(std::string(kKeyringLocked));
@@ -125,31 +128,25 @@ class SecretServiceStore final : public CredentialStore {
         return std::unexpected(std::string(kKeyringLocked));
       }
     }
-    const gboolean ok = secret_password_store_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, "Vantrel store key", secret.str().c_str(), nullptr,
-        &error, "service", svc.c_str(), "account", acc.c_str(), nullptr);
+    const gboolean ok =
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, "Vantrel store key", secret.str().c_str(),
+                                   nullptr, &error, "service", svc.c_str(), "account", acc.c_str(), nullptr);
     if (!ok || error)
       return std::unexpected(std::string(kKeyringWriteFailed) + " (" + take_message(error, "refused") + ")");
     return {};
   }
 
-  std::expected<void, std::string> remove(std::string_view service,
-                                          std::string_view account) override {
+  std::expected<void, std::string> remove(std::string_view service, std::string_view account) override {
     const std::string svc(service), acc(account);
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "service", svc.c_str(), "account",
-                               acc.c_str(), nullptr);
-    if (error)
-      return std::unexpected("Could not remove the store key from the keyring: " +
-                             take_message(error, ""));
+    secret_password_clear_sync(schema(), nullptr, &error, "service", svc.c_str(), "account", acc.c_str(), nullptr);
+    if (error) return std::unexpected("Could not remove the store key from the keyring: " + take_message(error, ""));
     return {};
   }
 };
 
 }  // namespace
 
-std::shared_ptr<CredentialStore> secret_service_store() {
-  return std::make_shared<SecretServiceStore>();
-}
+std::shared_ptr<CredentialStore> secret_service_store() { return std::make_shared<SecretServiceStore>(); }
 
 }  // namespace vantrel::store

@@ -39,8 +39,7 @@ std::int64_t now_ms() {
     std::lock_guard lock(state_mutex);
     if (clock_override) return clock_override();
   }
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -53,9 +52,12 @@ std::int32_t utc_offset_at(std::int64_t ms) {
 
 std::string_view kind_suffix(SnapshotKind kind) {
   switch (kind) {
-    case SnapshotKind::before_restore: return "-restore";
-    case SnapshotKind::before_bulk_edit: return "-bulk-edit";
-    case SnapshotKind::automatic: break;
+    case SnapshotKind::before_restore:
+      return "-restore";
+    case SnapshotKind::before_bulk_edit:
+      return "-bulk-edit";
+    case SnapshotKind::automatic:
+      break;
   }
   return "";
 }
@@ -66,8 +68,8 @@ std::string time_id(std::int64_t ms) {
   std::tm utc{};
   ::gmtime_r(&t, &utc);
   char buf[80];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
   return buf;
 }
 
@@ -88,10 +90,14 @@ std::optional<std::pair<std::int64_t, SnapshotKind>> parse_name(std::string_view
   if (name.size() < 20) return std::nullopt;
   const std::string_view stamp = name.substr(0, 20), rest = name.substr(20);
   SnapshotKind kind;
-  if (rest.empty()) kind = SnapshotKind::automatic;
-  else if (rest == kind_suffix(SnapshotKind::before_restore)) kind = SnapshotKind::before_restore;
-  else if (rest == kind_suffix(SnapshotKind::before_bulk_edit)) kind = SnapshotKind::before_bulk_edit;
-  else return std::nullopt;
+  if (rest.empty())
+    kind = SnapshotKind::automatic;
+  else if (rest == kind_suffix(SnapshotKind::before_restore))
+    kind = SnapshotKind::before_restore;
+  else if (rest == kind_suffix(SnapshotKind::before_bulk_edit))
+    kind = SnapshotKind::before_bulk_edit;
+  else
+    return std::nullopt;
   int f[7];
   const int widths[7] = {4, 2, 2, 2, 2, 2, 3};
   const std::size_t starts[7] = {0, 4, 6, 9, 11, 13, 16};
@@ -114,7 +120,8 @@ std::optional<std::pair<std::int64_t, SnapshotKind>> parse_name(std::string_view
   const std::time_t t = ::timegm(&utc);
   const std::int64_t ms = std::int64_t{t} * 1000 + f[6];
   // A name that is not its own canonical form (a 13th month, say) is not ours.
-  if (file_name(ms, kind) != std::string(kNamePrefix) + std::string(stamp) + std::string(rest) + std::string(kNameSuffix))
+  if (file_name(ms, kind) !=
+      std::string(kNamePrefix) + std::string(stamp) + std::string(rest) + std::string(kNameSuffix))
     return std::nullopt;
   return std::pair{ms, kind};
 }
@@ -263,9 +270,12 @@ class TransactionCounter final : public nlohmann::json_sax<nlohmann::json> {
 
 std::string_view snapshot_kind_name(SnapshotKind kind) {
   switch (kind) {
-    case SnapshotKind::before_restore: return "restore";
-    case SnapshotKind::before_bulk_edit: return "bulk-edit";
-    case SnapshotKind::automatic: break;
+    case SnapshotKind::before_restore:
+      return "restore";
+    case SnapshotKind::before_bulk_edit:
+      return "bulk-edit";
+    case SnapshotKind::automatic:
+      break;
   }
   return "auto";
 }

@@ -38,8 +38,7 @@ std::expected<std::string, std::string> read_state(const std::filesystem::path& 
 
 }  // namespace
 
-std::expected<std::string, std::string> open_state_image(std::string&& image,
-                                                         const KeySource& get_key) {
+std::expected<std::string, std::string> open_state_image(std::string&& image, const KeySource& get_key) {
   if (image.size() <= kNonceSize) return std::unexpected(std::string(kTruncated));
   auto key = get_key();
   if (!key) return std::unexpected(key.error());
@@ -57,12 +56,10 @@ std::expected<std::string, std::string> open_state_image(std::span<const std::ui
   return open_state_image(std::string(image.begin(), image.end()), get_key);
 }
 
-std::expected<Bytes, std::string> build_state_image(const Key& key, Nonce nonce,
-                                                    std::string_view json) {
+std::expected<Bytes, std::string> build_state_image(const Key& key, Nonce nonce, std::string_view json) {
   Bytes image(nonce.begin(), nonce.end());
   image.reserve(kNonceSize + json.size() + kTagSize);
-  if (auto r = seal_append(key, nonce, text_bytes(json), image); !r)
-    return std::unexpected(r.error());
+  if (auto r = seal_append(key, nonce, text_bytes(json), image); !r) return std::unexpected(r.error());
   return image;
 }
 
@@ -81,8 +78,7 @@ std::expected<std::optional<std::string>, std::string> store_load() {
   return std::optional<std::string>(std::move(*text));
 }
 
-std::expected<std::optional<std::string>, std::string> store_save(std::string_view json,
-                                                                  bool keep_copy) {
+std::expected<std::optional<std::string>, std::string> store_save(std::string_view json, bool keep_copy) {
   // Text that loading would refuse is refused now, while the previous file
   // still holds the user's data.
   if (auto fault = utf8_error(text_bytes(json))) return std::unexpected(*fault);

@@ -35,11 +35,9 @@ using Salt = std::span<const std::uint8_t, kSaltSize>;
 // ---- sealing: AES-256-GCM, 12-byte nonce, 16-byte tag appended, no AAD ----
 
 // Ciphertext with the tag appended, or the cipher's error text.
-std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce,
-                                       std::span<const std::uint8_t> plaintext);
+std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext);
 // Plaintext, or nullopt when the input is shorter than a tag or the tag fails.
-std::optional<Bytes> open_sealed(const Key& key, Nonce nonce,
-                                 std::span<const std::uint8_t> sealed);
+std::optional<Bytes> open_sealed(const Key& key, Nonce nonce, std::span<const std::uint8_t> sealed);
 
 // Makes freed large buffers stay in the process for reuse (a Document's text,
 // a sealed image): called once at start by a program that saves and loads
@@ -73,8 +71,7 @@ inline constexpr std::string_view kStateTooLarge =
 std::expected<std::optional<std::string>, std::string> store_load();  // nullopt -> no state file
 // With `keep_copy`, an existing state file is first copied beside itself
 // (vantrel-store.enc.damaged-<time>), and the answer is the copy's path.
-std::expected<std::optional<std::string>, std::string> store_save(std::string_view json,
-                                                                  bool keep_copy = false);
+std::expected<std::optional<std::string>, std::string> store_save(std::string_view json, bool keep_copy = false);
 // Deletes the state file and the key. A state file that cannot be opened with
 // the key (missing, locked, wrong) is not deleted but kept aside as
 // vantrel-store.enc.unreadable-<time>; the answer is then its path.
@@ -85,15 +82,11 @@ bool is_state_file(const std::filesystem::path& path);
 
 // ---- backup files ----
 
-std::expected<Key, std::string> derive_backup_key(std::string_view passphrase, Salt salt,
-                                                  std::uint32_t memory_kib,
-                                                  std::uint32_t time_cost,
-                                                  std::uint32_t parallelism);
+std::expected<Key, std::string> derive_backup_key(std::string_view passphrase, Salt salt, std::uint32_t memory_kib,
+                                                  std::uint32_t time_cost, std::uint32_t parallelism);
 
-std::expected<void, std::string> backup_export(const std::string& path,
-                                               const std::string& passphrase,
+std::expected<void, std::string> backup_export(const std::string& path, const std::string& passphrase,
                                                std::string_view json);
-std::expected<std::string, std::string> backup_import(const std::string& path,
-                                                      const std::string& passphrase);
+std::expected<std::string, std::string> backup_import(const std::string& path, const std::string& passphrase);
 
 }  // namespace vantrel::store

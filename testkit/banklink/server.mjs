@@ -34,13 +34,34 @@ export const RETURN_ADDRESS = 'vantrel://plaid/done';
 export function firstSync(n = 1) {
   return {
     added: [
-      { plaidTransactionId: `txn-${n}-1`, plaidAccountId: `acc-${n}-chk`, date: '2026-12-14', at: '2026-12-14T15:20:00.000Z',
-        merchant: 'Corner Grocery', amountUsd: 42.18, category: 'necessary', icon: 'grocery' },
-      { plaidTransactionId: `txn-${n}-2`, plaidAccountId: `acc-${n}-chk`, date: '2026-12-15', merchant: 'Night Owl Cinema',
-        amountUsd: 18.5, category: 'discretionary', icon: 'games' },
+      {
+        plaidTransactionId: `txn-${n}-1`,
+        plaidAccountId: `acc-${n}-chk`,
+        date: '2026-12-14',
+        at: '2026-12-14T15:20:00.000Z',
+        merchant: 'Corner Grocery',
+        amountUsd: 42.18,
+        category: 'necessary',
+        icon: 'grocery',
+      },
+      {
+        plaidTransactionId: `txn-${n}-2`,
+        plaidAccountId: `acc-${n}-chk`,
+        date: '2026-12-15',
+        merchant: 'Night Owl Cinema',
+        amountUsd: 18.5,
+        category: 'discretionary',
+        icon: 'games',
+      },
     ],
     accounts: [
-      { plaidAccountId: `acc-${n}-chk`, name: 'Everyday Checking', type: 'depository', balanceUsd: 2450.75, isLiability: false },
+      {
+        plaidAccountId: `acc-${n}-chk`,
+        name: 'Everyday Checking',
+        type: 'depository',
+        balanceUsd: 2450.75,
+        isLiability: false,
+      },
       { plaidAccountId: `acc-${n}-card`, name: 'Rewards Card', type: 'credit', balanceUsd: 612.4, isLiability: true },
     ],
   };
@@ -53,7 +74,14 @@ const CORS = {
   'access-control-allow-headers': 'content-type',
 };
 
-const BANK_NAMES = ['First Harbor Bank', 'Granite Credit Union', 'Meridian Savings', 'Northway Bank', 'Orchard Trust', 'Summit Federal'];
+const BANK_NAMES = [
+  'First Harbor Bank',
+  'Granite Credit Union',
+  'Meridian Savings',
+  'Northway Bank',
+  'Orchard Trust',
+  'Summit Federal',
+];
 
 function readBody(req) {
   return new Promise((resolve) => {
@@ -107,7 +135,8 @@ export async function startBankLink({ port = 0, payload = null } = {}) {
         t.finished = true;
         t.itemId = itemId;
       }
-      res.writeHead(302, { location: RETURN_ADDRESS, 'content-type': 'text/html' })
+      res
+        .writeHead(302, { location: RETURN_ADDRESS, 'content-type': 'text/html' })
         .end(`<p>All set — return to Vantrel.</p><script>location.href = ${JSON.stringify(RETURN_ADDRESS)}</script>`);
       return;
     }
@@ -135,7 +164,10 @@ export async function startBankLink({ port = 0, payload = null } = {}) {
       case PATHS.linkToken: {
         const token = `link-sandbox-${randomUUID()}`;
         tokens.set(token, { finished: false, itemId: null });
-        return send(res, 200, { link_token: token, hosted_link_url: `${base}/link?token=${encodeURIComponent(token)}` });
+        return send(res, 200, {
+          link_token: token,
+          hosted_link_url: `${base}/link?token=${encodeURIComponent(token)}`,
+        });
       }
       case PATHS.exchange: {
         const t = tokens.get(body.link_token);
@@ -145,12 +177,21 @@ export async function startBankLink({ port = 0, payload = null } = {}) {
         if (!it) return send(res, 400, { error: 'Link no longer valid' });
         finished.count += 1;
         return send(res, 200, {
-          item_id: t.itemId, institution: it.institution,
-          sync: { ...firstSync(it.n), accounts: accountsOfLinked(), items: [{ itemId: t.itemId, loginRequired: false }] },
+          item_id: t.itemId,
+          institution: it.institution,
+          sync: {
+            ...firstSync(it.n),
+            accounts: accountsOfLinked(),
+            items: [{ itemId: t.itemId, loginRequired: false }],
+          },
         });
       }
       case PATHS.sync: {
-        if (typeof body.localDate !== 'string' || !/^\d{4}-\d{2}-\d{2}$/.test(body.localDate) || typeof body.tzOffset !== 'number') {
+        if (
+          typeof body.localDate !== 'string' ||
+          !/^\d{4}-\d{2}-\d{2}$/.test(body.localDate) ||
+          typeof body.tzOffset !== 'number'
+        ) {
           return send(res, 400, { error: 'localDate and tzOffset are required' });
         }
         const p = syncPayload ?? { accounts: accountsOfLinked() };
@@ -174,10 +215,18 @@ export async function startBankLink({ port = 0, payload = null } = {}) {
     url: base,
     calls,
     items,
-    get exchangesFinished() { return finished.count; },
-    setMode(m) { mode = m; },
-    setPayload(p) { syncPayload = p; },
-    failNext(path, answer) { failures.set(path, answer); },
+    get exchangesFinished() {
+      return finished.count;
+    },
+    setMode(m) {
+      mode = m;
+    },
+    setPayload(p) {
+      syncPayload = p;
+    },
+    failNext(path, answer) {
+      failures.set(path, answer);
+    },
     close: () => new Promise((resolve) => server.close(() => resolve())),
   };
 }

@@ -57,7 +57,13 @@ export interface FakeEsplora {
   setAddresses(map: Record<string, AddressAnswer>): void;
   addRule(rule: Rule): void;
   clearRules(): void;
-  configure(c: { reset?: boolean; latencyMs?: number; addresses?: Record<string, AddressAnswer>; rules?: Rule[]; tipHeight?: number }): void;
+  configure(c: {
+    reset?: boolean;
+    latencyMs?: number;
+    addresses?: Record<string, AddressAnswer>;
+    rules?: Rule[];
+    tipHeight?: number;
+  }): void;
   reset(): void;
   resetCounters(): void;
   stats(): EsploraStats;

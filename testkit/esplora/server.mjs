@@ -23,8 +23,20 @@ export const FIXTURES = fixtures;
 /** Stats of an address: chain (confirmed) and mempool (unconfirmed) funded/spent sums and counts. */
 export function stats({ funded = 0, spent = 0, txs, mempoolFunded = 0, mempoolSpent = 0, mempoolTxs } = {}) {
   return {
-    chain_stats: { funded_txo_count: 0, funded_txo_sum: funded, spent_txo_count: 0, spent_txo_sum: spent, tx_count: txs ?? (funded || spent ? 1 : 0) },
-    mempool_stats: { funded_txo_count: 0, funded_txo_sum: mempoolFunded, spent_txo_count: 0, spent_txo_sum: mempoolSpent, tx_count: mempoolTxs ?? (mempoolFunded || mempoolSpent ? 1 : 0) },
+    chain_stats: {
+      funded_txo_count: 0,
+      funded_txo_sum: funded,
+      spent_txo_count: 0,
+      spent_txo_sum: spent,
+      tx_count: txs ?? (funded || spent ? 1 : 0),
+    },
+    mempool_stats: {
+      funded_txo_count: 0,
+      funded_txo_sum: mempoolFunded,
+      spent_txo_count: 0,
+      spent_txo_sum: mempoolSpent,
+      tx_count: mempoolTxs ?? (mempoolFunded || mempoolSpent ? 1 : 0),
+    },
   };
 }
 
@@ -33,7 +45,13 @@ const EMPTY = stats();
 /** The height the tip endpoint answers unless told otherwise. */
 export const TIP_HEIGHT = 875_000;
 
-export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], port = 0, tipHeight = TIP_HEIGHT } = {}) {
+export async function startEsplora({
+  latencyMs = 0,
+  addresses = {},
+  rules = [],
+  port = 0,
+  tipHeight = TIP_HEIGHT,
+} = {}) {
   const state = {
     latencyMs,
     tipHeight,
@@ -88,7 +106,11 @@ export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], 
   const server = createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     if (req.method === 'OPTIONS') {
-      res.writeHead(204, { 'access-control-allow-origin': '*', 'access-control-allow-methods': 'GET', 'access-control-allow-headers': '*' });
+      res.writeHead(204, {
+        'access-control-allow-origin': '*',
+        'access-control-allow-methods': 'GET',
+        'access-control-allow-headers': '*',
+      });
       return res.end();
     }
     if (url.pathname === '/__control/stats') return send(res, 200, snapshot());
@@ -116,8 +138,12 @@ export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], 
         return;
       }
       const answer = () => {
-        res.writeHead(rule?.status ?? 200, { 'content-type': 'text/plain', 'access-control-allow-origin': '*', 'cache-control': 'no-store' });
-        res.end(rule?.status ? rule.body ?? `status ${rule.status}` : String(state.tipHeight));
+        res.writeHead(rule?.status ?? 200, {
+          'content-type': 'text/plain',
+          'access-control-allow-origin': '*',
+          'cache-control': 'no-store',
+        });
+        res.end(rule?.status ? (rule.body ?? `status ${rule.status}`) : String(state.tipHeight));
       };
       if (state.latencyMs > 0) setTimeout(answer, state.latencyMs);
       else answer();
@@ -162,7 +188,10 @@ export async function startEsplora({ latencyMs = 0, addresses = {}, rules = [], 
 
   function snapshot() {
     return {
-      requests: counters.requests, inFlight: counters.inFlight, maxInFlight: counters.maxInFlight, log: counters.log.slice(),
+      requests: counters.requests,
+      inFlight: counters.inFlight,
+      maxInFlight: counters.maxInFlight,
+      log: counters.log.slice(),
       tipRequests: counters.tips,
     };
   }
@@ -214,7 +243,11 @@ if (isMain(import.meta.url)) {
   };
   const fixtures = args.flatMap((a, i) => (args[i - 1] === '--fixture' ? [a] : []));
   const addresses = Object.assign({}, ...fixtures.map(fixtureAddresses));
-  const es = await startEsplora({ latencyMs: Number(opt('--latency') ?? 0), addresses, port: Number(opt('--port') ?? 0) });
+  const es = await startEsplora({
+    latencyMs: Number(opt('--latency') ?? 0),
+    addresses,
+    port: Number(opt('--port') ?? 0),
+  });
   process.stdout.write(JSON.stringify({ port: es.port, url: es.root('/api') }) + '\n');
   exitOnSignal(() => es.close());
 }

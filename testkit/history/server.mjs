@@ -30,11 +30,18 @@ export async function startHistory({ mempool = [], charts = [], port = 0 } = {})
   const server = createServer((req, res) => {
     const url = new URL(req.url ?? '/', 'http://127.0.0.1');
     let source = null;
-    if (req.method === 'GET' && url.pathname === '/api/v1/historical-price' && url.searchParams.get('currency') === 'USD') {
+    if (
+      req.method === 'GET' &&
+      url.pathname === '/api/v1/historical-price' &&
+      url.searchParams.get('currency') === 'USD'
+    ) {
       source = 'mempool';
     } else if (
-      req.method === 'GET' && url.pathname === '/charts/market-price' && url.searchParams.get('timespan') === 'all' &&
-      url.searchParams.get('format') === 'json' && url.searchParams.get('sampled') === 'false'
+      req.method === 'GET' &&
+      url.pathname === '/charts/market-price' &&
+      url.searchParams.get('timespan') === 'all' &&
+      url.searchParams.get('format') === 'json' &&
+      url.searchParams.get('sampled') === 'false'
     ) {
       source = 'charts';
     }
@@ -49,9 +56,10 @@ export async function startHistory({ mempool = [], charts = [], port = 0 } = {})
       res.writeHead(s.status, headers).end('{}');
       return;
     }
-    const body = source === 'mempool'
-      ? { prices: s.points.map(([t, usd]) => ({ time: Math.floor(t / 1000), USD: usd })) }
-      : { values: s.points.map(([t, y]) => ({ x: Math.floor(t / 1000), y })) };
+    const body =
+      source === 'mempool'
+        ? { prices: s.points.map(([t, usd]) => ({ time: Math.floor(t / 1000), USD: usd })) }
+        : { values: s.points.map(([t, y]) => ({ x: Math.floor(t / 1000), y })) };
     res.writeHead(200, headers).end(JSON.stringify(body));
   });
 

@@ -31,7 +31,8 @@ export function startHttpServer() {
       res.writeHead(302, { location: to });
       res.end();
     } else if (url.pathname === '/chunks') {
-      const n = Number(url.searchParams.get('n') ?? 3), ms = Number(url.searchParams.get('ms') ?? 50);
+      const n = Number(url.searchParams.get('n') ?? 3),
+        ms = Number(url.searchParams.get('ms') ?? 50);
       res.writeHead(200, { 'content-type': 'text/plain' });
       for (let i = 0; i < n; i++) {
         res.write(`part ${i}\n`);
@@ -56,11 +57,12 @@ export function startHttpServer() {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         port: server.address().port,
-        close: () => new Promise((r) => {
-          for (const res of open) res.destroy();
-          server.closeAllConnections();
-          server.close(() => r());
-        }),
+        close: () =>
+          new Promise((r) => {
+            for (const res of open) res.destroy();
+            server.closeAllConnections();
+            server.close(() => r());
+          }),
       });
     });
   });

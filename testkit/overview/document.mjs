@@ -31,17 +31,43 @@ export function overviewData(now = new Date()) {
     return `${first.getFullYear()}-${pad(first.getMonth() + 1)}-${pad(dd)}`;
   };
   const acct = (id, name, type, balanceUsd, isLiability, sortOrder) => ({
-    id, name, type, balanceUsd, isLiability, sortOrder, createdAt: at, updatedAt: at,
+    id,
+    name,
+    type,
+    balanceUsd,
+    isLiability,
+    sortOrder,
+    createdAt: at,
+    updatedAt: at,
   });
   return {
     transactions: SEEDS.map(([back, d, merchant, amountUsd, category, icon, btcPriceUsd], i) => ({
-      id: `seed-${pad(i)}`, date: day(back, d), merchant, amountUsd, category, icon, note: null, source: 'manual',
-      btcPriceUsd, createdAt: `2026-01-01T10:00:00.${String(i).padStart(3, '0')}Z`, updatedAt: at,
+      id: `seed-${pad(i)}`,
+      date: day(back, d),
+      merchant,
+      amountUsd,
+      category,
+      icon,
+      note: null,
+      source: 'manual',
+      btcPriceUsd,
+      createdAt: `2026-01-01T10:00:00.${String(i).padStart(3, '0')}Z`,
+      updatedAt: at,
     })),
-    goals: [{
-      id: 'g1', name: 'Stack 1 BTC', unit: 'btc', type: 'custom', target: 1, saved: 0.42, monthly: 0.01, isPrimary: true,
-      createdAt: at, updatedAt: at,
-    }],
+    goals: [
+      {
+        id: 'g1',
+        name: 'Stack 1 BTC',
+        unit: 'btc',
+        type: 'custom',
+        target: 1,
+        saved: 0.42,
+        monthly: 0.01,
+        isPrimary: true,
+        createdAt: at,
+        updatedAt: at,
+      },
+    ],
     accounts: [
       acct('a1', 'Ally Savings', 'Savings', 18_500, false, 0),
       acct('a2', 'Chase Checking', 'Cash', 3_240, false, 1),
@@ -59,7 +85,12 @@ export function overviewData(now = new Date()) {
 
 /** The same, as the text the store keeps. */
 export function overviewStoreText(now = new Date()) {
-  return JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-01T10:00:00.000Z', data: overviewData(now) });
+  return JSON.stringify({
+    format: 'vantrel-store',
+    version: 2,
+    exportedAt: '2026-01-01T10:00:00.000Z',
+    data: overviewData(now),
+  });
 }
 
 /** The benchmark ledger of `count` transactions with this Document's wallet, accounts and goal, so that every card is drawn. */

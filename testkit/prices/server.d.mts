@@ -11,7 +11,10 @@ export interface PriceServer {
   /** Every answered request in order, with its Origin header (null when absent). */
   requests: { provider: Provider; origin: string | null }[];
   config: { coingeckoBase: string; blockchainTickerBase: string; mempoolPriceBase: string; coinbaseBase: string };
-  set(provider: Provider | '*', o: { prices?: Prices; change24h?: number; status?: number; garbage?: boolean; body?: unknown }): void;
+  set(
+    provider: Provider | '*',
+    o: { prices?: Prices; change24h?: number; status?: number; garbage?: boolean; body?: unknown },
+  ): void;
   close(): Promise<void>;
 }
 export function startPrices(o?: { prices?: Prices; change24h?: number; port?: number }): Promise<PriceServer>;

@@ -59,10 +59,13 @@ const VS = 'usd,cad,aud,eur,gbp,inr,jpy,chf';
 function route(req) {
   const url = new URL(req.url ?? '/', 'http://127.0.0.1');
   if (req.method !== 'GET') return null;
-  if (url.pathname === '/api/v3/simple/price'
-    && url.searchParams.get('ids') === 'bitcoin'
-    && url.searchParams.get('vs_currencies') === VS
-    && url.searchParams.get('include_24hr_change') === 'true') return 'coingecko';
+  if (
+    url.pathname === '/api/v3/simple/price' &&
+    url.searchParams.get('ids') === 'bitcoin' &&
+    url.searchParams.get('vs_currencies') === VS &&
+    url.searchParams.get('include_24hr_change') === 'true'
+  )
+    return 'coingecko';
   if (url.pathname === '/ticker') return 'blockchain';
   if (url.pathname === '/api/v1/prices') return 'mempool';
   if (url.pathname === '/v2/prices/BTC-USD/spot') return 'coinbase';
@@ -73,13 +76,19 @@ function route(req) {
  * @param {{ prices?: Record<string, number>, change24h?: number, port?: number }} o
  */
 export async function startPrices({ prices = fullPrices(100_000), change24h = 0, port = 0 } = {}) {
-  const state = Object.fromEntries(PROVIDERS.map((p) => [p, { prices, change24h, status: 200, garbage: false, body: undefined }]));
+  const state = Object.fromEntries(
+    PROVIDERS.map((p) => [p, { prices, change24h, status: 200, garbage: false, body: undefined }]),
+  );
   const counts = Object.fromEntries(PROVIDERS.map((p) => [p, 0]));
   const requests = [];
 
   const server = createServer((req, res) => {
     const provider = route(req);
-    const headers = { 'content-type': 'application/json', 'access-control-allow-origin': '*', 'cache-control': 'no-store' };
+    const headers = {
+      'content-type': 'application/json',
+      'access-control-allow-origin': '*',
+      'cache-control': 'no-store',
+    };
     if (!provider) {
       res.writeHead(404, headers).end('{"error":"not found"}');
       return;

@@ -83,7 +83,12 @@ export async function startReleases(o) {
         version: state.version,
         notes: state.notes,
         pub_date: state.pubDate,
-        platforms: { [state.platform]: { url: `${base}/downloads/vantrel-${state.version}-${state.platform}.tar.gz`, signature: state.signature } },
+        platforms: {
+          [state.platform]: {
+            url: `${base}/downloads/vantrel-${state.version}-${state.platform}.tar.gz`,
+            signature: state.signature,
+          },
+        },
       };
       res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(manifest));
       return;

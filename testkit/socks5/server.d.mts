@@ -1,5 +1,10 @@
 export const REPLY: {
-  succeeded: 0; notAllowed: 2; hostUnreachable: 4; refused: 5; commandNotSupported: 7; addressNotSupported: 8;
+  succeeded: 0;
+  notAllowed: 2;
+  hostUnreachable: 4;
+  refused: 5;
+  commandNotSupported: 7;
+  addressNotSupported: 8;
 };
 export interface ConnectEntry {
   /** The target as the client named it: a domain name stays a name. */

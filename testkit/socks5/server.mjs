@@ -14,7 +14,14 @@ import { createServer, connect, isIPv4, isIPv6 } from 'node:net';
 import { exitOnSignal, isMain } from '../cli.mjs';
 
 // RFC 1928 reply codes.
-export const REPLY = { succeeded: 0, notAllowed: 2, hostUnreachable: 4, refused: 5, commandNotSupported: 7, addressNotSupported: 8 };
+export const REPLY = {
+  succeeded: 0,
+  notAllowed: 2,
+  hostUnreachable: 4,
+  refused: 5,
+  commandNotSupported: 7,
+  addressNotSupported: 8,
+};
 
 const isLoopback = (ip) => (isIPv4(ip) && ip.startsWith('127.')) || ip === '::1';
 
@@ -140,7 +147,9 @@ export async function startSocks5({ names = {}, port = 0, onConnect } = {}) {
 if (isMain(import.meta.url)) {
   const args = process.argv.slice(2);
   const names = Object.fromEntries(
-    args.flatMap((a, i) => (args[i - 1] === '--name' ? [a.split('=')] : [])).map(([n, ip]) => [n.toLowerCase(), ip ?? '127.0.0.1']),
+    args
+      .flatMap((a, i) => (args[i - 1] === '--name' ? [a.split('=')] : []))
+      .map(([n, ip]) => [n.toLowerCase(), ip ?? '127.0.0.1']),
   );
   const px = await startSocks5({
     names,

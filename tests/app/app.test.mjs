@@ -157,7 +157,11 @@ describe('the five commands', () => {
       assert.deepEqual(await app.invoke('Store_Load'), { err: 'Command Store_Load not found' });
       assert.deepEqual(await app.invoke('app:version'), { ok: '0.6.2' });
       await chooseSavePath(app, join(dataHome, 'b.vantrel'));
-      const short = await app.invoke('backup_export', { path: join(dataHome, 'b.vantrel'), passphrase: 'seven77', json: '{}' });
+      const short = await app.invoke('backup_export', {
+        path: join(dataHome, 'b.vantrel'),
+        passphrase: 'seven77',
+        json: '{}',
+      });
       assert.deepEqual(short, { err: 'Passphrase must be at least 8 characters.' });
       assert.equal(existsSync(join(dataHome, 'b.vantrel')), false);
     });
@@ -170,7 +174,10 @@ describe('the native HTTP facility', () => {
     server = await startHttpServer();
     base = `http://127.0.0.1:${server.port}`;
     // The facility reaches configured services only: the test server is one.
-    app = await launchApp(APP, { ...env, VANTREL_CONFIG: writeConfig(join(dataHome, 'http.json'), { bankLinkBase: base }) });
+    app = await launchApp(APP, {
+      ...env,
+      VANTREL_CONFIG: writeConfig(join(dataHome, 'http.json'), { bankLinkBase: base }),
+    });
   });
   after(async () => {
     await app?.quit();
@@ -257,13 +264,16 @@ describe('the native HTTP facility', () => {
   });
 });
 
-describe('the page\'s fetch over the native facility', () => {
+describe("the page's fetch over the native facility", () => {
   let app, server, base;
   before(async () => {
     server = await startHttpServer();
     base = `http://127.0.0.1:${server.port}`;
     // The facility reaches configured services only: the test server is one.
-    app = await launchApp(APP, { ...env, VANTREL_CONFIG: writeConfig(join(dataHome, 'http.json'), { bankLinkBase: base }) });
+    app = await launchApp(APP, {
+      ...env,
+      VANTREL_CONFIG: writeConfig(join(dataHome, 'http.json'), { bankLinkBase: base }),
+    });
     const code = await bundlePlatformHttp();
     await injectBundle(app, code, '__platformHttp');
   });
@@ -372,8 +382,10 @@ describe('closing the window', () => {
          setTimeout(() => window.close(), 50);`,
         [text],
       );
-      await waitFor(() => existsSync(stateFile) && statSync(stateFile).size === 12 + Buffer.byteLength(text) + 16,
-        'the flushed save');
+      await waitFor(
+        () => existsSync(stateFile) && statSync(stateFile).size === 12 + Buffer.byteLength(text) + 16,
+        'the flushed save',
+      );
     });
     await withApp(env, async (app) => {
       assert.deepEqual(await app.invoke('store_load'), { ok: text });
@@ -401,7 +413,15 @@ describe('native dialogs', () => {
              message: 'Erase all data? This cannot be undone.', title: 'Erase everything', kind: 'warning',
              buttons: ['Cancel', 'Erase'] } }).then((r) => { window.__answer = r; });`,
         );
-        execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Erase everything$', 'windowfocus', '--sync']);
+        execFileSync('xdotool', [
+          'search',
+          '--sync',
+          '--onlyvisible',
+          '--name',
+          '^Erase everything$',
+          'windowfocus',
+          '--sync',
+        ]);
         execFileSync('xdotool', ['key', key]);
         return answerOf(app);
       };
@@ -419,7 +439,15 @@ describe('native dialogs', () => {
            defaultPath: 'vantrel-backup-20260102.vantrel', filters: [{ name: 'Vantrel backup', extensions: ['vantrel'] }] } })
            .then((r) => { window.__answer = r; });`,
       );
-      execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Save backup$', 'windowfocus', '--sync']);
+      execFileSync('xdotool', [
+        'search',
+        '--sync',
+        '--onlyvisible',
+        '--name',
+        '^Save backup$',
+        'windowfocus',
+        '--sync',
+      ]);
       execFileSync('xdotool', ['key', 'Return']);
       assert.deepEqual(await answerOf(app), { ok: join(home, 'vantrel-backup-20260102.vantrel') });
     });
@@ -454,11 +482,14 @@ describe('external links', () => {
          setTimeout(() => done({ prevented, sent }), 300);`,
       );
       assert.deepEqual(r.prevented, [true, true, true, false]);
-      assert.deepEqual(r.sent.filter((c) => c.startsWith('opener:')), [
-        'opener:open_url https://example.com/help',
-        'opener:open_url mailto:support@example.com',
-        'opener:open_url https://example.com/ctrl',
-      ]);
+      assert.deepEqual(
+        r.sent.filter((c) => c.startsWith('opener:')),
+        [
+          'opener:open_url https://example.com/help',
+          'opener:open_url mailto:support@example.com',
+          'opener:open_url https://example.com/ctrl',
+        ],
+      );
       await sleep(300);
       assert.equal(await app.url(), start);
     });
@@ -469,7 +500,7 @@ describe('downloads from the page', () => {
   it('asks where to save a blob link, proposing its download name, and tells the page', async () => {
     const home = mkdtempSync(join(tmpdir(), 'vantrel-home-'));
     await withApp({ ...env, HOME: home }, async (app) => {
-      userInput();  // the user's click that starts the save
+      userInput(); // the user's click that starts the save
       await app.exec(
         `window.__answer = undefined;
          window.__vantrelEmit = (name, payload) => { window.__answer = { name, payload }; };
@@ -489,7 +520,8 @@ describe('downloads from the page', () => {
         if (!answer) await sleep(25);
       }
       assert.deepEqual(answer, {
-        name: 'download-finished', payload: { name: 'vantrel_transactions_2026-01-02.csv', path: file },
+        name: 'download-finished',
+        payload: { name: 'vantrel_transactions_2026-01-02.csv', path: file },
       });
       assert.ok((await app.url()).startsWith(ORIGIN), 'the window stays on its page');
     });
@@ -498,7 +530,10 @@ describe('downloads from the page', () => {
 
 describe('one instance per session', () => {
   it('hands a second start to the running app, and closes cleanly when asked to end', async () => {
-    const first = spawn(APP, [], { env: { ...process.env, ...env, VANTREL_TRACE_LOAD: '1' }, stdio: ['ignore', 'pipe', 'ignore'] });
+    const first = spawn(APP, [], {
+      env: { ...process.env, ...env, VANTREL_TRACE_LOAD: '1' },
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
     const exited = new Promise((r) => first.once('exit', (code, signal) => r({ code, signal })));
     try {
       await new Promise((resolve, reject) => {

@@ -28,13 +28,20 @@ const has = (app, text) => app.exec(`${norm} return norm(document.body.textConte
 const shows = (app, text, ms) => until(async () => (await has(app, text)) || undefined, `"${text}"`, ms);
 /** Clicks the last enabled button whose text or accessible name is `name` (inside the open dialog when `inDialog`). */
 async function click(app, name, inDialog = false) {
-  await until(async () => (await app.exec(`${norm}
+  await until(
+    async () =>
+      (await app.exec(
+        `${norm}
     const scope = arguments[1] ? document.querySelector('[role="dialog"]') : document;
     const b = scope && [...scope.querySelectorAll('button')]
       .findLast((e) => !e.disabled && (norm(e.textContent) === arguments[0] || e.getAttribute('aria-label') === arguments[0]));
     if (!b) return false;
     b.click();
-    return true;`, [name, inDialog])) || undefined, `the button "${name}"`);
+    return true;`,
+        [name, inDialog],
+      )) || undefined,
+    `the button "${name}"`,
+  );
 }
 async function stored(app) {
   const r = await app.invoke('store_load');
@@ -65,28 +72,57 @@ before(async () => {
   mkdirSync(join(share, 'applications'), { recursive: true });
   mkdirSync(conf, { recursive: true });
   // the test's system browser for http(s), and the app itself for its own links
-  writeFileSync(join(share, 'applications', 'test-browser.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
-    `Exec="${BROWSER}" %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
-  ].join('\n'));
-  writeFileSync(join(share, 'applications', 'test-vantrel.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Vantrel', 'NoDisplay=true',
-    `Exec="${APP}" %u`, 'MimeType=x-scheme-handler/vantrel;', '',
-  ].join('\n'));
-  writeFileSync(join(conf, 'mimeapps.list'), [
-    '[Default Applications]', 'x-scheme-handler/http=test-browser.desktop', 'x-scheme-handler/https=test-browser.desktop',
-    'x-scheme-handler/vantrel=test-vantrel.desktop', '',
-  ].join('\n'));
+  writeFileSync(
+    join(share, 'applications', 'test-browser.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Test browser',
+      'NoDisplay=true',
+      `Exec="${BROWSER}" %u`,
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;',
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(share, 'applications', 'test-vantrel.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Vantrel',
+      'NoDisplay=true',
+      `Exec="${APP}" %u`,
+      'MimeType=x-scheme-handler/vantrel;',
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(conf, 'mimeapps.list'),
+    [
+      '[Default Applications]',
+      'x-scheme-handler/http=test-browser.desktop',
+      'x-scheme-handler/https=test-browser.desktop',
+      'x-scheme-handler/vantrel=test-vantrel.desktop',
+      '',
+    ].join('\n'),
+  );
   const config = join(home, 'config.json');
   writeFileSync(config, JSON.stringify({ ...prices.config, bankLinkBase: bank.url }));
   browserLog = join(home, 'browser.log');
   env = {
-    HOME: home, XDG_DATA_HOME: share, XDG_CONFIG_HOME: conf, XDG_CACHE_HOME: join(home, '.cache'),
-    VANTREL_CONFIG: config, VANTREL_TEST_BROWSER_LOG: browserLog,
+    HOME: home,
+    XDG_DATA_HOME: share,
+    XDG_CONFIG_HOME: conf,
+    XDG_CACHE_HOME: join(home, '.cache'),
+    VANTREL_CONFIG: config,
+    VANTREL_TEST_BROWSER_LOG: browserLog,
     // a second start hands its link to the driven app
     VANTREL_AUTOMATION_SINGLE_INSTANCE: '1',
   };
-  const resolved = spawnSync('gio', ['mime', 'x-scheme-handler/http'], { env: { ...process.env, ...env }, encoding: 'utf8' });
+  const resolved = spawnSync('gio', ['mime', 'x-scheme-handler/http'], {
+    env: { ...process.env, ...env },
+    encoding: 'utf8',
+  });
   assert.match(resolved.stdout, /test-browser\.desktop/, 'the test browser is the http handler');
 });
 after(async () => {
@@ -102,15 +138,46 @@ it('links a bank through the system browser and the return address, then unlinks
     const at = '2026-01-01T00:00:00.000Z';
     const data = {
       // one typed-in transaction, so the spending screen shows its Data Sources card
-      transactions: [{ id: 't0', date: '2026-12-01', merchant: 'Farm Stand', amountUsd: 9, category: 'necessary', icon: 'grocery',
-        note: null, source: 'manual', btcPriceUsd: 90000, createdAt: at, updatedAt: at }],
-      goals: [], snapshots: [], plaidItems: [],
-      accounts: [{ id: 'a1', name: 'Cash box', type: 'Cash', balanceUsd: 20, isLiability: false, sortOrder: 0, createdAt: at, updatedAt: at }],
+      transactions: [
+        {
+          id: 't0',
+          date: '2026-12-01',
+          merchant: 'Farm Stand',
+          amountUsd: 9,
+          category: 'necessary',
+          icon: 'grocery',
+          note: null,
+          source: 'manual',
+          btcPriceUsd: 90000,
+          createdAt: at,
+          updatedAt: at,
+        },
+      ],
+      goals: [],
+      snapshots: [],
+      plaidItems: [],
+      accounts: [
+        {
+          id: 'a1',
+          name: 'Cash box',
+          type: 'Cash',
+          balanceUsd: 20,
+          isLiability: false,
+          sortOrder: 0,
+          createdAt: at,
+          updatedAt: at,
+        },
+      ],
       wallet: { mode: 'manual', xpub: null, balanceBtc: 0.25, lastScanAt: null, updatedAt: at },
       settings: { displayName: 'Ada', onboardingCompleted: true, lastBackupAt: at, updatedAt: at },
       meta: { createdAt: at },
     };
-    assert.deepEqual(await app.invoke('store_save', { json: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: at, data }) }), { ok: null });
+    assert.deepEqual(
+      await app.invoke('store_save', {
+        json: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: at, data }),
+      }),
+      { ok: null },
+    );
     await app.navigate('vantrel-app://localhost/spending');
     await app.ready();
     await shows(app, 'Automatic sync via Plaid');
@@ -123,7 +190,7 @@ it('links a bank through the system browser and the return address, then unlinks
     await click(app, 'Connect'); // the bank's, after the wallet's
     await shows(app, 'Connect your bank/institution and Vantrel pulls transactions in automatically');
     await sleep(400); // the window's opening fade
-    userInput();  // the user's click: the host opens the browser only after one
+    userInput(); // the user's click: the host opens the browser only after one
     await click(app, 'Connect a bank/institution', true);
     await shows(app, 'First Harbor Bank', 60000);
     await shows(app, 'Auto-sync is on.');
@@ -132,25 +199,48 @@ it('links a bank through the system browser and the return address, then unlinks
     const visited = readFileSync(browserLog, 'utf8').trim().split('\n');
     assert.equal(visited.length, 1);
     assert.match(visited[0], new RegExp(`^${bank.url}/link\\?token=link-sandbox-`));
-    await until(async () => (await app.exec('return window.__links.length')) > 0 || undefined, 'the return address to reach the app');
+    await until(
+      async () => (await app.exec('return window.__links.length')) > 0 || undefined,
+      'the return address to reach the app',
+    );
     assert.deepEqual(await app.exec('return window.__links'), [['vantrel://plaid/done']]);
     assert.equal(bank.exchangesFinished, 1, 'the finished link is exchanged once');
 
-    await until(async () => (await stored(app)).transactions.length === 3 || undefined, 'the bank data in the state file');
+    await until(
+      async () => (await stored(app)).transactions.length === 3 || undefined,
+      'the bank data in the state file',
+    );
     const linked = await stored(app);
     assert.equal(linked.settings.txnMode, 'auto');
-    assert.deepEqual(linked.plaidItems.map((i) => [i.itemId, i.institutionName, i.status]), [['item-1', 'First Harbor Bank', 'active']]);
-    assert.deepEqual(linked.transactions.slice(1).map((t) => [t.plaidTransactionId, t.merchant, t.amountUsd, t.source, t.btcPriceUsd]), [
-      ['txn-1-1', 'Corner Grocery', 42.18, 'plaid', 60000], ['txn-1-2', 'Night Owl Cinema', 18.5, 'plaid', 60000],
-    ]);
-    assert.deepEqual(linked.accounts.map((a) => [a.name, a.plaidAccountId ?? null, a.balanceUsd, a.isLiability]), [
-      ['Cash box', null, 20, false], ['Everyday Checking', 'acc-1-chk', 2450.75, false], ['Rewards Card', 'acc-1-card', 612.4, true],
-    ]);
+    assert.deepEqual(
+      linked.plaidItems.map((i) => [i.itemId, i.institutionName, i.status]),
+      [['item-1', 'First Harbor Bank', 'active']],
+    );
+    assert.deepEqual(
+      linked.transactions.slice(1).map((t) => [t.plaidTransactionId, t.merchant, t.amountUsd, t.source, t.btcPriceUsd]),
+      [
+        ['txn-1-1', 'Corner Grocery', 42.18, 'plaid', 60000],
+        ['txn-1-2', 'Night Owl Cinema', 18.5, 'plaid', 60000],
+      ],
+    );
+    assert.deepEqual(
+      linked.accounts.map((a) => [a.name, a.plaidAccountId ?? null, a.balanceUsd, a.isLiability]),
+      [
+        ['Cash box', null, 20, false],
+        ['Everyday Checking', 'acc-1-chk', 2450.75, false],
+        ['Rewards Card', 'acc-1-card', 612.4, true],
+      ],
+    );
 
     for (const w of [1280, 900]) await shot(app, 'app-bank-window', w);
     await app.setRect({ width: 1280, height: 820 });
-    await app.exec('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return "ok";');
-    await until(async () => (await app.exec('return document.querySelectorAll(\'[role="dialog"]\').length')) === 0 || undefined, 'the window to close');
+    await app.exec(
+      'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return "ok";',
+    );
+    await until(
+      async () => (await app.exec('return document.querySelectorAll(\'[role="dialog"]\').length')) === 0 || undefined,
+      'the window to close',
+    );
     await shows(app, '1 connected · auto-sync on');
     assert.equal(await has(app, '+ Add transaction'), false, 'no typing in while a bank is linked');
     for (const w of [1280, 900]) await shot(app, 'app-bank-spending', w);
@@ -170,11 +260,24 @@ it('links a bank through the system browser and the return address, then unlinks
     await click(app, 'Disconnect First Harbor Bank', true);
     await click(app, 'Confirm disconnecting First Harbor Bank', true);
     await shows(app, 'Connect a bank/institution');
-    await until(async () => (await stored(app)).settings.txnMode === 'manual' || undefined, 'manual mode in the state file');
+    await until(
+      async () => (await stored(app)).settings.txnMode === 'manual' || undefined,
+      'manual mode in the state file',
+    );
     const unlinked = await stored(app);
     assert.deepEqual(unlinked.plaidItems, []);
-    assert.deepEqual(unlinked.accounts.map((a) => a.name), ['Cash box']);
-    assert.deepEqual(unlinked.transactions.map((t) => [t.merchant, t.source]), [['Farm Stand', 'manual'], ['Corner Grocery', 'plaid'], ['Night Owl Cinema', 'plaid']]);
+    assert.deepEqual(
+      unlinked.accounts.map((a) => a.name),
+      ['Cash box'],
+    );
+    assert.deepEqual(
+      unlinked.transactions.map((t) => [t.merchant, t.source]),
+      [
+        ['Farm Stand', 'manual'],
+        ['Corner Grocery', 'plaid'],
+        ['Night Owl Cinema', 'plaid'],
+      ],
+    );
     assert.equal(bank.items.size, 0, 'the service was told');
   } finally {
     await app.quit();

@@ -68,7 +68,11 @@ it('shows the live price fetched by the host and says "Saved ✓" only once the 
   try {
     // an onboarded Document, stored the way the page stores it
     const data = {
-      transactions: [], goals: [], accounts: [], snapshots: [], plaidItems: [],
+      transactions: [],
+      goals: [],
+      accounts: [],
+      snapshots: [],
+      plaidItems: [],
       wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: '2026-01-01T00:00:00.000Z' },
       settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: '2026-01-01T00:00:00.000Z' },
       meta: { createdAt: '2026-01-01T00:00:00.000Z' },
@@ -81,7 +85,10 @@ it('shows the live price fetched by the host and says "Saved ✓" only once the 
     await until(async () => (await read(app, '[data-testid="price-pill"]')) === '1 BTC = $104,250', 'the live price');
     const fromPage = prices.requests.filter((r) => r.provider === 'coingecko');
     assert.ok(fromPage.length >= 1, 'the first provider was asked');
-    assert.ok(fromPage.every((r) => r.origin === null), 'asked by the host, not by the web view');
+    assert.ok(
+      fromPage.every((r) => r.origin === null),
+      'asked by the host, not by the web view',
+    );
 
     await step(app, 'click', '+ Add transaction');
     await until(async () => (await read(app, '[role=dialog] h2')) === 'New transaction', 'the form');
@@ -90,12 +97,19 @@ it('shows the live price fetched by the host and says "Saved ✓" only once the 
     await step(app, 'fill', 'MERCHANT', 'Corner Cafe');
     await step(app, 'click', 'Wasteful');
     await sleep(200);
-    assert.deepEqual(await app.exec("return [...document.querySelectorAll('[role=dialog] input')].slice(0, 2).map((i) => i.value)"), ['25', 'Corner Cafe']);
+    assert.deepEqual(
+      await app.exec("return [...document.querySelectorAll('[role=dialog] input')].slice(0, 2).map((i) => i.value)"),
+      ['25', 'Corner Cafe'],
+    );
     const before = mtime();
     await step(app, 'click', 'Save transaction');
     const clicked = Date.now();
     // a confirmed action is written at once, not after the typing delay
-    await until(async () => (await read(app, '[role=dialog] button[type=submit]')) === 'Saved ✓', '"Saved ✓"', 5000).catch(async (e) => {
+    await until(
+      async () => (await read(app, '[role=dialog] button[type=submit]')) === 'Saved ✓',
+      '"Saved ✓"',
+      5000,
+    ).catch(async (e) => {
       throw new Error(`${e.message}; dialog: ${await read(app, '[role=dialog]')}`);
     });
     assert.notEqual(mtime(), before, 'the state file was written before the form said so');
@@ -112,7 +126,10 @@ it('has the typed transaction after a restart, priced at the live price', async 
   try {
     const { ok: text } = await app.invoke('store_load');
     const tx = JSON.parse(text).data.transactions;
-    assert.deepEqual(tx.map((t) => [t.merchant, t.amountUsd, t.category, t.btcPriceUsd, t.source]), [['Corner Cafe', 25, 'wasteful', 104_250, 'manual']]);
+    assert.deepEqual(
+      tx.map((t) => [t.merchant, t.amountUsd, t.category, t.btcPriceUsd, t.source]),
+      [['Corner Cafe', 25, 'wasteful', 104_250, 'manual']],
+    );
   } finally {
     await app.quit();
   }
@@ -139,24 +156,33 @@ const REQUEST = `
   fetch('/_store/document', { method, ...(body === null ? {} : { body }) })
     .then(async (r) => done(r.status + ' ' + await r.text()), (e) => done('failed: ' + e));`;
 
-it('takes the Document as a body of the app scheme, in order with the bridge, only from the app\'s own pages', async () => {
+it("takes the Document as a body of the app scheme, in order with the bridge, only from the app's own pages", async () => {
   const app = await launchApp(APP, env);
   try {
     const { ok: stored } = await app.invoke('store_load');
     const doc = JSON.parse(stored);
     // ten saves, alternately a request body and a bridge message, each naming itself
-    const texts = Array.from({ length: 10 }, (_, i) => JSON.stringify({
-      ...doc, data: { ...doc.data, settings: { ...doc.data.settings, displayName: `Save ${i} “ü” 🍣` } },
-    }));
+    const texts = Array.from({ length: 10 }, (_, i) =>
+      JSON.stringify({
+        ...doc,
+        data: { ...doc.data, settings: { ...doc.data.settings, displayName: `Save ${i} “ü” 🍣` } },
+      }),
+    );
     const mixed = await app.execAsync(MIXED, [texts]);
-    assert.deepEqual(mixed.said, texts.map((_, i) => (i % 2 === 0 ? '200 null' : '{"ok":null}')));
+    assert.deepEqual(
+      mixed.said,
+      texts.map((_, i) => (i % 2 === 0 ? '200 null' : '{"ok":null}')),
+    );
     assert.equal(mixed.stored, texts[9], 'the last save is the one stored');
 
     const before = readFileSync(stateFile);
     assert.equal(await app.execAsync(REQUEST, ['POST', null]), '500 Nothing to save');
     // the Document is read through the bridge only
     for (const method of ['GET', 'PUT']) {
-      assert.equal(await app.execAsync(REQUEST, [method, method === 'GET' ? null : '{}']), '405 Only saves are answered here');
+      assert.equal(
+        await app.execAsync(REQUEST, [method, method === 'GET' ? null : '{}']),
+        '405 Only saves are answered here',
+      );
     }
     assert.deepEqual(readFileSync(stateFile), before, 'refused saves leave the file as it was');
 

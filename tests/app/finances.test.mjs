@@ -55,11 +55,25 @@ it('saves the net-worth CSV where the save dialog says, byte for byte, and nothi
   const app = await launchApp(APP, env);
   try {
     const at = '2026-01-01T00:00:00.000Z';
-    const account = (id, name, type, balanceUsd, isLiability, sortOrder) =>
-      ({ id, name, type, balanceUsd, isLiability, sortOrder, createdAt: at, updatedAt: at });
+    const account = (id, name, type, balanceUsd, isLiability, sortOrder) => ({
+      id,
+      name,
+      type,
+      balanceUsd,
+      isLiability,
+      sortOrder,
+      createdAt: at,
+      updatedAt: at,
+    });
     const data = {
-      transactions: [], goals: [], snapshots: [], plaidItems: [],
-      accounts: [account('a1', 'Savings', 'Savings', 10_000, false, 0), account('a2', 'Visa, card', 'Other', 2_000, true, 1)],
+      transactions: [],
+      goals: [],
+      snapshots: [],
+      plaidItems: [],
+      accounts: [
+        account('a1', 'Savings', 'Savings', 10_000, false, 0),
+        account('a2', 'Visa, card', 'Other', 2_000, true, 1),
+      ],
       wallet: { mode: 'manual', xpub: null, balanceBtc: 0.5, lastScanAt: null, updatedAt: at },
       settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: at },
       meta: { createdAt: at },
@@ -78,21 +92,32 @@ it('saves the net-worth CSV where the save dialog says, byte for byte, and nothi
     await until(async () => (await app.exec('return innerWidth')) <= 900 || undefined, 'the narrow window');
     await sleep(800);
     writeFileSync(join(SHOTS, 'app-finances-900.png'), Buffer.from(await app.screenshot(), 'base64'));
-    const table = await app.exec('const w = document.querySelector("table").parentElement; return [w.scrollWidth, w.clientWidth]');
+    const table = await app.exec(
+      'const w = document.querySelector("table").parentElement; return [w.scrollWidth, w.clientWidth]',
+    );
     assert.ok(table[0] <= table[1], `the table fits its card (${table})`);
     await app.setRect({ width: 1280, height: 820 });
 
-    await app.exec(`[...document.querySelectorAll('button')].find((b) => b.textContent === 'Export').click(); return 'ok';`);
+    await app.exec(
+      `[...document.querySelectorAll('button')].find((b) => b.textContent === 'Export').click(); return 'ok';`,
+    );
     await shows(app, 'Export your net worth');
     await until(async () => (await csvButton(app))?.disabled === false || undefined, 'the CSV choice');
     await sleep(400); // the window's opening fade
 
     await clickCsv(app);
     answerSaveDialog('Escape');
-    await until(async () => (await csvButton(app))?.disabled === false || undefined, 'the CSV choice again after cancelling');
+    await until(
+      async () => (await csvButton(app))?.disabled === false || undefined,
+      'the CSV choice again after cancelling',
+    );
     await sleep(500);
     assert.equal(await has(app, 'Downloaded'), false, 'a cancelled save is not reported as downloaded');
-    assert.deepEqual(readdirSync(home).filter((f) => f.endsWith('.csv')), [], 'nothing written');
+    assert.deepEqual(
+      readdirSync(home).filter((f) => f.endsWith('.csv')),
+      [],
+      'nothing written',
+    );
 
     const name = `vantrel_networth_${new Date().toISOString().slice(0, 10)}.csv`;
     await clickCsv(app);
@@ -101,16 +126,24 @@ it('saves the net-worth CSV where the save dialog says, byte for byte, and nothi
     assert.ok(await has(app, name), 'the saved file is named');
     const file = join(home, name);
     await until(async () => existsSync(file) || undefined, 'the saved file');
-    assert.deepEqual(readFileSync(file), Buffer.from([
-      'Account,Type,Kind,Balance USD,BTC,Sats',
-      'Bitcoin wallet,Bitcoin,Asset,30000.00,0.50000000,50000000',
-      'Savings,Savings,Asset,10000.00,0.16666667,16666667',
-      '"Visa, card",Other,Liability,2000.00,0.03333333,3333333',
-      'Net worth (total),,,38000.00,0.63333333,63333333',
-    ].join('\r\n'), 'utf8'));
+    assert.deepEqual(
+      readFileSync(file),
+      Buffer.from(
+        [
+          'Account,Type,Kind,Balance USD,BTC,Sats',
+          'Bitcoin wallet,Bitcoin,Asset,30000.00,0.50000000,50000000',
+          'Savings,Savings,Asset,10000.00,0.16666667,16666667',
+          '"Visa, card",Other,Liability,2000.00,0.03333333,3333333',
+          'Net worth (total),,,38000.00,0.63333333,63333333',
+        ].join('\r\n'),
+        'utf8',
+      ),
+    );
     // the window closes by itself after saying so
-    await until(async () => (await app.exec('return document.querySelectorAll(\'[role="dialog"]\').length')) === 0 || undefined,
-      'the export window to close');
+    await until(
+      async () => (await app.exec('return document.querySelectorAll(\'[role="dialog"]\').length')) === 0 || undefined,
+      'the export window to close',
+    );
   } finally {
     await app.quit();
   }

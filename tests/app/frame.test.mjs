@@ -27,12 +27,13 @@ const bodyHas = (app, text) => () => app.exec('return document.body.innerText.in
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
 
 /** Clicks the button whose text is `label`. */
-const click = (app, label) => app.exec(
-  `const b = [...document.querySelectorAll('button')].find((el) => el.textContent.trim() === arguments[0]);
+const click = (app, label) =>
+  app.exec(
+    `const b = [...document.querySelectorAll('button')].find((el) => el.textContent.trim() === arguments[0]);
    if (!b) throw new Error('no button ' + arguments[0]);
    b.click();`,
-  [label],
-);
+    [label],
+  );
 
 describe('start-up in the real app', () => {
   it('shows the welcome page on a fresh start and writes no state file', async () => {
@@ -51,14 +52,19 @@ describe('start-up in the real app', () => {
     const { env, stateFile } = freshHome();
     let app = await launchApp(APP, env);
     try {
-      const saved = await app.invoke('store_save', { json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })) });
+      const saved = await app.invoke('store_save', {
+        json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })),
+      });
       assert.deepEqual(saved, { ok: null });
     } finally {
       await app.quit();
     }
     // Another key now sits in the keyring: the file is intact but this key cannot open it.
-    execFileSync('secret-tool', ['store', '--label=Vantrel store key', 'service', 'app.vantrelbtc.desktop', 'account', 'store-key'],
-      { input: randomBytes(32).toString('base64') });
+    execFileSync(
+      'secret-tool',
+      ['store', '--label=Vantrel store key', 'service', 'app.vantrelbtc.desktop', 'account', 'store-key'],
+      { input: randomBytes(32).toString('base64') },
+    );
     const before = sha(stateFile);
     app = await launchApp(APP, env);
     try {
@@ -80,7 +86,15 @@ describe('start-up in the real app', () => {
     try {
       await until(bodyHas(app, "Vantrel couldn't open your data"), 'the failure screen again');
       await click(app, 'Erase & Start Over');
-      execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Erase everything', 'windowfocus', '--sync']);
+      execFileSync('xdotool', [
+        'search',
+        '--sync',
+        '--onlyvisible',
+        '--name',
+        '^Erase everything',
+        'windowfocus',
+        '--sync',
+      ]);
       await sleep(300);
       execFileSync('xdotool', ['key', 'Return']);
       await until(bodyHas(app, 'Everything on this computer was erased.'), 'the kept-aside note', 30000);
@@ -101,7 +115,11 @@ describe('start-up in the real app', () => {
     let app = await launchApp(APP, env);
     try {
       await chooseSavePath(app, backup);
-      const made = await app.invoke('backup_export', { path: backup, passphrase, json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })) });
+      const made = await app.invoke('backup_export', {
+        path: backup,
+        passphrase,
+        json: JSON.stringify(sampleEnvelope({ displayName: 'Restored Ada' })),
+      });
       assert.deepEqual(made, { ok: null });
       await until(pathIs(app, '/welcome'), 'the welcome page');
       await click(app, 'Restore backup Vantrel file');

@@ -51,7 +51,8 @@ async function run(app, fn, ...args) {
   return app.exec(`return window.__g.${fn}(...arguments)`, args);
 }
 const step = async (app, fn, ...args) => assert.equal(await run(app, fn, ...args), 'ok', `${fn} ${args[0]}`);
-const shows = (app, text, ms = 20000) => until(async () => (await run(app, 'has', text)) === true || undefined, `"${text}"`, ms);
+const shows = (app, text, ms = 20000) =>
+  until(async () => (await run(app, 'has', text)) === true || undefined, `"${text}"`, ms);
 const closed = (app) => until(async () => (await run(app, 'dialogs')) === 0 || undefined, 'the dialog to close');
 
 async function stored(app) {
@@ -61,10 +62,15 @@ async function stored(app) {
 
 async function shot(app, name) {
   // under a loaded Xvfb the web view paints about a frame a second: let the bars' transitions run out
-  await until(() => app.exec('return document.getAnimations().every((a) => !(a instanceof CSSTransition)) || undefined'),
-    'the transitions to end', 30_000);
+  await until(
+    () => app.exec('return document.getAnimations().every((a) => !(a instanceof CSSTransition)) || undefined'),
+    'the transitions to end',
+    30_000,
+  );
   // the window's picture trails the page by a frame or two: wait for two drawn frames
-  await app.execAsync('const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+  await app.execAsync(
+    'const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));',
+  );
   await sleep(300);
   writeFileSync(join(SHOTS, name), Buffer.from(await app.screenshot(), 'base64'));
 }
@@ -89,17 +95,47 @@ it('creates a savings goal, makes it primary and deletes the bitcoin goal', asyn
   try {
     const at = '2026-01-01T00:00:00.000Z';
     const data = {
-      transactions: [{
-        id: 'seed-0001', date: new Date().toISOString().slice(0, 10), merchant: 'Noodle Bar', amountUsd: 300,
-        category: 'wasteful', icon: 'food', note: null, source: 'manual', btcPriceUsd: 60_000, createdAt: at, updatedAt: at,
-      }],
-      goals: [{
-        id: 'g-stack', name: 'Stack 1 BTC', unit: 'btc', type: 'btc', target: 1, saved: 0.25, monthly: 0.01, isPrimary: true,
-        createdAt: at, updatedAt: at,
-      }],
-      accounts: [], snapshots: [], plaidItems: [],
+      transactions: [
+        {
+          id: 'seed-0001',
+          date: new Date().toISOString().slice(0, 10),
+          merchant: 'Noodle Bar',
+          amountUsd: 300,
+          category: 'wasteful',
+          icon: 'food',
+          note: null,
+          source: 'manual',
+          btcPriceUsd: 60_000,
+          createdAt: at,
+          updatedAt: at,
+        },
+      ],
+      goals: [
+        {
+          id: 'g-stack',
+          name: 'Stack 1 BTC',
+          unit: 'btc',
+          type: 'btc',
+          target: 1,
+          saved: 0.25,
+          monthly: 0.01,
+          isPrimary: true,
+          createdAt: at,
+          updatedAt: at,
+        },
+      ],
+      accounts: [],
+      snapshots: [],
+      plaidItems: [],
       wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
-      settings: { displayName: 'Ada', onboardingCompleted: true, preferredCurrency: 'EUR', wastefulName: 'Takeout', lastBackupAt: at, updatedAt: at },
+      settings: {
+        displayName: 'Ada',
+        onboardingCompleted: true,
+        preferredCurrency: 'EUR',
+        wastefulName: 'Takeout',
+        lastBackupAt: at,
+        updatedAt: at,
+      },
       meta: { createdAt: at },
     };
     const json = JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: at, data });
@@ -110,7 +146,13 @@ it('creates a savings goal, makes it primary and deletes the bitcoin goal', asyn
     // the price comes through the host's HTTP facility from the local fake
     await shows(app, '1 BTC · €52,200');
     const stack = await run(app, 'card', 'Stack 1 BTC');
-    for (const s of ['PRIMARY', '25%', '0.2500 BTC of 1 BTC', '6.3 years away', "This month's Takeout spending15 days slower"]) {
+    for (const s of [
+      'PRIMARY',
+      '25%',
+      '0.2500 BTC of 1 BTC',
+      '6.3 years away',
+      "This month's Takeout spending15 days slower",
+    ]) {
       assert.ok(stack.includes(s), `"${s}" in ${stack}`);
     }
 
@@ -126,14 +168,24 @@ it('creates a savings goal, makes it primary and deletes the bitcoin goal', asyn
     await closed(app);
 
     const trip = await run(app, 'card', 'Japan trip');
-    for (const s of ['€4,350 · 0.0833 BTC', '70%', '€3,045 of €4,350', '3.8 months away', '23 days slower', '€348/mo']) {
+    for (const s of [
+      '€4,350 · 0.0833 BTC',
+      '70%',
+      '€3,045 of €4,350',
+      '3.8 months away',
+      '23 days slower',
+      '€348/mo',
+    ]) {
       assert.ok(trip.includes(s), `"${s}" in ${trip}`);
     }
     // saved in dollars, sealed in the state file
     await until(async () => (await stored(app)).goals.length === 2 || undefined, 'the new goal in the state file');
     const g = (await stored(app)).goals[1];
     assert.equal(g.unit, 'usd');
-    assert.ok(Math.abs(g.target - 5000) < 1e-6 && Math.abs(g.saved - 3500) < 1e-6 && Math.abs(g.monthly - 400) < 1e-6, JSON.stringify(g));
+    assert.ok(
+      Math.abs(g.target - 5000) < 1e-6 && Math.abs(g.saved - 3500) < 1e-6 && Math.abs(g.monthly - 400) < 1e-6,
+      JSON.stringify(g),
+    );
 
     for (const width of [1280, 900]) {
       await app.setRect({ width, height: 820 });
@@ -143,7 +195,10 @@ it('creates a savings goal, makes it primary and deletes the bitcoin goal', asyn
 
     await step(app, 'click', 'Goal options', 'Japan trip');
     await step(app, 'click', 'Make primary', 'Japan trip');
-    await until(async () => (await run(app, 'card', 'Japan trip')).startsWith('PRIMARY') || undefined, 'the new primary goal');
+    await until(
+      async () => (await run(app, 'card', 'Japan trip')).startsWith('PRIMARY') || undefined,
+      'the new primary goal',
+    );
     await step(app, 'click', 'Goal options', 'Stack 1 BTC');
     await step(app, 'click', 'Delete', 'Stack 1 BTC');
     await shows(app, "Remove Stack 1 BTC. This can't be undone.");

@@ -19,11 +19,12 @@ const NEEDS_INPUT = 'This needs a click or a key press in the window.';
 let app, server, outside, base, home;
 before(async () => {
   home = mkdtempSync(join(tmpdir(), 'vantrel-hardening-'));
-  server = await startHttpServer();   // a configured service
-  outside = await startHttpServer();  // loopback, but configured nowhere
+  server = await startHttpServer(); // a configured service
+  outside = await startHttpServer(); // loopback, but configured nowhere
   base = `http://127.0.0.1:${server.port}`;
   app = await launchApp(APP, {
-    XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
     VANTREL_CONFIG: writeConfig(join(home, 'config.json'), { bankLinkBase: base }),
   });
 });
@@ -42,7 +43,7 @@ const inPage = (body, args = []) =>
     args,
   );
 
-it('loads no remote script, image or fetch: the content policy holds on the app\'s pages', async () => {
+it("loads no remote script, image or fetch: the content policy holds on the app's pages", async () => {
   const r = await inPage(
     `const seen = [];
      document.addEventListener('securitypolicyviolation', (e) => seen.push(e.violatedDirective.split(' ')[0]));
@@ -66,7 +67,10 @@ it('loads no remote script, image or fetch: the content policy holds on the app\
     [base],
   );
   assert.deepEqual(r, {
-    script: 'refused', image: 'refused', fetched: 'refused', evalRefused: true,
+    script: 'refused',
+    image: 'refused',
+    fetched: 'refused',
+    evalRefused: true,
     seen: ['connect-src', 'frame-src', 'img-src', 'script-src-elem'],
   });
 });
@@ -153,28 +157,41 @@ it('gives script no clipboard and refuses a deeply nested message, answering the
   assert.deepEqual(r.after, { ok: '0.6.2' });
 });
 
-it('keeps the app\'s files and folders to the user', async () => {
-  await inPage(`return call('store_save', { json: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-02T03:04:05.006Z', data: {} }) });`);
+it("keeps the app's files and folders to the user", async () => {
+  await inPage(
+    `return call('store_save', { json: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-02T03:04:05.006Z', data: {} }) });`,
+  );
   const mode = (p) => (statSync(p).mode & 0o777).toString(8);
   const id = 'app.vantrelbtc.desktop';
   assert.deepEqual(
-    [join(home, 'data', id), join(home, 'data', id, 'webview'), join(home, 'cache', id), join(home, 'data', id, 'vantrel-store.enc')].map(mode),
+    [
+      join(home, 'data', id),
+      join(home, 'data', id, 'webview'),
+      join(home, 'cache', id),
+      join(home, 'data', id, 'vantrel-store.enc'),
+    ].map(mode),
     ['700', '700', '700', '600'],
   );
 });
 
 /** The processes under `root` (its children, theirs, ...), by pid with their names. */
 function descendants(root) {
-  const parent = new Map(), name = new Map();
+  const parent = new Map(),
+    name = new Map();
   for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const close = stat.lastIndexOf(')');
       name.set(Number(pid), stat.slice(stat.indexOf('(') + 1, close));
       parent.set(Number(pid), Number(stat.slice(close + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
+    } catch {
+      /* gone meanwhile */
+    }
   }
-  const under = (pid) => { for (let p = pid; p > 1; p = parent.get(p) ?? 0) if (p === root) return true; return false; };
+  const under = (pid) => {
+    for (let p = pid; p > 1; p = parent.get(p) ?? 0) if (p === root) return true;
+    return false;
+  };
   return [...name].filter(([pid]) => pid !== root && under(pid));
 }
 
@@ -184,6 +201,7 @@ it('runs the page in a sandbox: the web process has namespaces of its own', () =
   const ns = (pid, kind) => readlinkSync(`/proc/${pid}/ns/${kind}`);
   for (const [pid] of web) {
     // (bubblewrap run as root needs no user namespace of its own)
-    for (const kind of ['pid', 'mnt', 'net']) assert.notEqual(ns(pid, kind), ns(process.pid, kind), `${kind} namespace of ${pid}`);
+    for (const kind of ['pid', 'mnt', 'net'])
+      assert.notEqual(ns(pid, kind), ns(process.pid, kind), `${kind} namespace of ${pid}`);
   }
 });

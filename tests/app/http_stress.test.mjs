@@ -21,7 +21,10 @@ before(async () => {
   base = `http://127.0.0.1:${server.port}`;
   const home = mkdtempSync(join(tmpdir(), 'vantrel-http-stress-'));
   // the test server is a configured service: the facility reaches no other
-  app = await launchApp(APP, { XDG_DATA_HOME: home, VANTREL_CONFIG: writeConfig(join(home, 'config.json'), { bankLinkBase: base }) });
+  app = await launchApp(APP, {
+    XDG_DATA_HOME: home,
+    VANTREL_CONFIG: writeConfig(join(home, 'config.json'), { bankLinkBase: base }),
+  });
   const code = await bundlePlatformHttp();
   await injectBundle(app, code, '__platformHttp');
 });

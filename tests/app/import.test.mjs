@@ -21,19 +21,22 @@ assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 
 const norm = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
-const bodyHas = (app, text) => () => app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
-const click = (app, label) => until(
-  () => app.exec(
-    `${norm}
+const bodyHas = (app, text) => () =>
+  app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
+const click = (app, label) =>
+  until(
+    () =>
+      app.exec(
+        `${norm}
      const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
        && (el.getAttribute('aria-label') === arguments[0] || norm(el.textContent).startsWith(arguments[0])));
      if (!b) return false;
      b.click();
      return true;`,
-    [label],
-  ),
-  `the button ${label}`,
-);
+        [label],
+      ),
+    `the button ${label}`,
+  );
 const storedDocument = async (app) => {
   const r = await app.invoke('store_load');
   return r.ok ? JSON.parse(r.ok).data : null;
@@ -52,7 +55,10 @@ async function shot(app, name, width) {
 async function preparedHome() {
   const home = mkdtempSync(join(tmpdir(), 'vantrel-import-test-'));
   const config = join(home, 'config.json');
-  writeFileSync(config, JSON.stringify({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url }));
+  writeFileSync(
+    config,
+    JSON.stringify({ ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url }),
+  );
   const env = { HOME: home, XDG_DATA_HOME: join(home, 'data'), VANTREL_CONFIG: config };
   const app = await launchApp(APP, env);
   try {
@@ -65,9 +71,11 @@ async function preparedHome() {
 
 /** An OpenDocument sheet: typed cells, a formula with its stored value, a repeated empty tail. */
 function accountsOds() {
-  const NS = 'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"';
+  const NS =
+    'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"';
   const text = (t) => `<table:table-cell office:value-type="string"><text:p>${t}</text:p></table:table-cell>`;
-  const num = (v, f) => `<table:table-cell office:value-type="float" office:value="${v}"${f ? ` table:formula="${f}"` : ''}><text:p>${v}</text:p></table:table-cell>`;
+  const num = (v, f) =>
+    `<table:table-cell office:value-type="float" office:value="${v}"${f ? ` table:formula="${f}"` : ''}><text:p>${v}</text:p></table:table-cell>`;
   const row = (...cells) => `<table:table-row>${cells.join('')}</table:table-row>`;
   const content = `<office:document-content ${NS}><office:body><office:spreadsheet><table:table table:name="Accounts">
     ${row(text('Name'), text('Type'), text('Balance'))}
@@ -76,7 +84,10 @@ function accountsOds() {
     ${row(text('Car loan'), text('Loan'), num(-7200))}
     <table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>
   </table:table></office:spreadsheet></office:body></office:document-content>`;
-  return zipSync({ mimetype: strToU8('application/vnd.oasis.opendocument.spreadsheet'), 'content.xml': strToU8(content) });
+  return zipSync({
+    mimetype: strToU8('application/vnd.oasis.opendocument.spreadsheet'),
+    'content.xml': strToU8(content),
+  });
 }
 
 // one close a day at 23:00 UTC through November
@@ -99,7 +110,13 @@ describe('statement import in the real app', () => {
     const { home, env } = await preparedHome();
     const file = join(home, 'statement.csv');
     // Windows-1252, day-first dates, decimal comma, semicolons: a European bank's export
-    writeFileSync(file, Buffer.from('Datum;Omschrijving;Bedrag\r\n02-11-2026;Caf\xe9 Central;-3,50\r\n03-11-2026;Salaris;2.100,00\r\n13-11-2026;Bakker;-4,20\r\n', 'latin1'));
+    writeFileSync(
+      file,
+      Buffer.from(
+        'Datum;Omschrijving;Bedrag\r\n02-11-2026;Caf\xe9 Central;-3,50\r\n03-11-2026;Salaris;2.100,00\r\n13-11-2026;Bakker;-4,20\r\n',
+        'latin1',
+      ),
+    );
     const app = await launchApp(APP, env);
     try {
       await until(async () => new URL(await app.url()).pathname === '/overview', 'the overview');
@@ -119,7 +136,9 @@ describe('statement import in the real app', () => {
       await until(bodyHas(app, 'Imported 3 transactions'), 'the toast');
       await until(async () => (await storedTransactions(app))?.length === 6, 'the import in the state file');
       // in US dollars, each at its day's close from the history the host fetched
-      const added = (await storedTransactions(app)).slice(3).map((t) => [t.date, t.merchant, t.amountUsd, t.category, t.btcPriceUsd]);
+      const added = (await storedTransactions(app))
+        .slice(3)
+        .map((t) => [t.date, t.merchant, t.amountUsd, t.category, t.btcPriceUsd]);
       assert.deepEqual(added, [
         ['2026-11-02', 'Café Central', 3.5, 'wasteful', closeOf(2)],
         ['2026-11-03', 'Salaris', 2100, 'income', closeOf(3)],
@@ -146,7 +165,11 @@ describe('statement import in the real app', () => {
       await answerOpenDialog('Import accounts', file);
       await until(bodyHas(app, 'Tell Vantrel which columns'), 'the column mapping');
       await click(app, 'Show preview');
-      await until(bodyHas(app, '3 accounts found · 1 already in your workbook or twice in the file, unticked'), 'the preview', 30000);
+      await until(
+        bodyHas(app, '3 accounts found · 1 already in your workbook or twice in the file, unticked'),
+        'the preview',
+        30000,
+      );
       // by keyboard: Tab from the currency choice reaches the first row's box, which shows its focus
       await app.exec("document.querySelector('[role=dialog] select').focus();");
       await app.keys('\uE004');
@@ -156,8 +179,13 @@ describe('statement import in the real app', () => {
       await click(app, 'Import 2 accounts');
       await until(bodyHas(app, 'Imported 2 accounts'), 'the toast');
       await until(async () => (await storedDocument(app))?.accounts.length === 4, 'the accounts in the state file');
-      const added = (await storedDocument(app)).accounts.slice(2).map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]);
-      assert.deepEqual(added, [['Rainy day', 'Savings', 2500, false], ['Car loan', 'Other', 7200, true]]);
+      const added = (await storedDocument(app)).accounts
+        .slice(2)
+        .map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]);
+      assert.deepEqual(added, [
+        ['Rainy day', 'Savings', 2500, false],
+        ['Car loan', 'Other', 7200, true],
+      ]);
       await click(app, 'Undo');
       await until(async () => (await storedDocument(app))?.accounts.length === 2, 'the undo in the state file');
     } finally {

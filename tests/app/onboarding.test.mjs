@@ -67,7 +67,6 @@ async function shot(app, name) {
   writeFileSync(join(dir, `${name}.png`), Buffer.from(await app.screenshot(), 'base64'));
 }
 
-
 let prices;
 let env;
 let stateFile;
@@ -97,9 +96,14 @@ it('goes from the welcome page through every step to the overview, saving into t
     await fill(app, 'Your name', 'Ada');
     await click(app, 'Continue');
     for (const [title, card] of [
-      ['What brought you', 'All of the above'], ['When did you first', 'Before 2017'], ['What is Bitcoin to you?', 'Long-term savings'],
-      ['How often do you stack', 'DCA every week'], ['Where does most of', 'A hardware wallet'], ['What currency do', '€ EUR'],
-      ['How should Vantrel', 'Sats-first'], ['Everyone has a leak.', 'Eating out'],
+      ['What brought you', 'All of the above'],
+      ['When did you first', 'Before 2017'],
+      ['What is Bitcoin to you?', 'Long-term savings'],
+      ['How often do you stack', 'DCA every week'],
+      ['Where does most of', 'A hardware wallet'],
+      ['What currency do', '€ EUR'],
+      ['How should Vantrel', 'Sats-first'],
+      ['Everyone has a leak.', 'Eating out'],
     ]) {
       await waitHeading(app, title);
       await click(app, card);
@@ -152,7 +156,10 @@ it('goes from the welcome page through every step to the overview, saving into t
   }
   assert.ok(existsSync(stateFile), 'state file written');
   const sealed = readFileSync(stateFile);
-  assert.ok(!sealed.includes(Buffer.from('Ada')) && !sealed.includes(Buffer.from('vantrel-store')), 'state file is sealed');
+  assert.ok(
+    !sealed.includes(Buffer.from('Ada')) && !sealed.includes(Buffer.from('vantrel-store')),
+    'state file is sealed',
+  );
 });
 
 it('opens the overview on the next start, with the answers, goal, wallet and accounts stored', async () => {
@@ -165,16 +172,27 @@ it('opens the overview on the next start, with the answers, goal, wallet and acc
     assert.equal(typeof text, 'string');
     const data = JSON.parse(text).data;
     assert.deepEqual(
-      [data.settings.displayName, data.settings.onboardingCompleted, data.settings.preferredCurrency, data.settings.denomination],
+      [
+        data.settings.displayName,
+        data.settings.onboardingCompleted,
+        data.settings.preferredCurrency,
+        data.settings.denomination,
+      ],
       ['Ada', true, 'EUR', 'btc'],
     );
-    assert.deepEqual(data.goals.map((g) => [g.name, g.unit, g.target, g.isPrimary]), [['Vacation', 'usd', 2500, true]]);
+    assert.deepEqual(
+      data.goals.map((g) => [g.name, g.unit, g.target, g.isPrimary]),
+      [['Vacation', 'usd', 2500, true]],
+    );
     assert.deepEqual([data.wallet.mode, data.wallet.balanceBtc], ['manual', 0.5]);
     assert.equal(data.snapshots.length, 1);
-    assert.deepEqual(data.accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]), [
-      ['Ally Savings', 'Cash', 1500, false],
-      ['Visa card', 'Other', 2500, true],
-    ]);
+    assert.deepEqual(
+      data.accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]),
+      [
+        ['Ally Savings', 'Cash', 1500, false],
+        ['Visa card', 'Other', 2500, true],
+      ],
+    );
   } finally {
     await app.quit();
   }

@@ -30,29 +30,35 @@ before(async () => {
 });
 after(() => prices?.close());
 
-const storeText = (data) => JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-01T10:00:00.000Z', data });
+const storeText = (data) =>
+  JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: '2026-01-01T10:00:00.000Z', data });
 
 /** Text of the first element matching `selector`, blanks collapsed. */
 const read = (app, selector) =>
   app.exec('return (document.querySelector(arguments[0])?.textContent || "").replace(/\\s+/g, " ").trim()', [selector]);
 
 /** Left, top and width of the card labelled `name`. */
-const box = (app, name) => app.exec(
-  `const el = [...document.querySelectorAll('section')].find((s) => s.getAttribute('aria-label') === arguments[0]
+const box = (app, name) =>
+  app.exec(
+    `const el = [...document.querySelectorAll('section')].find((s) => s.getAttribute('aria-label') === arguments[0]
      || document.getElementById(s.getAttribute('aria-labelledby') || '')?.textContent === arguments[0]);
    const r = el.getBoundingClientRect();
    return { x: Math.round(r.x), y: Math.round(r.y), w: Math.round(r.width) };`,
-  [name],
-);
+    [name],
+  );
 
-const press = (app, selector) => app.exec(
-  'const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;', [selector]);
+const press = (app, selector) =>
+  app.exec('const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;', [
+    selector,
+  ]);
 
 /** The bars' transitions have run: under a loaded Xvfb the web view may give few frames for seconds. */
-const settled = (app) => until(
-  () => app.exec('return document.getAnimations().every((a) => !(a instanceof CSSTransition))'),
-  'the bars grown', 30_000,
-);
+const settled = (app) =>
+  until(
+    () => app.exec('return document.getAnimations().every((a) => !(a instanceof CSSTransition))'),
+    'the bars grown',
+    30_000,
+  );
 
 async function shot(app, name) {
   await settled(app);
@@ -67,9 +73,15 @@ it('draws every card of a full Document with the live price, side by side at 128
     await app.navigate('vantrel-app://localhost/overview');
     await app.ready();
 
-    await until(async () => (await read(app, '[data-testid="overview-price"]')) === '$100,000', 'the live price on the card');
+    await until(
+      async () => (await read(app, '[data-testid="overview-price"]')) === '$100,000',
+      'the live price on the card',
+    );
     // wallet 0.42 BTC at 100,000 and 72,740 of assets less 2,150 owed
-    await until(async () => (await read(app, '[data-testid="networth-lead"]')) === '112,590,000sats', 'the counted net worth');
+    await until(
+      async () => (await read(app, '[data-testid="networth-lead"]')) === '112,590,000sats',
+      'the counted net worth',
+    );
     assert.equal(await read(app, '[data-testid="networth-second"]'), '≈ $112,590');
     for (const heading of ['#workbook-heading', '#recent-activity']) assert.ok(await read(app, heading));
     assert.match(await read(app, '[data-testid="goal-pace"]'), /^4\.8 years away/);
@@ -77,7 +89,11 @@ it('draws every card of a full Document with the live price, side by side at 128
     await sleep(800);
     await shot(app, 'app-overview-1280.png');
 
-    const wide = { nw: await box(app, 'Your net worth'), price: await box(app, 'Bitcoin price'), spending: await box(app, 'Spending') };
+    const wide = {
+      nw: await box(app, 'Your net worth'),
+      price: await box(app, 'Bitcoin price'),
+      spending: await box(app, 'Spending'),
+    };
     assert.equal(wide.nw.y, wide.price.y);
     assert.ok(wide.nw.w > wide.price.w * 1.3, `7 and 5 columns: ${JSON.stringify(wide)}`);
     assert.ok(wide.spending.w < wide.price.w);
@@ -94,7 +110,8 @@ it('draws every card of a full Document with the live price, side by side at 128
     await shot(app, 'app-overview-900.png');
     // the rest of the cards, one column below the first two
     const scrolled = await app.exec(
-      'document.getElementById("recent-activity").closest("section").scrollIntoView({ block: "end" }); return document.scrollingElement.scrollTop');
+      'document.getElementById("recent-activity").closest("section").scrollIntoView({ block: "end" }); return document.scrollingElement.scrollTop',
+    );
     assert.ok(scrolled > 0, 'the page scrolls to the last card');
     await sleep(1500); // a frame to paint the scrolled page
     await shot(app, 'app-overview-900-end.png');
@@ -123,15 +140,19 @@ it('hides the net worth on start, reveals it on a click, and hides it again afte
     assert.ok(await press(app, figure));
     await until(async () => (await label()) === 'Hide net worth', 'the revealed net worth');
 
-    assert.ok(await app.exec(
-      'const b = [...document.querySelectorAll("nav[aria-label=Main] button")].find((x) => x.textContent.trim() === arguments[0]); b.click(); return true;',
-      ['Spending'],
-    ));
+    assert.ok(
+      await app.exec(
+        'const b = [...document.querySelectorAll("nav[aria-label=Main] button")].find((x) => x.textContent.trim() === arguments[0]); b.click(); return true;',
+        ['Spending'],
+      ),
+    );
     await until(async () => new URL(await app.url()).pathname === '/spending', 'the spending section');
-    assert.ok(await app.exec(
-      'const b = [...document.querySelectorAll("nav[aria-label=Main] button")].find((x) => x.textContent.trim() === arguments[0]); b.click(); return true;',
-      ['Overview'],
-    ));
+    assert.ok(
+      await app.exec(
+        'const b = [...document.querySelectorAll("nav[aria-label=Main] button")].find((x) => x.textContent.trim() === arguments[0]); b.click(); return true;',
+        ['Overview'],
+      ),
+    );
     await until(async () => (await label()) === 'Reveal net worth', 'the net worth hidden again');
   } finally {
     await app.quit();

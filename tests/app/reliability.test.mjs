@@ -25,27 +25,33 @@ const FORM_FAILED = "Couldn't save — check your connection and try again.";
 const bodyHas = (app, text) => () => app.exec('return document.body.innerText.includes(arguments[0])', [text]);
 
 /** Clicks the enabled button whose text is `label` (inside `scope` when given). */
-const click = (app, label, scope = 'body') => app.exec(
-  `const b = [...document.querySelector(arguments[1]).querySelectorAll('button')]
+const click = (app, label, scope = 'body') =>
+  app.exec(
+    `const b = [...document.querySelector(arguments[1]).querySelectorAll('button')]
      .find((el) => !el.disabled && el.textContent.replace(/\\s+/g, ' ').trim() === arguments[0]);
    if (!b) throw new Error('no button ' + arguments[0]);
    b.click();`,
-  [label, scope],
-);
+    [label, scope],
+  );
 
 /** Types into the field labelled `label` the way a user's input event would. */
-const fill = (app, label, value) => app.exec(
-  `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
+const fill = (app, label, value) =>
+  app.exec(
+    `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
    const input = document.getElementById(l.htmlFor);
    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
    input.dispatchEvent(new Event('input', { bubbles: true }));`,
-  [label, value],
-);
+    [label, value],
+  );
 
 function onboarded() {
   const at = '2026-01-01T00:00:00.000Z';
   const data = {
-    transactions: [], goals: [], accounts: [], snapshots: [], plaidItems: [],
+    transactions: [],
+    goals: [],
+    accounts: [],
+    snapshots: [],
+    plaidItems: [],
     wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
     settings: { displayName: 'Ada', onboardingCompleted: true, lastBackupAt: at, updatedAt: at },
     meta: { createdAt: at },
@@ -136,7 +142,11 @@ function answer(key) {
 function windowNamed(title) {
   try {
     const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', exact], { encoding: 'utf8' }).trim().split('\n')[0] || null;
+    return (
+      execFileSync('xdotool', ['search', '--onlyvisible', '--name', exact], { encoding: 'utf8' })
+        .trim()
+        .split('\n')[0] || null
+    );
   } catch {
     return null;
   }
@@ -151,9 +161,12 @@ describe('saving when the disk refuses', () => {
       await spendingWithForm(app);
       setReadOnly(true);
       await click(app, 'Save transaction');
-      await until(bodyHas(app, FORM_FAILED), 'the form\'s failure');
-      assert.ok(await bodyHas(app, 'Read-only file system')(), 'the host\'s message is shown');
-      assert.deepEqual(await app.exec("return [...document.querySelectorAll('[role=dialog] input')].slice(0, 2).map((i) => i.value)"), ['12', 'Kiosk']);
+      await until(bodyHas(app, FORM_FAILED), "the form's failure");
+      assert.ok(await bodyHas(app, 'Read-only file system')(), "the host's message is shown");
+      assert.deepEqual(
+        await app.exec("return [...document.querySelectorAll('[role=dialog] input')].slice(0, 2).map((i) => i.value)"),
+        ['12', 'Kiosk'],
+      );
       await until(bodyHas(app, NOTICE), 'the save notice');
       assert.ok(!(await bodyHas(app, 'Saved ✓')()));
 
@@ -167,7 +180,10 @@ describe('saving when the disk refuses', () => {
     app = await launchApp(APP, env);
     try {
       const { ok: text } = await app.invoke('store_load');
-      assert.deepEqual(JSON.parse(text).data.transactions.map((x) => [x.merchant, x.amountUsd]), [['Kiosk', 12]]);
+      assert.deepEqual(
+        JSON.parse(text).data.transactions.map((x) => [x.merchant, x.amountUsd]),
+        [['Kiosk', 12]],
+      );
     } finally {
       await app.quit();
     }
@@ -185,10 +201,17 @@ describe('saving when the disk refuses', () => {
       const main = windowNamed('Vantrel');
       assert.ok(main, 'the main window');
       const pid = execFileSync('xdotool', ['getwindowpid', main], { encoding: 'utf8' }).trim();
-      const alive = () => { try { process.kill(Number(pid), 0); return true; } catch { return false; } };
+      const alive = () => {
+        try {
+          process.kill(Number(pid), 0);
+          return true;
+        } catch {
+          return false;
+        }
+      };
       closeWindow(main);
       await until(async () => windowNamed('Quit without saving?') !== null, 'the question', 8000);
-      answer('Return');  // the default: keep the window
+      answer('Return'); // the default: keep the window
       await until(async () => windowNamed('Quit without saving?') === null, 'the question to go');
       await sleep(500);
       assert.ok(alive(), 'the app still runs');
@@ -196,7 +219,7 @@ describe('saving when the disk refuses', () => {
 
       closeWindow(main);
       await until(async () => windowNamed('Quit without saving?') !== null, 'the question again', 8000);
-      answer('alt+q');  // "_Quit Anyway"
+      answer('alt+q'); // "_Quit Anyway"
       await until(async () => !alive(), 'the app to quit', 8000);
     } finally {
       setReadOnly(false);

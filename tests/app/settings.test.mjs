@@ -29,25 +29,28 @@ function freshHome() {
 }
 
 const norm = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
-const bodyHas = (app, text) => () => app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
+const bodyHas = (app, text) => () =>
+  app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
 
 /**
  * Clicks the enabled button named `label` or whose text starts with it (a row's
  * title leads its text), once it is drawn: a loaded machine may paint late.
  */
-const click = (app, label) => until(
-  () => app.exec(
-    `${norm}
+const click = (app, label) =>
+  until(
+    () =>
+      app.exec(
+        `${norm}
      const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
        && (el.getAttribute('aria-label') === arguments[0] || norm(el.textContent).startsWith(arguments[0])));
      if (!b) return false;
      b.click();
      return true;`,
-    [label],
-  ),
-  `the button ${label}`,
-);
+        [label],
+      ),
+    `the button ${label}`,
+  );
 
 const loadDocument = async (app) => {
   const r = await app.invoke('store_load');
@@ -67,7 +70,13 @@ function inDialog(title, ...steps) {
 /** The store key in the keyring, or '' when there is none. */
 function storeKey() {
   try {
-    return execFileSync('secret-tool', ['lookup', 'service', 'app.vantrelbtc.desktop', 'account', 'store-key']).toString();
+    return execFileSync('secret-tool', [
+      'lookup',
+      'service',
+      'app.vantrelbtc.desktop',
+      'account',
+      'store-key',
+    ]).toString();
   } catch {
     return '';
   }
@@ -77,7 +86,12 @@ function storeKey() {
 async function openSettings(env, name) {
   let app = await launchApp(APP, env);
   try {
-    assert.deepEqual(await app.invoke('store_save', { json: JSON.stringify(sampleEnvelope({ displayName: name, lastBackupAt: null })) }), { ok: null });
+    assert.deepEqual(
+      await app.invoke('store_save', {
+        json: JSON.stringify(sampleEnvelope({ displayName: name, lastBackupAt: null })),
+      }),
+      { ok: null },
+    );
   } finally {
     await app.quit();
   }
@@ -103,14 +117,25 @@ describe('settings in the real app', () => {
       // The diagnostic info reaches the system clipboard with the host's version,
       // on the user's click (script alone may not use the clipboard); the user's
       // paste reads it back.
-      await realClick(app, `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Copy Diagnostic Info'))`);
+      await realClick(
+        app,
+        `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Copy Diagnostic Info'))`,
+      );
       await until(bodyHas(app, 'Copied — paste it into your support message'), 'the copied note');
       await app.exec(`const t = document.createElement('textarea'); t.id = '__paste'; t.style.position = 'fixed'; t.style.top = '0';
         document.body.append(t); t.focus();`);
       execFileSync('xdotool', ['key', 'ctrl+v']);
-      await until(async () => (await app.exec(`return document.getElementById('__paste').value`)) !== '', 'the pasted text');
-      const copied = await app.exec(`const t = document.getElementById('__paste'); const v = t.value; t.remove(); return v;`);
-      assert.match(copied, /^Vantrel Desktop 0\.6\.2 \(beta\)\nPlatform: .+ · desktop\nStorage: json-file\nRows: 3 txns · 1 goals · 2 accounts · 0 snapshots\n/);
+      await until(
+        async () => (await app.exec(`return document.getElementById('__paste').value`)) !== '',
+        'the pasted text',
+      );
+      const copied = await app.exec(
+        `const t = document.getElementById('__paste'); const v = t.value; t.remove(); return v;`,
+      );
+      assert.match(
+        copied,
+        /^Vantrel Desktop 0\.6\.2 \(beta\)\nPlatform: .+ · desktop\nStorage: json-file\nRows: 3 txns · 1 goals · 2 accounts · 0 snapshots\n/,
+      );
 
       await click(app, 'Back up Vantrel');
       await until(bodyHas(app, 'Choose where to save'), 'the backup dialog');
@@ -119,7 +144,11 @@ describe('settings in the real app', () => {
       await click(app, 'Choose where to save');
       // The proposed name in the proposed folder: accept it.
       inDialog('^Save$', 'Return');
-      await until(bodyHas(app, 'Backup saved. You need the file AND the passphrase to restore'), 'the backup notice', 60000);
+      await until(
+        bodyHas(app, 'Backup saved. You need the file AND the passphrase to restore'),
+        'the backup notice',
+        60000,
+      );
       mkdirSync(SHOTS, { recursive: true });
       writeFileSync(join(SHOTS, 'app-settings-backup.png'), Buffer.from(await app.screenshot(), 'base64'));
       const [file] = readdirSync(home).filter((f) => /^vantrel-backup-\d{8}\.vantrel$/.test(f));
@@ -144,7 +173,11 @@ describe('settings in the real app', () => {
       await fill(app, 'Passphrase (min 8 characters)', passphrase);
       await click(app, 'Choose backup file');
       inDialog('^Open$', 'ctrl+l', { type: backup }, 'Return');
-      await until(bodyHas(app, 'Restored 3 transactions, 1 goals, 2 accounts. Reloading…'), 'the restore notice', 60000);
+      await until(
+        bodyHas(app, 'Restored 3 transactions, 1 goals, 2 accounts. Reloading…'),
+        'the restore notice',
+        60000,
+      );
       writeFileSync(join(SHOTS, 'app-settings-restored.png'), Buffer.from(await app.screenshot(), 'base64'));
       // the page reloads and starts from the restored Document
       await until(async () => !(await bodyHas(app, 'Reloading…')()), 'the reload', 15000);
@@ -183,7 +216,10 @@ describe('settings in the real app', () => {
       const again = await launchApp(APP, env);
       try {
         const doc = await loadDocument(again);
-        assert.deepEqual([doc.transactions.length, doc.goals.length, doc.accounts.length, doc.settings.displayName], [0, 0, 0, '']);
+        assert.deepEqual(
+          [doc.transactions.length, doc.goals.length, doc.accounts.length, doc.settings.displayName],
+          [0, 0, 0, ''],
+        );
       } finally {
         await again.quit();
       }

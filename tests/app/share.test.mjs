@@ -40,12 +40,19 @@ async function shotsAtWidths(app, prefix) {
 }
 
 /** Clicks the enabled button named `name` (its text or its accessible name) inside `scope`. */
-const click = (app, name, scope = 'body') => until(() => app.exec(
-  `const b = [...document.querySelector(arguments[1])?.querySelectorAll('button') ?? []]
+const click = (app, name, scope = 'body') =>
+  until(
+    () =>
+      app.exec(
+        `const b = [...document.querySelector(arguments[1])?.querySelectorAll('button') ?? []]
      .find((el) => (el.getAttribute('aria-label') ?? el.textContent.trim()) === arguments[0]);
    if (!b || b.disabled) return false;
    b.click();
-   return true;`, [name, scope]), `the button "${name}"`);
+   return true;`,
+        [name, scope],
+      ),
+    `the button "${name}"`,
+  );
 
 /**
  * Clicks the button as `click` does, but with the user's own mouse: the host
@@ -77,8 +84,9 @@ function pngSize(bytes) {
  * by `selector` shows. (The page's content policy lets no script fetch the
  * image's blob address, so both are compared as drawn.)
  */
-const samePicture = (app, selector, bytes) => app.execAsync(
-  `const done = arguments[arguments.length - 1];
+const samePicture = (app, selector, bytes) =>
+  app.execAsync(
+    `const done = arguments[arguments.length - 1];
    const pixels = (img) => {
      const c = document.createElement('canvas');
      c.width = img.naturalWidth;
@@ -93,18 +101,33 @@ const samePicture = (app, selector, bytes) => app.execAsync(
      const a = pixels(document.querySelector(arguments[0])), b = pixels(saved);
      done(a.length === b.length && a.every((v, i) => v === b[i]) ? true : 'the pictures differ');
    };
-   saved.src = 'data:image/png;base64,' + arguments[1];`, [selector, bytes.toString('base64')]);
+   saved.src = 'data:image/png;base64,' + arguments[1];`,
+    [selector, bytes.toString('base64')],
+  );
 
 const iso = (ms) => new Date(ms).toISOString().slice(0, 10);
 const txn = (id, date, merchant, amountUsd, category, icon, btcPriceUsd = 90_000) => ({
-  id, date, merchant, amountUsd, category, icon, note: null, source: 'manual', btcPriceUsd,
-  createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
+  id,
+  date,
+  merchant,
+  amountUsd,
+  category,
+  icon,
+  note: null,
+  source: 'manual',
+  btcPriceUsd,
+  createdAt: '2026-01-01T00:00:00.000Z',
+  updatedAt: '2026-01-01T00:00:00.000Z',
 });
 
 function storeText(transactions, balanceBtc = 0) {
   const at = '2026-01-01T00:00:00.000Z';
   const data = {
-    transactions, goals: [], accounts: [], snapshots: [], plaidItems: [],
+    transactions,
+    goals: [],
+    accounts: [],
+    snapshots: [],
+    plaidItems: [],
     wallet: { mode: balanceBtc ? 'manual' : null, xpub: null, balanceBtc, lastScanAt: null, updatedAt: at },
     settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: at },
     meta: { createdAt: '2025-12-14T10:00:00.000Z' },
@@ -122,7 +145,10 @@ before(async () => {
   const series = dailySeries(500, Date.now() - 3_600_000, 51_250);
   history = await startHistory({ charts: series, mempool: series.slice(-40) });
   config = {
-    ...prices.config, blockchainChartsBase: history.url, mempoolHistoryBase: history.url, productBase: `https://${SITE}/`,
+    ...prices.config,
+    blockchainChartsBase: history.url,
+    mempoolHistoryBase: history.url,
+    productBase: `https://${SITE}/`,
   };
 });
 after(async () => {
@@ -146,11 +172,13 @@ const pngsIn = (dir) => readdirSync(dir).filter((f) => f.endsWith('.png'));
 it('saves the breakdown card as drawn through the save dialog, copies its caption, and saves nothing when cancelled', async () => {
   const today = new Date();
   const first = iso(new Date(today.getFullYear(), today.getMonth(), 1, 12).getTime());
-  const { app, home } = await start(storeText([
-    txn('t1', first, 'Rent', 1800, 'necessary', 'home'),
-    txn('t2', first, 'Lottery', 3, 'wasteful', 'gambling'),
-    txn('t3', first, 'Exchange', 500, 'bitcoin', 'bitcoin'),
-  ]));
+  const { app, home } = await start(
+    storeText([
+      txn('t1', first, 'Rent', 1800, 'necessary', 'home'),
+      txn('t2', first, 'Lottery', 3, 'wasteful', 'gambling'),
+      txn('t3', first, 'Exchange', 500, 'bitcoin', 'bitcoin'),
+    ]),
+  );
   try {
     const label = today.toLocaleString('en-US', { month: 'long', year: 'numeric' });
     const name = `vantrel-breakdown-${label.toLowerCase().replace(' ', '-')}.png`;
@@ -191,10 +219,12 @@ it('saves the breakdown card as drawn through the save dialog, copies its captio
 });
 
 it('saves the stack card through the save dialog at 1,200 × 630', async () => {
-  const { app, home } = await start(storeText([
-    txn('b1', iso(Date.now() - 200 * DAY), 'Exchange', 1000, 'bitcoin', 'bitcoin', 60_000),
-    txn('b2', iso(Date.now() - 40 * DAY), 'Exchange', 500, 'bitcoin', 'bitcoin', 90_000),
-  ]));
+  const { app, home } = await start(
+    storeText([
+      txn('b1', iso(Date.now() - 200 * DAY), 'Exchange', 1000, 'bitcoin', 'bitcoin', 60_000),
+      txn('b2', iso(Date.now() - 40 * DAY), 'Exchange', 500, 'bitcoin', 'bitcoin', 90_000),
+    ]),
+  );
   try {
     await app.navigate('vantrel-app://localhost/bitcoin');
     await app.ready();
@@ -209,25 +239,39 @@ it('saves the stack card through the save dialog at 1,200 × 630', async () => {
     await until(async () => existsSync(file) || undefined, 'the saved my-bitcoin-stack.png');
     assert.deepEqual(pngSize(readFileSync(file)), { width: 1200, height: 630 });
     // no system share facility for files in this web view: no "Share…"
-    assert.equal(await app.exec(`return [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent === 'Share…')`), false);
+    assert.equal(
+      await app.exec(
+        `return [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent === 'Share…')`,
+      ),
+      false,
+    );
   } finally {
     await app.quit();
   }
 });
 
 it('saves the passport and the achievement card at twice their size and copies the passport text', async () => {
-  const { app, home } = await start(storeText([txn('b1', iso(Date.now() - 10 * DAY), 'Exchange', 500, 'bitcoin', 'bitcoin')], 0.5));
+  const { app, home } = await start(
+    storeText([txn('b1', iso(Date.now() - 10 * DAY), 'Exchange', 500, 'bitcoin', 'bitcoin')], 0.5),
+  );
   try {
     await app.navigate('vantrel-app://localhost/profile');
     await app.ready();
     await shows(app, 'Safe to share — your passport shows who you are, never your balance.');
     await shows(app, 'Achievement unlocked');
-    await until(async () => norm(await app.exec('return document.querySelector("[data-theme]").textContent')).includes('Ada'), 'the name');
+    await until(
+      async () => norm(await app.exec('return document.querySelector("[data-theme]").textContent')).includes('Ada'),
+      'the name',
+    );
     await shotsAtWidths(app, 'app-profile-share');
     await sleep(500);
 
-    const rect = (selector) => app.exec(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
-      return { width: Math.round(r.width) * 2, height: Math.round(r.height) * 2 };`, [selector]);
+    const rect = (selector) =>
+      app.exec(
+        `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+      return { width: Math.round(r.width) * 2, height: Math.round(r.height) * 2 };`,
+        [selector],
+      );
     const passportSize = await rect('[data-theme]');
     await press(app, 'Download PNG');
     answerSaveDialog('Return');
@@ -244,17 +288,27 @@ it('saves the passport and the achievement card at twice their size and copies t
     answerSaveDialog('Return');
     const achievement = join(home, 'vantrel-achievement.png');
     await until(async () => existsSync(achievement) || undefined, 'the saved vantrel-achievement.png');
-    await until(() => app.exec(`return document.querySelector('section[aria-label="Achievement unlocked"] [role="status"]')?.textContent === 'Image saved'`),
-      'the achievement card saying it was saved');
+    await until(
+      () =>
+        app.exec(
+          `return document.querySelector('section[aria-label="Achievement unlocked"] [role="status"]')?.textContent === 'Image saved'`,
+        ),
+      'the achievement card saying it was saved',
+    );
     const achievementBytes = readFileSync(achievement);
     assert.deepEqual(pngSize(achievementBytes), cardSize);
     writeFileSync(join(SHOTS, 'app-achievement-image.png'), achievementBytes);
 
     await press(app, 'Share with Friends');
-    await until(() => app.exec(`return [...document.querySelectorAll('button')].some((b) => b.textContent === 'Copied ✓')`),
-      '"Copied ✓" on the button');
-    assert.equal(clipboard(), 'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. '
-      + `Track your net worth, master your spending, and watch your savings grow in sats. ${SITE}`);
+    await until(
+      () => app.exec(`return [...document.querySelectorAll('button')].some((b) => b.textContent === 'Copied ✓')`),
+      '"Copied ✓" on the button',
+    );
+    assert.equal(
+      clipboard(),
+      'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. ' +
+        `Track your net worth, master your spending, and watch your savings grow in sats. ${SITE}`,
+    );
     await shows(app, 'Share with Friends', 5000);
     assert.deepEqual(pngsIn(home).sort(), ['vantrel-achievement.png', 'vantrel-passport.png']);
   } finally {

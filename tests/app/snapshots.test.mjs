@@ -16,29 +16,37 @@ assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 
 const norm = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
-const bodyHas = (app, text) => () => app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
+const bodyHas = (app, text) => () =>
+  app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
 
 /** Clicks the first enabled button whose accessible name or text starts with `label`, once it is drawn. */
-const click = (app, label) => until(
-  () => app.exec(
-    `${norm}
+const click = (app, label) =>
+  until(
+    () =>
+      app.exec(
+        `${norm}
      const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
        && norm(el.getAttribute('aria-label') || el.textContent).startsWith(arguments[0]));
      if (!b) return false;
      b.click();
      return true;`,
-    [label],
-  ),
-  `the button ${label}`,
-);
+        [label],
+      ),
+    `the button ${label}`,
+  );
 
 const categories = async (app) => {
   const r = await app.invoke('store_load');
   return r.ok ? JSON.parse(r.ok).data.transactions.map((t) => t.category) : null;
 };
 
-const snapshotFiles = (folder) => (existsSync(folder) ? readdirSync(folder).filter((f) => f.startsWith('snapshot-')).sort() : []);
+const snapshotFiles = (folder) =>
+  existsSync(folder)
+    ? readdirSync(folder)
+        .filter((f) => f.startsWith('snapshot-'))
+        .sort()
+    : [];
 
 describe('snapshots in the real app', () => {
   it('restores the data from before a mistaken bulk edit from settings', async () => {
@@ -61,13 +69,17 @@ describe('snapshots in the real app', () => {
     try {
       await until(pathIs(app, '/overview'), 'the overview');
       await app.navigate('vantrel-app://localhost/spending');
-      await until(() => app.exec(
-        `const input = document.querySelector('input[aria-label="Search transactions"]');
+      await until(
+        () =>
+          app.exec(
+            `const input = document.querySelector('input[aria-label="Search transactions"]');
          if (!input) return false;
          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Shop');
          input.dispatchEvent(new Event('input', { bubbles: true }));
          return true;`,
-      ), 'the spending screen\'s search field');
+          ),
+        "the spending screen's search field",
+      );
       await click(app, 'Bulk Edit');
       await until(bodyHas(app, '3 SPENDING MATCHES'), 'the matches');
       await click(app, 'Discretionary');
@@ -85,13 +97,27 @@ describe('snapshots in the real app', () => {
       writeFileSync(join(SHOTS, 'app-snapshots-window.png'), Buffer.from(await app.screenshot(), 'base64'));
       // the newest: the one kept before the edit
       await click(app, 'Restore the snapshot from today at');
-      await until(bodyHas(app, 'This replaces everything currently in Vantrel on this machine — 3 transactions'), 'the question');
+      await until(
+        bodyHas(app, 'This replaces everything currently in Vantrel on this machine — 3 transactions'),
+        'the question',
+      );
       writeFileSync(join(SHOTS, 'app-snapshots-confirm.png'), Buffer.from(await app.screenshot(), 'base64'));
       await click(app, 'Restore snapshot');
-      await until(bodyHas(app, 'Restored 3 transactions, 1 goals, 2 accounts. Reloading…'), 'the restored notice', 30000);
-      await until(async () => JSON.stringify(await categories(app)) === JSON.stringify(before), 'the categories from before the edit');
+      await until(
+        bodyHas(app, 'Restored 3 transactions, 1 goals, 2 accounts. Reloading…'),
+        'the restored notice',
+        30000,
+      );
+      await until(
+        async () => JSON.stringify(await categories(app)) === JSON.stringify(before),
+        'the categories from before the edit',
+      );
       // the page reloads and shows the settings again
-      await until(async () => !(await bodyHas(app, 'Reloading…')()) && (await bodyHas(app, 'Copy Diagnostic Info')()), 'the reloaded settings', 30000);
+      await until(
+        async () => !(await bodyHas(app, 'Reloading…')()) && (await bodyHas(app, 'Copy Diagnostic Info')()),
+        'the reloaded settings',
+        30000,
+      );
 
       // and the data the restore replaced is kept too: the restore can be undone
       const undo = snapshotFiles(folder).filter((f) => f.endsWith('-restore.enc'));

@@ -85,7 +85,8 @@ async function run(app, fn, ...args) {
 }
 
 const step = async (app, fn, ...args) => assert.equal(await run(app, fn, ...args), 'ok', `${fn} ${args[0]}`);
-const shows = (app, text, ms) => until(async () => (await run(app, 'has', text)) === true || undefined, `"${text}"`, ms);
+const shows = (app, text, ms) =>
+  until(async () => (await run(app, 'has', text)) === true || undefined, `"${text}"`, ms);
 const closed = (app) => until(async () => (await run(app, 'dialogs')) === 0 || undefined, 'the dialog to close');
 
 // The frame may mount a dialog's window afresh just after showing it; a click
@@ -122,8 +123,10 @@ async function scanUntil(app, text, shot) {
     if (idle > STALL_MS || Date.now() - started > SCAN_LIMIT_MS) {
       writeFileSync(join(SHOTS, shot), Buffer.from(await app.screenshot(), 'base64'));
       const perSecond = log.filter((e) => e.at >= started).length / ((Date.now() - started) / 1000);
-      assert.fail(`no "${text}" after ${Date.now() - started} ms: ${requests} lookups (${perSecond.toFixed(1)}/s in this wait), ` +
-        `${inFlight} in flight, the last ${idle} ms ago, ${log.length - new Set(log.map((e) => e.address)).size} repeated`);
+      assert.fail(
+        `no "${text}" after ${Date.now() - started} ms: ${requests} lookups (${perSecond.toFixed(1)}/s in this wait), ` +
+          `${inFlight} in flight, the last ${idle} ms ago, ${log.length - new Set(log.map((e) => e.address)).size} repeated`,
+      );
     }
     await sleep(100);
   }
@@ -143,16 +146,31 @@ let env;
 // went through the proxy.
 const NODE_NAME = 'vantrelnode.onion';
 // The BIP84 test wallet's account key as an output descriptor with its checksum.
-const DESCRIPTOR = 'wpkh([73c5da0a/84h/0h/0h]xpub6CatWdiZiodmUeTDp8LT5or8nmbKNcuyvz7WyksVFkKB4RHwCD3XyuvPEbvqAQY3rAPshWcMLoP2fMFMKHPJ4ZeZXYVUhLv1VMrjPC7PW6V/<0;1>/*)#qf45pmyh';
+const DESCRIPTOR =
+  'wpkh([73c5da0a/84h/0h/0h]xpub6CatWdiZiodmUeTDp8LT5or8nmbKNcuyvz7WyksVFkKB4RHwCD3XyuvPEbvqAQY3rAPshWcMLoP2fMFMKHPJ4ZeZXYVUhLv1VMrjPC7PW6V/<0;1>/*)#qf45pmyh';
 
 function seedDocument(settings = {}) {
   const at = '2026-01-01T00:00:00.000Z';
   const data = {
-    transactions: [{
-      id: 'seed-0001', date: new Date().toISOString().slice(0, 10), merchant: 'Corner Cafe', amountUsd: 25,
-      category: 'discretionary', icon: 'other', note: null, source: 'manual', btcPriceUsd: 100_000, createdAt: at, updatedAt: at,
-    }],
-    goals: [], accounts: [], snapshots: [], plaidItems: [],
+    transactions: [
+      {
+        id: 'seed-0001',
+        date: new Date().toISOString().slice(0, 10),
+        merchant: 'Corner Cafe',
+        amountUsd: 25,
+        category: 'discretionary',
+        icon: 'other',
+        note: null,
+        source: 'manual',
+        btcPriceUsd: 100_000,
+        createdAt: at,
+        updatedAt: at,
+      },
+    ],
+    goals: [],
+    accounts: [],
+    snapshots: [],
+    plaidItems: [],
     wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
     settings: { displayName: 'Ada', onboardingCompleted: true, updatedAt: at, ...settings },
     meta: { createdAt: at },
@@ -197,7 +215,10 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
 
     await step(app, 'click', 'Looks right — save wallet');
     await shows(app, 'Connected · 0.0016 BTC');
-    await until(async () => (await stored(app)).snapshots.length === 1 || undefined, 'the saved wallet in the state file');
+    await until(
+      async () => (await stored(app)).snapshots.length === 1 || undefined,
+      'the saved wallet in the state file',
+    );
     const saved = await stored(app);
     assert.equal(saved.wallet.mode, 'xpub');
     assert.equal(saved.wallet.xpub, FIXTURES.bip84.key);
@@ -247,7 +268,10 @@ it('scans a pasted descriptor on the own node through a SOCKS5 proxy, and sends 
     await step(app, 'click', 'Check');
     await shows(app, `Saved. ${NODE_NAME}:${es.port} answers — latest block 875,000.`);
     assert.equal((await stored(app)).settings.btcEndpoint, node);
-    assert.ok(px.log.some((e) => e.host === NODE_NAME && e.type === 'domain'), 'the node name reached the proxy unresolved');
+    assert.ok(
+      px.log.some((e) => e.host === NODE_NAME && e.type === 'domain'),
+      'the node name reached the proxy unresolved',
+    );
     await sleep(500);
     writeFileSync(join(SHOTS, 'app-settings-proxy.png'), Buffer.from(await app.screenshot(), 'base64'));
 
@@ -269,9 +293,15 @@ it('scans a pasted descriptor on the own node through a SOCKS5 proxy, and sends 
     writeFileSync(join(SHOTS, 'app-wallet-descriptor-confirm.png'), Buffer.from(await app.screenshot(), 'base64'));
     await step(app, 'click', 'Looks right — save wallet');
     await shows(app, 'Connected · 0.0016 BTC');
-    await until(async () => (await stored(app)).wallet.xpub === DESCRIPTOR || undefined, 'the descriptor saved as given');
+    await until(
+      async () => (await stored(app)).wallet.xpub === DESCRIPTOR || undefined,
+      'the descriptor saved as given',
+    );
     const pricePort = Number(new URL(prices.url).port);
-    assert.ok(px.log.some((e) => e.port === pricePort), 'the price went through the proxy too');
+    assert.ok(
+      px.log.some((e) => e.port === pricePort),
+      'the price went through the proxy too',
+    );
     const refused = px.log.filter((e) => e.reply !== 0);
     assert.deepEqual(refused, [], 'the proxy connected every request it was asked for');
 

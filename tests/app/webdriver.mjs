@@ -72,9 +72,19 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
       await call('POST', `${s}/element/${Object.values(found)[0]}/value`, { text: path });
     },
     /** Presses and releases each key in turn, as the keyboard would (WebDriver key values: "\uE004" is Tab). */
-    keys: (...values) => call('POST', `${s}/actions`, {
-      actions: [{ type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }],
-    }),
+    keys: (...values) =>
+      call('POST', `${s}/actions`, {
+        actions: [
+          {
+            type: 'key',
+            id: 'keyboard',
+            actions: values.flatMap((value) => [
+              { type: 'keyDown', value },
+              { type: 'keyUp', value },
+            ]),
+          },
+        ],
+      }),
     /** The text of the page's open alert or confirmation (with unhandledPromptBehavior "ignore"). */
     alertText: () => call('GET', `${s}/alert/text`),
     acceptAlert: () => call('POST', `${s}/alert/accept`, {}),
@@ -94,13 +104,17 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
      * a page with nothing drawn yet must stay so much longer to count as settled.
      */
     async ready() {
-      let last = null, since = Date.now();
+      let last = null,
+        since = Date.now();
       for (let i = 0; i < 600; i++) {
         const state = await app
-          .exec('return document.readyState + " " + location.href + (document.getElementById("root")?.firstChild ? "" : " blank")')
+          .exec(
+            'return document.readyState + " " + location.href + (document.getElementById("root")?.firstChild ? "" : " blank")',
+          )
           .catch(() => null);
         if (state !== last) [last, since] = [state, Date.now()];
-        else if (state?.startsWith('complete') && Date.now() - since >= (state.endsWith(' blank') ? 10000 : 700)) return;
+        else if (state?.startsWith('complete') && Date.now() - since >= (state.endsWith(' blank') ? 10000 : 700))
+          return;
         await sleep(50);
       }
       throw new Error('page did not settle');
@@ -163,7 +177,10 @@ export async function until(check, what, ms = 15000) {
 
 /** The X window id of the app's main window (its title is the product name). */
 export function appWindow() {
-  return execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Vantrel$']).toString().trim().split('\n')[0];
+  return execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Vantrel$'])
+    .toString()
+    .trim()
+    .split('\n')[0];
 }
 
 /**
@@ -217,7 +234,9 @@ export async function chooseSavePath(app, path) {
  * for a picture of the whole screen with the dialog shown.
  */
 export async function answerOpenDialog(title, path, { screenshot } = {}) {
-  execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`, 'windowfocus', '--sync'], { timeout: 30_000 });
+  execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`, 'windowfocus', '--sync'], {
+    timeout: 30_000,
+  });
   await sleep(300);
   if (screenshot) execFileSync('import', ['-window', 'root', screenshot]);
   execFileSync('xdotool', ['key', 'ctrl+l']);

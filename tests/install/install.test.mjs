@@ -19,8 +19,14 @@ const home = mkdtempSync(join(tmpdir(), 'vantrel-install-'));
 const share = join(home, '.local/share');
 const appRoot = join(home, '.local/lib/vantrel');
 const exe = join(appRoot, 'current/bin/vantrel');
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: share, XDG_CONFIG_HOME: join(home, '.config'),
-  XDG_CACHE_HOME: join(home, '.cache'), BUILD_DIR };
+const env = {
+  ...process.env,
+  HOME: home,
+  XDG_DATA_HOME: share,
+  XDG_CONFIG_HOME: join(home, '.config'),
+  XDG_CACHE_HOME: join(home, '.cache'),
+  BUILD_DIR,
+};
 delete env.XDG_BIN_HOME;
 
 /** Processes running the installed app: pid and arguments after the program. */
@@ -46,7 +52,8 @@ async function stop(pid) {
 /** The visible top-level windows of the app's class. */
 const appWindows = () =>
   run('xdotool', ['search', '--onlyvisible', '--classname', `^${APP_ID.replaceAll('.', '\\.')}$`], { env })
-    .stdout.split('\n').filter(Boolean);
+    .stdout.split('\n')
+    .filter(Boolean);
 
 const xprop = (win, ...props) => ok('xprop', ['-id', win, ...props], { env });
 
@@ -114,21 +121,26 @@ describe('opening a vantrel: link', () => {
          (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
       );
 
-    it('hands links to the running app, where the page\'s subscribers get them', async () => {
+    it("hands links to the running app, where the page's subscribers get them", async () => {
       // The driven app keeps the single instance, so that a second start reaches it.
       app = await launchApp(exe, { ...env, VANTREL_AUTOMATION_SINGLE_INSTANCE: '1' });
       [driven] = appProcesses();
       const code = await bundlePlatform('deepLink.ts', '__deepLink');
       await injectBundle(app, code, '__deepLink');
       assert.equal(
-        await inPage(`window.__seen = []; await window.__deepLink.onOpenUrl((urls) => window.__seen.push(urls)); return 'listening';`),
+        await inPage(
+          `window.__seen = []; await window.__deepLink.onOpenUrl((urls) => window.__seen.push(urls)); return 'listening';`,
+        ),
         'listening',
       );
       assert.equal(await inPage('return await window.__deepLink.getCurrent();'), null);
 
       gioOpen('vantrel://plaid/done?state=1');
-      await until(async () => JSON.stringify(await app.exec('return window.__seen')) === '[["vantrel://plaid/done?state=1"]]',
-        'the link in the page', 60000);
+      await until(
+        async () => JSON.stringify(await app.exec('return window.__seen')) === '[["vantrel://plaid/done?state=1"]]',
+        'the link in the page',
+        60000,
+      );
 
       // A start from a terminal: what is not a link is said and dropped.
       const second = run(exe, ['notes.txt', 'VANTREL://PLAID/again'], { env, timeout: 60000 });
@@ -136,7 +148,11 @@ describe('opening a vantrel: link', () => {
       assert.match(second.stderr, /ignoring "notes\.txt": not a vantrel: link/);
       await until(async () => (await app.exec('return window.__seen')).length === 2, 'the second link', 30000);
       assert.deepEqual((await app.exec('return window.__seen'))[1], ['VANTREL://PLAID/again']);
-      assert.deepEqual(appProcesses().map((p) => p.pid), [driven.pid], 'no second app stays');
+      assert.deepEqual(
+        appProcesses().map((p) => p.pid),
+        [driven.pid],
+        'no second app stays',
+      );
     });
 
     it('raises the one window on a second start without a link, and opens no other', async () => {
@@ -145,9 +161,15 @@ describe('opening a vantrel: link', () => {
       ok('xdotool', ['windowfocus', '--sync', String(Number(root))], { env });
       assert.notEqual(run('xdotool', ['getwindowfocus'], { env }).stdout.trim(), win);
       assert.equal(run(exe, [], { env, timeout: 60000 }).status, 0);
-      await until(async () => run('xdotool', ['getwindowfocus'], { env }).stdout.trim() === win, 'the window to take focus');
+      await until(
+        async () => run('xdotool', ['getwindowfocus'], { env }).stdout.trim() === win,
+        'the window to take focus',
+      );
       assert.deepEqual(appWindows(), [win]);
-      assert.deepEqual(appProcesses().map((p) => p.pid), [driven.pid]);
+      assert.deepEqual(
+        appProcesses().map((p) => p.pid),
+        [driven.pid],
+      );
       assert.deepEqual(await app.exec('return window.__seen.length'), 2, 'no links delivered');
     });
 
@@ -182,9 +204,14 @@ describe('the uninstall', () => {
     assert.ok(existsSync(join(share, APP_ID)), 'the apps above made their data folder');
     const out = ok(INSTALL, ['--uninstall'], { env });
     assert.match(out, /Your data is kept/);
-    for (const gone of [appRoot, join(home, '.local/bin/vantrel'), join(home, '.local/bin/vantrel-backup'),
-      join(share, 'applications', `${APP_ID}.desktop`), join(share, 'icons/hicolor/48x48/apps', `${APP_ID}.png`),
-      join(share, 'metainfo', `${APP_ID}.metainfo.xml`)]) {
+    for (const gone of [
+      appRoot,
+      join(home, '.local/bin/vantrel'),
+      join(home, '.local/bin/vantrel-backup'),
+      join(share, 'applications', `${APP_ID}.desktop`),
+      join(share, 'icons/hicolor/48x48/apps', `${APP_ID}.png`),
+      join(share, 'metainfo', `${APP_ID}.metainfo.xml`),
+    ]) {
       assert.equal(lstatExists(gone), false, `${gone} is removed`);
     }
     assert.equal(run('xdg-mime', ['query', 'default', 'x-scheme-handler/vantrel'], { env }).stdout.trim(), '');

@@ -13,7 +13,8 @@ const PACKAGE = new URL('../../scripts/package.sh', import.meta.url).pathname;
 
 function files(dir, base = dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? files(join(dir, e.name), base) : [relative(base, join(dir, e.name))]);
+    e.isDirectory() ? files(join(dir, e.name), base) : [relative(base, join(dir, e.name))],
+  );
 }
 
 describe('the Debian package', () => {
@@ -29,18 +30,21 @@ describe('the Debian package', () => {
   after(() => rmSync(work, { recursive: true, force: true }));
 
   it('installs the app system-wide under /usr with its desktop files', () => {
-    assert.deepEqual(files(root).sort(), [
-      'usr/bin/vantrel',
-      'usr/bin/vantrel-backup',
-      `usr/share/applications/${APP_ID}.desktop`,
-      'usr/share/doc/vantrel-desktop/changelog.gz',
-      'usr/share/doc/vantrel-desktop/copyright',
-      ...ICON_SIZES.map((n) => `usr/share/icons/hicolor/${n}x${n}/apps/${APP_ID}.png`),
-      `usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg`,
-      'usr/share/man/man1/vantrel-backup.1.gz',
-      'usr/share/man/man1/vantrel.1.gz',
-      `usr/share/metainfo/${APP_ID}.metainfo.xml`,
-    ].sort());
+    assert.deepEqual(
+      files(root).sort(),
+      [
+        'usr/bin/vantrel',
+        'usr/bin/vantrel-backup',
+        `usr/share/applications/${APP_ID}.desktop`,
+        'usr/share/doc/vantrel-desktop/changelog.gz',
+        'usr/share/doc/vantrel-desktop/copyright',
+        ...ICON_SIZES.map((n) => `usr/share/icons/hicolor/${n}x${n}/apps/${APP_ID}.png`),
+        `usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg`,
+        'usr/share/man/man1/vantrel-backup.1.gz',
+        'usr/share/man/man1/vantrel.1.gz',
+        `usr/share/metainfo/${APP_ID}.metainfo.xml`,
+      ].sort(),
+    );
     const entry = checkDesktopFiles(join(root, 'usr/share'));
     assert.equal(entry.Exec, 'vantrel %u');
     // The unpacked tool runs against the system's libraries.
@@ -51,9 +55,20 @@ describe('the Debian package', () => {
     const fields = ok('dpkg-deb', ['-f', deb, 'Package', 'Version', 'Depends', 'Recommends']);
     assert.match(fields, /^Package: vantrel-desktop$/m);
     assert.match(fields, /^Version: 0\.6\.2$/m);
-    const depends = /^Depends: (.*)$/m.exec(fields)[1].split(', ').map((d) => d.split(' ')[0]);
-    for (const lib of ['libc6', 'libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libsecret-1-0', 'libcurl4', 'libssl3',
-      'libargon2-1', 'libbrotli1']) {
+    const depends = /^Depends: (.*)$/m
+      .exec(fields)[1]
+      .split(', ')
+      .map((d) => d.split(' ')[0]);
+    for (const lib of [
+      'libc6',
+      'libwebkit2gtk-4.1-0',
+      'libgtk-3-0',
+      'libsecret-1-0',
+      'libcurl4',
+      'libssl3',
+      'libargon2-1',
+      'libbrotli1',
+    ]) {
       assert.ok(depends.includes(lib), `Depends names ${lib}: ${depends}`);
     }
     assert.match(fields, /^Recommends: gnome-keyring$/m);

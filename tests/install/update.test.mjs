@@ -6,7 +6,14 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
-  existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  rmSync,
+  writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -28,8 +35,14 @@ const home = mkdtempSync(join(tmpdir(), 'vantrel-update-'));
 const appRoot = join(home, '.local/lib/vantrel');
 const exe = join(appRoot, 'current/bin/vantrel');
 const updatesDir = join(home, '.cache', APP_ID, 'updates');
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local/share'), XDG_CONFIG_HOME: join(home, '.config'),
-  XDG_CACHE_HOME: join(home, '.cache'), BUILD_DIR };
+const env = {
+  ...process.env,
+  HOME: home,
+  XDG_DATA_HOME: join(home, '.local/share'),
+  XDG_CONFIG_HOME: join(home, '.config'),
+  XDG_CACHE_HOME: join(home, '.cache'),
+  BUILD_DIR,
+};
 delete env.XDG_BIN_HOME;
 
 const QUESTION = "Vantrel 0.6.3 is available.\n\nInstall now? The app will restart when it's done.";
@@ -57,24 +70,30 @@ function makeBundle(dir) {
 
 /** Processes started in the throw-away HOME: the app, and its web view's helpers. */
 function homePids() {
-  return readdirSync('/proc').filter((n) => /^\d+$/.test(n)).filter((pid) => {
-    try {
-      return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`)
-        && !readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z');
-    } catch {
-      return false;
-    }
-  }).map(Number);
+  return readdirSync('/proc')
+    .filter((n) => /^\d+$/.test(n))
+    .filter((pid) => {
+      try {
+        return (
+          readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`) &&
+          !readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z')
+        );
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
 }
 
 /** Processes running the installed app (started through `current`). */
-const appPids = () => homePids().filter((pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] === exe;
-  } catch {
-    return false;
-  }
-});
+const appPids = () =>
+  homePids().filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] === exe;
+    } catch {
+      return false;
+    }
+  });
 
 const exeOf = (pid) => readlinkSync(`/proc/${pid}/exe`);
 const installed = () => readdirSync(appRoot).sort();
@@ -84,7 +103,11 @@ const leftDownloads = () => (existsSync(updatesDir) ? readdirSync(updatesDir) : 
 /** Ends the app; its web view's helpers (left behind by a restart too) follow, or are ended. */
 async function stopAll() {
   const signal = (pid, sig) => {
-    try { process.kill(pid, sig); } catch { /* gone */ }
+    try {
+      process.kill(pid, sig);
+    } catch {
+      /* gone */
+    }
   };
   for (const pid of appPids()) signal(pid, 'SIGTERM');
   await until(async () => appPids().length === 0, 'the app to end', 20000);
@@ -107,7 +130,10 @@ before(async () => {
   releases = await startReleases({ version: '0.6.3', bundle, signature: good });
   prices = await startPrices({ prices: fullPrices(100_000), change24h: 1.5 });
   const config = join(home, 'config.json');
-  writeFileSync(config, JSON.stringify({ ...prices.config, releaseBase: releases.url, releasePublicKey: key.publicKey }));
+  writeFileSync(
+    config,
+    JSON.stringify({ ...prices.config, releaseBase: releases.url, releasePublicKey: key.publicKey }),
+  );
   env.VANTREL_CONFIG = config;
   // A second bundle signed by another key, for the wrong-key case.
   writeFileSync(join(work, 'other', 'bundle.tar.gz'), bundle);
@@ -128,8 +154,9 @@ describe('updating the per-user install', () => {
     try {
       await injectBundle(app, await bundlePlatform('updater.ts', '__updater'), '__updater');
       /** Checks, then downloads (and installs when asked): the version, the progress events, or the message. */
-      const attempt = (install) => app.execAsync(
-        `const [install, done] = arguments;
+      const attempt = (install) =>
+        app.execAsync(
+          `const [install, done] = arguments;
          (async () => {
            const u = await window.__updater.check();
            if (!u) return { none: true };
@@ -137,22 +164,39 @@ describe('updating the per-user install', () => {
            await (install ? u.downloadAndInstall((e) => events.push(e)) : u.download((e) => events.push(e)));
            return { version: u.version, currentVersion: u.currentVersion, cannotInstall: u.cannotInstall, events };
          })().then(done, (e) => done({ error: String(e?.message ?? e) }));`,
-        [install],
-      );
+          [install],
+        );
 
       const cases = [
         { what: 'the same version', set: { version: '0.6.2' }, answer: { none: true } },
         { what: 'an older version', set: { version: '0.5.9' }, answer: { none: true } },
         { what: 'a manifest that is not JSON', set: { manifest: 'garbage' }, error: /not a JSON object/ },
-        { what: 'a newer version not for this system', set: { platform: 'windows-x86_64' },
-          error: /^Version 0\.6\.3 is out, but not for this system \(linux-x86_64\)$/ },
-        { what: 'a changed bundle', set: { download: 'tampered' }, error: /^The update's signature does not match the downloaded file$/ },
-        { what: 'a bundle signed by another key', set: { signature: otherKey.signature },
-          error: /^The update is signed with key [0-9A-F]{16}, not with the update key [0-9A-F]{16}$/ },
+        {
+          what: 'a newer version not for this system',
+          set: { platform: 'windows-x86_64' },
+          error: /^Version 0\.6\.3 is out, but not for this system \(linux-x86_64\)$/,
+        },
+        {
+          what: 'a changed bundle',
+          set: { download: 'tampered' },
+          error: /^The update's signature does not match the downloaded file$/,
+        },
+        {
+          what: 'a bundle signed by another key',
+          set: { signature: otherKey.signature },
+          error: /^The update is signed with key [0-9A-F]{16}, not with the update key [0-9A-F]{16}$/,
+        },
         { what: 'a download cut short', set: { download: 'truncated' }, error: /^The update could not be downloaded/ },
       ];
       for (const c of cases) {
-        releases.set({ version: '0.6.3', platform: 'linux-x86_64', manifest: 'ok', download: 'ok', signature: good, ...c.set });
+        releases.set({
+          version: '0.6.3',
+          platform: 'linux-x86_64',
+          manifest: 'ok',
+          download: 'ok',
+          signature: good,
+          ...c.set,
+        });
         const got = await attempt(true);
         if (c.answer) assert.deepEqual(got, c.answer, c.what);
         else assert.match(got.error ?? `no error: ${JSON.stringify(got)}`, c.error, c.what);
@@ -170,11 +214,20 @@ describe('updating the per-user install', () => {
         assert.equal(got.currentVersion, '0.6.2');
         assert.equal(got.cannotInstall, null, 'a per-user install can update itself');
         const [started, ...rest] = got.events;
-        assert.deepEqual(started, { event: 'Started', data: download === 'ok' ? { contentLength: bundle.length } : {} });
+        assert.deepEqual(started, {
+          event: 'Started',
+          data: download === 'ok' ? { contentLength: bundle.length } : {},
+        });
         assert.deepEqual(rest.at(-1), { event: 'Finished' });
         const progress = rest.slice(0, -1);
-        assert.ok(progress.every((e) => e.event === 'Progress' && e.data.chunkLength > 0), JSON.stringify(progress));
-        assert.equal(progress.reduce((n, e) => n + e.data.chunkLength, 0), bundle.length);
+        assert.ok(
+          progress.every((e) => e.event === 'Progress' && e.data.chunkLength > 0),
+          JSON.stringify(progress),
+        );
+        assert.equal(
+          progress.reduce((n, e) => n + e.data.chunkLength, 0),
+          bundle.length,
+        );
         assert.deepEqual(installed(), ['0.6.2', 'current'], 'a download alone installs nothing');
       }
     } finally {

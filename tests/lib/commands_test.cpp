@@ -12,8 +12,8 @@
 #include <vector>
 
 using nlohmann::json;
-using vantrel::StoreOps;
 using vantrel::program_commands;
+using vantrel::StoreOps;
 
 namespace {
 
@@ -91,9 +91,9 @@ std::expected<json, std::string> call(const vantrel::shell::CommandHandler& h, s
 TEST(ProgramCommands, RunAndSerialiseResults) {
   Recorder rec;
   const auto h = program_commands(rec.ops(), chosen_b());
-  EXPECT_EQ(call(h, "store_load", json::object()), json(nullptr));   // no state file: null, not ""
+  EXPECT_EQ(call(h, "store_load", json::object()), json(nullptr));  // no state file: null, not ""
   EXPECT_EQ(call(h, "store_save", {{"json", ""}}), json(nullptr));
-  EXPECT_EQ(call(h, "store_load", json::object()), json(""));        // empty text stays a string
+  EXPECT_EQ(call(h, "store_load", json::object()), json(""));  // empty text stays a string
   EXPECT_EQ(call(h, "store_save", {{"json", "{\"a\":1}"}, {"extra", 5}}), json(nullptr));
   // only a true keepCopy asks for the copy, and the answer is where it is
   EXPECT_EQ(call(h, "store_save", {{"json", "{}"}, {"keepCopy", "yes"}}), json(nullptr));
@@ -138,8 +138,11 @@ TEST(ProgramCommands, OtherNamesAreDeclined) {
 TEST(ProgramCommands, SnapshotsAreListedTakenAndRestored) {
   Recorder rec;
   const auto h = program_commands(rec.ops(), std::make_shared<vantrel::shell::Grants>());
-  const json entry = {{"id", "2026-12-16T07:00:00.000Z"}, {"time", "2026-12-16T07:00:00.000Z"}, {"size", 1234},
-                      {"kind", "bulk-edit"}, {"readable", true}};
+  const json entry = {{"id", "2026-12-16T07:00:00.000Z"},
+                      {"time", "2026-12-16T07:00:00.000Z"},
+                      {"size", 1234},
+                      {"kind", "bulk-edit"},
+                      {"readable", true}};
   json counted = entry, quick = entry;
   counted["transactions"] = 42;
   quick["transactions"] = nullptr;
@@ -153,9 +156,10 @@ TEST(ProgramCommands, SnapshotsAreListedTakenAndRestored) {
                                                  "restore 2026-12-16T07:00:00.000Z"}));
 
   rec.calls.clear();
-  for (const auto& [cmd, args] : std::vector<std::pair<const char*, json>>{
-           {"snapshot_take", json::object()}, {"snapshot_take", {{"reason", "auto"}}},
-           {"snapshot_take", {{"reason", "Restore"}}}, {"snapshot_restore", {{"id", 5}}}}) {
+  for (const auto& [cmd, args] : std::vector<std::pair<const char*, json>>{{"snapshot_take", json::object()},
+                                                                           {"snapshot_take", {{"reason", "auto"}}},
+                                                                           {"snapshot_take", {{"reason", "Restore"}}},
+                                                                           {"snapshot_restore", {{"id", 5}}}}) {
     EXPECT_FALSE(call(h, cmd, args).has_value()) << cmd << " " << args;
   }
   EXPECT_TRUE(rec.calls.empty());
@@ -172,12 +176,13 @@ TEST(ProgramCommands, BackupPathsMustBeTheUsersChoice) {
   const std::pair<const char*, json> refused[] = {
       {"backup_export", {{"path", "/home/u/.bashrc"}, {"passphrase", "P"}, {"json", "J"}}},
       {"backup_export", {{"path", "/home/u/old.vantrel"}, {"passphrase", "P"}, {"json", "J"}}},  // chosen to open
-      {"backup_import", {{"path", "/home/u/backup.vantrel"}, {"passphrase", "P"}}},  // chosen to save
+      {"backup_import", {{"path", "/home/u/backup.vantrel"}, {"passphrase", "P"}}},              // chosen to save
       {"backup_import", {{"path", "/etc/shadow"}, {"passphrase", "P"}}},
   };
   for (const auto& [cmd, args] : refused) {
-    EXPECT_EQ(call(h, cmd, args), (std::expected<json, std::string>(std::unexpected(
-                                      "refused: " + std::string(vantrel::shell::kUnchosenPath)))))
+    EXPECT_EQ(
+        call(h, cmd, args),
+        (std::expected<json, std::string>(std::unexpected("refused: " + std::string(vantrel::shell::kUnchosenPath)))))
         << args;
   }
   EXPECT_TRUE(rec.calls.empty());
@@ -212,10 +217,12 @@ TEST(ProgramCommands, AChosenFileIsReadForThePage) {
       {{{"path", file}, {"maxBytes", -1}}, "invalid args for command file_read: maxBytes must be a whole number"},
   };
   for (const auto& [args, why] : refused) {
-    EXPECT_EQ(call(h, "file_read", args), (std::expected<json, std::string>(std::unexpected("refused: " + why)))) << args;
+    EXPECT_EQ(call(h, "file_read", args), (std::expected<json, std::string>(std::unexpected("refused: " + why))))
+        << args;
   }
   EXPECT_EQ(call(h, "file_read", {{"path", dir.string()}, {"maxBytes", 100}}),
-            (std::expected<json, std::string>(std::unexpected("Couldn't read " + dir.filename().string() + ": it is not a file"))));
+            (std::expected<json, std::string>(
+                std::unexpected("Couldn't read " + dir.filename().string() + ": it is not a file"))));
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(rec.calls.empty());
 }

@@ -15,10 +15,10 @@ TEST(AssetPath, Normalises) {
       {"", "index.html"},
       {"/goals", "goals"},
       {"/goals/", "goals"},
-      {"/goals//", "goals/"},          // only one trailing slash goes
+      {"/goals//", "goals/"},  // only one trailing slash goes
       {"/assets/app.js", "assets/app.js"},
       {"/a%20b.html", "a b.html"},
-      {"/%2Fgoals", "/goals"},         // decoding happens before the leading slash is removed
+      {"/%2Fgoals", "/goals"},  // decoding happens before the leading slash is removed
       {"/bad%zzescape", "bad%zzescape"},
       {"/trailing%2", "trailing%2"},
   };
@@ -26,8 +26,8 @@ TEST(AssetPath, Normalises) {
 }
 
 TEST(AssetPath, LooksUpInOrder) {
-  const std::set<std::string, std::less<>> assets = {"index.html", "goals.html", "docs/index.html", "docs",
-                                                     "assets/app.js", "both", "both.html"};
+  const std::set<std::string, std::less<>> assets = {"index.html",    "goals.html", "docs/index.html", "docs",
+                                                     "assets/app.js", "both",       "both.html"};
   const auto exists = [&](std::string_view n) { return assets.contains(n); };
   const std::pair<const char*, const char*> cases[] = {
       {"/", "index.html"},
@@ -35,8 +35,8 @@ TEST(AssetPath, LooksUpInOrder) {
       {"/goals/", "goals.html"},
       {"/goals.html", "goals.html"},
       {"/assets/app.js", "assets/app.js"},
-      {"/both", "both"},               // the path itself wins over path.html
-      {"/docs", "docs"},               // and over path/index.html
+      {"/both", "both"},  // the path itself wins over path.html
+      {"/docs", "docs"},  // and over path/index.html
       {"/docs/", "docs"},
       {"/nothing/here", "index.html"},
       {"/assets/missing.js", "index.html"},

@@ -51,7 +51,12 @@ TEST(CommandQueue, RunsOneAtATimeInArrivalOrderOffTheCallingThread) {
 
 TEST(CommandQueue, WaitIdleIsBounded) {
   CommandQueue<int> q([](std::function<void()>) {});
-  q.submit([] { std::this_thread::sleep_for(300ms); return 0; }, [](int) {});
+  q.submit(
+      [] {
+        std::this_thread::sleep_for(300ms);
+        return 0;
+      },
+      [](int) {});
   EXPECT_FALSE(q.wait_idle(20ms));
   EXPECT_TRUE(q.wait_idle(5s));
 }

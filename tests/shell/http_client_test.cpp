@@ -173,11 +173,11 @@ TEST_F(HttpClientTest, RedirectHopsAreCheckedAgainstTheScope) {
 TEST_F(HttpClientTest, RedirectsAreClampedToTwenty) {
   const std::pair<std::optional<long>, int> cases[] = {{std::nullopt, 21}, {-1, 21}, {1000, 21}, {3, 4}};
   for (const auto& [asked, hops] : cases) {
-    const auto within = fetch({.method = "GET", .url = base_ + "/redirect?hops=" + std::to_string(hops - 1),
-                               .max_redirections = asked});
+    const auto within = fetch(
+        {.method = "GET", .url = base_ + "/redirect?hops=" + std::to_string(hops - 1), .max_redirections = asked});
     EXPECT_TRUE(within.has_value()) << hops - 1 << " hops";
-    const auto over = fetch({.method = "GET", .url = base_ + "/redirect?hops=" + std::to_string(hops),
-                             .max_redirections = asked});
+    const auto over =
+        fetch({.method = "GET", .url = base_ + "/redirect?hops=" + std::to_string(hops), .max_redirections = asked});
     ASSERT_FALSE(over.has_value()) << hops << " hops";
     EXPECT_NE(over.error().find("edirect"), std::string::npos) << over.error();
   }
@@ -247,9 +247,11 @@ TEST_F(HttpClientTest, ManySmallRequestsFourInFlightAllSettle) {
       const int i = started++;
       ++in_flight;
       const bool chunked = i % 3 == 0, cancel = i % 25 == 24;
-      const std::string path = chunked ? "/chunks?n=3&ms=" + std::to_string(i % 4) : "/slow?ms=" + std::to_string(i % 7);
-      auto r = std::make_shared<Req>(Req{i, client_.create({.method = "GET", .url = base_ + path + "&i=" + std::to_string(i)}),
-                                         chunked ? "part 0\npart 1\npart 2\n" : "slow", ""});
+      const std::string path =
+          chunked ? "/chunks?n=3&ms=" + std::to_string(i % 4) : "/slow?ms=" + std::to_string(i % 7);
+      auto r = std::make_shared<Req>(
+          Req{i, client_.create({.method = "GET", .url = base_ + path + "&i=" + std::to_string(i)}),
+              chunked ? "part 0\npart 1\npart 2\n" : "slow", ""});
       client_.send(r->rid, [&, r, cancel](std::expected<HttpResponseHead, std::string> head) {
         if (cancel) return settle(*r, !head && head.error() == kRequestCancelled ? "" : "not cancelled");
         if (!head) return settle(*r, "head: " + head.error());
@@ -276,8 +278,8 @@ class ProxiedHttpTest : public HttpClientTest {
  protected:
   static void SetUpTestSuite() {
     HttpClientTest::SetUpTestSuite();
-    proxy_out_ = spawn_node({TESTKIT_SOCKS5, "--name", "vantrel-node.test=127.0.0.1", "--name", "second.test=127.0.0.1"},
-                            proxy_pid_);
+    proxy_out_ = spawn_node(
+        {TESTKIT_SOCKS5, "--name", "vantrel-node.test=127.0.0.1", "--name", "second.test=127.0.0.1"}, proxy_pid_);
     ASSERT_GE(proxy_out_, 0);
     const auto first = next_line();
     ASSERT_NE(first.find("\"port\":"), std::string::npos) << first;
@@ -335,7 +337,8 @@ class ProxiedHttpTest : public HttpClientTest {
 // NO_PROXY in the environment does not take a host around it.
 TEST_F(ProxiedHttpTest, NamesAndRedirectHopsGoThroughTheProxyUnresolved) {
   setenv("NO_PROXY", "*", 1);
-  const auto r = fetch(via(proxy_, "http://vantrel-node.test:" + port_ + "/redirect?to=http://second.test:" + port_ + "/echo"));
+  const auto r =
+      fetch(via(proxy_, "http://vantrel-node.test:" + port_ + "/redirect?to=http://second.test:" + port_ + "/echo"));
   unsetenv("NO_PROXY");
   ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(r->first.status, 200);
@@ -360,7 +363,8 @@ TEST_F(ProxiedHttpTest, FailuresNameTheProxyAndNothingGoesAroundIt) {
   const Case cases[] = {
       // the server itself answers directly: only going around would reach it
       {"proxy down", via("socks5h://" + down, base_ + "/echo"),
-       "The proxy at " + down + " does not answer. Nothing was sent without it: start the proxy or change it in Settings."},
+       "The proxy at " + down +
+           " does not answer. Nothing was sent without it: start the proxy or change it in Settings."},
       {"proxy refuses the host", via(proxy_, "http://elsewhere.example/"),
        "The proxy at " + proxy_.substr(10) + " does not allow a connection to the server."},
       {"nothing listens behind the proxy", via(proxy_, "http://127.0.0.1:" + std::to_string(closed_port()) + "/"),

@@ -33,10 +33,10 @@ TEST(HttpScope, AdmitsConfiguredServicesAndTheUsersEndpointOnly) {
   const std::pair<const char*, bool> before[] = {
       {"https://mempool.space/api/address/bc1q/txs", true},
       {"https://mempool.space/other/path", true},  // the origin is the unit
-      {"http://mempool.space/api", false},          // another scheme, another port
+      {"http://mempool.space/api", false},         // another scheme, another port
       {"https://mempool.space.evil.example/api", false},
       {"http://127.0.0.1:41000/v1/price", true},
-      {"http://127.0.0.1:41001/", false},           // loopback outside the configured ports
+      {"http://127.0.0.1:41001/", false},  // loopback outside the configured ports
       {"http://localhost:41000/", false},
       {"http://192.168.1.10:3000/api", false},
       {"http://169.254.169.254/latest/meta-data", false},
@@ -94,7 +94,7 @@ TEST(HttpScope, SocksProxyTakesAHostAndPortOnly) {
       {"127.0.0.1:0", std::nullopt},
       {"127.0.0.1:65536", std::nullopt},
       {"127.0.0.1:+905", std::nullopt},
-      {"http://127.0.0.1:8080", std::nullopt},        // another kind of proxy
+      {"http://127.0.0.1:8080", std::nullopt},  // another kind of proxy
       {"user:pw@127.0.0.1:9050", std::nullopt},
       {"127.0.0.1:9050/x", std::nullopt},
       {"a..b:1", std::nullopt},

@@ -15,13 +15,13 @@ TEST(LaunchArgs, RecognisesLinksOfTheSchemeOnly) {
       {"vantrel://plaid/done?state=a%20b", true},
       {"VANTREL://PLAID/done", true},
       {"vantrel:opaque", true},
-      {"vantrel:", false},                     // nothing after the colon
+      {"vantrel:", false},  // nothing after the colon
       {"vantrel", false},
-      {"vantrelx://plaid", false},             // another scheme that starts alike
+      {"vantrelx://plaid", false},  // another scheme that starts alike
       {"https://vantrelbtc.app", false},
       {"file:///etc/passwd", false},
-      {"vantrel://plaid/done two", false},     // raw space
-      {"vantrel://plaid/\ndone", false},       // control character
+      {"vantrel://plaid/done two", false},  // raw space
+      {"vantrel://plaid/\ndone", false},    // control character
       {"vantrel://plaid/\x7f", false},
       {" vantrel://plaid", false},
       {"--vantrel://plaid", false},
@@ -31,8 +31,8 @@ TEST(LaunchArgs, RecognisesLinksOfTheSchemeOnly) {
 }
 
 TEST(LaunchArgs, SortsOptionsLinksAndTheRest) {
-  const std::vector<std::string> args{"vantrel://plaid/one", "--automation", "notes.txt", "vantrel://plaid/two",
-                                      "--verbose", ""};
+  const std::vector<std::string> args{"vantrel://plaid/one", "--automation", "notes.txt",
+                                      "vantrel://plaid/two", "--verbose",    ""};
   const auto launch = parse_launch_args(args, "vantrel");
   EXPECT_TRUE(launch.automation);
   EXPECT_EQ(launch.links, (std::vector<std::string>{"vantrel://plaid/one", "vantrel://plaid/two"}));

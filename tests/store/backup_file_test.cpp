@@ -19,8 +19,8 @@ using testing::write_all;
 
 // Argon2id with the header's costs scaled down (memory / 1024), so header
 // handling can be exercised many times; a changed cost still changes the key.
-std::expected<Key, std::string> cheap_derive(std::string_view pass, Salt salt, std::uint32_t m,
-                                             std::uint32_t t, std::uint32_t p) {
+std::expected<Key, std::string> cheap_derive(std::string_view pass, Salt salt, std::uint32_t m, std::uint32_t t,
+                                             std::uint32_t p) {
   return derive_backup_key(pass, salt, m >= 8192 ? m / 1024 : m, t, p);
 }
 
@@ -28,9 +28,7 @@ const std::uint8_t kSalt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1
 const std::uint8_t kNonce[12] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 constexpr const char* kPass = "correct horse";
 
-Bytes cheap_image(std::string_view json) {
-  return *build_backup_image(kPass, json, kSalt, kNonce, cheap_derive);
-}
+Bytes cheap_image(std::string_view json) { return *build_backup_image(kPass, json, kSalt, kNonce, cheap_derive); }
 
 void put_u32(Bytes& image, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -40,9 +38,11 @@ TEST(BackupImage, HeaderLayoutIsByteExact) {
   const Bytes image = cheap_image("{}");
   ASSERT_EQ(image.size(), 47u + 2 + 16);
   EXPECT_EQ(to_hex(Bytes(image.begin(), image.begin() + 35)),
-            "564e5452424b"                       // VNTRBK
-            "01"                                 // version
-            "00000100" "03000000" "01000000"     // 65536 KiB, 3 passes, 1 lane
+            "564e5452424b"  // VNTRBK
+            "01"            // version
+            "00000100"
+            "03000000"
+            "01000000"                            // 65536 KiB, 3 passes, 1 lane
             "0102030405060708090a0b0c0d0e0f10");  // salt
   EXPECT_EQ(to_hex(Bytes(image.begin() + 35, image.begin() + 47)), "15161718191a1b1c1d1e1f20");
   EXPECT_EQ(*open_backup_image(image, kPass, cheap_derive), "{}");
@@ -62,19 +62,46 @@ TEST(BackupImage, HeaderChecksRunInOrderAndBeforeAnyDerivation) {
       {"sixth magic byte", [](Bytes& b) { b[5] ^= 0x01; }, kNotBackup},
       {"version 0", [](Bytes& b) { b[6] = 0; }, kNewerBackup},
       {"version 2", [](Bytes& b) { b[6] = 2; }, kNewerBackup},
-      {"version 2, bad costs", [](Bytes& b) { b[6] = 2; put_u32(b, 11, 0); }, kNewerBackup},
+      {"version 2, bad costs",
+       [](Bytes& b) {
+         b[6] = 2;
+         put_u32(b, 11, 0);
+       },
+       kNewerBackup},
       {"memory 7", [](Bytes& b) { put_u32(b, 7, 7); }, "memory cost is too small"},
-      {"memory below 8 per lane", [](Bytes& b) { put_u32(b, 7, 15); put_u32(b, 15, 2); },
+      {"memory below 8 per lane",
+       [](Bytes& b) {
+         put_u32(b, 7, 15);
+         put_u32(b, 15, 2);
+       },
        "memory cost is too small"},
       {"time 0", [](Bytes& b) { put_u32(b, 11, 0); }, "time cost is too small"},
       {"lanes 0", [](Bytes& b) { put_u32(b, 15, 0); }, "not enough threads"},
-      {"lanes 2^24", [](Bytes& b) { put_u32(b, 7, 0xffffffff); put_u32(b, 15, 1u << 24); },
+      {"lanes 2^24",
+       [](Bytes& b) {
+         put_u32(b, 7, 0xffffffff);
+         put_u32(b, 15, 1u << 24);
+       },
        "too many threads"},
-      {"1 GiB x 64 passes", [](Bytes& b) { put_u32(b, 7, 1u << 20); put_u32(b, 11, 64); }, kCostsOutOfBounds},
+      {"1 GiB x 64 passes",
+       [](Bytes& b) {
+         put_u32(b, 7, 1u << 20);
+         put_u32(b, 11, 64);
+       },
+       kCostsOutOfBounds},
       {"memory 4 TiB", [](Bytes& b) { put_u32(b, 7, 0xffffffff); }, kCostsOutOfBounds},
       {"export memory, 13 passes", [](Bytes& b) { put_u32(b, 11, 13); }, kCostsOutOfBounds},
-      {"1 pass over 768 MiB", [](Bytes& b) { put_u32(b, 7, 786433); put_u32(b, 11, 1); }, kCostsOutOfBounds},
-      {"passes overflowing 32 bits", [](Bytes& b) { put_u32(b, 7, 65536); put_u32(b, 11, 0x10000); },
+      {"1 pass over 768 MiB",
+       [](Bytes& b) {
+         put_u32(b, 7, 786433);
+         put_u32(b, 11, 1);
+       },
+       kCostsOutOfBounds},
+      {"passes overflowing 32 bits",
+       [](Bytes& b) {
+         put_u32(b, 7, 65536);
+         put_u32(b, 11, 0x10000);
+       },
        kCostsOutOfBounds},
       {"5 lanes", [](Bytes& b) { put_u32(b, 15, 5); }, kCostsOutOfBounds},
   };
@@ -83,8 +110,7 @@ TEST(BackupImage, HeaderChecksRunInOrderAndBeforeAnyDerivation) {
     c.change(image);
     int derived = 0;
     auto opened = open_backup_image(image, kPass,
-                                    [&](std::string_view p, Salt s, std::uint32_t m,
-                                        std::uint32_t t, std::uint32_t l) {
+                                    [&](std::string_view p, Salt s, std::uint32_t m, std::uint32_t t, std::uint32_t l) {
                                       ++derived;
                                       return derive_backup_key(p, s, m, t, l);
                                     });
@@ -150,7 +176,8 @@ TEST(DeriveBackupKey, MatchesTheReferenceArgon2Tool) {
   const auto salt = bytes_of("somesaltsomesalt");
   auto key = derive_backup_key("password", Salt(salt.data(), 16), 256, 2, 2);
   ASSERT_TRUE(key);
-  EXPECT_EQ(to_hex(Bytes(key->bytes().begin(), key->bytes().end())), "c112d2ee6b9d514413f806243187952186e8f19cacab80f20a823d549f111d2c");
+  EXPECT_EQ(to_hex(Bytes(key->bytes().begin(), key->bytes().end())),
+            "c112d2ee6b9d514413f806243187952186e8f19cacab80f20a823d549f111d2c");
 }
 
 class BackupFile : public ::testing::Test {
@@ -183,8 +210,10 @@ TEST_F(BackupFile, PassphraseLengthCountsUtf16Units) {
       {"abcdefg", false},
       {"abcdefgh", true},
       {"\xf0\x9f\x94\x91\xf0\x9f\x94\x92\xf0\x9f\x92\xb0\xf0\x9f\x8c\x95", true},  // 4 non-BMP = 8
-      {"\xf0\x9f\x94\x91\xf0\x9f\x94\x92\xf0\x9f\x92\xb0" "a", false},              // 7 units
-      {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", false},         // 7 letters, 14 bytes
+      {"\xf0\x9f\x94\x91\xf0\x9f\x94\x92\xf0\x9f\x92\xb0"
+       "a",
+       false},                                                              // 7 units
+      {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", false},  // 7 letters, 14 bytes
   };
   int n = 0;
   for (auto [pass, ok] : cases) {
@@ -199,7 +228,7 @@ TEST_F(BackupFile, PassphraseLengthCountsUtf16Units) {
 }
 
 TEST_F(BackupFile, NonAsciiPassphraseIsUsedAsItsExactUtf8Bytes) {
-  const char* composed = "p\xc3\xa4sswort-\xc3\xa9t\xc3\xa9";      // ä, é precomposed
+  const char* composed = "p\xc3\xa4sswort-\xc3\xa9t\xc3\xa9";       // ä, é precomposed
   const char* decomposed = "pa\xcc\x88sswort-e\xcc\x81te\xcc\x81";  // same text, NFD
   ASSERT_TRUE(backup_export(path("n.vantrel"), composed, "[1]"));
   EXPECT_EQ(*backup_import(path("n.vantrel"), std::string(composed)), "[1]");
@@ -263,7 +292,9 @@ TEST_F(BackupFile, ExportIsTheUsersAloneAndRefusesTheStateFile) {
   write_all(state.string(), {1, 2, 3});
   std::filesystem::create_symlink(state, path("link.vantrel"));
   const std::string spellings[] = {
-      state.string(), (state.parent_path() / "." / "vantrel-store.enc").string(), path("link.vantrel"),
+      state.string(),
+      (state.parent_path() / "." / "vantrel-store.enc").string(),
+      path("link.vantrel"),
   };
   for (const auto& target : spellings) {
     EXPECT_EQ(backup_export(target, kPass, "{}").error(), kIsStateFile) << target;

@@ -29,8 +29,7 @@ std::string slurp(const std::filesystem::path& p) {
   return {bytes.begin(), bytes.end()};
 }
 
-Run run_tool(const std::vector<std::string>& args, const std::string& input,
-             const std::filesystem::path& scratch) {
+Run run_tool(const std::vector<std::string>& args, const std::string& input, const std::filesystem::path& scratch) {
   const auto out = scratch / "stdout", err = scratch / "stderr";
   int in[2];
   if (::pipe(in) != 0) return {-1, {}, "pipe failed"};
@@ -163,8 +162,8 @@ TEST_F(BackupTool, NeverWritesOverTheStateFileAndAsksBeforeReplacing) {
   ASSERT_TRUE(store_save("{\"n\":1}"));
   const auto state = *store_file_path();
   const auto sealed = testing::read_all(state);
-  for (const auto& args : std::vector<std::vector<std::string>>{{"export", state.string()},
-                                                                 {"export", "--force", state.string()}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"export", state.string()}, {"export", "--force", state.string()}}) {
     auto r = run_tool(args, "long passphrase\n", home.root());
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("Vantrel's own data file"), std::string::npos) << r.err;
@@ -187,10 +186,9 @@ TEST_F(BackupTool, NeverWritesOverTheStateFileAndAsksBeforeReplacing) {
   auto no = run_at_terminal({"export", file("asked.vantrel")}, {{"Replace it? [y/N]", "n"}});
   EXPECT_EQ(no.exit_code, 1) << no.err;
   EXPECT_EQ(testing::read_all(file("asked.vantrel")), (std::vector<std::uint8_t>{7, 7, 7}));
-  auto yes = run_at_terminal({"export", file("asked.vantrel")},
-                             {{"Replace it? [y/N]", "y"},
-                              {"Passphrase for the backup:", "long passphrase"},
-                              {"Repeat the passphrase:", "long passphrase"}});
+  auto yes = run_at_terminal({"export", file("asked.vantrel")}, {{"Replace it? [y/N]", "y"},
+                                                                 {"Passphrase for the backup:", "long passphrase"},
+                                                                 {"Repeat the passphrase:", "long passphrase"}});
   ASSERT_EQ(yes.exit_code, 0) << yes.err;
   EXPECT_EQ(*backup_import(file("asked.vantrel"), "long passphrase"), "{\"n\":1}");
 }
@@ -224,11 +222,12 @@ TEST_F(BackupTool, ListsSnapshotsAndExportsOne) {
   EXPECT_NE(lines[2].find("hourly"), std::string::npos) << lines[2];
 
   // a shortened time names one; one that names two, or none, is refused
-  auto exported = run_tool({"export", "--snapshot", "2026-12-16T08", file("morning.vantrel")}, "long passphrase\n",
-                           home.root());
+  auto exported =
+      run_tool({"export", "--snapshot", "2026-12-16T08", file("morning.vantrel")}, "long passphrase\n", home.root());
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   EXPECT_EQ(*backup_import(file("morning.vantrel"), "long passphrase"), morning);
-  auto ambiguous = run_tool({"export", "--snapshot", "2026-12-16", file("x.vantrel")}, "long passphrase\n", home.root());
+  auto ambiguous =
+      run_tool({"export", "--snapshot", "2026-12-16", file("x.vantrel")}, "long passphrase\n", home.root());
   EXPECT_EQ(ambiguous.exit_code, 1);
   EXPECT_EQ(ambiguous.err, "vantrel-backup: 2026-12-16 names 2 snapshots; give more of the time.\n");
   auto missing = run_tool({"export", "--snapshot", "2025", file("x.vantrel")}, "long passphrase\n", home.root());

@@ -30,9 +30,7 @@ std::string document(std::uint64_t n) {
   return doc;
 }
 
-std::uint64_t number_of(const std::string& doc) {
-  return std::stoull(doc.substr(5, doc.find(',') - 5));
-}
+std::uint64_t number_of(const std::string& doc) { return std::stoull(doc.substr(5, doc.find(',') - 5)); }
 
 // Removes the temporary files a killed writer left; answers how many there were.
 int remove_leftovers(const std::filesystem::path& folder, std::string_view prefix) {
@@ -88,8 +86,8 @@ TEST(CrashSafety, KilledWriterAlwaysLeavesACompleteDocument) {
   EXPECT_EQ(kills, 200) << "ran out of time";
   // How often a kill hit between write and rename, and how often a save had
   // completed since the previous kill: both must happen for the test to mean anything.
-  std::printf("kills %d, temporary file left %d, state file advanced %d, seed %u\n", kills,
-              with_tmp_left, advanced, seed);
+  std::printf("kills %d, temporary file left %d, state file advanced %d, seed %u\n", kills, with_tmp_left, advanced,
+              seed);
   EXPECT_GT(with_tmp_left, 0);
   EXPECT_GT(advanced, 0);
 }
@@ -143,8 +141,8 @@ TEST(CrashSafety, KilledWriterDuringSnapshotsLeavesThemWhole) {
     }
   }
   set_credential_store(nullptr);
-  std::printf("kills %d, snapshot temporary file left %d, most snapshots %d, seed %u\n", kills,
-              snapshot_tmp_left, most, seed);
+  std::printf("kills %d, snapshot temporary file left %d, most snapshots %d, seed %u\n", kills, snapshot_tmp_left, most,
+              seed);
   EXPECT_GE(kills, 20) << "ran out of time";
   // one a kill may have left unpruned beyond 24 + 7 + 4
   EXPECT_LE(most, 36);

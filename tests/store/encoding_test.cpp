@@ -11,9 +11,13 @@ using testing::bytes_of;
 
 TEST(Base64, RoundTripsEveryPaddingLength) {
   // RFC 4648 section 10 vectors.
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
+                                                       {"foobar", "Zm9vYmFy"}};
   for (auto [plain, encoded] : cases) {
     EXPECT_EQ(base64_encode(bytes_of(plain)), encoded);
     auto decoded = base64_decode(encoded);
@@ -48,14 +52,16 @@ TEST(Utf8, AcceptsValidAndDescribesTheFirstFault) {
   EXPECT_EQ(utf8_error(bytes_of("{\"m\":\"Caf\xc3\xa9 \xe2\x82\xbf \xf0\x9f\x92\xb0\"}")), std::nullopt);
   const std::pair<std::string_view, const char*> bad[] = {
       {"ab\x80", "invalid UTF-8 byte at index 2"},
-      {"\xc0\xaf", "invalid UTF-8 byte at index 0"},            // overlong '/'
-      {"\xe0\x80\xaf", "invalid UTF-8 sequence at index 0"},    // overlong
-      {"x\xed\xa0\x80", "invalid UTF-8 sequence at index 1"},   // surrogate
+      {"\xc0\xaf", "invalid UTF-8 byte at index 0"},              // overlong '/'
+      {"\xe0\x80\xaf", "invalid UTF-8 sequence at index 0"},      // overlong
+      {"x\xed\xa0\x80", "invalid UTF-8 sequence at index 1"},     // surrogate
       {"\xf4\x90\x80\x80", "invalid UTF-8 sequence at index 0"},  // above U+10FFFF
       {"ok\xe2\x82", "incomplete UTF-8 sequence at index 2"},
       {"\xff", "invalid UTF-8 byte at index 0"},
       {"0123456789abcdefg\x80", "invalid UTF-8 byte at index 17"},  // after whole ASCII words
-      {"0123456\xc3\xa9" "789abcdef\xed\xbf\xbf", "invalid UTF-8 sequence at index 18"},
+      {"0123456\xc3\xa9"
+       "789abcdef\xed\xbf\xbf",
+       "invalid UTF-8 sequence at index 18"},
   };
   for (auto [text, message] : bad) {
     auto fault = utf8_error(bytes_of(text));

@@ -22,8 +22,7 @@ class FakeCredentials final : public CredentialStore {
   std::chrono::milliseconds read_delay{0};
   std::atomic<int> reads{0}, writes{0}, removes{0};
 
-  std::expected<SecretText, CredentialError> read(std::string_view service,
-                                                  std::string_view account) override {
+  std::expected<SecretText, CredentialError> read(std::string_view service, std::string_view account) override {
     check(service, account);
     ++reads;
     std::this_thread::sleep_for(read_delay);
@@ -41,8 +40,7 @@ class FakeCredentials final : public CredentialStore {
     secret = text.str();
     return {};
   }
-  std::expected<void, std::string> remove(std::string_view service,
-                                          std::string_view account) override {
+  std::expected<void, std::string> remove(std::string_view service, std::string_view account) override {
     check(service, account);
     ++removes;
     std::lock_guard lock(mutex_);

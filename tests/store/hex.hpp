@@ -24,8 +24,6 @@ inline std::string to_hex(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-inline std::vector<std::uint8_t> bytes_of(std::string_view text) {
-  return {text.begin(), text.end()};
-}
+inline std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace vantrel::store::testing

@@ -25,8 +25,7 @@ std::optional<Item> find_item() {
   g_hash_table_insert(attrs, (gpointer) "service", (gpointer) "app.vantrelbtc.desktop");
   g_hash_table_insert(attrs, (gpointer) "account", (gpointer) "store-key");
   GList* items = secret_service_search_sync(
-      service, nullptr, attrs,
-      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+      service, nullptr, attrs, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
       &error);
   g_hash_table_unref(attrs);
   std::optional<Item> found;

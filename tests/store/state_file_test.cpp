@@ -18,8 +18,8 @@ namespace vantrel::store {
 namespace {
 
 using testing::FakeCredentials;
-using testing::SmallTmpfs;
 using testing::read_all;
+using testing::SmallTmpfs;
 using testing::write_all;
 
 constexpr const char* kCannotDecrypt = "could not decrypt store (wrong keychain key?)";
@@ -97,8 +97,7 @@ TEST_F(StateFile, EachSaveUsesAFreshNonce) {
   ASSERT_TRUE(store_save("same text"));
   const auto second = read_all(home.state_file());
   EXPECT_EQ(first.size(), second.size());
-  EXPECT_NE(std::vector(first.begin(), first.begin() + 12),
-            std::vector(second.begin(), second.begin() + 12));
+  EXPECT_NE(std::vector(first.begin(), first.begin() + 12), std::vector(second.begin(), second.begin() + 12));
   EXPECT_NE(first, second);
   EXPECT_EQ(**store_load(), "same text");
 }
@@ -121,7 +120,8 @@ TEST_F(StateFile, TooShortForATagOrAnyFlippedBitCannotDecrypt) {
     EXPECT_EQ(store_load().error(), kCannotDecrypt) << size;
   }
   // One flipped bit in the nonce, the ciphertext or the tag.
-  for (std::size_t at : {std::size_t{0}, std::size_t{11}, std::size_t{12}, good.size() - 17, good.size() - 16, good.size() - 1}) {
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{11}, std::size_t{12}, good.size() - 17, good.size() - 16, good.size() - 1}) {
     auto bad = good;
     bad[at] ^= 0x10;
     write_all(home.state_file(), bad);
@@ -308,7 +308,8 @@ TEST_F(StateFile, TwoWritersOnOneFolderNeverLoseASave) {
     if (pid == 0) {
       int failed = 0;
       for (int i = 0; i < 60; ++i)
-        if (!store_save("writer " + std::to_string(w) + " save " + std::to_string(i) + std::string(20000, 'x'))) ++failed;
+        if (!store_save("writer " + std::to_string(w) + " save " + std::to_string(i) + std::string(20000, 'x')))
+          ++failed;
       ::_exit(failed);
     }
     pids.push_back(pid);
@@ -406,9 +407,9 @@ TEST_F(StateFile, FailedWriteLeavesThePreviousFileAndNoTemporaryFile) {
 
 TEST_F(StateFile, LeftoverTemporaryFilesAreIgnoredAndStaleOnesRemoved) {
   ASSERT_TRUE(store_save("doc"));
-  const auto stale = home.folder() / "vantrel-store.enc.tmp";             // an older version's name
-  const auto stale2 = home.folder() / "vantrel-store.enc.tmp-a1B2c3";     // a crash's
-  const auto fresh = home.folder() / "vantrel-store.enc.tmp-Zz9Yy8";     // another writer's, in progress
+  const auto stale = home.folder() / "vantrel-store.enc.tmp";          // an older version's name
+  const auto stale2 = home.folder() / "vantrel-store.enc.tmp-a1B2c3";  // a crash's
+  const auto fresh = home.folder() / "vantrel-store.enc.tmp-Zz9Yy8";   // another writer's, in progress
   // Larger than the next save, so a writer that reused one without truncating would leave junk.
   for (const auto& p : {stale, stale2, fresh}) write_all(p, std::vector<std::uint8_t>(64 * 1024, 1));
   const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);

@@ -26,7 +26,7 @@ std::expected<void, std::string> unpack(const fs::path& bundle, const fs::path& 
 }
 
 unsigned mode_of(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   lstat(p.c_str(), &st);
   return st.st_mode & 07777;
 }

@@ -73,8 +73,9 @@ TEST(Install, TellsAPerUserInstallFromOtherCopies) {
   // A system package.
   const auto system = per_user_install("/usr/bin/env", "Vantrel");
   ASSERT_FALSE(system);
-  EXPECT_EQ(system.error(), "Vantrel was installed as a system package (/usr/bin/env): update it with the system's "
-                            "package manager, for example: sudo apt update && sudo apt upgrade.");
+  EXPECT_EQ(system.error(),
+            "Vantrel was installed as a system package (/usr/bin/env): update it with the system's "
+            "package manager, for example: sudo apt update && sudo apt upgrade.");
 }
 
 TEST(Install, PutsTheNewVersionBesideTheRunningOneAndSwitchesCurrent) {

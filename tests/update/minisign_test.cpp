@@ -56,8 +56,8 @@ class Minisign : public ::testing::Test {
       run("minisign -G -W -f -p " + (d / k).string() + ".pub -s " + (d / k).string() + ".key >/dev/null");
     }
     const auto sign = [&](const char* key, const char* sig, const char* extra) {
-      run("minisign -S " + std::string(extra) + " -s " + (d / key).string() + ".key -m " + (d / "bundle.tar.gz").string() +
-          " -x " + (d / sig).string() + " -t 'vantrel 0.6.3 linux-x86_64' >/dev/null");
+      run("minisign -S " + std::string(extra) + " -s " + (d / key).string() + ".key -m " +
+          (d / "bundle.tar.gz").string() + " -x " + (d / sig).string() + " -t 'vantrel 0.6.3 linux-x86_64' >/dev/null");
     };
     sign("ours", "prehashed.sig", "");
     sign("ours", "legacy.sig", "-l");

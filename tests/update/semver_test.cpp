@@ -18,9 +18,21 @@ SemVer v(const char* text) {
 TEST(SemVer, OrdersVersionsAsSemverDoes) {
   // Each is lower than the next (semver.org's own example chain, and more).
   const char* ascending[] = {
-      "0.6.1",       "0.6.2-alpha",      "0.6.2-alpha.1", "0.6.2-alpha.beta", "0.6.2-beta",
-      "0.6.2-beta.2", "0.6.2-beta.11",   "0.6.2-rc.1",    "0.6.2",            "0.6.10",
-      "0.7.0-0",     "0.7.0",            "1.0.0",         "10.0.0",           "18446744073709551615.0.0",
+      "0.6.1",
+      "0.6.2-alpha",
+      "0.6.2-alpha.1",
+      "0.6.2-alpha.beta",
+      "0.6.2-beta",
+      "0.6.2-beta.2",
+      "0.6.2-beta.11",
+      "0.6.2-rc.1",
+      "0.6.2",
+      "0.6.10",
+      "0.7.0-0",
+      "0.7.0",
+      "1.0.0",
+      "10.0.0",
+      "18446744073709551615.0.0",
   };
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     EXPECT_TRUE(compare(v(ascending[i]), v(ascending[i + 1])) < 0) << ascending[i] << " < " << ascending[i + 1];
@@ -35,9 +47,9 @@ TEST(SemVer, BuildMetadataAndPrefixDoNotCount) {
 }
 
 TEST(SemVer, RefusesWhatIsNotAVersion) {
-  for (const char* bad : {"", "0.6", "0.6.2.1", "00.6.2", "0.6.02", "0.6.2-01", "0.6.2-", "0.6.2-a..b", "0.6.2+",
-                          "0.6.2-a/b", "../0.6.2", "0.6.2 ", " 0.6.2", "1.-1.0", "0.6.x", "18446744073709551616.0.0",
-                          "vv1.0.0"}) {
+  for (const char* bad :
+       {"", "0.6", "0.6.2.1", "00.6.2", "0.6.02", "0.6.2-01", "0.6.2-", "0.6.2-a..b", "0.6.2+", "0.6.2-a/b", "../0.6.2",
+        "0.6.2 ", " 0.6.2", "1.-1.0", "0.6.x", "18446744073709551616.0.0", "vv1.0.0"}) {
     EXPECT_FALSE(parse_semver(bad)) << '"' << bad << '"';
   }
 }

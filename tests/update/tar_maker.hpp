@@ -10,7 +10,7 @@
 
 struct TarEntry {
   std::string path;
-  char type = 'f';  // f file, d folder, l symbolic link, h hard link, p fifo
+  char type = 'f';   // f file, d folder, l symbolic link, h hard link, p fifo
   std::string data;  // file content, or the link's target
   unsigned mode = 0644;
 };
@@ -26,7 +26,9 @@ inline void make_tar(const std::filesystem::path& file, const std::vector<TarEnt
     archive_entry_set_pathname(entry, e.path.c_str());
     archive_entry_set_perm(entry, e.mode);
     switch (e.type) {
-      case 'd': archive_entry_set_filetype(entry, AE_IFDIR); break;
+      case 'd':
+        archive_entry_set_filetype(entry, AE_IFDIR);
+        break;
       case 'l':
         archive_entry_set_filetype(entry, AE_IFLNK);
         archive_entry_set_symlink(entry, e.data.c_str());
@@ -35,7 +37,9 @@ inline void make_tar(const std::filesystem::path& file, const std::vector<TarEnt
         archive_entry_set_filetype(entry, AE_IFREG);
         archive_entry_set_hardlink(entry, e.data.c_str());
         break;
-      case 'p': archive_entry_set_filetype(entry, AE_IFIFO); break;
+      case 'p':
+        archive_entry_set_filetype(entry, AE_IFIFO);
+        break;
       default:
         archive_entry_set_filetype(entry, AE_IFREG);
         archive_entry_set_size(entry, static_cast<la_int64_t>(e.data.size()));

@@ -90,8 +90,7 @@ int decrypt_backup(const std::string& file) {
   if (!passphrase) return fail(passphrase.error());
   auto text = store::backup_import(file, passphrase->str());
   if (!text) return fail(text.error());
-  if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() ||
-      std::fflush(stdout) != 0)
+  if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0)
     return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
   return 0;
 }
@@ -107,9 +106,12 @@ std::string local_time(std::int64_t ms) {
 
 std::string_view kind_text(store::SnapshotKind kind) {
   switch (kind) {
-    case store::SnapshotKind::before_restore: return "before a restore";
-    case store::SnapshotKind::before_bulk_edit: return "before a bulk edit";
-    case store::SnapshotKind::automatic: break;
+    case store::SnapshotKind::before_restore:
+      return "before a restore";
+    case store::SnapshotKind::before_bulk_edit:
+      return "before a bulk edit";
+    case store::SnapshotKind::automatic:
+      break;
   }
   return "hourly";
 }
@@ -123,9 +125,7 @@ int list_snapshots() {
   }
   std::printf("%-24s  %-16s  %-18s  %10s  %s\n", "TIME", "LOCAL TIME", "KIND", "SIZE", "TRANSACTIONS");
   for (const auto& s : *list) {
-    const std::string count = !s.readable ? "cannot be opened"
-                              : s.transactions ? std::to_string(*s.transactions)
-                                               : "-";
+    const std::string count = !s.readable ? "cannot be opened" : s.transactions ? std::to_string(*s.transactions) : "-";
     std::printf("%-24s  %-16s  %-18s  %10llu  %s\n", s.id.c_str(), local_time(s.time_ms).c_str(),
                 std::string(kind_text(s.kind)).c_str(), static_cast<unsigned long long>(s.size), count.c_str());
   }

@@ -36,9 +36,10 @@ export function accountsView(list: readonly Account[]): AccountsSummary {
 }
 
 /** Sums of the asset and the liability balances (amounts owed are stored positive). */
-export function accountTotals(
-  list: readonly Pick<AccountRow, 'balanceUsd' | 'isLiability'>[],
-): { assetsUsd: number; liabilitiesUsd: number } {
+export function accountTotals(list: readonly Pick<AccountRow, 'balanceUsd' | 'isLiability'>[]): {
+  assetsUsd: number;
+  liabilitiesUsd: number;
+} {
   let assetsUsd = 0;
   let liabilitiesUsd = 0;
   for (const a of list) {

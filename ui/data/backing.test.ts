@@ -14,14 +14,27 @@ function fakeHost(stored: string | null = null) {
     if (cmd === 'store_save' && failSave !== null) throw failSave;
     return null;
   }) as Invoke;
-  return { invoke, calls, saves: () => calls.filter((c) => c.cmd === 'store_save'), failSaves: (e: unknown) => { failSave = e; } };
+  return {
+    invoke,
+    calls,
+    saves: () => calls.filter((c) => c.cmd === 'store_save'),
+    failSaves: (e: unknown) => {
+      failSave = e;
+    },
+  };
 }
 
 const tx = { date: '2026-01-02', merchant: 'Cafe', amountUsd: 4.5, category: 'discretionary' };
 const T0 = Date.parse('2026-02-01T12:00:00.000Z');
 
-beforeEach(() => { vi.useFakeTimers(); vi.setSystemTime(T0); });
-afterEach(() => { vi.useRealTimers(); vi.restoreAllMocks(); });
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(T0);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
 
 describe('JSON-file backing store', () => {
   it('loads nothing on a first run and writes nothing until the first change', async () => {
@@ -84,7 +97,7 @@ describe('JSON-file backing store', () => {
     Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
   });
 
-  it('retries a failed save with growing waits, keeps later changes, and shows the host\'s message until a save succeeds', async () => {
+  it("retries a failed save with growing waits, keeps later changes, and shows the host's message until a save succeeds", async () => {
     const host = fakeHost();
     const b = createJsonFileBacking({ invoke: host.invoke, target: null });
     const p = createProvider(b);
@@ -94,7 +107,10 @@ describe('JSON-file backing store', () => {
     host.failSaves('cannot create vantrel-store.enc.tmp: No space left on device');
     await p.transactions.create(tx);
     await vi.advanceTimersByTimeAsync(300);
-    expect(b.status!()).toMatchObject({ error: 'cannot create vantrel-store.enc.tmp: No space left on device', retryAt: T0 + 1300 });
+    expect(b.status!()).toMatchObject({
+      error: 'cannot create vantrel-store.enc.tmp: No space left on device',
+      retryAt: T0 + 1300,
+    });
     // a change while failing does not start a write of its own: it rides with the retry
     await p.transactions.create({ ...tx, merchant: 'Second' });
     await vi.advanceTimersByTimeAsync(999);
@@ -127,7 +143,7 @@ describe('JSON-file backing store', () => {
     expect(host.saves().map((c) => c.at - T0)).toEqual([300, 1300, 3300, 8300, 38_300, 68_300]);
   });
 
-  it('writeNow writes at once and settles with the host\'s answer; a failure keeps the Document pending', async () => {
+  it("writeNow writes at once and settles with the host's answer; a failure keeps the Document pending", async () => {
     const host = fakeHost();
     const b = createJsonFileBacking({ invoke: host.invoke, target: null });
     const p = createProvider(b);
@@ -178,7 +194,10 @@ describe('JSON-file backing store', () => {
     const invoke = (async (cmd: string, args?: Record<string, unknown>) => {
       calls.push({ cmd, args });
       if (cmd === 'store_load') return JSON.stringify(toExport(doc as never));
-      if (cmd === 'store_save' && args?.keepCopy) return new Promise<string>((r) => { release = r; });
+      if (cmd === 'store_save' && args?.keepCopy)
+        return new Promise<string>((r) => {
+          release = r;
+        });
       return null;
     }) as Invoke;
     const b = createJsonFileBacking({ invoke, target: null });
@@ -193,13 +212,16 @@ describe('JSON-file backing store', () => {
     expect(calls.filter((c) => c.cmd === 'store_save').map((c) => c.args?.keepCopy)).toEqual([true]);
     release('/data/vantrel-store.enc.damaged-20260201-120000');
     await vi.advanceTimersByTimeAsync(0);
-    expect(b.status!().keptCopy).toEqual({ path: '/data/vantrel-store.enc.damaged-20260201-120000', parts: ['transactions'] });
+    expect(b.status!().keptCopy).toEqual({
+      path: '/data/vantrel-store.enc.damaged-20260201-120000',
+      parts: ['transactions'],
+    });
     expect(calls.filter((c) => c.cmd === 'store_save').map((c) => c.args?.keepCopy)).toEqual([true, undefined]);
     b.dismissKeptCopy!();
     expect(b.status!().keptCopy).toBeNull();
   });
 
-  it('on the host\'s pages saves go as UTF-8 bytes through the document route, but by the bridge as the page goes away', async () => {
+  it("on the host's pages saves go as UTF-8 bytes through the document route, but by the bridge as the page goes away", async () => {
     const host = fakeHost();
     const bodies: { json: string; keepCopy: boolean }[] = [];
     let failBody: unknown = null;
@@ -236,8 +258,9 @@ describe('JSON-file backing store', () => {
     window.dispatchEvent(new Event('pagehide'));
     expect(bodies).toHaveLength(3);
     expect(host.saves()).toHaveLength(1);
-    expect(JSON.parse(String(host.saves()[0].args?.json)).data.transactions.map((t: { merchant: string }) => t.merchant))
-      .toEqual(['Café “Ünï” 🍣', 'Second', 'Third']);
+    expect(
+      JSON.parse(String(host.saves()[0].args?.json)).data.transactions.map((t: { merchant: string }) => t.merchant),
+    ).toEqual(['Café “Ünï” 🍣', 'Second', 'Third']);
     b.dispose();
   });
 
@@ -267,7 +290,8 @@ describe('JSON-file backing store', () => {
   });
 
   it('tells where an unreadable file was kept aside by the wipe', async () => {
-    const invoke = (async (cmd: string) => (cmd === 'store_wipe' ? '/data/vantrel-store.enc.unreadable-20260201-120000' : null)) as Invoke;
+    const invoke = (async (cmd: string) =>
+      cmd === 'store_wipe' ? '/data/vantrel-store.enc.unreadable-20260201-120000' : null) as Invoke;
     const p = createProvider(createJsonFileBacking({ invoke, target: null }));
     expect(await p.wipe()).toEqual({ keptAside: '/data/vantrel-store.enc.unreadable-20260201-120000' });
   });

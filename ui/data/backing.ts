@@ -84,7 +84,9 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   const storeDocument = opts.storeDocument ?? (!opts.invoke && hostServesDocument() ? storeDocumentBytes : null);
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
 
-  const serialise: DocumentWriter<string | Uint8Array> = storeDocument ? createDocumentEncoder() : createDocumentWriter();
+  const serialise: DocumentWriter<string | Uint8Array> = storeDocument
+    ? createDocumentEncoder()
+    : createDocumentWriter();
   let disposed = false;
   let latest: Document | null = null;
   // Every persist is one version; the host stores whole Documents, so a stored
@@ -109,8 +111,13 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
 
   function publish(): void {
     const next: SaveStatus = { error: failure, saving: inFlight > 0, retryAt, keptCopy };
-    if (next.error === status.error && next.saving === status.saving && next.retryAt === status.retryAt
-      && next.keptCopy === status.keptCopy) return;
+    if (
+      next.error === status.error &&
+      next.saving === status.saving &&
+      next.retryAt === status.retryAt &&
+      next.keptCopy === status.keptCopy
+    )
+      return;
     status = next;
     statusListeners.notify();
   }
@@ -222,7 +229,9 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
 
   function writeNow(): Promise<void> {
     if (version <= savedVersion) return Promise.resolve();
-    const p = new Promise<void>((resolve, reject) => { waiters.push({ version, resolve, reject }); });
+    const p = new Promise<void>((resolve, reject) => {
+      waiters.push({ version, resolve, reject });
+    });
     write();
     return p;
   }
@@ -230,7 +239,9 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   async function beforeClose(): Promise<CloseAnswer> {
     if (version > savedVersion) {
       let timer: ReturnType<typeof setTimeout> | undefined;
-      const bound = new Promise<void>((resolve) => { timer = setTimeout(resolve, CLOSE_WAIT_MS); });
+      const bound = new Promise<void>((resolve) => {
+        timer = setTimeout(resolve, CLOSE_WAIT_MS);
+      });
       await Promise.race([writeNow().catch(() => {}), bound]);
       clearTimeout(timer);
     }
@@ -257,7 +268,9 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
       keepCopy = stored.damaged.length > 0 ? stored.damaged : null;
       // the first save then joins kept runs too, instead of serialising every record at once
       setTimeout(() => {
-        serialise.prime(stored.doc, () => disposed).catch((e: unknown) => console.error('[data] priming the save failed:', e));
+        serialise
+          .prime(stored.doc, () => disposed)
+          .catch((e: unknown) => console.error('[data] priming the save failed:', e));
       }, PRIME_DELAY_MS);
       return stored.doc;
     },

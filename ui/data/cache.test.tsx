@@ -9,7 +9,11 @@ function Accounts() {
   if (v.loading) return <p>loading</p>;
   return (
     <div>
-      <ul>{v.accounts.map((a) => <li key={a.id}>{a.name}</li>)}</ul>
+      <ul>
+        {v.accounts.map((a) => (
+          <li key={a.id}>{a.name}</li>
+        ))}
+      </ul>
       <output>{`${v.assetsUsd}/${v.liabilitiesUsd}/${v.netNonBtcUsd}`}</output>
     </div>
   );
@@ -22,7 +26,12 @@ function Name() {
 
 describe('page cache (outside the desktop shell)', () => {
   it('runs over local storage and redraws screens on every change', async () => {
-    render(<><Accounts /><Name /></>);
+    render(
+      <>
+        <Accounts />
+        <Name />
+      </>,
+    );
     await act(() => ready());
     expect(cache.loading).toBe(false);
 
@@ -48,15 +57,39 @@ describe('page cache (outside the desktop shell)', () => {
 
   it('wrappers turn failures into error texts', async () => {
     expect(await updateAccount('nope', { name: 'x' })).toEqual({ error: 'account not found' });
-    expect(await runChange(async () => { throw 'plain text'; })).toEqual({ error: 'plain text' });
+    expect(
+      await runChange(async () => {
+        throw 'plain text';
+      }),
+    ).toEqual({ error: 'plain text' });
   });
 });
 
 describe('accountsView', () => {
   it('reduces rows, orders by sortOrder and sums assets and liabilities', () => {
     const v = accountsView([
-      { id: 'a', name: 'A', type: 'Cash', balanceUsd: 10, isLiability: false, sortOrder: 2, createdAt: '', updatedAt: '', extra: 1 },
-      { id: 'b', name: 'B', type: 'Other', balanceUsd: 4, isLiability: true, sortOrder: 1, plaidAccountId: 'p', createdAt: '', updatedAt: '' },
+      {
+        id: 'a',
+        name: 'A',
+        type: 'Cash',
+        balanceUsd: 10,
+        isLiability: false,
+        sortOrder: 2,
+        createdAt: '',
+        updatedAt: '',
+        extra: 1,
+      },
+      {
+        id: 'b',
+        name: 'B',
+        type: 'Other',
+        balanceUsd: 4,
+        isLiability: true,
+        sortOrder: 1,
+        plaidAccountId: 'p',
+        createdAt: '',
+        updatedAt: '',
+      },
     ]);
     expect(v.accounts).toEqual([
       { id: 'b', name: 'B', type: 'Other', balanceUsd: 4, isLiability: true, sortOrder: 1, plaidAccountId: 'p' },

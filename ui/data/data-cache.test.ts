@@ -8,7 +8,10 @@ function backing(stored?: Document, load?: () => Promise<Document | undefined>):
   const b = {
     kind: 'local-storage' as const,
     loads: 0,
-    load: async () => { b.loads++; return load ? load() : stored; },
+    load: async () => {
+      b.loads++;
+      return load ? load() : stored;
+    },
     persist: () => {},
   };
   return b;
@@ -16,7 +19,12 @@ function backing(stored?: Document, load?: () => Promise<Document | undefined>):
 
 /** Resolves at the cache's next notification. */
 function notified(dc: DataCache): Promise<void> {
-  return new Promise((resolve) => { const off = dc.subscribe(() => { off(); resolve(); }); });
+  return new Promise((resolve) => {
+    const off = dc.subscribe(() => {
+      off();
+      resolve();
+    });
+  });
 }
 
 describe('shared data cache', () => {
@@ -39,7 +47,7 @@ describe('shared data cache', () => {
     expect(dc.cache.loading).toBe(false);
     expect(dc.cache.data.settings.displayName).toBe('Ada');
     expect(dc.cache.data.transactions.map((t) => t.id)).toEqual(['a']);
-    expect((await dc.provider.transactions.list())).toHaveLength(3);
+    expect(await dc.provider.transactions.list()).toHaveLength(3);
     expect(dc.cache.data.accounts.map((a) => a.id)).toEqual(['y', 'x']);
     expect(dc.cache.data.meta.createdAt).toBe('2024-01-01T00:00:00.000Z');
   });
@@ -55,7 +63,9 @@ describe('shared data cache', () => {
   });
 
   it('a failed first load keeps loading, stays empty, is not retried and hears no commits', async () => {
-    const b = backing(undefined, async () => { throw new Error('Not a Vantrel store file'); });
+    const b = backing(undefined, async () => {
+      throw new Error('Not a Vantrel store file');
+    });
     const dc = createDataCache(createProvider(b));
     await expect(dc.ready()).rejects.toThrow('Not a Vantrel store file');
     await expect(dc.ready()).rejects.toThrow('Not a Vantrel store file');
@@ -76,7 +86,13 @@ describe('shared data cache', () => {
     await notified(dc);
     const before = dc.cache.data;
     const next = notified(dc);
-    await dc.provider.accounts.create({ name: 'First', type: 'Cash', balanceUsd: 1, isLiability: false, sortOrder: -5 });
+    await dc.provider.accounts.create({
+      name: 'First',
+      type: 'Cash',
+      balanceUsd: 1,
+      isLiability: false,
+      sortOrder: -5,
+    });
     await next;
     expect(dc.cache.data).not.toBe(before);
     expect(dc.cache.data.accounts.map((a) => a.name)).toEqual(['First', 'A']);
@@ -88,7 +104,13 @@ describe('shared data cache', () => {
     await dc.ready();
     let n = 0;
     dc.subscribe(() => n++);
-    for (let i = 0; i < 50; i++) await dc.provider.transactions.create({ date: '2026-01-01', merchant: `m${i}`, amountUsd: i, category: 'necessary' });
+    for (let i = 0; i < 50; i++)
+      await dc.provider.transactions.create({
+        date: '2026-01-01',
+        merchant: `m${i}`,
+        amountUsd: i,
+        category: 'necessary',
+      });
     await notified(dc);
     expect(n).toBe(1);
     expect(dc.cache.data.transactions).toHaveLength(50);

@@ -34,7 +34,6 @@ export function createDataCache(provider: StorageProvider): DataCache {
   let first: Promise<void> | null = null;
   let scheduled = false;
 
-
   async function refresh(): Promise<void> {
     scheduled = false;
     const [transactions, goals, accounts, wallet, plaidItems, settings] = await Promise.all([

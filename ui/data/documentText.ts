@@ -52,7 +52,12 @@ function createWriter<P, R>(form: Form<P, R>): DocumentWriter<R> {
   let kept = new Map<string, Map<unknown, Run<P>>>();
   const runOf = (items: readonly unknown[]): Run<P> => ({ items, piece: form.piece(items.map(itemText).join(',')) });
 
-  function listPieces(name: string, list: readonly unknown[], next: Map<string, Map<unknown, Run<P>>>, out: (string | P)[]): void {
+  function listPieces(
+    name: string,
+    list: readonly unknown[],
+    next: Map<string, Map<unknown, Run<P>>>,
+    out: (string | P)[],
+  ): void {
     const before = kept.get(name);
     const runs: Run<P>[] = [];
     let pending: unknown[] = [];
@@ -93,7 +98,11 @@ function createWriter<P, R>(form: Form<P, R>): DocumentWriter<R> {
   }
 
   // `write` adds a member's pieces and says whether it wrote any (JSON leaves out undefined members)
-  function objectPieces(value: Record<string, unknown>, out: (string | P)[], write: (key: string, v: unknown) => boolean): void {
+  function objectPieces(
+    value: Record<string, unknown>,
+    out: (string | P)[],
+    write: (key: string, v: unknown) => boolean,
+  ): void {
     out.push('{');
     let first = true;
     for (const key of Object.keys(value)) {
@@ -116,7 +125,8 @@ function createWriter<P, R>(form: Form<P, R>): DocumentWriter<R> {
     const next = new Map<string, Map<unknown, Run<P>>>();
     const out: (string | P)[] = [];
     objectPieces(envelope as unknown as Record<string, unknown>, out, (key, v) => {
-      if (key !== 'data' || typeof v !== 'object' || v === null || Array.isArray(v) || 'toJSON' in v) return plain(v, out);
+      if (key !== 'data' || typeof v !== 'object' || v === null || Array.isArray(v) || 'toJSON' in v)
+        return plain(v, out);
       objectPieces(v as Record<string, unknown>, out, (name, member) => {
         if (!Array.isArray(member) || 'toJSON' in member) return plain(member, out);
         listPieces(name, member, next, out);
@@ -131,7 +141,7 @@ function createWriter<P, R>(form: Form<P, R>): DocumentWriter<R> {
   async function prime(data: object, cancelled: () => boolean = () => false): Promise<void> {
     for (const [name, member] of Object.entries(data)) {
       if (!Array.isArray(member)) continue;
-      const list = member.slice();  // the runs as the list stands now
+      const list = member.slice(); // the runs as the list stands now
       for (let at = 0; at < list.length;) {
         if (cancelled()) return;
         // a save meanwhile started a new set of runs; prime into that

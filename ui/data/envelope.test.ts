@@ -10,7 +10,16 @@ afterEach(() => setNow(null));
 describe('emptyData', () => {
   it('stamps the wallet, settings and meta with the given time', () => {
     const d = emptyData(T);
-    expect(Object.keys(d)).toEqual(['transactions', 'goals', 'accounts', 'wallet', 'snapshots', 'plaidItems', 'settings', 'meta']);
+    expect(Object.keys(d)).toEqual([
+      'transactions',
+      'goals',
+      'accounts',
+      'wallet',
+      'snapshots',
+      'plaidItems',
+      'settings',
+      'meta',
+    ]);
     expect(d.wallet).toEqual({ mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: T });
     expect(d.settings).toEqual(defaultSettings(T));
     expect(d.settings.wastefulName).toBe('Wasteful');
@@ -29,7 +38,13 @@ describe('toExport', () => {
 });
 
 describe('migrateExport', () => {
-  const env = (over: Record<string, unknown>) => ({ format: 'vantrel-store', version: 2, exportedAt: T, data: emptyData(T), ...over });
+  const env = (over: Record<string, unknown>) => ({
+    format: 'vantrel-store',
+    version: 2,
+    exportedAt: T,
+    data: emptyData(T),
+    ...over,
+  });
 
   it.each([
     ['not an object', 'text'],
@@ -47,10 +62,12 @@ describe('migrateExport', () => {
     expect(() => migrateExport(input)).toThrow(/^Not a Vantrel store file$/);
   });
 
-  it.each([[2.5, 'Store written by a newer Vantrel (v2.5); update the app'], [3, 'Store written by a newer Vantrel (v3); update the app']])(
-    'refuses version %d as newer', (version, msg) => {
-      expect(() => migrateExport(env({ version }))).toThrow(msg);
-    });
+  it.each([
+    [2.5, 'Store written by a newer Vantrel (v2.5); update the app'],
+    [3, 'Store written by a newer Vantrel (v3); update the app'],
+  ])('refuses version %d as newer', (version, msg) => {
+    expect(() => migrateExport(env({ version }))).toThrow(msg);
+  });
 
   it.each([0, -1, 1, 2])('accepts version %d', (version) => {
     expect(migrateExport(env({ version })).transactions).toEqual([]);
@@ -68,7 +85,12 @@ describe('migrateExport', () => {
     setNow(Date.parse('2026-04-04T04:04:04.004Z'));
     const data = { ...emptyData(T), settings: { displayName: 'Ada', wastefulName: null, theme: 'dark' } };
     const s = migrateExport(env({ data })).settings;
-    expect(s).toEqual({ ...defaultSettings('2026-04-04T04:04:04.004Z'), displayName: 'Ada', wastefulName: null, theme: 'dark' });
+    expect(s).toEqual({
+      ...defaultSettings('2026-04-04T04:04:04.004Z'),
+      displayName: 'Ada',
+      wastefulName: null,
+      theme: 'dark',
+    });
   });
 
   it('gives all defaults when settings are missing, and keeps a stored updatedAt', () => {
@@ -79,7 +101,9 @@ describe('migrateExport', () => {
   });
 
   it('fills missing or malformed collections so later operations cannot trip', () => {
-    const doc = migrateExport(env({ data: { transactions: 'oops', goals: null, accounts: [null, 5, { id: 'a' }], settings: {} } }));
+    const doc = migrateExport(
+      env({ data: { transactions: 'oops', goals: null, accounts: [null, 5, { id: 'a' }], settings: {} } }),
+    );
     expect(doc.transactions).toEqual([]);
     expect(doc.goals).toEqual([]);
     expect(doc.accounts).toEqual([{ id: 'a' }]);
@@ -89,7 +113,11 @@ describe('migrateExport', () => {
   });
 
   it('keeps members it does not know, and a transaction without a date', () => {
-    const data = { ...emptyData(T), transactions: [{ id: 'x', merchant: 'A', amountUsd: 1, extra: { deep: 1 } }], custom: 7 };
+    const data = {
+      ...emptyData(T),
+      transactions: [{ id: 'x', merchant: 'A', amountUsd: 1, extra: { deep: 1 } }],
+      custom: 7,
+    };
     const doc = migrateExport(JSON.parse(JSON.stringify(env({ data }))));
     expect(doc.transactions[0]).toEqual({ id: 'x', merchant: 'A', amountUsd: 1, extra: { deep: 1 } });
     expect(doc.custom).toBe(7);

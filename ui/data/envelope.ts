@@ -2,8 +2,13 @@
 // migration step that every copy read back goes through.
 import { nowIso } from './clock';
 import {
-  COLLECTIONS, defaultSettings, emptyWallet, STORE_FORMAT, STORE_VERSION,
-  type Document, type StoreEnvelope,
+  COLLECTIONS,
+  defaultSettings,
+  emptyWallet,
+  STORE_FORMAT,
+  STORE_VERSION,
+  type Document,
+  type StoreEnvelope,
 } from './schema';
 
 export const NOT_A_STORE = 'Not a Vantrel store file';

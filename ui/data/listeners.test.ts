@@ -7,10 +7,14 @@ it('keeps each registration apart and runs the rest when one throws', () => {
   const error = vi.spyOn(console, 'error').mockImplementation(() => {});
   const set = createListeners('test listener');
   let n = 0;
-  const count = () => { n++; };
+  const count = () => {
+    n++;
+  };
   const off = set.subscribe(count);
   set.subscribe(count);
-  set.subscribe(() => { throw new Error('bad'); });
+  set.subscribe(() => {
+    throw new Error('bad');
+  });
   set.notify();
   expect(n).toBe(2);
   off();

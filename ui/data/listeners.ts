@@ -16,7 +16,9 @@ export function createListeners(what: string): Listeners {
     subscribe(listener) {
       const entry = () => listener();
       entries.add(entry);
-      return () => { entries.delete(entry); };
+      return () => {
+        entries.delete(entry);
+      };
     },
     notify() {
       for (const l of [...entries]) {

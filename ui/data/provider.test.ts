@@ -11,14 +11,20 @@ function memoryBacking(stored?: Document) {
   const backing: BackingStore = {
     kind: 'local-storage',
     load: async () => stored,
-    persist: (doc) => { persisted.push(JSON.stringify(doc)); },
-    eraseBacking: async () => { erased.push(persisted.length); },
+    persist: (doc) => {
+      persisted.push(JSON.stringify(doc));
+    },
+    eraseBacking: async () => {
+      erased.push(persisted.length);
+    },
   };
   return { backing, persisted, erased };
 }
 
 let t = Date.parse('2026-01-01T00:00:00.000Z');
-const tick = () => { t += 1000; };
+const tick = () => {
+  t += 1000;
+};
 const at = () => new Date(t).toISOString();
 
 let p: StorageProvider;
@@ -43,8 +49,14 @@ describe('transactions', () => {
   it('creates with defaults, ignores other members, commits and notifies in order', async () => {
     const rec = await p.transactions.create({ ...tx, extra: 1 } as typeof tx);
     expect(rec).toEqual({
-      id: expect.stringMatching(/^[0-9a-f-]{36}$/), ...tx, icon: 'cart', note: null, source: 'manual',
-      btcPriceUsd: null, createdAt: at(), updatedAt: at(),
+      id: expect.stringMatching(/^[0-9a-f-]{36}$/),
+      ...tx,
+      icon: 'cart',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: null,
+      createdAt: at(),
+      updatedAt: at(),
     });
     expect(calls).toEqual(['a', 'b']);
     expect(mem.persisted).toHaveLength(1);
@@ -54,8 +66,14 @@ describe('transactions', () => {
   it('creates and removes many as one commit each, and finds records by id afterwards', async () => {
     const before = await p.transactions.create(tx);
     calls = [];
-    const made = await p.transactions.createMany([{ ...tx, merchant: 'A' }, { ...tx, merchant: 'B', icon: 'coffee', btcPriceUsd: 5 }]);
-    expect(made.map((r) => [r.merchant, r.icon, r.btcPriceUsd, r.createdAt])).toEqual([['A', 'cart', null, at()], ['B', 'coffee', 5, at()]]);
+    const made = await p.transactions.createMany([
+      { ...tx, merchant: 'A' },
+      { ...tx, merchant: 'B', icon: 'coffee', btcPriceUsd: 5 },
+    ]);
+    expect(made.map((r) => [r.merchant, r.icon, r.btcPriceUsd, r.createdAt])).toEqual([
+      ['A', 'cart', null, at()],
+      ['B', 'coffee', 5, at()],
+    ]);
     expect([calls, mem.persisted.length]).toEqual([['a', 'b'], 2]);
     await p.transactions.update(made[1].id, { merchant: 'B2' });
     expect((await p.transactions.list()).map((r) => r.merchant)).toEqual(['Cafe', 'A', 'B2']);
@@ -82,7 +100,17 @@ describe('transactions', () => {
     await p.transactions.update(b.id, { note: '1' });
     await p.transactions.remove(a.id);
     await p.transactions.update(b.id, { note: '2' });
-    await p.transactions.upsertPlaid([{ plaidTransactionId: 'k', plaidAccountId: 'x', date: '2026-01-01', merchant: 'k', amountUsd: 1, category: 'income', icon: 'cash' }]);
+    await p.transactions.upsertPlaid([
+      {
+        plaidTransactionId: 'k',
+        plaidAccountId: 'x',
+        date: '2026-01-01',
+        merchant: 'k',
+        amountUsd: 1,
+        category: 'income',
+        icon: 'cash',
+      },
+    ]);
     const c = await p.transactions.create({ ...tx, merchant: 'c' });
     const k = (await p.transactions.list())[1];
     await p.transactions.update(k.id, { note: 'k' });
@@ -109,8 +137,14 @@ describe('transactions', () => {
   });
 
   const bank = (id: string, over: object = {}) => ({
-    plaidTransactionId: id, plaidAccountId: 'acc', date: '2026-01-03', merchant: 'Shop', amountUsd: 10,
-    category: 'necessary', icon: 'bag', ...over,
+    plaidTransactionId: id,
+    plaidAccountId: 'acc',
+    date: '2026-01-03',
+    merchant: 'Shop',
+    amountUsd: 10,
+    category: 'necessary',
+    icon: 'bag',
+    ...over,
   });
 
   it('upserts bank transactions once per bank key', async () => {
@@ -133,9 +167,22 @@ describe('transactions', () => {
     await p.transactions.upsertPlaid([bank('t1', { at: '2026-01-03T10:00:00.000Z', btcPriceUsd: 90000 })]);
     const [rec] = await p.transactions.list();
     await p.transactions.update(rec.id, { category: 'wasteful', note: 'mine' });
-    await p.transactions.updatePlaid('t1', { merchant: 'Shop Inc', at: null, category: 'income', icon: 'x', note: 'bank' } as never);
+    await p.transactions.updatePlaid('t1', {
+      merchant: 'Shop Inc',
+      at: null,
+      category: 'income',
+      icon: 'x',
+      note: 'bank',
+    } as never);
     const [got] = await p.transactions.list();
-    expect(got).toMatchObject({ merchant: 'Shop Inc', at: null, btcPriceUsd: 90000, category: 'wasteful', icon: 'bag', note: 'mine' });
+    expect(got).toMatchObject({
+      merchant: 'Shop Inc',
+      at: null,
+      btcPriceUsd: 90000,
+      category: 'wasteful',
+      icon: 'bag',
+      note: 'mine',
+    });
 
     const writes = mem.persisted.length;
     await expect(p.transactions.updatePlaid('unknown', { merchant: 'y' })).resolves.toBeUndefined();
@@ -212,7 +259,13 @@ describe('goals', () => {
 });
 
 describe('accounts', () => {
-  const acct = (name: string, over: object = {}) => ({ name, type: 'Cash', balanceUsd: 100, isLiability: false, ...over });
+  const acct = (name: string, over: object = {}) => ({
+    name,
+    type: 'Cash',
+    balanceUsd: 100,
+    isLiability: false,
+    ...over,
+  });
 
   it('lists by sortOrder, stable for ties, without reordering storage', async () => {
     const a = await p.accounts.create(acct('A'));
@@ -234,9 +287,15 @@ describe('accounts', () => {
     ]);
     expect(calls).toEqual(['a', 'b']);
     tick();
-    await p.accounts.upsertByPlaidAccountId([{ plaidAccountId: 'p1', name: 'Checking', type: 'depository', balanceUsd: 7, isLiability: false }]);
+    await p.accounts.upsertByPlaidAccountId([
+      { plaidAccountId: 'p1', name: 'Checking', type: 'depository', balanceUsd: 7, isLiability: false },
+    ]);
     const list = await p.accounts.list();
-    expect(list.map((x) => [x.name, x.sortOrder, x.balanceUsd])).toEqual([['Mine', 0, 100], ['Checking', 1, 7], ['Card', 2, 50]]);
+    expect(list.map((x) => [x.name, x.sortOrder, x.balanceUsd])).toEqual([
+      ['Mine', 0, 100],
+      ['Checking', 1, 7],
+      ['Card', 2, 50],
+    ]);
     expect(list[1].updatedAt).toBe(at());
     calls = [];
     await p.accounts.upsertByPlaidAccountId([]);
@@ -249,7 +308,13 @@ describe('accounts', () => {
 describe('wallet', () => {
   it('keeps snapshots through clear and mode through setBalance', async () => {
     await p.wallet.saveXpub('xpubABC', 0.5);
-    expect(await p.wallet.get()).toMatchObject({ mode: 'xpub', xpub: 'xpubABC', balanceBtc: 0.5, lastScanAt: at(), updatedAt: at() });
+    expect(await p.wallet.get()).toMatchObject({
+      mode: 'xpub',
+      xpub: 'xpubABC',
+      balanceBtc: 0.5,
+      lastScanAt: at(),
+      updatedAt: at(),
+    });
     await p.wallet.addSnapshot({ ts: at(), balanceSats: 50_000_000, priceUsd: 90000 });
     tick();
     await p.wallet.setBalance(0.7);
@@ -277,7 +342,13 @@ describe('wallet', () => {
 describe('plaid items', () => {
   it('upserts by itemId, setting only carried members, and removes by itemId only', async () => {
     const a = await p.plaidItems.upsert({ itemId: 'i1', institutionName: 'Bank' });
-    expect(a).toMatchObject({ itemId: 'i1', institutionId: null, institutionName: 'Bank', status: 'active', lastSyncedAt: null });
+    expect(a).toMatchObject({
+      itemId: 'i1',
+      institutionId: null,
+      institutionName: 'Bank',
+      status: 'active',
+      lastSyncedAt: null,
+    });
     tick();
     const b = await p.plaidItems.upsert({ itemId: 'i1', status: 'login_required', institutionId: null });
     expect(b).toMatchObject({ id: a.id, institutionName: 'Bank', status: 'login_required', updatedAt: at() });
@@ -315,7 +386,12 @@ describe('whole provider', () => {
     await q.init();
     expect((await q.settings.get()).displayName).toBe('Ada');
 
-    const bad = createProvider({ ...memoryBacking().backing, load: async () => { throw new Error('boom'); } });
+    const bad = createProvider({
+      ...memoryBacking().backing,
+      load: async () => {
+        throw new Error('boom');
+      },
+    });
     await expect(bad.init()).rejects.toThrow('boom');
     expect((await bad.exportAll()).data.transactions).toEqual([]);
   });
@@ -323,13 +399,28 @@ describe('whole provider', () => {
   it('importAll migrates, replaces, commits and counts; a refused envelope changes nothing', async () => {
     await p.transactions.create(tx);
     const doc = emptyData('2019-05-05T00:00:00.000Z');
-    doc.goals.push({ id: 'g', name: 'G', unit: 'usd', type: 'custom', target: 1, saved: 0, monthly: 0, isPrimary: true, createdAt: '', updatedAt: '' });
+    doc.goals.push({
+      id: 'g',
+      name: 'G',
+      unit: 'usd',
+      type: 'custom',
+      target: 1,
+      saved: 0,
+      monthly: 0,
+      isPrimary: true,
+      createdAt: '',
+      updatedAt: '',
+    });
     const newer = { ...toExport(doc), version: 3 };
     await expect(p.importAll(newer)).rejects.toThrow('Store written by a newer Vantrel (v3); update the app');
     expect(await p.transactions.list()).toHaveLength(1);
 
     calls = [];
-    expect(await p.importAll(JSON.parse(JSON.stringify(toExport(doc))))).toEqual({ transactions: 0, goals: 1, accounts: 0 });
+    expect(await p.importAll(JSON.parse(JSON.stringify(toExport(doc))))).toEqual({
+      transactions: 0,
+      goals: 1,
+      accounts: 0,
+    });
     expect(calls).toEqual(['a', 'b']);
     expect((await p.exportAll()).data.meta.createdAt).toBe('2019-05-05T00:00:00.000Z');
   });
@@ -345,7 +436,12 @@ describe('whole provider', () => {
 
   it('a failed erase fails wipe and keeps the Document, persisting and notifying nothing', async () => {
     const m = memoryBacking();
-    const q = createProvider({ ...m.backing, eraseBacking: async () => { throw 'store_wipe refused'; } });
+    const q = createProvider({
+      ...m.backing,
+      eraseBacking: async () => {
+        throw 'store_wipe refused';
+      },
+    });
     await q.transactions.create(tx);
     let n = 0;
     q.subscribe(() => n++);
@@ -357,7 +453,12 @@ describe('whole provider', () => {
   });
 
   it('a failing write fails the operation after the change, before listeners', async () => {
-    const q = createProvider({ ...memoryBacking().backing, persist: () => { throw new Error('QuotaExceededError'); } });
+    const q = createProvider({
+      ...memoryBacking().backing,
+      persist: () => {
+        throw new Error('QuotaExceededError');
+      },
+    });
     let n = 0;
     q.subscribe(() => n++);
     await expect(q.transactions.create(tx)).rejects.toThrow('QuotaExceededError');
@@ -369,7 +470,9 @@ describe('whole provider', () => {
     const q = createProvider(memoryBacking().backing);
     const seen: string[] = [];
     const off = q.subscribe(() => seen.push('x'));
-    q.subscribe(() => { throw new Error('bad listener'); });
+    q.subscribe(() => {
+      throw new Error('bad listener');
+    });
     q.subscribe(() => seen.push('y'));
     const err = console.error;
     console.error = () => {};
@@ -385,14 +488,19 @@ describe('whole provider', () => {
 });
 
 describe('confirmed changes', () => {
-  const turns = async () => { for (let i = 0; i < 20; i++) await Promise.resolve(); };
+  const turns = async () => {
+    for (let i = 0; i < 20; i++) await Promise.resolve();
+  };
   // A backing whose writeNow settles when the test says so.
   function gatedBacking() {
     const m = memoryBacking();
     const gates: { resolve: () => void; reject: (e: Error) => void }[] = [];
     const backing: BackingStore = {
       ...m.backing,
-      writeNow: () => new Promise<void>((resolve, reject) => { gates.push({ resolve, reject }); }),
+      writeNow: () =>
+        new Promise<void>((resolve, reject) => {
+          gates.push({ resolve, reject });
+        }),
     };
     return { backing, persisted: m.persisted, gates };
   }
@@ -401,7 +509,12 @@ describe('confirmed changes', () => {
     const g = gatedBacking();
     const q = createProvider(g.backing);
     let done = false;
-    const pending = q.confirmed(() => q.transactions.create(tx)).then((r) => { done = true; return r; });
+    const pending = q
+      .confirmed(() => q.transactions.create(tx))
+      .then((r) => {
+        done = true;
+        return r;
+      });
     await turns();
     expect(done).toBe(false);
     expect(g.gates).toHaveLength(1);
@@ -412,13 +525,32 @@ describe('confirmed changes', () => {
 
   // Each case: what is there before, the change, and what a later change does
   // meanwhile; after the failed save only the change itself is undone.
-  const cases: Array<{ name: string; run: (q: StorageProvider, ids: string[]) => Promise<unknown>; expected: string[] }> = [
-    { name: 'a creation is dropped', run: (q) => q.transactions.create({ ...tx, merchant: 'New' }), expected: ['A', 'B', 'Later'] },
-    { name: 'an update gets its former value', run: (q, ids) => q.transactions.update(ids[0], { merchant: 'Changed' }), expected: ['A', 'B', 'Later'] },
-    { name: 'a removal comes back in its place', run: (q, ids) => q.transactions.remove(ids[0]), expected: ['A', 'B', 'Later'] },
+  const cases: Array<{
+    name: string;
+    run: (q: StorageProvider, ids: string[]) => Promise<unknown>;
+    expected: string[];
+  }> = [
+    {
+      name: 'a creation is dropped',
+      run: (q) => q.transactions.create({ ...tx, merchant: 'New' }),
+      expected: ['A', 'B', 'Later'],
+    },
+    {
+      name: 'an update gets its former value',
+      run: (q, ids) => q.transactions.update(ids[0], { merchant: 'Changed' }),
+      expected: ['A', 'B', 'Later'],
+    },
+    {
+      name: 'a removal comes back in its place',
+      run: (q, ids) => q.transactions.remove(ids[0]),
+      expected: ['A', 'B', 'Later'],
+    },
     {
       name: 'a change that fails part way is undone whole',
-      run: async (q, ids) => { await q.transactions.update(ids[0], { merchant: 'X' }); await q.transactions.update('missing', {}); },
+      run: async (q, ids) => {
+        await q.transactions.update(ids[0], { merchant: 'X' });
+        await q.transactions.update('missing', {});
+      },
       expected: ['A', 'B', 'Later'],
     },
     {
@@ -436,7 +568,10 @@ describe('confirmed changes', () => {
       const b = await q.transactions.create({ ...tx, merchant: 'B' });
       await q.settings.patch({ displayName: 'Before' });
       const pending = q.confirmed(() => c.run(q, [a.id, b.id]));
-      const outcome = pending.then(() => null, (e: unknown) => e);
+      const outcome = pending.then(
+        () => null,
+        (e: unknown) => e,
+      );
       await turns();
       // meanwhile, a change that has nothing to do with it
       await q.transactions.create({ ...tx, merchant: 'Later' });
@@ -446,7 +581,9 @@ describe('confirmed changes', () => {
       expect((await q.transactions.list()).map((t) => t.merchant)).toEqual(c.expected);
       expect((await q.settings.get()).displayName).toBe('Before');
       // the Document handed to the backing last is the put-back one
-      expect(JSON.parse(g.persisted.at(-1)!).transactions.map((t: { merchant: string }) => t.merchant)).toEqual(c.expected);
+      expect(JSON.parse(g.persisted.at(-1)!).transactions.map((t: { merchant: string }) => t.merchant)).toEqual(
+        c.expected,
+      );
     });
   }
 
@@ -455,10 +592,12 @@ describe('confirmed changes', () => {
     const q = createProvider(g.backing);
     let n = 0;
     q.subscribe(() => n++);
-    const out = q.confirmed(async () => {
-      await q.settings.patch({ displayName: 'Grace' });
-      await q.wallet.setManualBalance(1.5);
-    }).catch((e: unknown) => e);
+    const out = q
+      .confirmed(async () => {
+        await q.settings.patch({ displayName: 'Grace' });
+        await q.wallet.setManualBalance(1.5);
+      })
+      .catch((e: unknown) => e);
     await turns();
     g.gates[0].reject(new Error('Read-only file system'));
     await out;

@@ -7,9 +7,18 @@
 import { nowIso } from './clock';
 import { migrateExport, toExport } from './envelope';
 import {
-  emptyData, emptyWallet,
-  type Account, type CollectionKey, type Document, type Goal, type PlaidItem, type Settings, type Snapshot, type StoreEnvelope,
-  type Transaction, type Wallet,
+  emptyData,
+  emptyWallet,
+  type Account,
+  type CollectionKey,
+  type Document,
+  type Goal,
+  type PlaidItem,
+  type Settings,
+  type Snapshot,
+  type StoreEnvelope,
+  type Transaction,
+  type Wallet,
 } from './schema';
 import { createListeners, type Listener } from './listeners';
 import { uuidv7 } from './uuid';
@@ -73,7 +82,9 @@ export interface PlaidTransactionInput {
   btcPriceUsd?: number | null;
 }
 
-export type PlaidTransactionPatch = Partial<Pick<Transaction, 'date' | 'at' | 'merchant' | 'amountUsd' | 'btcPriceUsd'>>;
+export type PlaidTransactionPatch = Partial<
+  Pick<Transaction, 'date' | 'at' | 'merchant' | 'amountUsd' | 'btcPriceUsd'>
+>;
 
 export interface NewGoal {
   name: string;
@@ -341,7 +352,11 @@ export function createProvider(backing: BackingStore): StorageProvider {
   }
 
   /** Drops the bank-made records whose bank key is listed; commits only when something went. */
-  function dropByBankKey(key: 'transactions' | 'accounts', field: 'plaidTransactionId' | 'plaidAccountId', ids: string[]): number {
+  function dropByBankKey(
+    key: 'transactions' | 'accounts',
+    field: 'plaidTransactionId' | 'plaidAccountId',
+    ids: string[],
+  ): number {
     const drop = new Set<unknown>(ids);
     const list = doc[key] as Record<string, unknown>[];
     const kept = list.filter((r) => r[field] === undefined || !drop.has(r[field]));
@@ -399,7 +414,8 @@ export function createProvider(backing: BackingStore): StorageProvider {
       let added = 0;
       for (const e of entries) {
         // without its bank key an entry could never be matched again, and would pile up on every sync
-        if (typeof e.plaidTransactionId !== 'string' || e.plaidTransactionId === '' || held.has(e.plaidTransactionId)) continue;
+        if (typeof e.plaidTransactionId !== 'string' || e.plaidTransactionId === '' || held.has(e.plaidTransactionId))
+          continue;
         held.add(e.plaidTransactionId);
         doc.transactions.push({
           id: uuidv7(),
@@ -502,7 +518,9 @@ export function createProvider(backing: BackingStore): StorageProvider {
       const at = nowIso();
       for (const e of entries) {
         const fields = { name: e.name, type: e.type, balanceUsd: e.balanceUsd, isLiability: e.isLiability };
-        const i = doc.accounts.findIndex((a) => a.plaidAccountId !== undefined && a.plaidAccountId === e.plaidAccountId);
+        const i = doc.accounts.findIndex(
+          (a) => a.plaidAccountId !== undefined && a.plaidAccountId === e.plaidAccountId,
+        );
         if (i >= 0) {
           doc.accounts[i] = patched(doc.accounts[i], fields, at);
         } else {
@@ -541,7 +559,14 @@ export function createProvider(backing: BackingStore): StorageProvider {
       commit();
     },
     async setManualBalance(balanceBtc) {
-      doc.wallet = { ...withoutGap(doc.wallet), mode: 'manual', xpub: null, balanceBtc, lastScanAt: null, updatedAt: nowIso() };
+      doc.wallet = {
+        ...withoutGap(doc.wallet),
+        mode: 'manual',
+        xpub: null,
+        balanceBtc,
+        lastScanAt: null,
+        updatedAt: nowIso(),
+      };
       commit();
     },
     async setGapLimit(gap) {
@@ -671,6 +696,11 @@ export function createProvider(backing: BackingStore): StorageProvider {
     saveStatus: () => backing.status?.() ?? NO_STATUS,
     subscribeSaveStatus: (l) => backing.subscribeStatus?.(l) ?? (() => {}),
     dismissKeptCopy: () => backing.dismissKeptCopy?.(),
-    transactions, goals, accounts, wallet, plaidItems, settings,
+    transactions,
+    goals,
+    accounts,
+    wallet,
+    plaidItems,
+    settings,
   };
 }

@@ -25,11 +25,23 @@ describe('page cache inside the desktop shell', () => {
           postMessage: async (m: Msg) => {
             sent.push(m);
             switch (m.cmd) {
-              case 'store_load': return { ok: JSON.stringify(toExport(stored)) };
-              case 'http:fetch': return { ok: 7 };
-              case 'http:send': return { ok: { status: 200, statusText: 'OK', url: m.args.url, headers: [['content-type', 'application/json']] } };
-              case 'http:read_body': return { ok: reads++ === 0 ? { data: body, done: false } : { done: true } };
-              default: return { ok: null };
+              case 'store_load':
+                return { ok: JSON.stringify(toExport(stored)) };
+              case 'http:fetch':
+                return { ok: 7 };
+              case 'http:send':
+                return {
+                  ok: {
+                    status: 200,
+                    statusText: 'OK',
+                    url: m.args.url,
+                    headers: [['content-type', 'application/json']],
+                  },
+                };
+              case 'http:read_body':
+                return { ok: reads++ === 0 ? { data: body, done: false } : { done: true } };
+              default:
+                return { ok: null };
             }
           },
         },

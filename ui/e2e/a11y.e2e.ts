@@ -37,21 +37,33 @@ interface State {
 }
 
 const h1 = (page: Page) => page.getByRole('heading', { level: 1 }).first().waitFor();
-const click = (page: Page, name: string | RegExp) => page.getByRole('button', { name, exact: typeof name === 'string' }).first().click();
+const click = (page: Page, name: string | RegExp) =>
+  page
+    .getByRole('button', { name, exact: typeof name === 'string' })
+    .first()
+    .click();
 const dialog = (page: Page, name: string | RegExp) => page.getByRole('dialog', { name }).waitFor();
 /** Waits out the dialog's fade-in so colours are measured at full opacity. */
 const settled = (page: Page) => page.waitForTimeout(400);
 
 const section = (key: string): State => ({ name: key, path: `/${key}`, store: full(), reach: h1 });
 const inDialog = (name: string, path: string, open: (p: Page) => Promise<void>, title: string | RegExp): State => ({
-  name, path, store: full(),
-  reach: async (page) => { await h1(page); await open(page); await dialog(page, title); await settled(page); },
+  name,
+  path,
+  store: full(),
+  reach: async (page) => {
+    await h1(page);
+    await open(page);
+    await dialog(page, title);
+    await settled(page);
+  },
 });
 
 const STATES: State[] = [
   { name: 'welcome', path: '/welcome', reach: (p) => p.getByRole('button', { name: 'Get started' }).waitFor() },
   {
-    name: 'restore box', path: '/welcome',
+    name: 'restore box',
+    path: '/welcome',
     reach: async (p) => {
       await click(p, 'Restore backup Vantrel file');
       await p.getByRole('form', { name: 'Restore from a .vantrel file' }).waitFor();
@@ -66,10 +78,19 @@ const STATES: State[] = [
   ...['overview', 'bitcoin', 'spending', 'finances', 'goals', 'profile', 'settings', 'account', 'support'].map(section),
   inDialog('new transaction', '/spending', (p) => click(p, '+ Add transaction'), 'New transaction'),
   inDialog('transaction sheet', '/spending', (p) => p.getByRole('row', { name: /Blue Bottle/ }).click(), /Blue Bottle/),
-  inDialog('bulk edit', '/spending', async (p) => {
-    await p.getByRole('searchbox', { name: 'Search transactions' }).or(p.getByLabel('Search transactions')).first().fill('River');
-    await click(p, 'Bulk Edit');
-  }, /Bulk/),
+  inDialog(
+    'bulk edit',
+    '/spending',
+    async (p) => {
+      await p
+        .getByRole('searchbox', { name: 'Search transactions' })
+        .or(p.getByLabel('Search transactions'))
+        .first()
+        .fill('River');
+      await click(p, 'Bulk Edit');
+    },
+    /Bulk/,
+  ),
   inDialog('export transactions', '/spending', (p) => click(p, 'Export'), /Export/),
   inDialog('share breakdown', '/spending', (p) => click(p, 'Share this breakdown'), /Share/),
   inDialog('wallet', '/settings', (p) => click(p, /^(Bitcoin Balance|Connected Wallet)/), /wallet|balance/i),
@@ -78,19 +99,37 @@ const STATES: State[] = [
   inDialog('statement notice', '/settings', (p) => click(p, /^Upload a statement/), /statement/i),
   inDialog('notifications', '/overview', (p) => click(p, 'Notifications'), /^Notifications/),
   {
-    name: 'account menu', path: '/overview', store: full(),
-    reach: async (p) => { await h1(p); await p.locator('header').getByRole('button', { name: 'Account' }).click(); await p.getByRole('menu').waitFor(); },
+    name: 'account menu',
+    path: '/overview',
+    store: full(),
+    reach: async (p) => {
+      await h1(p);
+      await p.locator('header').getByRole('button', { name: 'Account' }).click();
+      await p.getByRole('menu').waitFor();
+    },
   },
 ];
 
-interface Hit { state: string; width: number; contrast: 'default' | 'more'; rule: string; impact: string; nodes: number; where: string[] }
+interface Hit {
+  state: string;
+  width: number;
+  contrast: 'default' | 'more';
+  rule: string;
+  impact: string;
+  nodes: number;
+  where: string[];
+}
 
 async function audit(page: Page): Promise<AxeResults> {
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
-  return page.evaluate((tags) => (window as unknown as { axe: typeof import('axe-core') }).axe.run(document, {
-    runOnly: { type: 'tag', values: tags },
-    resultTypes: ['violations'],
-  }), TAGS);
+  return page.evaluate(
+    (tags) =>
+      (window as unknown as { axe: typeof import('axe-core') }).axe.run(document, {
+        runOnly: { type: 'tag', values: tags },
+        resultTypes: ['violations'],
+      }),
+    TAGS,
+  );
 }
 
 let h: Harness;
@@ -107,38 +146,56 @@ afterAll(async () => {
   const sum = (f: (x: Hit) => boolean) => hits.filter(f).reduce((n, x) => n + x.nodes, 0);
   for (const contrast of ['default', 'more'] as const) {
     const mine = (x: Hit) => x.contrast === contrast;
-    console.log(`axe ${contrast}: critical ${sum((x) => mine(x) && x.impact === 'critical')}, serious ${sum((x) => mine(x) && x.impact === 'serious')}`
-      + ` (contrast ${sum((x) => mine(x) && x.rule === 'color-contrast')}), moderate ${sum((x) => mine(x) && x.impact === 'moderate')}, minor ${sum((x) => mine(x) && x.impact === 'minor')}`);
+    console.log(
+      `axe ${contrast}: critical ${sum((x) => mine(x) && x.impact === 'critical')}, serious ${sum((x) => mine(x) && x.impact === 'serious')}` +
+        ` (contrast ${sum((x) => mine(x) && x.rule === 'color-contrast')}), moderate ${sum((x) => mine(x) && x.impact === 'moderate')}, minor ${sum((x) => mine(x) && x.impact === 'minor')}`,
+    );
   }
   await h?.close();
   await prices?.close();
 });
 
 describe('axe over every built state', () => {
-  it.each(STATES.map((s) => [s.name, s] as const))('%s', async (_name, state) => {
-    const { page } = await h.open(state.path, { localStorage: state.store, sessionStorage: state.session, config: prices.config, now: NOW });
-    await state.reach(page);
-    const blocking: string[] = [];
-    for (const contrast of ['default', 'more'] as const) {
-      await page.emulateMedia({ contrast: contrast === 'more' ? 'more' : 'no-preference' });
-      for (const width of WIDTHS) {
-        await page.setViewportSize({ width, height: 820 });
-        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-        const { violations } = await audit(page);
-        for (const v of violations) {
-          const hit: Hit = {
-            state: state.name, width, contrast, rule: v.id, impact: v.impact ?? 'none', nodes: v.nodes.length,
-            where: v.nodes.slice(0, 6).map((n) => `${n.target.join(' ')} :: ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`),
-          };
-          hits.push(hit);
-          const severe = v.impact === 'critical' || v.impact === 'serious';
-          // the default palette is the product's look: its contrast is answered by the more-contrast theme
-          if (severe && !(contrast === 'default' && v.id === 'color-contrast')) {
-            blocking.push(`${contrast} ${width}px ${v.id} (${v.impact}): ${hit.where.join(' | ')}`);
+  it.each(STATES.map((s) => [s.name, s] as const))(
+    '%s',
+    async (_name, state) => {
+      const { page } = await h.open(state.path, {
+        localStorage: state.store,
+        sessionStorage: state.session,
+        config: prices.config,
+        now: NOW,
+      });
+      await state.reach(page);
+      const blocking: string[] = [];
+      for (const contrast of ['default', 'more'] as const) {
+        await page.emulateMedia({ contrast: contrast === 'more' ? 'more' : 'no-preference' });
+        for (const width of WIDTHS) {
+          await page.setViewportSize({ width, height: 820 });
+          await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+          const { violations } = await audit(page);
+          for (const v of violations) {
+            const hit: Hit = {
+              state: state.name,
+              width,
+              contrast,
+              rule: v.id,
+              impact: v.impact ?? 'none',
+              nodes: v.nodes.length,
+              where: v.nodes
+                .slice(0, 6)
+                .map((n) => `${n.target.join(' ')} :: ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`),
+            };
+            hits.push(hit);
+            const severe = v.impact === 'critical' || v.impact === 'serious';
+            // the default palette is the product's look: its contrast is answered by the more-contrast theme
+            if (severe && !(contrast === 'default' && v.id === 'color-contrast')) {
+              blocking.push(`${contrast} ${width}px ${v.id} (${v.impact}): ${hit.where.join(' | ')}`);
+            }
           }
         }
       }
-    }
-    expect(blocking).toEqual([]);
-  }, 180_000);
+      expect(blocking).toEqual([]);
+    },
+    180_000,
+  );
 });

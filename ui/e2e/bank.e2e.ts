@@ -19,8 +19,19 @@ function doc(over: (d: Document) => void = () => {}): Document {
   data.settings.onboardingCompleted = true;
   data.settings.displayName = 'Ada';
   // one typed-in transaction, so the spending screen shows its Data Sources card
-  data.transactions.push({ id: 'm0', date: '2026-12-01', merchant: 'Farm Stand', amountUsd: 9, category: 'necessary', icon: 'grocery',
-    note: null, source: 'manual', btcPriceUsd: 90_000, createdAt: data.meta.createdAt, updatedAt: data.meta.createdAt });
+  data.transactions.push({
+    id: 'm0',
+    date: '2026-12-01',
+    merchant: 'Farm Stand',
+    amountUsd: 9,
+    category: 'necessary',
+    icon: 'grocery',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 90_000,
+    createdAt: data.meta.createdAt,
+    updatedAt: data.meta.createdAt,
+  });
   over(data);
   return data;
 }
@@ -49,16 +60,29 @@ beforeEach(async () => {
 
 const open = (path: string, data: Document, width = 1280) =>
   h.open(path, {
-    localStorage: seededStore(data), config: { ...prices.config, bankLinkBase: bank.url }, now: NOW,
+    localStorage: seededStore(data),
+    config: { ...prices.config, bankLinkBase: bank.url },
+    now: NOW,
     viewport: { width, height: 820 },
   });
 
 describe('bank linking', { timeout: 120_000 }, () => {
   it('links a bank from the spending screen, pulls its data in, then unlinks back to manual entry', async () => {
-    const { page } = await open('/spending', doc((d) => {
-      d.accounts.push({ id: 'm1', name: 'Cash box', type: 'Cash', balanceUsd: 20, isLiability: false, sortOrder: 0,
-        createdAt: d.meta.createdAt, updatedAt: d.meta.createdAt });
-    }));
+    const { page } = await open(
+      '/spending',
+      doc((d) => {
+        d.accounts.push({
+          id: 'm1',
+          name: 'Cash box',
+          type: 'Cash',
+          balanceUsd: 20,
+          isLiability: false,
+          sortOrder: 0,
+          createdAt: d.meta.createdAt,
+          updatedAt: d.meta.createdAt,
+        });
+      }),
+    );
     await page.getByRole('button', { name: '+ Add transaction' }).waitFor();
     // the live price first, so the bank's transactions are priced at it
     await page.getByText('$60,000').first().waitFor();
@@ -78,9 +102,12 @@ describe('bank linking', { timeout: 120_000 }, () => {
 
     const data = await stored(page);
     expect(data.settings.txnMode).toBe('auto');
-    expect(data.plaidItems.map((i) => [i.itemId, i.institutionName, i.status])).toEqual([['item-1', 'First Harbor Bank', 'active']]);
+    expect(data.plaidItems.map((i) => [i.itemId, i.institutionName, i.status])).toEqual([
+      ['item-1', 'First Harbor Bank', 'active'],
+    ]);
     expect(data.transactions.slice(1).map((t) => [t.plaidTransactionId, t.merchant, t.source, t.btcPriceUsd])).toEqual([
-      ['txn-1-1', 'Corner Grocery', 'plaid', 60_000], ['txn-1-2', 'Night Owl Cinema', 'plaid', 60_000],
+      ['txn-1-1', 'Corner Grocery', 'plaid', 60_000],
+      ['txn-1-2', 'Night Owl Cinema', 'plaid', 60_000],
     ]);
     expect(data.accounts.map((a) => a.plaidAccountId ?? a.name)).toEqual(['Cash box', 'acc-1-chk', 'acc-1-card']);
     expect(bank.calls.filter((c) => c.path.endsWith('/exchange')).length).toBeGreaterThanOrEqual(1);
@@ -125,19 +152,30 @@ describe('bank linking', { timeout: 120_000 }, () => {
     if (mode === 'error') await page.screenshot({ path: `${SHOTS}bank-error-1280.png` });
   });
 
-  const linked = (n: number) => doc((d) => {
-    d.settings.txnMode = 'auto';
-    for (let i = 1; i <= n; i++) {
-      d.plaidItems.push({ id: `p${i}`, itemId: `it${i}`, institutionId: null, institutionName: `Bank ${i}`,
-        status: i === 2 ? 'login_required' : 'active', lastSyncedAt: i === 1 ? '2026-12-15T09:00:00.000Z' : null,
-        createdAt: d.meta.createdAt, updatedAt: d.meta.createdAt });
-    }
-  });
+  const linked = (n: number) =>
+    doc((d) => {
+      d.settings.txnMode = 'auto';
+      for (let i = 1; i <= n; i++) {
+        d.plaidItems.push({
+          id: `p${i}`,
+          itemId: `it${i}`,
+          institutionId: null,
+          institutionName: `Bank ${i}`,
+          status: i === 2 ? 'login_required' : 'active',
+          lastSyncedAt: i === 1 ? '2026-12-15T09:00:00.000Z' : null,
+          createdAt: d.meta.createdAt,
+          updatedAt: d.meta.createdAt,
+        });
+      }
+    });
   // the daily sync has run today already, so nothing changes behind the window
-  const openLinked = (path: string, n: number, width: number) => h.open(path, {
-    localStorage: { ...seededStore(linked(n)), plaidLastAutoSync: '2026-12-16' },
-    config: { ...prices.config, bankLinkBase: bank.url }, now: NOW, viewport: { width, height: 820 },
-  });
+  const openLinked = (path: string, n: number, width: number) =>
+    h.open(path, {
+      localStorage: { ...seededStore(linked(n)), plaidLastAutoSync: '2026-12-16' },
+      config: { ...prices.config, bankLinkBase: bank.url },
+      now: NOW,
+      viewport: { width, height: 820 },
+    });
 
   it('says so while the link is not finished in the browser', async () => {
     bank.setMode('slow');
@@ -147,7 +185,9 @@ describe('bank linking', { timeout: 120_000 }, () => {
     await win.getByText('Needs re-login').waitFor();
     await win.getByText('Synced · Dec 15').waitFor();
     await win.getByRole('button', { name: 'Connect another bank/institution' }).click();
-    await win.getByText('Finish linking in your browser — this window updates automatically when you’re done.').waitFor();
+    await win
+      .getByText('Finish linking in your browser — this window updates automatically when you’re done.')
+      .waitFor();
     expect(await win.getByRole('button', { name: 'Connect another bank/institution' }).isDisabled()).toBe(true);
     await page.screenshot({ path: `${SHOTS}bank-waiting-900.png` });
     expect(bank.calls.some((c) => c.path.endsWith('/sync'))).toBe(false);
@@ -166,18 +206,33 @@ describe('bank linking', { timeout: 120_000 }, () => {
 
   it('syncs once on the first start of a day', async () => {
     bank.setPayload({
-      added: [{ plaidTransactionId: 'd1', plaidAccountId: 'x', date: '2026-12-16', merchant: 'Morning Bakery', amountUsd: 6.4,
-        category: 'discretionary', icon: 'coffee' }],
+      added: [
+        {
+          plaidTransactionId: 'd1',
+          plaidAccountId: 'x',
+          date: '2026-12-16',
+          merchant: 'Morning Bakery',
+          amountUsd: 6.4,
+          category: 'discretionary',
+          icon: 'coffee',
+        },
+      ],
       items: [{ itemId: 'it1', loginRequired: true }],
     });
     const first = await h.open('/overview', {
       localStorage: { ...seededStore(linked(1)), plaidLastAutoSync: '2026-12-15' },
-      config: { ...prices.config, bankLinkBase: bank.url }, now: NOW,
+      config: { ...prices.config, bankLinkBase: bank.url },
+      now: NOW,
     });
     await expect.poll(() => first.page.evaluate(() => localStorage.getItem('plaidLastAutoSync'))).toBe('2026-12-16');
     await expect.poll(() => bank.calls.filter((c) => c.path.endsWith('/sync')).length).toBe(1);
-    expect(bank.calls.find((c) => c.path.endsWith('/sync'))!.body).toEqual({ localDate: '2026-12-16', tzOffset: expect.any(Number) });
-    await expect.poll(async () => (await stored(first.page)).plaidItems.map((i) => i.status)).toEqual(['login_required']);
+    expect(bank.calls.find((c) => c.path.endsWith('/sync'))!.body).toEqual({
+      localDate: '2026-12-16',
+      tzOffset: expect.any(Number),
+    });
+    await expect
+      .poll(async () => (await stored(first.page)).plaidItems.map((i) => i.status))
+      .toEqual(['login_required']);
     const synced = await stored(first.page);
     expect(synced.plaidItems[0].lastSyncedAt).toMatch(/^2026-12-16T/);
     expect(synced.transactions.map((t) => t.merchant)).toEqual(['Farm Stand', 'Morning Bakery']);

@@ -15,16 +15,30 @@ const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = Date.UTC(2026, 11, 15, 15);
 const DAY = 86_400_000;
 
-interface Seed { date: string; amountUsd: number; btcPriceUsd: number | null; merchant?: string; category?: string }
+interface Seed {
+  date: string;
+  amountUsd: number;
+  btcPriceUsd: number | null;
+  merchant?: string;
+  category?: string;
+}
 
 function store(txns: Seed[]): Record<string, string> {
   const data = emptyData('2026-01-01T10:00:00.000Z');
   data.settings.onboardingCompleted = true;
   data.settings.displayName = 'Ada';
   data.transactions = txns.map((t, i) => ({
-    id: `buy-${String(i).padStart(3, '0')}`, merchant: t.merchant ?? `Exchange ${i}`, category: t.category ?? 'bitcoin',
-    icon: 'bitcoin', note: null, source: 'manual', date: t.date, amountUsd: t.amountUsd, btcPriceUsd: t.btcPriceUsd,
-    createdAt: `2026-01-01T10:00:00.${String(i).padStart(3, '0')}Z`, updatedAt: '2026-01-01T10:00:00.000Z',
+    id: `buy-${String(i).padStart(3, '0')}`,
+    merchant: t.merchant ?? `Exchange ${i}`,
+    category: t.category ?? 'bitcoin',
+    icon: 'bitcoin',
+    note: null,
+    source: 'manual',
+    date: t.date,
+    amountUsd: t.amountUsd,
+    btcPriceUsd: t.btcPriceUsd,
+    createdAt: `2026-01-01T10:00:00.${String(i).padStart(3, '0')}Z`,
+    updatedAt: '2026-01-01T10:00:00.000Z',
   }));
   return seededStore(data);
 }
@@ -33,7 +47,11 @@ const day = (daysAgo: number) => new Date(NOW - daysAgo * DAY).toISOString().sli
 
 // fourteen priced buys over the last 400 days, two of them within 30 days, and one without a price
 const BUYS: Seed[] = [
-  ...Array.from({ length: 14 }, (_, i) => ({ date: day(390 - i * 28), amountUsd: 50 + i * 25, btcPriceUsd: 30_000 + i * 2_500 })),
+  ...Array.from({ length: 14 }, (_, i) => ({
+    date: day(390 - i * 28),
+    amountUsd: 50 + i * 25,
+    btcPriceUsd: 30_000 + i * 2_500,
+  })),
   { date: day(10), amountUsd: 40, btcPriceUsd: null },
 ];
 
@@ -60,7 +78,8 @@ const open = (seed: Seed[], viewport?: { width: number; height: number }) =>
 
 const chart = (page: Page) => page.getByRole('group', { name: 'Bitcoin price chart with your purchases marked' });
 /** How many buy dots the chart draws. */
-const dotCount = async (page: Page) => Number((await chart(page).locator('[data-dots]').getAttribute('data-dots')) ?? 0);
+const dotCount = async (page: Page) =>
+  Number((await chart(page).locator('[data-dots]').getAttribute('data-dots')) ?? 0);
 /** The keyboard's button on the current dot. */
 const dotButton = (page: Page) => chart(page).getByRole('button');
 const tooltip = (page: Page) => page.getByRole('tooltip');
@@ -89,8 +108,14 @@ describe('bitcoin screen', () => {
     const { page } = await open(BUYS);
     await dotsDrawn(page, 14);
     await page.getByText('Showing all').waitFor();
-    expect(await page.locator('p', { hasText: 'Showing all' }).textContent()).toBe('Showing all 14 buys · dot size = amount invested');
-    await page.getByText("1 buy has no recorded price for their date, so it isn't on the chart or in the list below.", { exact: false }).waitFor();
+    expect(await page.locator('p', { hasText: 'Showing all' }).textContent()).toBe(
+      'Showing all 14 buys · dot size = amount invested',
+    );
+    await page
+      .getByText("1 buy has no recorded price for their date, so it isn't on the chart or in the list below.", {
+        exact: false,
+      })
+      .waitFor();
     await page.getByText('▲ 1.3% today').waitFor();
     await page.getByText('since July 2010').waitFor();
 
@@ -129,11 +154,17 @@ describe('bitcoin screen', () => {
     await page.keyboard.press('Tab');
     const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
     expect(focused).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
-    await tooltip(page).getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await tooltip(page)
+      .getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`)
+      .waitFor();
     await page.keyboard.press('End');
-    await tooltip(page).getByText(`${medium(BUYS[13].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await tooltip(page)
+      .getByText(`${medium(BUYS[13].date).toUpperCase()} — YOUR BUY`)
+      .waitFor();
     await page.keyboard.press('ArrowLeft');
-    await tooltip(page).getByText(`${medium(BUYS[12].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await tooltip(page)
+      .getByText(`${medium(BUYS[12].date).toUpperCase()} — YOUR BUY`)
+      .waitFor();
     const label12 = `Buy on ${medium(BUYS[12].date)}: $350 at $60,000`;
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(label12);
     await page.locator('[aria-live="polite"]', { hasText: label12 }).waitFor({ state: 'attached' });
@@ -162,14 +193,16 @@ describe('bitcoin screen', () => {
     await page.getByRole('button', { name: '30D' }).click();
     await page.getByText('past 30 days').waitFor();
     await expect.poll(() => dotCount(page)).toBe(1);
-    expect(await page.locator('p', { hasText: 'Showing' }).textContent()).toBe('Showing 1 of 14 buys — switch to All to see every buy');
+    expect(await page.locator('p', { hasText: 'Showing' }).textContent()).toBe(
+      'Showing 1 of 14 buys — switch to All to see every buy',
+    );
     await page.getByRole('button', { name: '24H' }).click();
     await page.getByText('past 24 hours').waitFor();
     await expect.poll(() => dotCount(page)).toBe(0);
     // the 24-hour axis is written in times of day
-    await expect.poll(() => chart(page).locator('text').allTextContents()).toEqual(
-      expect.arrayContaining([expect.stringMatching(/^\d{1,2}:\d{2}\s[AP]M$/)]),
-    );
+    await expect
+      .poll(() => chart(page).locator('text').allTextContents())
+      .toEqual(expect.arrayContaining([expect.stringMatching(/^\d{1,2}:\d{2}\s[AP]M$/)]));
     await page.getByRole('button', { name: '1Y' }).click();
     await page.getByText('past year').waitFor();
 
@@ -211,7 +244,12 @@ describe('bitcoin screen', () => {
   it.each([
     { name: 'a series from three days ago, while both sources fail', ageMs: 3 * DAY, status: 503, refreshed: false },
     { name: 'a series from three days ago, then the fetched one', ageMs: 3 * DAY, status: 200, refreshed: true },
-    { name: 'a series under an hour old, without asking the sources', ageMs: 30 * 60_000, status: 200, refreshed: false },
+    {
+      name: 'a series under an hour old, without asking the sources',
+      ageMs: 30 * 60_000,
+      status: 200,
+      refreshed: false,
+    },
   ])('draws the last good series kept from an earlier start at once: $name', async ({ ageMs, status, refreshed }) => {
     const kept = dailySeries(900, NOW - ageMs, 25_000).map(([t, usd]) => ({ t, usd }));
     history.set('charts', { status });
@@ -219,14 +257,17 @@ describe('bitcoin screen', () => {
     const asked = history.counts.charts;
     try {
       const { page } = await h.open('/bitcoin', {
-        localStorage: { ...store(BUYS), [HISTORY_STORE_KEY]: historyStoreText(kept, NOW - ageMs) }, config: config(), now: NOW,
+        localStorage: { ...store(BUYS), [HISTORY_STORE_KEY]: historyStoreText(kept, NOW - ageMs) },
+        config: config(),
+        now: NOW,
       });
       await dotsDrawn(page, 14);
       expect(await page.getByText('Loading price history…').count()).toBe(0);
       // the live price has been asked for after the history, so a history request would have been made by now
       await page.getByText('▲ 1.3% today').waitFor();
       expect(history.counts.charts > asked).toBe(ageMs >= 3_600_000);
-      const keptAt = () => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '{}').at as number, HISTORY_STORE_KEY);
+      const keptAt = () =>
+        page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '{}').at as number, HISTORY_STORE_KEY);
       // the page's clock starts at NOW and runs on
       if (refreshed) await expect.poll(keptAt).toBeGreaterThanOrEqual(NOW);
       else expect(await keptAt()).toBe(NOW - ageMs);
@@ -256,17 +297,29 @@ describe('bitcoin screen', () => {
   it('looks right at 1280, 900 and 700 pixels, with and without buys', { timeout: 240_000 }, async () => {
     // a price path that rises and dips, ending at the live price, with monthly buys on it
     const days = 900;
-    const priceOn = (i: number) => Math.round(28_000 + 72_000 * (i / (days - 1)) ** 1.6 + 6_000 * Math.sin((i - days + 1) / 37) * (i / days));
-    const path: Array<[number, number]> = Array.from({ length: days }, (_, i) => [NOW - 3_600_000 - (days - 1 - i) * DAY, priceOn(i)]);
+    const priceOn = (i: number) =>
+      Math.round(28_000 + 72_000 * (i / (days - 1)) ** 1.6 + 6_000 * Math.sin((i - days + 1) / 37) * (i / days));
+    const path: Array<[number, number]> = Array.from({ length: days }, (_, i) => [
+      NOW - 3_600_000 - (days - 1 - i) * DAY,
+      priceOn(i),
+    ]);
     const monthly: Seed[] = Array.from({ length: 16 }, (_, k) => {
       const i = days - 1 - 470 + k * 30;
-      return { date: day(days - 1 - i), amountUsd: 100 + ((k * 70) % 400), btcPriceUsd: priceOn(i), merchant: k % 3 ? 'River' : 'Strike' };
+      return {
+        date: day(days - 1 - i),
+        amountUsd: 100 + ((k * 70) % 400),
+        btcPriceUsd: priceOn(i),
+        merchant: k % 3 ? 'River' : 'Strike',
+      };
     });
     history.set('charts', { points: path });
     history.set('mempool', { points: path.slice(-40) });
     try {
       for (const width of [1280, 900, 700]) {
-        for (const [name, seed] of [['buys', monthly], ['empty', []]] as Array<[string, Seed[]]>) {
+        for (const [name, seed] of [
+          ['buys', monthly],
+          ['empty', []],
+        ] as Array<[string, Seed[]]>) {
           const { page, context } = await open(seed, { width, height: 1400 });
           await page.getByText(name === 'buys' ? 'Your buys' : 'No Bitcoin buys yet').waitFor();
           // the price's arrival moves the line: wait until it rests
@@ -283,14 +336,21 @@ describe('bitcoin screen', () => {
             await page.screenshot({ path: `${SHOTS}bitcoin-focus-newest-1280.png` });
             const tip = (await tooltip(page).boundingBox())!;
             const ring = (await dotButton(page).boundingBox())!;
-            const apart = tip.y >= ring.y + ring.height || tip.y + tip.height <= ring.y
-              || tip.x >= ring.x + ring.width || tip.x + tip.width <= ring.x;
+            const apart =
+              tip.y >= ring.y + ring.height ||
+              tip.y + tip.height <= ring.y ||
+              tip.x >= ring.x + ring.width ||
+              tip.x + tip.width <= ring.x;
             expect(apart, 'the tooltip leaves the focused dot in sight').toBe(true);
             // a narrower window lays the chart out again at its card's width
             await page.setViewportSize({ width: 900, height: 1400 });
-            await expect.poll(() => chart(page).evaluate((svg) => [
-              Number(svg.getAttribute('width')), svg.closest('section')!.clientWidth - 20,
-            ]).then(([w, want]) => w === want && w < 900)).toBe(true);
+            await expect
+              .poll(() =>
+                chart(page)
+                  .evaluate((svg) => [Number(svg.getAttribute('width')), svg.closest('section')!.clientWidth - 20])
+                  .then(([w, want]) => w === want && w < 900),
+              )
+              .toBe(true);
           }
           await context.close();
         }
@@ -317,57 +377,81 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
 
   async function firstRender(text: string, path: string, mark: string, kept: Record<string, string>) {
     const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await context.addInitScript(({ text, cfg, mark, kept }: { text: string; cfg: Record<string, string>; mark: string; kept: Record<string, string> }) => {
-      const w = window as unknown as Record<string, unknown>;
-      w.__VANTREL_CONFIG__ = cfg;
-      for (const [k, v] of Object.entries(kept)) localStorage.setItem(k, v);
-      const marks: Record<string, number> = {};
-      w.__benchMarks = marks;
-      const requests = new Map<number, { url: string; body?: string }>();
-      let next = 1;
-      const b64 = (s: string) => {
-        const bytes = new TextEncoder().encode(s);
-        let bin = '';
-        for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-        return btoa(bin);
-      };
-      const handlers: Record<string, (a: Record<string, unknown>) => Promise<unknown>> = {
-        store_load: async () => { marks.loaded = performance.now(); return text; },
-        store_save: async () => null,
-        'http:fetch': async (a) => { const rid = next++; requests.set(rid, { url: String(a.url) }); return rid; },
-        'http:send': async (a) => {
-          const req = requests.get(Number(a.rid))!;
-          const res = await fetch(req.url);
-          req.body = await res.text();
-          return { status: res.status, statusText: res.statusText, url: req.url, headers: [...res.headers] };
-        },
-        'http:read_body': async (a) => {
-          const req = requests.get(Number(a.rid))!;
-          const data = req.body;
-          req.body = undefined;
-          return data === undefined ? { done: true } : { data: b64(data), done: false };
-        },
-        'http:cancel': async () => null,
-        'http:cancel_body': async () => null,
-      };
-      w.webkit = {
-        messageHandlers: {
-          vantrel: {
-            postMessage: async ({ cmd, args }: { cmd: string; args: Record<string, unknown> }) => {
-              const f = handlers[cmd];
-              if (!f) return { err: 'not available in the benchmark' };
-              try { return { ok: await f(args) }; } catch (e) { return { err: String(e) }; }
+    await context.addInitScript(
+      ({
+        text,
+        cfg,
+        mark,
+        kept,
+      }: {
+        text: string;
+        cfg: Record<string, string>;
+        mark: string;
+        kept: Record<string, string>;
+      }) => {
+        const w = window as unknown as Record<string, unknown>;
+        w.__VANTREL_CONFIG__ = cfg;
+        for (const [k, v] of Object.entries(kept)) localStorage.setItem(k, v);
+        const marks: Record<string, number> = {};
+        w.__benchMarks = marks;
+        const requests = new Map<number, { url: string; body?: string }>();
+        let next = 1;
+        const b64 = (s: string) => {
+          const bytes = new TextEncoder().encode(s);
+          let bin = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          return btoa(bin);
+        };
+        const handlers: Record<string, (a: Record<string, unknown>) => Promise<unknown>> = {
+          store_load: async () => {
+            marks.loaded = performance.now();
+            return text;
+          },
+          store_save: async () => null,
+          'http:fetch': async (a) => {
+            const rid = next++;
+            requests.set(rid, { url: String(a.url) });
+            return rid;
+          },
+          'http:send': async (a) => {
+            const req = requests.get(Number(a.rid))!;
+            const res = await fetch(req.url);
+            req.body = await res.text();
+            return { status: res.status, statusText: res.statusText, url: req.url, headers: [...res.headers] };
+          },
+          'http:read_body': async (a) => {
+            const req = requests.get(Number(a.rid))!;
+            const data = req.body;
+            req.body = undefined;
+            return data === undefined ? { done: true } : { data: b64(data), done: false };
+          },
+          'http:cancel': async () => null,
+          'http:cancel_body': async () => null,
+        };
+        w.webkit = {
+          messageHandlers: {
+            vantrel: {
+              postMessage: async ({ cmd, args }: { cmd: string; args: Record<string, unknown> }) => {
+                const f = handlers[cmd];
+                if (!f) return { err: 'not available in the benchmark' };
+                try {
+                  return { ok: await f(args) };
+                } catch (e) {
+                  return { err: String(e) };
+                }
+              },
             },
           },
-        },
-      };
-      new MutationObserver((_, obs) => {
-        if (document.querySelector(mark)) {
-          marks.drawn = performance.now();
-          obs.disconnect();
-        }
-      }).observe(document, { childList: true, subtree: true });
-    }, { text, cfg: config(), mark, kept });
+        };
+        new MutationObserver((_, obs) => {
+          if (document.querySelector(mark)) {
+            marks.drawn = performance.now();
+            obs.disconnect();
+          }
+        }).observe(document, { childList: true, subtree: true });
+      },
+      { text, cfg: config(), mark, kept },
+    );
     const page = await context.newPage();
     await page.goto(`${h.baseUrl}${path}`);
     await page.locator(mark).first().waitFor({ timeout: 120_000 });
@@ -375,7 +459,12 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
       ...(window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
       history: performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? NaN,
     }));
-    return { page, context, ms: Math.round(marks.drawn - marks.loaded), historyMs: Math.round(marks.history - marks.loaded) };
+    return {
+      page,
+      context,
+      ms: Math.round(marks.drawn - marks.loaded),
+      historyMs: Math.round(marks.history - marks.loaded),
+    };
   }
 
   it('first render: the Document answered → the chart drawn with its dots', { timeout: 900_000 }, async () => {
@@ -383,7 +472,12 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
     history.set('charts', { points: since2010 });
     history.set('mempool', { points: since2010.slice(-40) });
     const text = ledgerStoreText(50_000, { buys: 5_000 });
-    const kept = { [HISTORY_STORE_KEY]: historyStoreText(since2010.map(([t, usd]) => ({ t, usd })), Date.now() - 3 * 3_600_000) };
+    const kept = {
+      [HISTORY_STORE_KEY]: historyStoreText(
+        since2010.map(([t, usd]) => ({ t, usd })),
+        Date.now() - 3 * 3_600_000,
+      ),
+    };
     const runs: Array<Record<string, number>> = [];
     for (let r = 0; r < rounds + 1; r++) {
       const spending = await firstRender(text, '/spending', 'tbody tr', {});
@@ -394,13 +488,20 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
       // to the spending section and back inside the page: the history is cached
       await first.page.locator('nav[aria-label="Main"] button[title="Spending"]').click();
       await first.page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
-      const switchMs = await first.page.evaluate((dots) => new Promise<number>((resolve) => {
-        const t0 = performance.now();
-        new MutationObserver((_, obs) => {
-          if (document.querySelector(dots)) { obs.disconnect(); resolve(performance.now() - t0); }
-        }).observe(document, { childList: true, subtree: true });
-        (document.querySelector('nav[aria-label="Main"] button[title="Bitcoin"]') as HTMLButtonElement).click();
-      }), DOTS);
+      const switchMs = await first.page.evaluate(
+        (dots) =>
+          new Promise<number>((resolve) => {
+            const t0 = performance.now();
+            new MutationObserver((_, obs) => {
+              if (document.querySelector(dots)) {
+                obs.disconnect();
+                resolve(performance.now() - t0);
+              }
+            }).observe(document, { childList: true, subtree: true });
+            (document.querySelector('nav[aria-label="Main"] button[title="Bitcoin"]') as HTMLButtonElement).click();
+          }),
+        DOTS,
+      );
       await first.context.close();
       runs.push({
         spendingMs: spending.ms,
@@ -414,7 +515,13 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
     // the first round warms the browser's caches; it is not counted
     const counted = runs.slice(1);
     const median = (k: string) => counted.map((x) => x[k]).sort((a, b) => a - b)[Math.floor(counted.length / 2)];
-    console.log('bitcoin benchmark', JSON.stringify({ rounds: counted, medians: Object.fromEntries(Object.keys(counted[0]).map((k) => [k, median(k)])) }));
+    console.log(
+      'bitcoin benchmark',
+      JSON.stringify({
+        rounds: counted,
+        medians: Object.fromEntries(Object.keys(counted[0]).map((k) => [k, median(k)])),
+      }),
+    );
   });
 });
 

@@ -25,18 +25,26 @@ const manualWallet = (d: Document) => {
 
 /** The table's body cells as shown: a field's value, a choice's selected option, else the text. */
 function cells(page: Page): Promise<string[][]> {
-  return page.evaluate(() => [...document.querySelectorAll('tbody tr')].map((tr) => [...tr.querySelectorAll('td')].map((td) => {
-    const parts: string[] = [];
-    const walk = (n: Node) => {
-      if (n instanceof HTMLInputElement) parts.push(n.value);
-      else if (n instanceof HTMLSelectElement) parts.push(n.selectedOptions[0]?.text ?? '');
-      else if (n.nodeType === Node.TEXT_NODE) parts.push(n.textContent ?? '');
-      else n.childNodes.forEach(walk);
-    };
-    walk(td);
-    // React writes a sign and its number as two text nodes
-    return parts.join(' ').replace(/\s+/g, ' ').replace(/\u2212 /g, '\u2212').trim();
-  })));
+  return page.evaluate(() =>
+    [...document.querySelectorAll('tbody tr')].map((tr) =>
+      [...tr.querySelectorAll('td')].map((td) => {
+        const parts: string[] = [];
+        const walk = (n: Node) => {
+          if (n instanceof HTMLInputElement) parts.push(n.value);
+          else if (n instanceof HTMLSelectElement) parts.push(n.selectedOptions[0]?.text ?? '');
+          else if (n.nodeType === Node.TEXT_NODE) parts.push(n.textContent ?? '');
+          else n.childNodes.forEach(walk);
+        };
+        walk(td);
+        // React writes a sign and its number as two text nodes
+        return parts
+          .join(' ')
+          .replace(/\s+/g, ' ')
+          .replace(/\u2212 /g, '\u2212')
+          .trim();
+      }),
+    ),
+  );
 }
 
 async function stored(page: Page): Promise<Document> {
@@ -70,7 +78,12 @@ afterAll(async () => {
 });
 
 const open = (data: Document, width = 1280) =>
-  h.open('/finances', { localStorage: seededStore(data), config: prices.config, now: NOW, viewport: { width, height: 820 } });
+  h.open('/finances', {
+    localStorage: seededStore(data),
+    config: prices.config,
+    now: NOW,
+    viewport: { width, height: 820 },
+  });
 
 describe('finances workbook', () => {
   it('adds, renames, edits and removes rows, and exports the net worth byte for byte', async () => {
@@ -88,7 +101,9 @@ describe('finances workbook', () => {
     await form.getByLabel('NAME').fill('  Ally Savings ');
     // the type choice is one tab stop, moved with the arrow keys
     await form.getByLabel('NAME').press('Tab');
-    await expect(form.getByRole('radio', { name: 'Cash' }).evaluate((b) => b === document.activeElement)).resolves.toBe(true);
+    await expect(form.getByRole('radio', { name: 'Cash' }).evaluate((b) => b === document.activeElement)).resolves.toBe(
+      true,
+    );
     await page.keyboard.press('ArrowRight');
     await expect(form.getByRole('radio', { name: 'Savings' }).getAttribute('aria-checked')).resolves.toBe('true');
     await form.getByLabel('BALANCE').fill('10000');
@@ -146,23 +161,35 @@ describe('finances workbook', () => {
     await confirm.getByRole('button', { name: 'Delete' }).click();
     await table.getByRole('button', { name: 'Remove Untitled' }).waitFor({ state: 'detached' });
     // the removed row's "×" is gone: keyboard focus goes on to the add button, not to the page
-    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent), { timeout: 5_000 })
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.textContent), { timeout: 5_000 })
       .toBe('+ Add account or asset');
 
-    await expect.poll(async () => (await stored(page)).accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]))
+    await expect
+      .poll(async () => (await stored(page)).accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]))
       .toEqual([['Ally Savings', 'Savings', 12_000, false]]);
 
     await page.getByRole('button', { name: 'Export' }).click();
-    await page.getByRole('dialog', { name: 'Export your net worth' }).getByText('vantrel_networth_2026-03-04.csv').waitFor();
+    await page
+      .getByRole('dialog', { name: 'Export your net worth' })
+      .getByText('vantrel_networth_2026-03-04.csv')
+      .waitFor();
     await page.screenshot({ path: `${SHOTS}export-networth.png` });
     const csv = await exportCsv(page, 'Export your net worth');
     expect(csv.name).toBe('vantrel_networth_2026-03-04.csv');
-    expect(csv.bytes.equals(Buffer.from([
-      'Account,Type,Kind,Balance USD,BTC,Sats',
-      'Bitcoin wallet,Bitcoin,Asset,30000.00,0.50000000,50000000',
-      'Ally Savings,Savings,Asset,12000.00,0.20000000,20000000',
-      'Net worth (total),,,42000.00,0.70000000,70000000',
-    ].join('\r\n'), 'utf8'))).toBe(true);
+    expect(
+      csv.bytes.equals(
+        Buffer.from(
+          [
+            'Account,Type,Kind,Balance USD,BTC,Sats',
+            'Bitcoin wallet,Bitcoin,Asset,30000.00,0.50000000,50000000',
+            'Ally Savings,Savings,Asset,12000.00,0.20000000,20000000',
+            'Net worth (total),,,42000.00,0.70000000,70000000',
+          ].join('\r\n'),
+          'utf8',
+        ),
+      ),
+    ).toBe(true);
   });
 
   it('shows the empty workbook card and an export with nothing in it', async () => {
@@ -180,14 +207,38 @@ describe('finances workbook', () => {
 
   it('exports the spending from the spending screen, newest first with stored or spot prices', async () => {
     const { page } = await h.open('/spending', {
-      localStorage: seededStore(doc((d) => {
-        d.transactions = [
-          { id: 't1', date: '2026-03-01', merchant: 'Joe, "the" Cafe', amountUsd: 4.5, category: 'wasteful', icon: 'coffee',
-            note: 'two\nlines', source: 'manual', btcPriceUsd: 45_000, createdAt: '2026-03-01T10:00:00.000Z', updatedAt: '2026-03-01T10:00:00.000Z' },
-          { id: 't2', date: '2026-03-02', merchant: 'Payroll', amountUsd: 3000, category: 'income', icon: 'salary',
-            note: null, source: 'manual', btcPriceUsd: null, createdAt: '2026-03-02T10:00:00.000Z', updatedAt: '2026-03-02T10:00:00.000Z' },
-        ];
-      })),
+      localStorage: seededStore(
+        doc((d) => {
+          d.transactions = [
+            {
+              id: 't1',
+              date: '2026-03-01',
+              merchant: 'Joe, "the" Cafe',
+              amountUsd: 4.5,
+              category: 'wasteful',
+              icon: 'coffee',
+              note: 'two\nlines',
+              source: 'manual',
+              btcPriceUsd: 45_000,
+              createdAt: '2026-03-01T10:00:00.000Z',
+              updatedAt: '2026-03-01T10:00:00.000Z',
+            },
+            {
+              id: 't2',
+              date: '2026-03-02',
+              merchant: 'Payroll',
+              amountUsd: 3000,
+              category: 'income',
+              icon: 'salary',
+              note: null,
+              source: 'manual',
+              btcPriceUsd: null,
+              createdAt: '2026-03-02T10:00:00.000Z',
+              updatedAt: '2026-03-02T10:00:00.000Z',
+            },
+          ];
+        }),
+      ),
       config: prices.config,
       now: NOW,
     });
@@ -196,11 +247,13 @@ describe('finances workbook', () => {
     await page.waitForFunction(() => document.body.innerText.includes('$60,000'));
     const csv = await exportCsv(page, 'Export your spending');
     expect(csv.name).toBe('vantrel_transactions_2026-03-04.csv');
-    expect(csv.bytes.toString('utf8')).toBe([
-      'Date,Merchant,Category,Amount USD,BTC Price USD,BTC,Sats,Note,Source',
-      '2026-03-02,Payroll,Income,3000.00,60000.00,0.05000000,5000000,,manual',
-      '2026-03-01,"Joe, ""the"" Cafe",Wasteful,4.50,45000.00,0.00010000,10000,"two\nlines",manual',
-    ].join('\r\n'));
+    expect(csv.bytes.toString('utf8')).toBe(
+      [
+        'Date,Merchant,Category,Amount USD,BTC Price USD,BTC,Sats,Note,Source',
+        '2026-03-02,Payroll,Income,3000.00,60000.00,0.05000000,5000000,,manual',
+        '2026-03-01,"Joe, ""the"" Cafe",Wasteful,4.50,45000.00,0.00010000,10000,"two\nlines",manual',
+      ].join('\r\n'),
+    );
     expect(csv.bytes[0]).toBe('D'.charCodeAt(0));
   });
 });

@@ -154,8 +154,8 @@ describe('focus goes back to the opener', () => {
       localStorage: c.seed,
       sessionStorage: c.session,
       config: prices.config,
-      setup: c.host === undefined ? undefined
-        : (ctx) => useHostStandIn(ctx, { state: c.host ? envelope(c.host) : null }),
+      setup:
+        c.host === undefined ? undefined : (ctx) => useHostStandIn(ctx, { state: c.host ? envelope(c.host) : null }),
     });
     await c.act(page);
     // whatever re-renders after the close has run

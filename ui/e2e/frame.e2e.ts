@@ -22,7 +22,9 @@ beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   h = await startHarness();
 });
-afterAll(async () => { await h?.close(); });
+afterAll(async () => {
+  await h?.close();
+});
 
 /** Going back from the landing page leaves the app: "/" was replaced, not kept. */
 async function expectNoRootEntry(page: Page) {
@@ -59,7 +61,10 @@ describe('start-up', () => {
     await field.fill('long enough');
     await box.getByRole('button', { name: 'Choose backup file' }).click();
     // outside the desktop app there is no file dialog: the failure is shown and the button is usable again
-    await box.getByRole('alert').getByText(/only available in the desktop app/).waitFor();
+    await box
+      .getByRole('alert')
+      .getByText(/only available in the desktop app/)
+      .waitFor();
     expect(await box.getByRole('button', { name: 'Choose backup file' }).isEnabled()).toBe(true);
     await page.screenshot({ path: `${SHOTS}welcome-restore-700.png` });
     await box.getByRole('button', { name: 'Cancel' }).click();
@@ -82,12 +87,17 @@ describe('start-up', () => {
     const { page } = await h.open('/', { localStorage: { [STORE_KEY]: broken } });
     await page.getByText(/newer Vantrel/).waitFor();
     let asked = '';
-    page.once('dialog', (d) => { asked = d.message(); void d.dismiss(); });
+    page.once('dialog', (d) => {
+      asked = d.message();
+      void d.dismiss();
+    });
     await page.getByRole('button', { name: 'Erase & Start Over' }).click();
     await expect.poll(() => asked).toContain('Erase everything and start over?');
     expect(await page.evaluate((k) => localStorage.getItem(k), STORE_KEY)).toBe(broken);
 
-    page.once('dialog', (d) => { void d.accept(); });
+    page.once('dialog', (d) => {
+      void d.accept();
+    });
     await page.getByRole('button', { name: 'Erase & Start Over' }).click();
     await page.waitForURL('**/onboarding');
     const stored = JSON.parse(await page.evaluate((k) => localStorage.getItem(k) ?? 'null', STORE_KEY));
@@ -161,7 +171,12 @@ describe('frame', () => {
     await panel.waitFor();
     await page.mouse.click(40, 400);
     await panel.waitFor({ state: 'detached' });
-    expect(await page.locator('header').getByRole('button', { name: 'Notifications' }).evaluate((el) => el === document.activeElement)).toBe(true);
+    expect(
+      await page
+        .locator('header')
+        .getByRole('button', { name: 'Notifications' })
+        .evaluate((el) => el === document.activeElement),
+    ).toBe(true);
   });
 
   it('opens a dialog from a section and closes it by its × and by the backdrop, fading out', async () => {
@@ -174,10 +189,13 @@ describe('frame', () => {
     await page.screenshot({ path: `${SHOTS}dialog-1280.png` });
     // still mounted while it fades out (checked in the page, a frame after the
     // click, so a slow test process cannot miss the 300 ms), then gone
-    const mountedAfterClose = await dialog.evaluate((el) => new Promise<boolean>((resolve) => {
-      (el.querySelector('button[aria-label="Close"]') as HTMLButtonElement).click();
-      requestAnimationFrame(() => resolve(el.isConnected));
-    }));
+    const mountedAfterClose = await dialog.evaluate(
+      (el) =>
+        new Promise<boolean>((resolve) => {
+          (el.querySelector('button[aria-label="Close"]') as HTMLButtonElement).click();
+          requestAnimationFrame(() => resolve(el.isConnected));
+        }),
+    );
     expect(mountedAfterClose).toBe(true);
     await dialog.waitFor({ state: 'detached' });
 
@@ -218,7 +236,9 @@ describe('frame', () => {
     const { page } = await h.open('/goals', { localStorage: onboarded });
     const header = page.locator('header');
     await header.getByRole('heading', { level: 1, name: 'Goals' }).waitFor();
-    await page.evaluate(() => { document.getElementById('content')!.style.minHeight = '3000px'; });
+    await page.evaluate(() => {
+      document.getElementById('content')!.style.minHeight = '3000px';
+    });
     await page.evaluate(() => window.scrollTo(0, 4));
     await page.waitForTimeout(50);
     expect(await header.getAttribute('data-scrolled')).toBeNull();

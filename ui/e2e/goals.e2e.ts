@@ -17,10 +17,21 @@ function store(): Record<string, string> {
   data.settings.displayName = 'Ada';
   data.settings.preferredCurrency = 'EUR';
   data.settings.wastefulName = 'Takeout';
-  data.transactions = [{
-    id: 'seed-0001', date: '2026-12-03', merchant: 'Noodle Bar', amountUsd: 300, category: 'wasteful', icon: 'food',
-    note: null, source: 'manual', btcPriceUsd: 60_000, createdAt: '2026-12-03T10:00:00.000Z', updatedAt: '2026-12-03T10:00:00.000Z',
-  }];
+  data.transactions = [
+    {
+      id: 'seed-0001',
+      date: '2026-12-03',
+      merchant: 'Noodle Bar',
+      amountUsd: 300,
+      category: 'wasteful',
+      icon: 'food',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: 60_000,
+      createdAt: '2026-12-03T10:00:00.000Z',
+      updatedAt: '2026-12-03T10:00:00.000Z',
+    },
+  ];
   return seededStore(data);
 }
 
@@ -58,14 +69,22 @@ describe('goals screen', () => {
     await editor.getByLabel('Target amount').fill('4350');
     await editor.getByLabel('Monthly pace · optional').fill('348');
     await editor.getByLabel('Already saved · optional').fill('3045');
-    await editor.getByText('≈ 8,333,333 sats at today\'s price').waitFor();
+    await editor.getByText("≈ 8,333,333 sats at today's price").waitFor();
     await page.screenshot({ path: `${SHOTS}goal-editor-savings.png` });
     await editor.getByRole('button', { name: 'Create goal' }).click();
     await editor.waitFor({ state: 'detached' });
 
     const trip = await text(page, 'Japan trip');
-    for (const s of ['PRIMARY', '€4,350 · 0.0833 BTC', '70%', '€3,045 of €4,350', '3.8 months away',
-      'This month\'s Takeout spending23 days slower', 'Monthly pace€348/mo']) expect(trip).toContain(s);
+    for (const s of [
+      'PRIMARY',
+      '€4,350 · 0.0833 BTC',
+      '70%',
+      '€3,045 of €4,350',
+      '3.8 months away',
+      "This month's Takeout spending23 days slower",
+      'Monthly pace€348/mo',
+    ])
+      expect(trip).toContain(s);
 
     await page.getByRole('button', { name: /Give your money another destination/ }).click();
     await editor.getByRole('button', { name: /Bitcoin goal/ }).click();
@@ -74,18 +93,28 @@ describe('goals screen', () => {
     await editor.getByLabel('Target amount').fill('1');
     await editor.getByLabel('Monthly pace · optional').fill('0.01');
     await editor.getByLabel('Already saved · optional').fill('0.25');
-    await editor.getByText('≈ €52,200 at today\'s price').waitFor();
+    await editor.getByText("≈ €52,200 at today's price").waitFor();
     await page.screenshot({ path: `${SHOTS}goal-editor-bitcoin.png` });
     await editor.getByRole('button', { name: 'Create goal' }).click();
     await editor.waitFor({ state: 'detached' });
 
     const stack = await text(page, 'Stack 1 BTC');
-    for (const s of ['1 BTC · €52,200', '25%', '0.2500 BTC of 1 BTC', '6.3 years away', '15 days slower', '0.01 BTC/mo']) {
+    for (const s of [
+      '1 BTC · €52,200',
+      '25%',
+      '0.2500 BTC of 1 BTC',
+      '6.3 years away',
+      '15 days slower',
+      '0.01 BTC/mo',
+    ]) {
       expect(stack).toContain(s);
     }
     expect(stack).not.toContain('PRIMARY');
     const saved = await storedGoals(page);
-    expect(saved.map((g) => [g.name, g.unit, g.isPrimary])).toEqual([['Japan trip', 'usd', true], ['Stack 1 BTC', 'btc', false]]);
+    expect(saved.map((g) => [g.name, g.unit, g.isPrimary])).toEqual([
+      ['Japan trip', 'usd', true],
+      ['Stack 1 BTC', 'btc', false],
+    ]);
     expect(saved[0].target).toBeCloseTo(5000, 6);
     expect(saved[0].monthly).toBeCloseTo(400, 6);
     expect(saved[0].saved).toBeCloseTo(3500, 6);
@@ -121,7 +150,7 @@ describe('goals screen', () => {
     await stackCard.getByRole('button', { name: 'Goal options' }).click();
     await stackCard.getByRole('menuitem', { name: 'Delete' }).click();
     const confirm = page.getByRole('dialog', { name: 'Delete goal?' });
-    await confirm.getByText('This can\'t be undone.', { exact: false }).waitFor();
+    await confirm.getByText("This can't be undone.", { exact: false }).waitFor();
     await page.screenshot({ path: `${SHOTS}goal-delete.png` });
     await confirm.getByRole('button', { name: 'Delete' }).click();
     await stackCard.waitFor({ state: 'detached' });

@@ -3,8 +3,12 @@ import { startHarness, type Harness } from './harness';
 import { normaliseAssetPath } from './static-server';
 
 let h: Harness;
-beforeAll(async () => { h = await startHarness(); });
-afterAll(async () => { await h?.close(); });
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(async () => {
+  await h?.close();
+});
 
 describe('served pages', () => {
   it.each([
@@ -17,7 +21,11 @@ describe('served pages', () => {
   });
 
   it('resolves section paths to their page and unknown paths to the entry page', async () => {
-    for (const [path, page] of [['/goals', '/goals.html'], ['/goals/', '/goals.html'], ['/nowhere/at/all', '/index.html']]) {
+    for (const [path, page] of [
+      ['/goals', '/goals.html'],
+      ['/goals/', '/goals.html'],
+      ['/nowhere/at/all', '/index.html'],
+    ]) {
       const res = await fetch(h.baseUrl + path);
       const want = await fetch(h.baseUrl + page);
       expect(res.status).toBe(200);
@@ -32,7 +40,11 @@ describe('served pages', () => {
     await page.waitForLoadState('load');
     expect(await page.title()).toBe('Vantrel');
     const outside = await page.evaluate(() =>
-      fetch('https://example.invalid/').then(() => 'reached', () => 'blocked'));
+      fetch('https://example.invalid/').then(
+        () => 'reached',
+        () => 'blocked',
+      ),
+    );
     expect(outside).toBe('blocked');
   });
 });

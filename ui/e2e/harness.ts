@@ -13,7 +13,9 @@ export const STORE_KEY = 'vantrel-store-dev';
 
 /** Local-storage entries that hold `data` as the page stored it, for `OpenOptions.localStorage`. */
 export function seededStore(data: Document): Record<string, string> {
-  return { [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }) };
+  return {
+    [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }),
+  };
 }
 
 export interface OpenOptions {
@@ -39,8 +41,14 @@ export interface Harness {
 }
 
 const CHROMIUM_ARGS = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 
 function isLocal(url: string): boolean {
@@ -70,9 +78,12 @@ export async function startHarness(): Promise<Harness> {
       const context = await browser.newContext({ viewport: opts.viewport ?? { width: 1280, height: 820 } });
       contexts.push(context);
       await context.route('**/*', (route) =>
-        isLocal(route.request().url()) ? route.continue() : route.abort('blockedbyclient'));
+        isLocal(route.request().url()) ? route.continue() : route.abort('blockedbyclient'),
+      );
       if (opts.config) {
-        await context.addInitScript((c) => { (window as unknown as { __VANTREL_CONFIG__: unknown }).__VANTREL_CONFIG__ = c; }, opts.config);
+        await context.addInitScript((c) => {
+          (window as unknown as { __VANTREL_CONFIG__: unknown }).__VANTREL_CONFIG__ = c;
+        }, opts.config);
       }
       if (opts.localStorage) {
         await context.addInitScript((entries) => {
@@ -99,7 +110,9 @@ export async function startHarness(): Promise<Harness> {
               if (args.length === 0) super(RealDate.now() + offset);
               else super(...(args as [number]));
             }
-            static now() { return RealDate.now() + offset; }
+            static now() {
+              return RealDate.now() + offset;
+            }
           }
           (globalThis as unknown as { Date: DateConstructor }).Date = FixedDate as unknown as DateConstructor;
         }, opts.now);

@@ -34,7 +34,12 @@ export interface HostOptions {
   snapshots?: HostSnapshot[];
 }
 
-function installHost(args: { keys: typeof HOST_KEYS; state: string | null; version: string; snapshots: HostSnapshot[] }) {
+function installHost(args: {
+  keys: typeof HOST_KEYS;
+  state: string | null;
+  version: string;
+  snapshots: HostSnapshot[];
+}) {
   const { keys, version } = args;
   const ls = window.localStorage;
   const seeded = '__standin_seeded';
@@ -44,8 +49,8 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
     ls.setItem(keys.snapshots, JSON.stringify(args.snapshots));
   }
   // Snapshots as the host keeps them: newest first, counted from their Document.
-  const snapshots = () => (JSON.parse(ls.getItem(keys.snapshots) ?? '[]') as HostSnapshot[])
-    .sort((a, b) => b.time.localeCompare(a.time));
+  const snapshots = () =>
+    (JSON.parse(ls.getItem(keys.snapshots) ?? '[]') as HostSnapshot[]).sort((a, b) => b.time.localeCompare(a.time));
   const keep = (kind: HostSnapshot['kind']) => {
     const state = ls.getItem(keys.state);
     if (state === null) return null;
@@ -64,9 +69,15 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
   const err = (m: string) => ({ err: m });
   const handlers: Record<string, (a: Record<string, unknown>) => unknown> = {
     store_load: () => ok(ls.getItem(keys.state)),
-    store_save: (a) => { ls.setItem(keys.state, String(a.json)); return ok(null); },
+    store_save: (a) => {
+      ls.setItem(keys.state, String(a.json));
+      return ok(null);
+    },
     // the answer names where an unreadable state file was kept, if one was
-    store_wipe: () => { ls.removeItem(keys.state); return ok(ls.getItem(keys.wipeKeptAside)); },
+    store_wipe: () => {
+      ls.removeItem(keys.state);
+      return ok(ls.getItem(keys.wipeKeptAside));
+    },
     'dialog:save': () => ok(ls.getItem(keys.savePath)),
     'dialog:open': () => ok(ls.getItem(keys.openPath)),
     'dialog:message': () => ok(Number(ls.getItem(keys.messageAnswer) ?? '1')),
@@ -89,14 +100,22 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
       ls.setItem(keys.opened, JSON.stringify([...list, String(a.url)]));
       return ok(null);
     },
-    snapshot_list: (a) => ok({
-      snapshots: snapshots().map((x) => ({
-        id: x.time, time: x.time, size: x.json.length + 28, kind: x.kind, readable: true,
-        transactions: a.count === false ? null : counted(x.json),
-      })),
-      problem: ls.getItem(keys.snapshotProblem),
-    }),
-    snapshot_take: (a) => { keep(a.reason as HostSnapshot['kind']); return ok(null); },
+    snapshot_list: (a) =>
+      ok({
+        snapshots: snapshots().map((x) => ({
+          id: x.time,
+          time: x.time,
+          size: x.json.length + 28,
+          kind: x.kind,
+          readable: true,
+          transactions: a.count === false ? null : counted(x.json),
+        })),
+        problem: ls.getItem(keys.snapshotProblem),
+      }),
+    snapshot_take: (a) => {
+      keep(a.reason as HostSnapshot['kind']);
+      return ok(null);
+    },
     snapshot_restore: (a) => {
       const chosen = snapshots().find((x) => x.time === a.id);
       if (!chosen) return err(`There is no snapshot ${String(a.id)}.`);
@@ -118,25 +137,37 @@ function installHost(args: { keys: typeof HOST_KEYS; state: string | null; versi
 /** Installs the stand-in in every page of the context (before any page script). */
 export async function useHostStandIn(context: BrowserContext, opts: HostOptions = {}): Promise<void> {
   await context.addInitScript(installHost, {
-    keys: HOST_KEYS, state: opts.state ?? null, version: opts.version ?? '0.6.2', snapshots: opts.snapshots ?? [],
+    keys: HOST_KEYS,
+    state: opts.state ?? null,
+    version: opts.version ?? '0.6.2',
+    snapshots: opts.snapshots ?? [],
   });
 }
 
 /** Sets what the stand-in's next dialogs and opener calls answer. */
-export async function hostAnswers(page: Page, answers: {
-  savePath?: string | null; openPath?: string | null; openerFails?: string | null; wipeKeptAside?: string | null;
-}) {
-  await page.evaluate(([keys, a]) => {
-    const set = (k: string, v: string | null | undefined) => {
-      if (v === undefined) return;
-      if (v === null) localStorage.removeItem(k);
-      else localStorage.setItem(k, v);
-    };
-    set(keys.savePath, a.savePath);
-    set(keys.openPath, a.openPath);
-    set(keys.openerFails, a.openerFails);
-    set(keys.wipeKeptAside, a.wipeKeptAside);
-  }, [HOST_KEYS, answers] as const);
+export async function hostAnswers(
+  page: Page,
+  answers: {
+    savePath?: string | null;
+    openPath?: string | null;
+    openerFails?: string | null;
+    wipeKeptAside?: string | null;
+  },
+) {
+  await page.evaluate(
+    ([keys, a]) => {
+      const set = (k: string, v: string | null | undefined) => {
+        if (v === undefined) return;
+        if (v === null) localStorage.removeItem(k);
+        else localStorage.setItem(k, v);
+      };
+      set(keys.savePath, a.savePath);
+      set(keys.openPath, a.openPath);
+      set(keys.openerFails, a.openerFails);
+      set(keys.wipeKeptAside, a.wipeKeptAside);
+    },
+    [HOST_KEYS, answers] as const,
+  );
 }
 
 /** The addresses handed to the opener so far. */
@@ -154,6 +185,8 @@ export function hostDocument<T = Record<string, unknown>>(page: Page): Promise<T
 
 /** The snapshots the stand-in holds, newest first. */
 export function hostSnapshots(page: Page): Promise<HostSnapshot[]> {
-  return page.evaluate((k) => (JSON.parse(localStorage.getItem(k) ?? '[]') as HostSnapshot[])
-    .sort((a, b) => b.time.localeCompare(a.time)), HOST_KEYS.snapshots);
+  return page.evaluate(
+    (k) => (JSON.parse(localStorage.getItem(k) ?? '[]') as HostSnapshot[]).sort((a, b) => b.time.localeCompare(a.time)),
+    HOST_KEYS.snapshots,
+  );
 }

@@ -21,15 +21,48 @@ function doc(): Document {
   const data = emptyData(AT);
   Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada', preferredCurrency: 'GBP' });
   data.accounts = [
-    { id: 'a1', name: 'Ally Savings', type: 'Savings', balanceUsd: 4000, isLiability: false, sortOrder: 0, createdAt: AT, updatedAt: AT },
-    { id: 'a2', name: 'Barclays Current', type: 'Cash', balanceUsd: 1500, isLiability: false, sortOrder: 1, createdAt: AT, updatedAt: AT },
+    {
+      id: 'a1',
+      name: 'Ally Savings',
+      type: 'Savings',
+      balanceUsd: 4000,
+      isLiability: false,
+      sortOrder: 0,
+      createdAt: AT,
+      updatedAt: AT,
+    },
+    {
+      id: 'a2',
+      name: 'Barclays Current',
+      type: 'Cash',
+      balanceUsd: 1500,
+      isLiability: false,
+      sortOrder: 1,
+      createdAt: AT,
+      updatedAt: AT,
+    },
   ];
   return data;
 }
 
 /** A workbook as a spreadsheet program saves it: shared strings, a formula with its stored result. */
 function workbook(): Buffer {
-  const strings = ['Account', 'Type', 'Balance', 'Liability', 'Ally Savings', 'Savings', 'Barclays current', 'Cash', 'Visa card', 'Credit card', 'yes', 'no', 'Vanguard S&S ISA', 'Total'];
+  const strings = [
+    'Account',
+    'Type',
+    'Balance',
+    'Liability',
+    'Ally Savings',
+    'Savings',
+    'Barclays current',
+    'Cash',
+    'Visa card',
+    'Credit card',
+    'yes',
+    'no',
+    'Vanguard S&S ISA',
+    'Total',
+  ];
   const s = (i: number) => `<c t="s"><v>${i}</v></c>`;
   const n = (v: number, f?: string) => `<c>${f ? `<f>${f}</f>` : ''}<v>${v}</v></c>`;
   const rows = [
@@ -41,13 +74,21 @@ function workbook(): Buffer {
     [s(13), '<c/>', n(13834.5, 'SUM(C2:C5)'), '<c/>'],
   ];
   const sheet = rows.map((cells, i) => `<row r="${i + 1}">${cells.join('')}</row>`).join('');
-  return Buffer.from(zipSync({
-    '[Content_Types].xml': strToU8('<Types/>'),
-    'xl/workbook.xml': strToU8('<workbook xmlns:r="r"><sheets><sheet name="Net worth" sheetId="1" r:id="rId1"/></sheets></workbook>'),
-    'xl/_rels/workbook.xml.rels': strToU8('<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>'),
-    'xl/sharedStrings.xml': strToU8(`<sst>${strings.map((t) => `<si><t>${t.replace('&', '&amp;')}</t></si>`).join('')}</sst>`),
-    'xl/worksheets/sheet1.xml': strToU8(`<worksheet><sheetData>${sheet}</sheetData></worksheet>`),
-  }));
+  return Buffer.from(
+    zipSync({
+      '[Content_Types].xml': strToU8('<Types/>'),
+      'xl/workbook.xml': strToU8(
+        '<workbook xmlns:r="r"><sheets><sheet name="Net worth" sheetId="1" r:id="rId1"/></sheets></workbook>',
+      ),
+      'xl/_rels/workbook.xml.rels': strToU8(
+        '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>',
+      ),
+      'xl/sharedStrings.xml': strToU8(
+        `<sst>${strings.map((t) => `<si><t>${t.replace('&', '&amp;')}</t></si>`).join('')}</sst>`,
+      ),
+      'xl/worksheets/sheet1.xml': strToU8(`<worksheet><sheetData>${sheet}</sheetData></worksheet>`),
+    }),
+  );
 }
 
 let h: Harness;
@@ -70,7 +111,13 @@ async function choose(page: Page, name: string, buffer: Buffer) {
   await page.locator('input[type=file]').setInputFiles({ name, mimeType: 'application/octet-stream', buffer });
 }
 
-const open = (path: string) => h.open(path, { localStorage: seededStore(doc()), config: prices.config, now: NOW, viewport: { width: 1280, height: 820 } });
+const open = (path: string) =>
+  h.open(path, {
+    localStorage: seededStore(doc()),
+    config: prices.config,
+    now: NOW,
+    viewport: { width: 1280, height: 820 },
+  });
 
 describe('accounts import', () => {
   it('imports a workbook of accounts from the finances screen in one change, and undoes it from the toast', async () => {
@@ -94,7 +141,11 @@ describe('accounts import', () => {
     await win.getByRole('button', { name: 'Show preview' }).focus();
     await page.keyboard.press('Enter');
 
-    await win.getByText('4 accounts found · 1 balance to update · 1 already in your workbook or twice in the file, unticked · 1 skipped').waitFor();
+    await win
+      .getByText(
+        '4 accounts found · 1 balance to update · 1 already in your workbook or twice in the file, unticked · 1 skipped',
+      )
+      .waitFor();
     await win.getByText("Converted to US dollars at today's rate: 1 USD = 0.75 GBP.").waitFor();
     expect(await win.getByRole('checkbox', { name: 'Import Ally Savings' }).isChecked()).toBe(false);
     await win.getByText('Already in your workbook', { exact: true }).waitFor();
@@ -128,25 +179,51 @@ describe('accounts import', () => {
     await page.screenshot({ path: `${SHOTS}import-accounts-toast.png` });
 
     await page.getByRole('button', { name: 'Undo' }).click();
-    await expect.poll(async () => (await stored(page)).accounts.map((a) => [a.id, a.balanceUsd])).toEqual([['a1', 4000], ['a2', 1500]]);
+    await expect
+      .poll(async () => (await stored(page)).accounts.map((a) => [a.id, a.balanceUsd]))
+      .toEqual([
+        ['a1', 4000],
+        ['a2', 1500],
+      ]);
     await page.getByRole('button', { name: 'Remove Visa card' }).waitFor({ state: 'detached' });
   }, 180_000);
 
   it('is offered from settings and from the add-account window, and refuses a statement', async () => {
     const { page } = await open('/settings');
-    await page.getByRole('main').getByRole('button', { name: /^Import from spreadsheet/ }).click();
-    await page.getByRole('dialog', { name: 'Import from spreadsheet' }).getByRole('button', { name: 'Import accounts' }).click();
+    await page
+      .getByRole('main')
+      .getByRole('button', { name: /^Import from spreadsheet/ })
+      .click();
+    await page
+      .getByRole('dialog', { name: 'Import from spreadsheet' })
+      .getByRole('button', { name: 'Import accounts' })
+      .click();
     const win = page.getByRole('dialog', { name: 'Import accounts' });
     await win.getByRole('button', { name: 'Choose a file' }).waitFor();
-    await choose(page, 'bank.ofx', Buffer.from('OFXHEADER:100\nDATA:OFXSGML\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD<BANKTRANLIST></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>'));
-    await win.getByRole('alert').getByText('This is a bank statement, not a sheet of accounts.', { exact: false }).waitFor();
+    await choose(
+      page,
+      'bank.ofx',
+      Buffer.from(
+        'OFXHEADER:100\nDATA:OFXSGML\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD<BANKTRANLIST></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>',
+      ),
+    );
+    await win
+      .getByRole('alert')
+      .getByText('This is a bank statement, not a sheet of accounts.', { exact: false })
+      .waitFor();
     await page.keyboard.press('Escape');
     await win.waitFor({ state: 'detached' });
 
     await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Finances' }).click();
     await page.getByRole('button', { name: 'Add account or asset' }).click();
-    await page.getByRole('dialog', { name: 'Add accounts' }).getByRole('button', { name: /^Import from a spreadsheet/ }).click();
-    await page.getByRole('dialog', { name: 'Import accounts' }).getByRole('button', { name: 'Choose a file' }).waitFor();
+    await page
+      .getByRole('dialog', { name: 'Add accounts' })
+      .getByRole('button', { name: /^Import from a spreadsheet/ })
+      .click();
+    await page
+      .getByRole('dialog', { name: 'Import accounts' })
+      .getByRole('button', { name: 'Choose a file' })
+      .waitFor();
     expect((await stored(page)).accounts.map((a) => a.id)).toEqual(['a1', 'a2']);
   }, 120_000);
 });

@@ -16,15 +16,42 @@ const NOW = new Date(2026, 2, 10, 10).getTime();
 const AT = '2026-03-01T09:00:00.000Z';
 const DAY = 86_400_000;
 // one close a day, 23:00 UTC, rising by 100 from 80,000 on 1 Mar
-const CLOSES = Array.from({ length: 9 }, (_, i) => [Date.UTC(2026, 2, 1 + i, 23), 80_000 + i * 100] as [number, number]);
+const CLOSES = Array.from(
+  { length: 9 },
+  (_, i) => [Date.UTC(2026, 2, 1 + i, 23), 80_000 + i * 100] as [number, number],
+);
 const closeOf = (day: number) => 80_000 + (day - 1) * 100;
 
 function doc(): Document {
   const data = emptyData('2025-12-14T10:00:00.000Z');
   Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' });
   data.transactions = [
-    { id: 't1', date: '2026-03-02', merchant: 'Wholefds Mkt', amountUsd: 42.5, category: 'necessary', icon: 'grocery', note: null, source: 'manual', btcPriceUsd: 70_000, createdAt: AT, updatedAt: AT },
-    { id: 't2', date: '2026-02-01', merchant: 'Corner Shop', amountUsd: 9, category: 'wasteful', icon: 'shopping', note: null, source: 'manual', btcPriceUsd: 70_000, createdAt: AT, updatedAt: AT },
+    {
+      id: 't1',
+      date: '2026-03-02',
+      merchant: 'Wholefds Mkt',
+      amountUsd: 42.5,
+      category: 'necessary',
+      icon: 'grocery',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: 70_000,
+      createdAt: AT,
+      updatedAt: AT,
+    },
+    {
+      id: 't2',
+      date: '2026-02-01',
+      merchant: 'Corner Shop',
+      amountUsd: 9,
+      category: 'wasteful',
+      icon: 'shopping',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: 70_000,
+      createdAt: AT,
+      updatedAt: AT,
+    },
   ];
   return data;
 }
@@ -65,11 +92,13 @@ function row(page: Page, title: string) {
 }
 
 async function choose(page: Page, name: string, body: string | Buffer) {
-  await page.locator('input[type=file]').setInputFiles({ name, mimeType: 'text/plain', buffer: Buffer.isBuffer(body) ? body : Buffer.from(body) });
+  await page
+    .locator('input[type=file]')
+    .setInputFiles({ name, mimeType: 'text/plain', buffer: Buffer.isBuffer(body) ? body : Buffer.from(body) });
 }
 
 describe('statement import', () => {
-  it('maps, previews, imports at each day\'s close in one change, undoes from the toast, and remembers the bank', async () => {
+  it("maps, previews, imports at each day's close in one change, undoes from the toast, and remembers the bank", async () => {
     const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config(), now: NOW });
     await row(page, 'Upload a statement').click();
     const win = page.getByRole('dialog', { name: 'Upload a statement' });
@@ -85,7 +114,9 @@ describe('statement import', () => {
     await page.screenshot({ path: `${SHOTS}import-mapping.png` });
     await win.getByRole('button', { name: 'Show preview' }).click();
 
-    await win.getByText('5 transactions found · 1 already in Vantrel or twice in the file, unticked · 1 skipped').waitFor();
+    await win
+      .getByText('5 transactions found · 1 already in Vantrel or twice in the file, unticked · 1 skipped')
+      .waitFor();
     await win.getByText("Each row is priced at its day's close.").waitFor();
     const dup = win.getByRole('checkbox', { name: 'Import WHOLEFDS MKT 0412, Mar 2, 2026' });
     expect(await dup.isChecked()).toBe(false);
@@ -108,13 +139,17 @@ describe('statement import', () => {
     await win.waitFor({ state: 'detached' });
     await page.screenshot({ path: `${SHOTS}import-toast.png` });
     const after = await stored(page);
-    const added = after.transactions.slice(2).map((t: Transaction) => [t.date, t.merchant, t.amountUsd, t.category, t.btcPriceUsd]);
+    const added = after.transactions
+      .slice(2)
+      .map((t: Transaction) => [t.date, t.merchant, t.amountUsd, t.category, t.btcPriceUsd]);
     expect(added).toEqual([
       ['2026-03-05', 'PAYROLL ACME', 2500, 'income', closeOf(5)],
       ['2026-03-06', 'Corner Shop', 12, 'wasteful', closeOf(6)],
       ['2026-03-07', 'Mystery Ltd', 20, 'necessary', closeOf(7)],
     ]);
-    expect(Object.keys((after.settings as unknown as { importMappings: object }).importMappings)).toEqual(['date|description|amount|balance']);
+    expect(Object.keys((after.settings as unknown as { importMappings: object }).importMappings)).toEqual([
+      'date|description|amount|balance',
+    ]);
 
     await page.getByRole('button', { name: 'Undo' }).click();
     await expect.poll(async () => (await stored(page)).transactions.map((t) => t.id)).toEqual(['t1', 't2']);
@@ -132,9 +167,18 @@ describe('statement import', () => {
   it.each([
     ['a CSV named .ofx', 'statement.ofx', 'Date,Amount\n2026-03-01,1\n', "This file isn't an OFX or QFX statement."],
     ['an empty file', 'empty.csv', '', 'This file is empty.'],
-    ['only far-future dates', 'future.csv', 'Date,Description,Amount\n2099-01-02,Typo,-3.00\n', 'Nothing in this file can be imported: every line was skipped.'],
+    [
+      'only far-future dates',
+      'future.csv',
+      'Date,Description,Amount\n2099-01-02,Typo,-3.00\n',
+      'Nothing in this file can be imported: every line was skipped.',
+    ],
   ])('%s: says what is wrong and writes nothing', async (_n, name, body, message) => {
-    const { page } = await h.open('/spending', { localStorage: seededStore({ ...doc(), transactions: [] }), config: config(), now: NOW });
+    const { page } = await h.open('/spending', {
+      localStorage: seededStore({ ...doc(), transactions: [] }),
+      config: config(),
+      now: NOW,
+    });
     await page.getByRole('button', { name: 'Upload statement' }).click();
     const win = page.getByRole('dialog', { name: 'Upload a statement' });
     await win.getByRole('button', { name: 'Choose a file' }).waitFor();
@@ -142,15 +186,23 @@ describe('statement import', () => {
     const shown = win.getByRole('alert');
     if (name === 'future.csv') await win.getByRole('button', { name: 'Show preview' }).click();
     await shown.getByText(message, { exact: false }).waitFor();
-    expect(await win.getByRole('button', { name: /^Import \d/ }).count() === 0
-      || await win.getByRole('button', { name: /^Import \d/ }).isDisabled()).toBe(true);
+    expect(
+      (await win.getByRole('button', { name: /^Import \d/ }).count()) === 0 ||
+        (await win.getByRole('button', { name: /^Import \d/ }).isDisabled()),
+    ).toBe(true);
     expect((await stored(page)).transactions).toEqual([]);
   });
 
   it('is offered from the add-transaction window', async () => {
     const { page } = await h.open('/spending', { localStorage: seededStore(doc()), config: config(), now: NOW + DAY });
     await page.getByRole('button', { name: '+ Add transaction' }).click();
-    await page.getByRole('dialog', { name: 'New transaction' }).getByRole('button', { name: 'Upload a bank statement' }).click();
-    await page.getByRole('dialog', { name: 'Upload a statement' }).getByRole('button', { name: 'Choose a file' }).waitFor();
+    await page
+      .getByRole('dialog', { name: 'New transaction' })
+      .getByRole('button', { name: 'Upload a bank statement' })
+      .click();
+    await page
+      .getByRole('dialog', { name: 'Upload a statement' })
+      .getByRole('button', { name: 'Choose a file' })
+      .waitFor();
   });
 });

@@ -37,10 +37,11 @@ const open = (path: string, store = full()) => h.open(path, { localStorage: stor
 const openOnboardingAt = (step: number) =>
   h.open('/onboarding', { sessionStorage: draftAt(step), config: prices.config, now: NOW });
 /** Text and role of the focused element. */
-const focused = (page: Page) => page.evaluate(() => {
-  const el = document.activeElement as HTMLElement | null;
-  return `${el?.getAttribute('role') ?? el?.tagName.toLowerCase()}:${(el?.getAttribute('aria-label') ?? el?.textContent ?? '').trim()}`;
-});
+const focused = (page: Page) =>
+  page.evaluate(() => {
+    const el = document.activeElement as HTMLElement | null;
+    return `${el?.getAttribute('role') ?? el?.tagName.toLowerCase()}:${(el?.getAttribute('aria-label') ?? el?.textContent ?? '').trim()}`;
+  });
 
 describe('keyboard', { timeout: 120_000 }, () => {
   it.each([
@@ -48,18 +49,21 @@ describe('keyboard', { timeout: 120_000 }, () => {
     ['Export', '/spending', /Export/],
     ['Share this breakdown', '/spending', /Share/],
     ['+ Add goal', '/goals', /goal/i],
-  ])('"%s" opens a window that Escape closes, giving focus back to it, with the page inert meanwhile', async (opener, path, title) => {
-    const { page } = await open(path);
-    const button = page.getByRole('button', { name: opener, exact: true }).first();
-    await button.focus();
-    await page.keyboard.press('Enter');
-    await page.getByRole('dialog', { name: title }).waitFor();
-    expect(await page.locator('#root').getAttribute('inert')).toBe('');
-    await page.keyboard.press('Escape');
-    await page.getByRole('dialog').waitFor({ state: 'detached' });
-    expect(await page.locator('#root').getAttribute('inert')).toBeNull();
-    expect(await button.evaluate((el) => el === document.activeElement)).toBe(true);
-  });
+  ])(
+    '"%s" opens a window that Escape closes, giving focus back to it, with the page inert meanwhile',
+    async (opener, path, title) => {
+      const { page } = await open(path);
+      const button = page.getByRole('button', { name: opener, exact: true }).first();
+      await button.focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog', { name: title }).waitFor();
+      expect(await page.locator('#root').getAttribute('inert')).toBe('');
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+      expect(await page.locator('#root').getAttribute('inert')).toBeNull();
+      expect(await button.evaluate((el) => el === document.activeElement)).toBe(true);
+    },
+  );
 
   it('the account menu closes on Escape (focus back on its button) and when Tab leaves it', async () => {
     const { page } = await open('/overview');
@@ -100,9 +104,10 @@ describe('keyboard', { timeout: 120_000 }, () => {
     const group = page.getByRole('radiogroup');
     const radios = group.getByRole('radio');
     expect(await radios.first().evaluate((el) => el === document.activeElement)).toBe(true);
-    expect(await radios.evaluateAll((els) => els.map((el) => (el as HTMLElement).tabIndex))).toEqual(
-      [0, ...Array((await radios.count()) - 1).fill(-1)],
-    );
+    expect(await radios.evaluateAll((els) => els.map((el) => (el as HTMLElement).tabIndex))).toEqual([
+      0,
+      ...Array((await radios.count()) - 1).fill(-1),
+    ]);
     await page.keyboard.press('ArrowDown');
     expect(await radios.nth(1).getAttribute('aria-checked')).toBe('true');
     expect(await radios.nth(1).evaluate((el) => el === document.activeElement)).toBe(true);
@@ -129,14 +134,17 @@ describe('keyboard', { timeout: 120_000 }, () => {
     await form.getByRole('button', { name: 'Save transaction' }).click();
     expect(await form.getByLabel('MERCHANT').evaluate((el) => el === document.activeElement)).toBe(true);
     expect(await form.getByLabel('MERCHANT').getAttribute('aria-invalid')).toBe('true');
-    await expect.poll(() => page.locator('[data-live-region] [aria-live="polite"]').textContent()).toBe('Add who you paid to save this.');
+    await expect
+      .poll(() => page.locator('[data-live-region] [aria-live="polite"]').textContent())
+      .toBe('Add who you paid to save this.');
   });
 
   it('draws a solid ring of at least 2 px in outline on a button, a card and the current section', async () => {
-    const ring = async (page: Page) => page.evaluate(() => {
-      const s = getComputedStyle(document.activeElement!);
-      return { style: s.outlineStyle, width: parseFloat(s.outlineWidth), colour: s.outlineColor };
-    });
+    const ring = async (page: Page) =>
+      page.evaluate(() => {
+        const s = getComputedStyle(document.activeElement!);
+        return { style: s.outlineStyle, width: parseFloat(s.outlineWidth), colour: s.outlineColor };
+      });
     const { page } = await open('/overview');
     const current = page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Overview' });
     await current.focus();

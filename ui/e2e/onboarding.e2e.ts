@@ -43,7 +43,8 @@ async function shot(page: Page, name: string) {
 }
 
 const heading = (page: Page) => page.getByRole('heading', { level: 1 });
-const button = (page: Page, name: string | RegExp) => page.getByRole('button', { name, exact: typeof name === 'string' });
+const button = (page: Page, name: string | RegExp) =>
+  page.getByRole('button', { name, exact: typeof name === 'string' });
 const choose = (page: Page, name: string | RegExp) =>
   page.getByRole('radio', { name }).or(page.getByRole('checkbox', { name })).first().click();
 
@@ -75,7 +76,9 @@ describe('onboarding', () => {
     await expect.poll(() => heading(page).textContent()).toBe('What should we call you?');
     const name = page.getByLabel('Your name');
     await name.fill('R2D2');
-    await expect.poll(() => page.getByRole('alert').first().textContent()).toBe('Letters, spaces, hyphens, apostrophes only.');
+    await expect
+      .poll(() => page.getByRole('alert').first().textContent())
+      .toBe('Letters, spaces, hyphens, apostrophes only.');
     expect(await button(page, 'Continue').isDisabled()).toBe(true);
     await name.fill('  Ada ');
     await shot(page, '02-name');
@@ -165,12 +168,23 @@ describe('onboarding', () => {
 
     const doc = await stored(page);
     expect(doc.settings).toMatchObject({
-      displayName: 'Ada', wastefulName: 'Dining', onboardingCompleted: true, preferredCurrency: 'EUR',
-      defaultUnit: 'btc', denomination: 'btc',
+      displayName: 'Ada',
+      wastefulName: 'Dining',
+      onboardingCompleted: true,
+      preferredCurrency: 'EUR',
+      defaultUnit: 'btc',
+      denomination: 'btc',
     });
     expect(doc.settings.onboardingAnswers.notifs.wastefulThreshold).toBe(100);
     expect(doc.goals).toHaveLength(1);
-    expect(doc.goals[0]).toMatchObject({ name: 'Vacation', unit: 'usd', type: 'vacation', target: 2500, monthly: 100, isPrimary: true });
+    expect(doc.goals[0]).toMatchObject({
+      name: 'Vacation',
+      unit: 'usd',
+      type: 'vacation',
+      target: 2500,
+      monthly: 100,
+      isPrimary: true,
+    });
     expect(doc.wallet).toMatchObject({ mode: 'manual', balanceBtc: 0.5, xpub: null });
     expect(doc.snapshots).toHaveLength(1);
     expect(doc.snapshots[0]).toMatchObject({ balanceSats: 50_000_000, priceUsd: 50000 });
@@ -178,7 +192,10 @@ describe('onboarding', () => {
       ['Ally Savings', 'Savings', 1500, false],
       ['Visa card', 'Other', 2500, true],
     ]);
-    expect(await page.evaluate((k) => [localStorage.getItem(k), sessionStorage.getItem(k)], DRAFT_KEY)).toEqual([null, null]);
+    expect(await page.evaluate((k) => [localStorage.getItem(k), sessionStorage.getItem(k)], DRAFT_KEY)).toEqual([
+      null,
+      null,
+    ]);
     expect(esplora.stats().requests).toBe(0);
 
     // the next start goes straight to the overview
@@ -220,8 +237,11 @@ describe('onboarding', () => {
     const words = 'abandon '.repeat(11) + 'about';
     await page.getByLabel('Extended public key').fill(words);
     await button(page, 'Connect wallet').click();
-    await expect.poll(() => page.getByRole('alert').first().textContent()).toBe(
-      'That looks like a recovery phrase. Never paste your seed words. Vantrel only needs your extended PUBLIC key (xpub/zpub).');
+    await expect
+      .poll(() => page.getByRole('alert').first().textContent())
+      .toBe(
+        'That looks like a recovery phrase. Never paste your seed words. Vantrel only needs your extended PUBLIC key (xpub/zpub).',
+      );
     await shot(page, '16-wallet-phrase');
     expect(esplora.stats().requests).toBe(0);
     expect(await stored(page)).toBeNull();

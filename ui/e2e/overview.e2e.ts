@@ -35,7 +35,10 @@ async function box(page: Page, name: string) {
 describe('overview', () => {
   it.each([1280, 900, 700])('shows every card of a full Document at %i px', async (width) => {
     const { page } = await h.open('/overview', {
-      localStorage: seededStore(fullDocument()), config: prices.config, now: NOW, viewport: { width, height: 1000 },
+      localStorage: seededStore(fullDocument()),
+      config: prices.config,
+      now: NOW,
+      viewport: { width, height: 1000 },
     });
     await page.getByTestId('overview-price').getByText('$100,000').waitFor();
     await page.getByText('THIS MONTH’S SPENDING').waitFor();
@@ -110,31 +113,44 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 trans
   /** store_load answered → the section's first content drawn, and the summary's timings. */
   async function firstRender(text: string, path: string, drawn: string) {
     const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await context.route('**/*', (route) => (route.request().url().startsWith(h.baseUrl) ? route.continue() : route.abort()));
-    await context.addInitScript(([store, selector]: string[]) => {
-      const w = window as unknown as Record<string, unknown>;
-      const marks: Record<string, number> = {};
-      w.__benchMarks = marks;
-      w.__vantrelTimings = [];
-      w.webkit = {
-        messageHandlers: {
-          vantrel: {
-            postMessage: async ({ cmd }: { cmd: string }) => {
-              if (cmd === 'store_load') { marks.loaded = performance.now(); return { ok: store }; }
-              if (cmd === 'store_save') return { ok: null };
-              return { err: 'not available in the benchmark' };
+    await context.route('**/*', (route) =>
+      route.request().url().startsWith(h.baseUrl) ? route.continue() : route.abort(),
+    );
+    await context.addInitScript(
+      ([store, selector]: string[]) => {
+        const w = window as unknown as Record<string, unknown>;
+        const marks: Record<string, number> = {};
+        w.__benchMarks = marks;
+        w.__vantrelTimings = [];
+        w.webkit = {
+          messageHandlers: {
+            vantrel: {
+              postMessage: async ({ cmd }: { cmd: string }) => {
+                if (cmd === 'store_load') {
+                  marks.loaded = performance.now();
+                  return { ok: store };
+                }
+                if (cmd === 'store_save') return { ok: null };
+                return { err: 'not available in the benchmark' };
+              },
             },
           },
-        },
-      };
-      new MutationObserver((_, obs) => {
-        if (document.querySelector(selector)) { marks.drawn = performance.now(); obs.disconnect(); }
-      }).observe(document, { childList: true, subtree: true });
-    }, [text, drawn]);
+        };
+        new MutationObserver((_, obs) => {
+          if (document.querySelector(selector)) {
+            marks.drawn = performance.now();
+            obs.disconnect();
+          }
+        }).observe(document, { childList: true, subtree: true });
+      },
+      [text, drawn],
+    );
     const page = await context.newPage();
     await page.goto(`${h.baseUrl}${path}`);
     await page.locator(drawn).first().waitFor({ timeout: 60_000 });
-    const marks = await page.evaluate(() => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks);
+    const marks = await page.evaluate(
+      () => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
+    );
     return { page, context, ms: marks.drawn - marks.loaded };
   }
 
@@ -149,13 +165,23 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 trans
       await s.context.close();
       const o = await firstRender(text, '/overview', '[aria-labelledby="recent-activity"] li');
       // one change: a recent transaction moved to another category in its sheet
-      await o.page.evaluate(() => { (window as unknown as { __vantrelTimings: unknown[] }).__vantrelTimings.length = 0; });
-      await o.page.locator('[aria-labelledby="recent-activity"] li button').filter({ hasNotText: 'Income ·' }).first().click();
+      await o.page.evaluate(() => {
+        (window as unknown as { __vantrelTimings: unknown[] }).__vantrelTimings.length = 0;
+      });
+      await o.page
+        .locator('[aria-labelledby="recent-activity"] li button')
+        .filter({ hasNotText: 'Income ·' })
+        .first()
+        .click();
       const sheet = o.page.getByRole('dialog');
-      const pick = (await sheet.getByRole('button', { name: 'Necessary', pressed: true }).count()) ? 'Discretionary' : 'Necessary';
+      const pick = (await sheet.getByRole('button', { name: 'Necessary', pressed: true }).count())
+        ? 'Discretionary'
+        : 'Necessary';
       await sheet.getByRole('button', { name: pick }).click();
       await sheet.getByText('Saving…').waitFor({ state: 'detached' });
-      const timings = await o.page.evaluate(() => (window as unknown as { __vantrelTimings: { name: string; ms: number }[] }).__vantrelTimings);
+      const timings = await o.page.evaluate(
+        () => (window as unknown as { __vantrelTimings: { name: string; ms: number }[] }).__vantrelTimings,
+      );
       await o.context.close();
       if (r === 0) continue; // warm-up
       spending.push(s.ms);

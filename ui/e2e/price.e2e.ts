@@ -41,7 +41,10 @@ describe('live price in the browser', () => {
     srv.set('blockchain', { garbage: true });
     srv.set('mempool', { prices: { USD: 100_000, EUR: 91_000 } });
     const before = { ...srv.counts };
-    const { page } = await h.open('/overview', { config: srv.config, localStorage: onboarded({ preferredCurrency: 'EUR' }) });
+    const { page } = await h.open('/overview', {
+      config: srv.config,
+      localStorage: onboarded({ preferredCurrency: 'EUR' }),
+    });
     const pill = page.getByTestId('price-pill');
     await expect.poll(() => pill.textContent(), { timeout: 10_000 }).toBe('1 BTC = €91,000');
     expect(srv.counts.mempool).toBeGreaterThan(before.mempool);

@@ -37,7 +37,9 @@ describe('profile', () => {
     const { page } = await h.open('/profile', { localStorage: store(0.5), config });
     const passport = page.locator('[data-theme]');
     await passport.getByText('VANTREL PASSPORT').waitFor();
-    expect(await passport.innerText()).toMatch(/Ada[\s\S]*Bitcoin holder[\s\S]*MEMBER SINCE\s*Dec 2025[\s\S]*ACHIEVEMENTS\s*2 unlocked[\s\S]*vantrel\.example/);
+    expect(await passport.innerText()).toMatch(
+      /Ada[\s\S]*Bitcoin holder[\s\S]*MEMBER SINCE\s*Dec 2025[\s\S]*ACHIEVEMENTS\s*2 unlocked[\s\S]*vantrel\.example/,
+    );
     expect(await page.getByRole('main').innerText()).toMatch(/Member since\s*Dec 2025/);
 
     const card = page.getByRole('region', { name: 'Achievement unlocked' });
@@ -46,7 +48,9 @@ describe('profile', () => {
     const grid = page.getByRole('list').filter({ hasText: 'Whole-coiner' });
     expect(await grid.getByRole('listitem').count()).toBe(4);
     expect(await grid.getByText(/^Unlocked /).count()).toBe(2);
-    expect(await grid.getByRole('progressbar', { name: 'Whole-coiner progress' }).getAttribute('aria-valuenow')).toBe('50');
+    expect(await grid.getByRole('progressbar', { name: 'Whole-coiner progress' }).getAttribute('aria-valuenow')).toBe(
+      '50',
+    );
     await grid.getByText('50%').waitFor();
 
     for (const width of [1280, 900, 700]) {
@@ -109,11 +113,14 @@ describe('profile cards as pictures', () => {
   it('saves the passport and the achievement card at twice their size, and copies the share text', async () => {
     const config = { ...prices.config, productBase: 'https://vantrel.example/' };
     const { page } = await h.open('/profile', {
-      localStorage: store(0.5), config,
+      localStorage: store(0.5),
+      config,
       setup: async (context) => {
         await context.grantPermissions(['clipboard-read', 'clipboard-write']);
         // as in the desktop app: no system share facility, so the text is copied
-        await context.addInitScript(() => { delete (Navigator.prototype as { share?: unknown }).share; });
+        await context.addInitScript(() => {
+          delete (Navigator.prototype as { share?: unknown }).share;
+        });
       },
     });
     const passport = page.locator('[data-theme]');
@@ -140,8 +147,8 @@ describe('profile cards as pictures', () => {
     await share.click();
     await page.getByRole('button', { name: 'Copied ✓' }).waitFor();
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(
-      'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. '
-      + 'Track your net worth, master your spending, and watch your savings grow in sats. vantrel.example',
+      'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. ' +
+        'Track your net worth, master your spending, and watch your savings grow in sats. vantrel.example',
     );
     // back to its name after 1.4 s
     const copiedAt = Date.now();
@@ -151,17 +158,24 @@ describe('profile cards as pictures', () => {
 
   it('tells the user when the picture could not be made, and says so in the console', async () => {
     const { page } = await h.open('/profile', {
-      localStorage: store(0.5), config: prices.config,
+      localStorage: store(0.5),
+      config: prices.config,
       setup: async (context) => {
         await context.addInitScript(() => {
-          HTMLCanvasElement.prototype.toBlob = function toBlob(done: BlobCallback) { setTimeout(() => done(null)); };
+          HTMLCanvasElement.prototype.toBlob = function toBlob(done: BlobCallback) {
+            setTimeout(() => done(null));
+          };
         });
       },
     });
     const logged: string[] = [];
-    page.on('console', (m) => { if (m.type() === 'error') logged.push(m.text()); });
+    page.on('console', (m) => {
+      if (m.type() === 'error') logged.push(m.text());
+    });
     let downloads = 0;
-    page.on('download', () => { downloads++; });
+    page.on('download', () => {
+      downloads++;
+    });
     await page.locator('[data-theme]').getByText('Ada').waitFor();
     await page.getByRole('button', { name: 'Download PNG' }).click();
     await page.getByRole('status').filter({ hasText: 'Couldn’t make the image. Try again.' }).waitFor();

@@ -19,13 +19,42 @@ function doc(): Document {
   const data = emptyData('2025-12-14T10:00:00.000Z');
   Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' });
   const tx = (i: number, category: string) => ({
-    id: `t${i}`, date: `2026-03-0${i}`, merchant: `Shop ${i}`, amountUsd: 10 * i, category, icon: 'cart',
-    note: null, source: 'manual', btcPriceUsd: 90_000, createdAt: AT, updatedAt: AT,
+    id: `t${i}`,
+    date: `2026-03-0${i}`,
+    merchant: `Shop ${i}`,
+    amountUsd: 10 * i,
+    category,
+    icon: 'cart',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 90_000,
+    createdAt: AT,
+    updatedAt: AT,
   });
   data.transactions = [tx(1, 'necessary'), tx(2, 'wasteful'), tx(3, 'bitcoin')];
-  data.goals = [{ id: 'g1', name: 'Stack', unit: 'btc', type: 'custom', target: 1, saved: 0.1, monthly: 0.01, isPrimary: true, createdAt: AT, updatedAt: AT }];
+  data.goals = [
+    {
+      id: 'g1',
+      name: 'Stack',
+      unit: 'btc',
+      type: 'custom',
+      target: 1,
+      saved: 0.1,
+      monthly: 0.01,
+      isPrimary: true,
+      createdAt: AT,
+      updatedAt: AT,
+    },
+  ];
   data.accounts = [1, 2].map((i) => ({
-    id: `a${i}`, name: `Account ${i}`, type: 'Cash', balanceUsd: 100 * i, isLiability: false, sortOrder: i, createdAt: AT, updatedAt: AT,
+    id: `a${i}`,
+    name: `Account ${i}`,
+    type: 'Cash',
+    balanceUsd: 100 * i,
+    isLiability: false,
+    sortOrder: i,
+    createdAt: AT,
+    updatedAt: AT,
   }));
   data.wallet = { mode: 'manual', xpub: null, balanceBtc: 0.5, lastScanAt: null, updatedAt: AT };
   return data;
@@ -52,7 +81,9 @@ const config = () => ({ ...prices.config, productBase: 'https://vantrel.example'
 
 /** A settings row by the start of its title (the row's text is its name). */
 function row(page: Page, title: string) {
-  return page.getByRole('main').getByRole('button', { name: new RegExp(`^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`) });
+  return page
+    .getByRole('main')
+    .getByRole('button', { name: new RegExp(`^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`) });
 }
 
 async function storedSettings(page: Page): Promise<Record<string, unknown>> {
@@ -74,19 +105,33 @@ describe('settings', () => {
     await page.getByText('0.0284 BTC').waitFor();
     await page.getByRole('switch', { name: 'Blur Net Worth on Start' }).click();
     await page.getByRole('switch', { name: 'Goal Milestone Reached' }).click();
-    await expect.poll(() => storedSettings(page)).toMatchObject({
-      defaultUnit: 'usd', denomination: 'btc', preferredCurrency: 'EUR', blurNetWorthOnStart: true,
-      notificationPrefs: { weekly: true, wasteful: true, milestone: true, balance: false },
-    });
+    await expect
+      .poll(() => storedSettings(page))
+      .toMatchObject({
+        defaultUnit: 'usd',
+        denomination: 'btc',
+        preferredCurrency: 'EUR',
+        blurNetWorthOnStart: true,
+        notificationPrefs: { weekly: true, wasteful: true, milestone: true, balance: false },
+      });
     // the frame shows the new currency too
     expect(await page.getByTestId('price-pill').textContent()).toContain('€87,000');
 
     await page.reload();
     await page.getByText('€52,307').waitFor();
     expect(await page.getByRole('button', { name: 'EUR first' }).getAttribute('aria-pressed')).toBe('true');
-    expect(await page.getByRole('group', { name: 'Sats or BTC' }).getByRole('button', { name: 'BTC' }).getAttribute('aria-pressed')).toBe('true');
-    expect(await page.getByRole('switch', { name: 'Blur Net Worth on Start' }).getAttribute('aria-checked')).toBe('true');
-    expect(await page.getByRole('switch', { name: 'Goal Milestone Reached' }).getAttribute('aria-checked')).toBe('true');
+    expect(
+      await page
+        .getByRole('group', { name: 'Sats or BTC' })
+        .getByRole('button', { name: 'BTC' })
+        .getAttribute('aria-pressed'),
+    ).toBe('true');
+    expect(await page.getByRole('switch', { name: 'Blur Net Worth on Start' }).getAttribute('aria-checked')).toBe(
+      'true',
+    );
+    expect(await page.getByRole('switch', { name: 'Goal Milestone Reached' }).getAttribute('aria-checked')).toBe(
+      'true',
+    );
     expect(await page.getByRole('combobox', { name: 'Currency' }).inputValue()).toBe('EUR');
   });
 
@@ -106,7 +151,11 @@ describe('settings', () => {
   });
 
   it('checks the endpoint by keyboard: the typed address stored first, its latest block or why not announced', async () => {
-    const { page } = await h.open('/settings', { localStorage: seededStore(doc()), config: config(), viewport: { width: 700, height: 820 } });
+    const { page } = await h.open('/settings', {
+      localStorage: seededStore(doc()),
+      config: config(),
+      viewport: { width: 700, height: 820 },
+    });
     const field = page.getByRole('textbox', { name: 'Bitcoin Data Source address' });
     const status = page.getByRole('main').getByRole('status');
     await field.fill(`${es.root('/api')}/`);
@@ -121,8 +170,11 @@ describe('settings', () => {
 
     es.addRule({ address: 'tip', status: 404, times: 1 });
     await page.keyboard.press('Enter');
-    await expect.poll(() => status.textContent())
-      .toBe(`127.0.0.1:${es.port} answered with status 404. That is not the block-explorer API: its address usually ends in /api.`);
+    await expect
+      .poll(() => status.textContent())
+      .toBe(
+        `127.0.0.1:${es.port} answered with status 404. That is not the block-explorer API: its address usually ends in /api.`,
+      );
     expect(es.stats().tipRequests).toBe(2);
     // editing the address clears what was said about the old one
     await field.fill(es.root('/other/api'));
@@ -134,7 +186,10 @@ describe('settings', () => {
     await plain.page.getByRole('textbox', { name: 'Bitcoin Data Source address' }).waitFor();
     expect(await plain.page.getByRole('textbox', { name: 'SOCKS5 proxy address' }).count()).toBe(0);
 
-    const { page } = await h.open('/settings', { config: config(), setup: (c) => useHostStandIn(c, { state: envelope(doc()) }) });
+    const { page } = await h.open('/settings', {
+      config: config(),
+      setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
+    });
     const field = page.getByRole('textbox', { name: 'SOCKS5 proxy address' });
     expect(await field.getAttribute('placeholder')).toBe('127.0.0.1:9050 (none)');
     await field.fill('http://127.0.0.1:8080');
@@ -159,7 +214,8 @@ describe('settings', () => {
 
   it('copies the diagnostic info and opens the help page through the opener', async () => {
     const { page, context } = await h.open('/settings', {
-      config: config(), setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
+      config: config(),
+      setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
     });
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: h.baseUrl });
     await row(page, 'Copy Diagnostic Info').click();
@@ -179,7 +235,9 @@ describe('settings', () => {
 
     await row(page, 'Help & FAQ').click();
     await row(page, 'Terms of Service').click();
-    await expect.poll(() => openedUrls(page)).toEqual(['https://vantrel.example/help', 'https://vantrel.example/terms']);
+    await expect
+      .poll(() => openedUrls(page))
+      .toEqual(['https://vantrel.example/help', 'https://vantrel.example/terms']);
     await hostAnswers(page, { openerFails: 'No application is registered for https' });
     await row(page, 'Privacy Policy').click();
     await row(page, 'Privacy Policy').getByText('No application is registered for https').waitFor();
@@ -187,7 +245,9 @@ describe('settings', () => {
 
   it('backs up and restores through the dialog against the host', { timeout: 180_000 }, async () => {
     const { page } = await h.open('/settings', {
-      config: config(), now: NOW, setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
+      config: config(),
+      now: NOW,
+      setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
     });
     await hostAnswers(page, { savePath: '/home/ada/vantrel-backup-20260305.vantrel' });
     await row(page, 'Back up Vantrel').click();
@@ -270,7 +330,8 @@ describe('account details', () => {
   it('says where a data file that could not be opened was kept, after erasing from settings or account details', async () => {
     const kept = '/home/ada/.local/share/app.vantrelbtc.desktop/vantrel-store.enc.unreadable-20260305-100000';
     const { page } = await h.open('/settings', {
-      config: config(), setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
+      config: config(),
+      setup: (c) => useHostStandIn(c, { state: envelope(doc()) }),
     });
     await hostAnswers(page, { wipeKeptAside: kept });
     await row(page, 'Erase & Start Over').click();
@@ -293,7 +354,9 @@ describe('account details', () => {
 describe('screens at three widths', () => {
   it.each([1280, 900, 700])('settings and account details at %i px', async (width) => {
     const { page } = await h.open('/settings', {
-      localStorage: seededStore(doc()), config: config(), viewport: { width, height: 820 },
+      localStorage: seededStore(doc()),
+      config: config(),
+      viewport: { width, height: 820 },
     });
     await page.getByText('Vantrel · Desktop beta · Your data never leaves this computer').waitFor();
     await page.screenshot({ path: `${SHOTS}settings-${width}.png`, fullPage: true });

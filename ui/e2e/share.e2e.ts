@@ -15,7 +15,13 @@ const REFERENCE = fileURLToPath(new URL('./reference/', import.meta.url));
 const NOW = new Date(2026, 5, 20, 12).getTime();
 const LONG_NAME = 'Impulse buys I would rather not talk about at family dinners';
 
-interface Seed { date: string; merchant: string; amountUsd: number; category: string; icon?: string }
+interface Seed {
+  date: string;
+  merchant: string;
+  amountUsd: number;
+  category: string;
+  icon?: string;
+}
 
 function store(txns: Seed[]): Record<string, string> {
   const data = emptyData('2026-01-01T10:00:00.000Z');
@@ -23,8 +29,14 @@ function store(txns: Seed[]): Record<string, string> {
   data.settings.displayName = 'Ada';
   data.settings.wastefulName = LONG_NAME;
   data.transactions = txns.map((t, i) => ({
-    id: `seed-${String(i).padStart(4, '0')}`, icon: 'other', note: null, source: 'manual', btcPriceUsd: 50_000,
-    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`, updatedAt: '2026-01-01T10:00:00.000Z', ...t,
+    id: `seed-${String(i).padStart(4, '0')}`,
+    icon: 'other',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 50_000,
+    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`,
+    updatedAt: '2026-01-01T10:00:00.000Z',
+    ...t,
   }));
   return seededStore(data);
 }
@@ -37,9 +49,13 @@ const CATEGORY_SEED: Seed[] = [
 ];
 
 const TEN_ICONS = ['car', 'bar', 'bills', 'business', 'cash', 'charity', 'childcare', 'clothing', 'coffee', 'dining'];
-const ICON_SEED: Seed[] = TEN_ICONS.map((icon, i) => (
-  { date: '2026-06-03', merchant: `Shop ${i}`, amountUsd: 200 - i * 15, category: 'discretionary', icon }
-));
+const ICON_SEED: Seed[] = TEN_ICONS.map((icon, i) => ({
+  date: '2026-06-03',
+  merchant: `Shop ${i}`,
+  amountUsd: 200 - i * 15,
+  category: 'discretionary',
+  icon,
+}));
 
 const DAY = 86_400_000;
 const SERIES = dailySeries(900, NOW - 3_600_000, 25_000);
@@ -60,7 +76,12 @@ afterAll(async () => {
 });
 
 async function openCard(seed: Seed[], choose?: { tab?: string; show?: string }): Promise<Page> {
-  const { page } = await h.open('/spending', { localStorage: store(seed), config: prices.config, now: NOW, viewport: { width: 1280, height: 900 } });
+  const { page } = await h.open('/spending', {
+    localStorage: store(seed),
+    config: prices.config,
+    now: NOW,
+    viewport: { width: 1280, height: 900 },
+  });
   if (choose?.tab) await page.getByRole('button', { name: choose.tab, exact: true }).click();
   await page.getByRole('button', { name: 'Share this breakdown' }).click();
   const dialog = page.getByRole('dialog', { name: 'Share your breakdown' });
@@ -109,18 +130,24 @@ async function previewPng(page: Page): Promise<{ width: number; height: number; 
 
 /** Share of pixels that differ from the reference by more than `tolerance` in some channel. */
 async function differingShare(page: Page, actual: string, reference: string, tolerance = 24): Promise<number> {
-  return page.evaluate(async ({ actual, reference, tolerance }) => {
-    const pixels = (window as unknown as PixelsOf).__pixels;
-    const [a, r] = [await pixels(actual), await pixels(reference)];
-    if (a.width !== r.width || a.height !== r.height) return 1;
-    let off = 0;
-    for (let i = 0; i < a.data.length; i += 4) {
-      for (let k = 0; k < 3; k++) {
-        if (Math.abs(a.data[i + k] - r.data[i + k]) > tolerance) { off++; break; }
+  return page.evaluate(
+    async ({ actual, reference, tolerance }) => {
+      const pixels = (window as unknown as PixelsOf).__pixels;
+      const [a, r] = [await pixels(actual), await pixels(reference)];
+      if (a.width !== r.width || a.height !== r.height) return 1;
+      let off = 0;
+      for (let i = 0; i < a.data.length; i += 4) {
+        for (let k = 0; k < 3; k++) {
+          if (Math.abs(a.data[i + k] - r.data[i + k]) > tolerance) {
+            off++;
+            break;
+          }
+        }
       }
-    }
-    return off / (a.width * a.height);
-  }, { actual, reference, tolerance });
+      return off / (a.width * a.height);
+    },
+    { actual, reference, tolerance },
+  );
 }
 
 // A new reference is written out for review instead of being compared with itself.
@@ -151,7 +178,9 @@ describe('breakdown card', () => {
       };
       let labelEnd = 130;
       let amountStart = 996;
-      for (let x = 996; x > 130; x--) if (inked(x)) amountStart = x; else if (amountStart < 996 && x < amountStart - 20) break;
+      for (let x = 996; x > 130; x--)
+        if (inked(x)) amountStart = x;
+        else if (amountStart < 996 && x < amountStart - 20) break;
       for (let x = 130; x < amountStart; x++) if (inked(x)) labelEnd = x;
       return { labelEnd, amountStart };
     }, png.base64);
@@ -169,12 +198,18 @@ describe('breakdown card', () => {
 
 describe('stack card', () => {
   const day = (daysAgo: number) => new Date(NOW - daysAgo * DAY).toISOString().slice(0, 10);
-  const BUYS: Seed[] = Array.from({ length: 8 }, (_, i) => (
-    { date: day(700 - i * 80), merchant: `Exchange ${i}`, amountUsd: 100 + i * 150, category: 'bitcoin', icon: 'bitcoin' }
-  ));
+  const BUYS: Seed[] = Array.from({ length: 8 }, (_, i) => ({
+    date: day(700 - i * 80),
+    merchant: `Exchange ${i}`,
+    amountUsd: 100 + i * 150,
+    category: 'bitcoin',
+    icon: 'bitcoin',
+  }));
 
   async function stackPng(page: Page): Promise<string> {
-    return page.evaluate(() => document.querySelector<HTMLCanvasElement>('[role="dialog"] canvas')!.toDataURL('image/png').split(',')[1]);
+    return page.evaluate(
+      () => document.querySelector<HTMLCanvasElement>('[role="dialog"] canvas')!.toDataURL('image/png').split(',')[1],
+    );
   }
 
   it('draws the reviewed picture with fiat hidden, and money figures once shown', async () => {

@@ -12,21 +12,38 @@ import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 11, 15, 12).getTime();
 
-interface Seed { date: string; merchant: string; amountUsd: number; category: string; icon?: string; note?: string | null; btcPriceUsd?: number }
+interface Seed {
+  date: string;
+  merchant: string;
+  amountUsd: number;
+  category: string;
+  icon?: string;
+  note?: string | null;
+  btcPriceUsd?: number;
+}
 
 function store(txns: Seed[]): Record<string, string> {
   const data = emptyData('2026-01-01T10:00:00.000Z');
   data.settings.onboardingCompleted = true;
   data.settings.displayName = 'Ada';
   data.transactions = txns.map((t, i) => ({
-    id: `seed-${String(i).padStart(4, '0')}`, icon: 'other', note: null, source: 'manual', btcPriceUsd: 50_000,
-    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`, updatedAt: '2026-01-01T10:00:00.000Z', ...t,
+    id: `seed-${String(i).padStart(4, '0')}`,
+    icon: 'other',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 50_000,
+    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`,
+    updatedAt: '2026-01-01T10:00:00.000Z',
+    ...t,
   }));
   return seededStore(data);
 }
 
 async function storedTxns(page: Page): Promise<Array<Record<string, unknown>>> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '{"data":{"transactions":[]}}').data.transactions, STORE_KEY);
+  return page.evaluate(
+    (k) => JSON.parse(localStorage.getItem(k) ?? '{"data":{"transactions":[]}}').data.transactions,
+    STORE_KEY,
+  );
 }
 
 let h: Harness;
@@ -82,7 +99,9 @@ describe('spending screen', () => {
   });
 
   it('changes a category from the sheet and keeps it after a reload', async () => {
-    const { page } = await open([{ date: '2026-12-03', merchant: 'Bookshop', amountUsd: 40, category: 'discretionary', icon: 'shopping' }]);
+    const { page } = await open([
+      { date: '2026-12-03', merchant: 'Bookshop', amountUsd: 40, category: 'discretionary', icon: 'shopping' },
+    ]);
     await page.getByRole('table').getByText('Bookshop').click();
     const sheet = page.getByRole('dialog', { name: 'Bookshop' });
     await sheet.getByText('80,000 sats').waitFor();
@@ -98,7 +117,10 @@ describe('spending screen', () => {
 
   it('pages through 250 rows and opens on the month of the newest transaction', async () => {
     const rows: Seed[] = Array.from({ length: 250 }, (_, i) => ({
-      date: `2026-09-${String((i % 30) + 1).padStart(2, '0')}`, merchant: `Shop ${i}`, amountUsd: 1 + i, category: 'necessary',
+      date: `2026-09-${String((i % 30) + 1).padStart(2, '0')}`,
+      merchant: `Shop ${i}`,
+      amountUsd: 1 + i,
+      category: 'necessary',
     }));
     const { page } = await open(rows);
     const chip = page.getByRole('button', { name: 'September 2026' });
@@ -157,7 +179,10 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,00
         messageHandlers: {
           vantrel: {
             postMessage: async ({ cmd }: { cmd: string }) => {
-              if (cmd === 'store_load') { marks.loaded = performance.now(); return { ok: text }; }
+              if (cmd === 'store_load') {
+                marks.loaded = performance.now();
+                return { ok: text };
+              }
               if (cmd === 'store_save') return { ok: null };
               return { err: 'not available in the benchmark' };
             },
@@ -165,13 +190,18 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,00
         },
       };
       new MutationObserver((_, obs) => {
-        if (document.querySelector('tbody tr')) { marks.table = performance.now(); obs.disconnect(); }
+        if (document.querySelector('tbody tr')) {
+          marks.table = performance.now();
+          obs.disconnect();
+        }
       }).observe(document, { childList: true, subtree: true });
     }, ledgerStoreText(50_000));
     const page = await context.newPage();
     await page.goto(`${h.baseUrl}/spending`);
     await page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
-    const marks = await page.evaluate(() => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks);
+    const marks = await page.evaluate(
+      () => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
+    );
     const firstRender = marks.table - marks.loaded;
 
     // a keystroke: React handles the input event synchronously, so the table is redrawn when it returns
@@ -193,14 +223,22 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,00
     const editor = page.getByRole('dialog', { name: 'Bulk Edit' });
     await editor.getByText('1000 SPENDING MATCHES').waitFor();
     await editor.getByRole('button', { name: 'Discretionary' }).click();
-    const bulk = await page.evaluate(() => new Promise<number>((resolve) => {
-      const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Apply to 1000 transactions')!;
-      const t0 = performance.now();
-      new MutationObserver((_, obs) => {
-        if (document.body.textContent?.includes('1000 transactions updated')) { obs.disconnect(); resolve(performance.now() - t0); }
-      }).observe(document.body, { childList: true, subtree: true, characterData: true });
-      button.click();
-    }));
+    const bulk = await page.evaluate(
+      () =>
+        new Promise<number>((resolve) => {
+          const button = [...document.querySelectorAll('button')].find(
+            (b) => b.textContent === 'Apply to 1000 transactions',
+          )!;
+          const t0 = performance.now();
+          new MutationObserver((_, obs) => {
+            if (document.body.textContent?.includes('1000 transactions updated')) {
+              obs.disconnect();
+              resolve(performance.now() - t0);
+            }
+          }).observe(document.body, { childList: true, subtree: true, characterData: true });
+          button.click();
+        }),
+    );
     await context.close();
 
     const sorted = [...keystrokes].sort((a, b) => a - b);

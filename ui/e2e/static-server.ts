@@ -22,13 +22,21 @@ const MIME: Record<string, string> = {
 export function normaliseAssetPath(raw: string): string {
   let p = raw;
   if (p.endsWith('/')) p = p.slice(0, -1);
-  try { p = decodeURIComponent(p); } catch { /* keep the raw text */ }
+  try {
+    p = decodeURIComponent(p);
+  } catch {
+    /* keep the raw text */
+  }
   if (p.startsWith('/')) p = p.slice(1);
   return p === '' ? 'index.html' : p;
 }
 
 async function isFile(path: string): Promise<boolean> {
-  try { return (await stat(path)).isFile(); } catch { return false; }
+  try {
+    return (await stat(path)).isFile();
+  } catch {
+    return false;
+  }
 }
 
 export async function startStaticServer(root: string): Promise<{ url: string; close: () => Promise<void> }> {

@@ -22,7 +22,9 @@ beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   h = await startHarness();
 });
-afterAll(async () => { await h?.close(); });
+afterAll(async () => {
+  await h?.close();
+});
 
 describe('contact support', () => {
   it('opens a new mail message with the filled fields, and keeps the form when that fails', async () => {
@@ -43,7 +45,10 @@ describe('contact support', () => {
 
     await hostAnswers(page, { openerFails: 'No application is registered as handling this file' });
     await send.click();
-    await page.getByRole('alert').getByText(/nothing was sent/).waitFor();
+    await page
+      .getByRole('alert')
+      .getByText(/nothing was sent/)
+      .waitFor();
     expect(await page.getByLabel('Subject').inputValue()).toBe('Love the sats view & more');
     await page.screenshot({ path: `${SHOTS}support-mail-failed.png` });
 
@@ -58,12 +63,15 @@ describe('contact support', () => {
     expect([...u.searchParams.keys()]).toEqual(['subject', 'body']);
     expect(u.searchParams.get('subject')).toBe('Share feedback: Love the sats view & more');
     expect(u.searchParams.get('body')).toBe(
-      'Type: Share feedback\r\n\r\nLine one.\r\nLine two?\r\n\r\nHow is this affecting your Vantrel experience?\r\nstacking toward 0.1 BTC');
+      'Type: Share feedback\r\n\r\nLine one.\r\nLine two?\r\n\r\nHow is this affecting your Vantrel experience?\r\nstacking toward 0.1 BTC',
+    );
 
     await page.getByRole('button', { name: 'Send another' }).click();
     expect(await page.getByLabel('Subject').inputValue()).toBe('');
     await page.getByRole('button', { name: 'Open in mail app' }).click();
     await page.getByRole('button', { name: 'Browse Help & FAQ' }).click();
-    await expect.poll(async () => (await openedUrls(page)).slice(1)).toEqual(['mailto:help@vantrel.example', 'https://vantrel.example/help']);
+    await expect
+      .poll(async () => (await openedUrls(page)).slice(1))
+      .toEqual(['mailto:help@vantrel.example', 'https://vantrel.example/help']);
   });
 });

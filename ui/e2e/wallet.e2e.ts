@@ -18,18 +18,34 @@ function store(): Record<string, string> {
   data.settings.onboardingCompleted = true;
   data.settings.displayName = 'Ada';
   // the spending screen shows its data-sources card once there is spending
-  data.transactions = [{
-    id: 'seed-0001', date: '2026-12-10', merchant: 'Corner Cafe', amountUsd: 25, category: 'discretionary', icon: 'other',
-    note: null, source: 'manual', btcPriceUsd: 100_000, createdAt: '2026-12-10T10:00:00.000Z', updatedAt: '2026-12-10T10:00:00.000Z',
-  }];
+  data.transactions = [
+    {
+      id: 'seed-0001',
+      date: '2026-12-10',
+      merchant: 'Corner Cafe',
+      amountUsd: 25,
+      category: 'discretionary',
+      icon: 'other',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: 100_000,
+      createdAt: '2026-12-10T10:00:00.000Z',
+      updatedAt: '2026-12-10T10:00:00.000Z',
+    },
+  ];
   return seededStore(data);
 }
 
-async function stored(page: Page): Promise<{ wallet: Record<string, unknown>; snapshots: Array<Record<string, unknown>> }> {
+async function stored(
+  page: Page,
+): Promise<{ wallet: Record<string, unknown>; snapshots: Array<Record<string, unknown>> }> {
   return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null').data, STORE_KEY);
 }
 
-interface DialogState { button: string; status: string }
+interface DialogState {
+  button: string;
+  status: string;
+}
 
 /**
  * Records each state the open dialog's re-sync button and status line take, as
@@ -42,7 +58,11 @@ function recordResync(page: Page): Promise<void> {
     (window as unknown as { __resync: DialogState[] }).__resync = states;
     const note = () => {
       const d = document.querySelector('[role=dialog]');
-      const button = d && [...d.querySelectorAll('button')].map((b) => b.textContent ?? '').find((t) => /^(?:Syncing…|Updated ✓)$/.test(t));
+      const button =
+        d &&
+        [...d.querySelectorAll('button')]
+          .map((b) => b.textContent ?? '')
+          .find((t) => /^(?:Syncing…|Updated ✓)$/.test(t));
       if (!d || !button) return;
       const status = d.querySelector('[role=status]')?.textContent ?? '';
       const last = states.at(-1);
@@ -86,7 +106,10 @@ describe('wallet dialog', () => {
     const key = dialog.getByLabel('Extended public key');
     await key.fill('abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about');
     await dialog.getByRole('button', { name: 'Confirm balance' }).click();
-    await dialog.getByRole('alert').getByText(/That looks like a recovery phrase\./).waitFor();
+    await dialog
+      .getByRole('alert')
+      .getByText(/That looks like a recovery phrase\./)
+      .waitFor();
     await page.screenshot({ path: `${SHOTS}wallet-recovery-phrase.png` });
     expect(es.stats().requests).toBe(0);
 
@@ -119,7 +142,18 @@ describe('wallet dialog', () => {
     // re-sync after the balance changed at the explorer, in a narrow window;
     // lookups slow enough that the count stays on screen for a picture
     es.latencyMs = 60;
-    es.setAddresses({ 'bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu': { chain_stats: { funded_txo_count: 1, funded_txo_sum: 1_000_000, spent_txo_count: 0, spent_txo_sum: 0, tx_count: 1 }, mempool_stats: { funded_txo_count: 0, funded_txo_sum: 0, spent_txo_count: 0, spent_txo_sum: 0, tx_count: 0 } } });
+    es.setAddresses({
+      bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu: {
+        chain_stats: {
+          funded_txo_count: 1,
+          funded_txo_sum: 1_000_000,
+          spent_txo_count: 0,
+          spent_txo_sum: 0,
+          tx_count: 1,
+        },
+        mempool_stats: { funded_txo_count: 0, funded_txo_sum: 0, spent_txo_count: 0, spent_txo_sum: 0, tx_count: 0 },
+      },
+    });
     await walletRow.getByRole('button', { name: 'Manage' }).click();
     const view = page.getByRole('dialog', { name: 'Bitcoin wallet' });
     await view.getByText('COLD STORAGE BALANCE').waitFor();
@@ -144,7 +178,9 @@ describe('wallet dialog', () => {
     const states = await recorded(page);
     // "Syncing…" with a rising count, then "Updated ✓" with the count gone, then the dialog closes
     expect([...new Set(states.map((st) => st.button))]).toEqual(['Syncing…', 'Updated ✓']);
-    const counts = states.filter((st) => st.button === 'Syncing…' && st.status).map((st) => Number(/\d+/.exec(st.status)![0]));
+    const counts = states
+      .filter((st) => st.button === 'Syncing…' && st.status)
+      .map((st) => Number(/\d+/.exec(st.status)![0]));
     expect(counts.length).toBeGreaterThan(0);
     expect(counts).toEqual([...counts].sort((x, y) => x - y));
     expect(states.filter((st) => st.button === 'Updated ✓').every((st) => st.status === '')).toBe(true);

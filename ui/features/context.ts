@@ -11,7 +11,14 @@ export type SectionKey = (typeof SECTION_KEYS)[number];
 
 /** Keys of the dialogs the frame draws over every section. */
 export const MODAL_KEYS = [
-  'addtxn', 'csv', 'plaid', 'wallet', 'addgoal', 'import', 'export-txns', 'export-networth',
+  'addtxn',
+  'csv',
+  'plaid',
+  'wallet',
+  'addgoal',
+  'import',
+  'export-txns',
+  'export-networth',
   'import-accounts',
 ] as const;
 export type ModalKey = (typeof MODAL_KEYS)[number];
@@ -169,8 +176,7 @@ export interface UserSummary {
 }
 
 export type NotificationTone = 'neutral' | 'btc' | 'pos' | 'dark';
-export type NotificationIcon =
-  'received' | 'card' | 'goal' | 'flag' | 'weekly' | 'up' | 'bolt' | 'list';
+export type NotificationIcon = 'received' | 'card' | 'goal' | 'flag' | 'weekly' | 'up' | 'bolt' | 'list';
 
 export interface NotificationItem {
   id: string;

@@ -5,7 +5,10 @@ import { setActiveCurrency } from './currency';
 import { resetBtcPrice, setBtcPrice } from './spot';
 import { TodayPriceHint } from './TodayPriceHint';
 
-afterEach(() => { setActiveCurrency('USD'); resetBtcPrice(); });
+afterEach(() => {
+  setActiveCurrency('USD');
+  resetBtcPrice();
+});
 
 const text = (el: HTMLElement) => el.firstElementChild?.textContent;
 
@@ -14,10 +17,10 @@ describe('TodayPriceHint', () => {
     [{ amount: '' }, ' '],
     [{ amount: 0 }, ' '],
     [{ amount: 'abc' }, ' '],
-    [{ amount: '', always: true }, '≈ 0 sats at today\'s price'],
-    [{ amount: '640' }, '≈ 1,000,000 sats at today\'s price'],
-    [{ amount: 640, unit: 'btc' }, '≈ 0.0100 BTC at today\'s price'],
-    [{ amount: 640, unit: 'anything' }, '≈ 0.0100 BTC at today\'s price'],
+    [{ amount: '', always: true }, "≈ 0 sats at today's price"],
+    [{ amount: '640' }, "≈ 1,000,000 sats at today's price"],
+    [{ amount: 640, unit: 'btc' }, "≈ 0.0100 BTC at today's price"],
+    [{ amount: 640, unit: 'anything' }, "≈ 0.0100 BTC at today's price"],
   ])('%j → %j', (props, want) => {
     const { container } = render(<TodayPriceHint {...props} />);
     expect(text(container)).toBe(want);
@@ -26,10 +29,10 @@ describe('TodayPriceHint', () => {
   it('converts from the active currency, emphasises the figure and follows the live price', () => {
     setActiveCurrency('EUR');
     const { container } = render(<TodayPriceHint amount="87" />);
-    expect(text(container)).toBe('≈ 156,250 sats at today\'s price');
+    expect(text(container)).toBe("≈ 156,250 sats at today's price");
     expect(container.querySelector('strong')?.textContent).toBe('156,250 sats');
     act(() => setBtcPrice({ usd: 100_000 }));
-    expect(text(container)).toBe('≈ 100,000 sats at today\'s price');
+    expect(text(container)).toBe("≈ 100,000 sats at today's price");
   });
 
   it("uses the user's denomination once the Document is loaded", async () => {
@@ -39,6 +42,6 @@ describe('TodayPriceHint', () => {
       await new Promise((r) => setTimeout(r, 5));
     });
     const { container } = render(<TodayPriceHint amount="640" />);
-    expect(text(container)).toBe('≈ 0.0100 BTC at today\'s price');
+    expect(text(container)).toBe("≈ 0.0100 BTC at today's price");
   });
 });

@@ -18,17 +18,32 @@ export interface TodayPriceHintProps {
 export function TodayPriceHint({ amount, unit, always = false, className, id }: TodayPriceHintProps) {
   const { loading, data } = useCache();
   useBtcPriceValue();
-  const denom = unit !== undefined
-    ? (unit === 'sats' ? 'sats' : 'btc')
-    : (loading ? 'sats' : data.settings.denomination === 'btc' ? 'btc' : 'sats');
+  const denom =
+    unit !== undefined
+      ? unit === 'sats'
+        ? 'sats'
+        : 'btc'
+      : loading
+        ? 'sats'
+        : data.settings.denomination === 'btc'
+          ? 'btc'
+          : 'sats';
   const n = Number(amount);
   const usd = fiatToUsd(Number.isFinite(n) ? n : 0);
   if (!(usd > 0) && !always) {
-    return <div className={className} id={id}>{' '}</div>;
+    return (
+      <div className={className} id={id}>
+        {' '}
+      </div>
+    );
   }
   return (
     <div className={className} id={id}>
-      ≈ <strong>{fmtBtcAmount(usd, denom)} {unitLabel(denom)}</strong> at today&apos;s price
+      ≈{' '}
+      <strong>
+        {fmtBtcAmount(usd, denom)} {unitLabel(denom)}
+      </strong>{' '}
+      at today&apos;s price
     </div>
   );
 }

@@ -29,12 +29,26 @@ export const CURRENCIES: Readonly<Record<CurrencyCode, Readonly<Currency>>> = Ob
 
 /** What a sentence calls amounts of each currency ("sats and pounds"). */
 export const CURRENCY_NOUNS: Readonly<Record<CurrencyCode, string>> = Object.freeze({
-  USD: 'dollars', CAD: 'dollars', AUD: 'dollars', EUR: 'euros', GBP: 'pounds', INR: 'rupees', JPY: 'yen', CHF: 'francs',
+  USD: 'dollars',
+  CAD: 'dollars',
+  AUD: 'dollars',
+  EUR: 'euros',
+  GBP: 'pounds',
+  INR: 'rupees',
+  JPY: 'yen',
+  CHF: 'francs',
 });
 
 /** Currency units per US dollar when no live rate is known. */
 export const FALLBACK_FX: Readonly<Record<CurrencyCode, number>> = Object.freeze({
-  USD: 1, CAD: 1.42, AUD: 1.44, EUR: 0.87, GBP: 0.75, INR: 95, JPY: 161, CHF: 0.8,
+  USD: 1,
+  CAD: 1.42,
+  AUD: 1.44,
+  EUR: 0.87,
+  GBP: 0.75,
+  INR: 95,
+  JPY: 161,
+  CHF: 0.8,
 });
 
 export function isCurrencyCode(v: unknown): v is CurrencyCode {

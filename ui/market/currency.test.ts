@@ -1,13 +1,36 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
-  currencyOptionLabel, fiatInputFromUsd, fiatInputToUsd, fiatToUsd, fmtBtc, fmtBtcAmount, fmtBtcAmountAt,
-  fmtBtcCompact, fmtFiat, fmtFiatCompact, fmtSats, getActiveCurrency, getActiveSymbol, isCurrencyCode,
-  sanitizeAmountInput, sanitizeFiatInput, setActiveCurrency, unitLabel, usdToFiat, usdToSatsAt,
+  currencyOptionLabel,
+  fiatInputFromUsd,
+  fiatInputToUsd,
+  fiatToUsd,
+  fmtBtc,
+  fmtBtcAmount,
+  fmtBtcAmountAt,
+  fmtBtcCompact,
+  fmtFiat,
+  fmtFiatCompact,
+  fmtSats,
+  getActiveCurrency,
+  getActiveSymbol,
+  isCurrencyCode,
+  sanitizeAmountInput,
+  sanitizeFiatInput,
+  setActiveCurrency,
+  unitLabel,
+  usdToFiat,
+  usdToSatsAt,
 } from './currency';
 import { resetBtcPrice, setBtcPrice } from './spot';
 
-beforeEach(() => { resetBtcPrice(); setActiveCurrency('USD'); });
-afterEach(() => { resetBtcPrice(); setActiveCurrency('USD'); });
+beforeEach(() => {
+  resetBtcPrice();
+  setActiveCurrency('USD');
+});
+afterEach(() => {
+  resetBtcPrice();
+  setActiveCurrency('USD');
+});
 
 describe('fmtFiat', () => {
   it.each([
@@ -67,11 +90,18 @@ describe('active currency', () => {
 
 describe('bitcoin amounts', () => {
   it.each([
-    [999.5, '1,000'], [0, '0'], [1234567, '1,234,567'], [1234567.4, '1,234,567'],
+    [999.5, '1,000'],
+    [0, '0'],
+    [1234567, '1,234,567'],
+    [1234567.4, '1,234,567'],
   ])('fmtSats(%d) → %s', (n, want) => expect(fmtSats(n)).toBe(want));
 
   it.each([
-    [0.00004, '0.0000'], [1, '1.0000'], [0.0123, '0.0123'], [12345.6789, '12345.6789'], [0.00005, '0.0001'],
+    [0.00004, '0.0000'],
+    [1, '1.0000'],
+    [0.0123, '0.0123'],
+    [12345.6789, '12345.6789'],
+    [0.00005, '0.0001'],
   ])('fmtBtc(%d) → %s', (n, want) => expect(fmtBtc(n)).toBe(want));
 
   it('names the unit', () => {
@@ -114,8 +144,14 @@ describe('bitcoin amounts', () => {
 
 describe('fmtFiatCompact', () => {
   it.each([
-    [0.5, '$0.50'], [999.4, '$999'], [1500, '$1.5k'], [2000, '$2k'], [15000, '$15k'], [64000, '$64k'],
-    [1_000_000, '$1M'], [1_200_000, '$1.2M'],
+    [0.5, '$0.50'],
+    [999.4, '$999'],
+    [1500, '$1.5k'],
+    [2000, '$2k'],
+    [15000, '$15k'],
+    [64000, '$64k'],
+    [1_000_000, '$1M'],
+    [1_200_000, '$1.2M'],
   ])('%d → %s', (usd, want) => expect(fmtFiatCompact(usd)).toBe(want));
 
   it('uses the active currency', () => {
@@ -126,14 +162,25 @@ describe('fmtFiatCompact', () => {
 
 describe('fiat input', () => {
   it.each([
-    ['1,234.50', '1234.50', 1234.5], ['$12', '12', 12], ['', '', 0], ['.', '.', 0], ['abc', '', 0], ['-5', '5', 5],
+    ['1,234.50', '1234.50', 1234.5],
+    ['$12', '12', 12],
+    ['', '', 0],
+    ['.', '.', 0],
+    ['abc', '', 0],
+    ['-5', '5', 5],
   ])('%j keeps %j and reads %d', (typed, kept, usd) => {
     expect(sanitizeFiatInput(typed)).toBe(kept);
     expect(fiatInputToUsd(typed)).toBe(usd);
   });
 
   it.each([
-    ['1.2.3', '1.23'], ['a0.5b', '0.5'], ['..1', '.1'], ['12', '12'], ['$1,200.50', '1200.50'], ['abc', ''], ['.5', '.5'],
+    ['1.2.3', '1.23'],
+    ['a0.5b', '0.5'],
+    ['..1', '.1'],
+    ['12', '12'],
+    ['$1,200.50', '1200.50'],
+    ['abc', ''],
+    ['.5', '.5'],
   ])('an amount field keeps %j of %j', (typed, kept) => {
     expect(sanitizeAmountInput(typed)).toBe(kept);
   });

@@ -9,7 +9,9 @@ function intl(n: number, digits: number, grouping: Grouping): string {
   let f = formatters.get(key);
   if (!f) {
     f = new Intl.NumberFormat(LOCALE[grouping], {
-      minimumFractionDigits: digits, maximumFractionDigits: digits, useGrouping: grouping !== 'none',
+      minimumFractionDigits: digits,
+      maximumFractionDigits: digits,
+      useGrouping: grouping !== 'none',
     });
     formatters.set(key, f);
   }
@@ -39,7 +41,7 @@ describe('formatDecimal', () => {
   it('writes what Intl writes across magnitudes, halves and every grouping', () => {
     // a fixed-seed generator, so a failure names a value that can be replayed
     let seed = 0x2f6b1d;
-    const rand = () => ((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) / 2 ** 32);
+    const rand = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) / 2 ** 32;
     const values: number[] = [0, 0.5, 1.5, 0.05, 0.005, 0.045, 99.5, 1e-7, 123456789012345.67];
     for (let i = 0; i < 3000; i++) {
       const mag = 10 ** Math.floor(rand() * 16 - 8);

@@ -2,8 +2,22 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setNow } from '../data/clock';
 import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
 import {
-  closeOnDay, dailyBuckets, dayPriceText, fetchHistory, freshHistory, HISTORY_STORE_KEY, historyStoreText, historyWindow, JOIN_CUT_MS,
-  lastGoodHistory, loadHistory, priceAtDate, readChartsHistory, readMempoolHistory, resetHistoryCache, type PricePoint,
+  closeOnDay,
+  dailyBuckets,
+  dayPriceText,
+  fetchHistory,
+  freshHistory,
+  HISTORY_STORE_KEY,
+  historyStoreText,
+  historyWindow,
+  JOIN_CUT_MS,
+  lastGoodHistory,
+  loadHistory,
+  priceAtDate,
+  readChartsHistory,
+  readMempoolHistory,
+  resetHistoryCache,
+  type PricePoint,
 } from './history';
 import { resetBtcPrice, setBtcPrice } from './spot';
 
@@ -27,7 +41,9 @@ function serve(mempool: () => Answer, charts: () => Answer) {
   });
   return calls;
 }
-const mempoolBody = (pts: Array<[number, number]>) => ({ prices: pts.map(([t, usd]) => ({ time: t / 1000, USD: usd })) });
+const mempoolBody = (pts: Array<[number, number]>) => ({
+  prices: pts.map(([t, usd]) => ({ time: t / 1000, USD: usd })),
+});
 const chartsBody = (pts: Array<[number, number]>) => ({ values: pts.map(([t, y]) => ({ x: t / 1000, y })) });
 
 beforeEach(() => {
@@ -44,11 +60,19 @@ describe('reading a source', () => {
   it('drops entries with zero, missing or non-numeric values and sorts by time', () => {
     const body = {
       prices: [
-        { time: 300, USD: 3 }, { time: 0, USD: 5 }, { time: 100, USD: 0 }, { time: 'abc', USD: 1 },
-        { time: '200', USD: '2.5' }, null, { USD: 9 },
+        { time: 300, USD: 3 },
+        { time: 0, USD: 5 },
+        { time: 100, USD: 0 },
+        { time: 'abc', USD: 1 },
+        { time: '200', USD: '2.5' },
+        null,
+        { USD: 9 },
       ],
     };
-    expect(readMempoolHistory(body)).toEqual([{ t: 200_000, usd: 2.5 }, { t: 300_000, usd: 3 }]);
+    expect(readMempoolHistory(body)).toEqual([
+      { t: 200_000, usd: 2.5 },
+      { t: 300_000, usd: 3 },
+    ]);
   });
 
   it.each([
@@ -67,12 +91,30 @@ describe('fetchHistory', () => {
 
   it('joins at the 32-day cut: long history before it, the recent source from it on', async () => {
     const calls = serve(
-      () => ({ status: 200, body: mempoolBody([[old, 1], [nearCut, 2], [recent, 3]]) }),
-      () => ({ status: 200, body: chartsBody([[old, 10], [nearCut - 1, 11], [nearCut, 12], [recent, 13]]) }),
+      () => ({
+        status: 200,
+        body: mempoolBody([
+          [old, 1],
+          [nearCut, 2],
+          [recent, 3],
+        ]),
+      }),
+      () => ({
+        status: 200,
+        body: chartsBody([
+          [old, 10],
+          [nearCut - 1, 11],
+          [nearCut, 12],
+          [recent, 13],
+        ]),
+      }),
     );
     const series = await fetchHistory();
     expect(series).toEqual([
-      { t: old, usd: 10 }, { t: nearCut - 1, usd: 11 }, { t: nearCut, usd: 2 }, { t: recent, usd: 3 },
+      { t: old, usd: 10 },
+      { t: nearCut - 1, usd: 11 },
+      { t: nearCut, usd: 2 },
+      { t: recent, usd: 3 },
     ]);
     expect(calls.map((c) => c.init.revalidate)).toEqual([3600, 3600]);
     expect(calls.map((c) => c.url).sort()).toEqual([
@@ -82,17 +124,45 @@ describe('fetchHistory', () => {
   });
 
   it.each([
-    ['only mempool answers', () => ({ status: 200, body: mempoolBody([[old, 1], [recent, 2]]) }), () => ({ status: 503 }), [1, 2]],
-    ['only charts answers', () => new Error('offline'), () => ({ status: 200, body: chartsBody([[old, 7], [recent, 8]]) }), [7, 8]],
+    [
+      'only mempool answers',
+      () => ({
+        status: 200,
+        body: mempoolBody([
+          [old, 1],
+          [recent, 2],
+        ]),
+      }),
+      () => ({ status: 503 }),
+      [1, 2],
+    ],
+    [
+      'only charts answers',
+      () => new Error('offline'),
+      () => ({
+        status: 200,
+        body: chartsBody([
+          [old, 7],
+          [recent, 8],
+        ]),
+      }),
+      [7, 8],
+    ],
   ] as const)('%s: that series unchanged', async (_n, m, c, prices) => {
     serve(m as () => Answer, c as () => Answer);
     expect((await fetchHistory()).map((p) => p.usd)).toEqual(prices);
   });
 
   it('both failing gives the charts error, or a generic one', async () => {
-    serve(() => ({ status: 500 }), () => ({ status: 502 }));
+    serve(
+      () => ({ status: 500 }),
+      () => ({ status: 502 }),
+    );
     await expect(fetchHistory()).rejects.toThrow('blockchain charts 502');
-    serve(() => ({ status: 500 }), () => ({ status: 200, body: { values: [] } }));
+    serve(
+      () => ({ status: 500 }),
+      () => ({ status: 200, body: { values: [] } }),
+    );
     await expect(fetchHistory()).rejects.toThrow('blockchain charts empty');
   });
 });
@@ -100,7 +170,10 @@ describe('fetchHistory', () => {
 describe('loadHistory cache', () => {
   it('reuses a series for 59 minutes, fetches after 61, and falls back to the old one on failure', async () => {
     let answer: Answer = { status: 200, body: mempoolBody([[NOW - DAY, 100]]) };
-    const calls = serve(() => answer, () => ({ status: 404 }));
+    const calls = serve(
+      () => answer,
+      () => ({ status: 404 }),
+    );
     const first = await loadHistory();
     expect(calls).toHaveLength(2);
 
@@ -115,16 +188,25 @@ describe('loadHistory cache', () => {
   });
 
   it('gives null when nothing was ever fetched and the sources fail', async () => {
-    serve(() => ({ status: 500 }), () => ({ status: 500 }));
+    serve(
+      () => ({ status: 500 }),
+      () => ({ status: 500 }),
+    );
     expect(await loadHistory()).toBeNull();
   });
 });
 
 describe('the last good series across a restart', () => {
-  const series = [{ t: NOW - 2 * DAY, usd: 90 }, { t: NOW - DAY, usd: 100 }];
+  const series = [
+    { t: NOW - 2 * DAY, usd: 90 },
+    { t: NOW - DAY, usd: 100 },
+  ];
 
   it('keeps a fetched series: fresh for an hour after a restart without a request, then shown while a new one is fetched', async () => {
-    const calls = serve(() => ({ status: 200, body: mempoolBody(series.map((p) => [p.t, p.usd])) }), () => ({ status: 404 }));
+    const calls = serve(
+      () => ({ status: 200, body: mempoolBody(series.map((p) => [p.t, p.usd])) }),
+      () => ({ status: 404 }),
+    );
     await fetchHistory();
     resetHistoryCache({ keepStored: true });
     setNow(NOW + 59 * 60_000);
@@ -135,7 +217,10 @@ describe('the last good series across a restart', () => {
     setNow(NOW + 61 * 60_000);
     expect(freshHistory()).toBeNull();
     expect(lastGoodHistory()).toEqual(series);
-    serve(() => ({ status: 500 }), () => ({ status: 500 }));
+    serve(
+      () => ({ status: 500 }),
+      () => ({ status: 500 }),
+    );
     expect(await loadHistory()).toEqual(series);
   });
 
@@ -188,7 +273,8 @@ describe('priceAtDate', () => {
   // UTC closes; 06-12 and 06-13 are missing (a gap of two days)
   const p = (t: number, usd: number): PricePoint => ({ t, usd });
   const series = [
-    p(Date.UTC(2026, 5, 9, 0), 60_000), p(Date.UTC(2026, 5, 9, 23), 61_000),
+    p(Date.UTC(2026, 5, 9, 0), 60_000),
+    p(Date.UTC(2026, 5, 9, 23), 61_000),
     p(Date.UTC(2026, 5, 10, 23), 62_000),
     p(Date.UTC(2026, 5, 11, 23), 63_000),
     p(Date.UTC(2026, 5, 14, 23), 64_000),
@@ -220,7 +306,10 @@ describe('priceAtDate', () => {
   });
 
   it('no history at all: spot as now; no history and no real price yet: nothing', async () => {
-    const calls = serve(() => new Error('offline'), () => ({ status: 500 }));
+    const calls = serve(
+      () => new Error('offline'),
+      () => ({ status: 500 }),
+    );
     expect(await priceAtDate('2026-06-14')).toEqual({ usd: 71_000, basis: 'now' });
     expect(calls).toHaveLength(2);
     resetBtcPrice();
@@ -230,7 +319,10 @@ describe('priceAtDate', () => {
 
   it('uses the hour-fresh series without a request, and the last good series once it is stale', async () => {
     let up = true;
-    const calls = serve(() => ({ status: 503 }), () => (up ? charts() : { status: 500 }));
+    const calls = serve(
+      () => ({ status: 503 }),
+      () => (up ? charts() : { status: 500 }),
+    );
     expect((await priceAtDate('2026-06-14'))?.usd).toBe(64_000);
     expect(await priceAtDate('2026-06-10')).toMatchObject({ usd: 62_000 });
     expect(calls).toHaveLength(2);
@@ -250,8 +342,14 @@ describe('against the local history service', () => {
   it('fetches both sources over HTTP and joins them', async () => {
     const { startHistory } = await import('../../testkit/history/server.mjs');
     const h = await startHistory({
-      charts: [[NOW - 40 * DAY, 10], [NOW - 2 * DAY, 11]],
-      mempool: [[NOW - 40 * DAY, 20], [NOW - 2 * DAY, 21]],
+      charts: [
+        [NOW - 40 * DAY, 10],
+        [NOW - 2 * DAY, 11],
+      ],
+      mempool: [
+        [NOW - 40 * DAY, 20],
+        [NOW - 2 * DAY, 21],
+      ],
     });
     window.__VANTREL_CONFIG__ = { mempoolHistoryBase: h.url, blockchainChartsBase: h.url };
     try {

@@ -49,14 +49,22 @@ type ChartsEntry = { x?: unknown; y?: unknown };
 
 export function readMempoolHistory(body: unknown): PricePoint[] {
   const prices = (body as { prices?: unknown } | null)?.prices;
-  const series = toSeries<MempoolEntry>(prices, (e) => e.time, (e) => e.USD);
+  const series = toSeries<MempoolEntry>(
+    prices,
+    (e) => e.time,
+    (e) => e.USD,
+  );
   if (series.length === 0) throw new Error('mempool history empty');
   return series;
 }
 
 export function readChartsHistory(body: unknown): PricePoint[] {
   const values = (body as { values?: unknown } | null)?.values;
-  const series = toSeries<ChartsEntry>(values, (e) => e.x, (e) => e.y);
+  const series = toSeries<ChartsEntry>(
+    values,
+    (e) => e.x,
+    (e) => e.y,
+  );
   if (series.length === 0) throw new Error('blockchain charts empty');
   return series;
 }
@@ -149,7 +157,15 @@ function readStored(text: string | null | undefined): { series: PricePoint[]; at
   for (let i = 0; i < ts.length; i++) {
     const t = ts[i];
     const usd = usds[i];
-    if (typeof t !== 'number' || typeof usd !== 'number' || !(t > 0) || !(usd > 0) || !(t >= prev) || !Number.isFinite(t + usd)) return null;
+    if (
+      typeof t !== 'number' ||
+      typeof usd !== 'number' ||
+      !(t > 0) ||
+      !(usd > 0) ||
+      !(t >= prev) ||
+      !Number.isFinite(t + usd)
+    )
+      return null;
     series[i] = { t, usd };
     prev = t;
   }
@@ -285,9 +301,7 @@ export function closeOnDay(series: readonly PricePoint[], date: string): { usd: 
  * a past day the history does not cover (or with no history at all).
  */
 export type DayPrice =
-  | { usd: number; basis: 'today' }
-  | { usd: number; basis: 'close'; day: string }
-  | { usd: number; basis: 'now' };
+  { usd: number; basis: 'today' } | { usd: number; basis: 'close'; day: string } | { usd: number; basis: 'now' };
 
 /**
  * The price for a transaction dated `date` (YYYY-MM-DD). Today is priced at
@@ -314,7 +328,12 @@ export async function priceAtDate(date: string): Promise<DayPrice | null> {
  * import): today and later at `spot`, a past day at its close, else `spot` as
  * now; null when a spot price is needed and there is none.
  */
-export function dayPriceFrom(series: readonly PricePoint[] | null, date: string, todayIso: string, spot: number | null): DayPrice | null {
+export function dayPriceFrom(
+  series: readonly PricePoint[] | null,
+  date: string,
+  todayIso: string,
+  spot: number | null,
+): DayPrice | null {
   if (date < todayIso && series) {
     const close = closeOnDay(series, date);
     if (close) return { usd: close.usd, basis: 'close', day: close.day };
@@ -325,5 +344,5 @@ export function dayPriceFrom(series: readonly PricePoint[] | null, date: string,
 
 /** What the form says about the price it used: "Priced at the close of Mar 5, 2026". */
 export function dayPriceText(p: DayPrice): string {
-  return p.basis === 'close' ? `Priced at the close of ${fmtMediumDate(p.day)}` : 'Priced at today\'s price';
+  return p.basis === 'close' ? `Priced at the close of ${fmtMediumDate(p.day)}` : "Priced at today's price";
 }

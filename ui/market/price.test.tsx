@@ -3,16 +3,33 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import recorded from '../../testkit/prices/recorded.json';
 import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
 import {
-  fetchBtcPriceUpstream, getBtcChange, getBtcPrice, getFxRate, isBtcPriceReady, priceForStoring, resetPriceSources,
-  setBtcPrice, useBtcPrice,
+  fetchBtcPriceUpstream,
+  getBtcChange,
+  getBtcPrice,
+  getFxRate,
+  isBtcPriceReady,
+  priceForStoring,
+  resetPriceSources,
+  setBtcPrice,
+  useBtcPrice,
 } from './price';
 import { resetBtcPrice } from './spot';
 
 type Provider = keyof typeof recorded;
 type Answer = { status?: number; body?: unknown; garbage?: boolean };
 
-const BASES = { coingeckoBase: 'https://cg.test', blockchainTickerBase: 'https://bc.test', mempoolPriceBase: 'https://mp.test', coinbaseBase: 'https://cb.test' };
-const HOST: Record<string, Provider> = { 'cg.test': 'coingecko', 'bc.test': 'blockchain', 'mp.test': 'mempool', 'cb.test': 'coinbase' };
+const BASES = {
+  coingeckoBase: 'https://cg.test',
+  blockchainTickerBase: 'https://bc.test',
+  mempoolPriceBase: 'https://mp.test',
+  coinbaseBase: 'https://cb.test',
+};
+const HOST: Record<string, Provider> = {
+  'cg.test': 'coingecko',
+  'bc.test': 'blockchain',
+  'mp.test': 'mempool',
+  'cb.test': 'coinbase',
+};
 
 // An in-test transport answering recorded bodies per provider host, unless told otherwise.
 let answers: Partial<Record<Provider, Answer>>;
@@ -77,13 +94,26 @@ describe('fetchBtcPriceUpstream', () => {
     vi.setSystemTime(1_765_800_000_000);
     const s = await fetchBtcPriceUpstream();
     vi.useRealTimers();
-    expect(requests).toEqual([{
-      url: 'https://cg.test/api/v3/simple/price?ids=bitcoin&vs_currencies=usd,cad,aud,eur,gbp,inr,jpy,chf&include_24hr_change=true',
-      init: { revalidate: 60 },
-    }]);
+    expect(requests).toEqual([
+      {
+        url: 'https://cg.test/api/v3/simple/price?ids=bitcoin&vs_currencies=usd,cad,aud,eur,gbp,inr,jpy,chf&include_24hr_change=true',
+        init: { revalidate: 60 },
+      },
+    ]);
     expect(s).toEqual({
-      usd: 97012, change24h: -1.2345678, fetchedAt: 1_765_800_000_000,
-      prices: { USD: 97012, CAD: 138757.2, AUD: 152265.6, EUR: 92380.4, GBP: 76705.1, INR: 8227050, JPY: 14903281, CHF: 86709.3 },
+      usd: 97012,
+      change24h: -1.2345678,
+      fetchedAt: 1_765_800_000_000,
+      prices: {
+        USD: 97012,
+        CAD: 138757.2,
+        AUD: 152265.6,
+        EUR: 92380.4,
+        GBP: 76705.1,
+        INR: 8227050,
+        JPY: 14903281,
+        CHF: 86709.3,
+      },
     });
     setBtcPrice(s);
     expect(getFxRate('EUR')).toBeCloseTo(92380.4 / 97012);
@@ -106,8 +136,14 @@ describe('fetchBtcPriceUpstream', () => {
     ['a failing status', { coingecko: fail(500), blockchain: fail(502) }],
     ['garbage bodies', { coingecko: { garbage: true }, blockchain: { garbage: true } }],
     ['missing objects', { coingecko: { body: { error: 'x' } }, blockchain: { body: [] } }],
-    ['non-positive or non-numeric prices', { coingecko: { body: { bitcoin: { usd: 0, eur: 5 } } }, blockchain: { body: { USD: { last: 'abc' } } } }],
-    ['boolean prices', { coingecko: { body: { bitcoin: { usd: true } } }, blockchain: { body: { USD: { last: null } } } }],
+    [
+      'non-positive or non-numeric prices',
+      { coingecko: { body: { bitcoin: { usd: 0, eur: 5 } } }, blockchain: { body: { USD: { last: 'abc' } } } },
+    ],
+    [
+      'boolean prices',
+      { coingecko: { body: { bitcoin: { usd: true } } }, blockchain: { body: { USD: { last: null } } } },
+    ],
   ])('moves on past %s to the mempool prices', async (_name, a) => {
     answers = a;
     const s = await fetchBtcPriceUpstream();
@@ -147,7 +183,9 @@ describe('fetchBtcPriceUpstream', () => {
     await expect(fetchBtcPriceUpstream()).rejects.toThrow('coinbase 404');
     answers.coinbase = { body: { data: { amount: '0' } } };
     await expect(fetchBtcPriceUpstream()).rejects.toThrow('coinbase missing usd');
-    setFetchTransport(async () => { throw new TypeError('network down'); });
+    setFetchTransport(async () => {
+      throw new TypeError('network down');
+    });
     await expect(fetchBtcPriceUpstream()).rejects.toThrow('network down');
     expect(getBtcPrice()).toBe(64000);
   });
@@ -214,9 +252,12 @@ describe('useBtcPrice', () => {
 
       // an answer that arrives after the screen closed is dropped
       let release!: () => void;
-      setFetchTransport((url) => new Promise((resolve) => {
-        release = () => resolve(respond({ body: { bitcoin: { usd: 123 } } }, HOST[new URL(url).host]));
-      }));
+      setFetchTransport(
+        (url) =>
+          new Promise((resolve) => {
+            release = () => resolve(respond({ body: { bitcoin: { usd: 123 } } }, HOST[new URL(url).host]));
+          }),
+      );
       await act(() => vi.advanceTimersByTimeAsync(60_000));
       view.unmount();
       release();
@@ -238,7 +279,11 @@ describe('against the local price providers', () => {
     setFetchTransport(null);
     window.__VANTREL_CONFIG__ = srv.config;
     try {
-      expect(await fetchBtcPriceUpstream()).toMatchObject({ usd: 100_000, change24h: 1.5, prices: fullPrices(100_000) });
+      expect(await fetchBtcPriceUpstream()).toMatchObject({
+        usd: 100_000,
+        change24h: 1.5,
+        prices: fullPrices(100_000),
+      });
       srv.set('coingecko', { status: 503 });
       srv.set('blockchain', { garbage: true });
       srv.set('mempool', { prices: { USD: 110_000, EUR: 95_700 } });

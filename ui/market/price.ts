@@ -6,11 +6,24 @@ import { config } from '../platform/config';
 import { nowMs } from '../data/clock';
 import { CURRENCY_CODES, type CurrencyCode } from './currencies';
 import { coreFetch } from './fetch';
-import { getBtcPrice, isBtcPriceReady, setBtcPrice, subscribeBtcPrice, type PriceMap, type PriceSnapshot } from './spot';
+import {
+  getBtcPrice,
+  isBtcPriceReady,
+  setBtcPrice,
+  subscribeBtcPrice,
+  type PriceMap,
+  type PriceSnapshot,
+} from './spot';
 
 export {
-  getBtcPrice, getBtcChange, isBtcPriceReady, setBtcPrice, getFxRate, subscribeBtcPrice,
-  INITIAL_BTC_PRICE, INITIAL_BTC_CHANGE,
+  getBtcPrice,
+  getBtcChange,
+  isBtcPriceReady,
+  setBtcPrice,
+  getFxRate,
+  subscribeBtcPrice,
+  INITIAL_BTC_PRICE,
+  INITIAL_BTC_CHANGE,
 } from './spot';
 export type { PriceMap, PriceSnapshot } from './spot';
 export { SATS_PER_BTC } from './currencies';
@@ -45,8 +58,9 @@ function perCode(pick: (code: CurrencyCode) => unknown): Partial<Record<Currency
 export const PRICE_PROVIDERS: readonly PriceProvider[] = [
   {
     name: 'coingecko',
-    url: () => `${config().coingeckoBase}/api/v3/simple/price?ids=bitcoin&vs_currencies=`
-      + `${CURRENCY_CODES.map((c) => c.toLowerCase()).join(',')}&include_24hr_change=true`,
+    url: () =>
+      `${config().coingeckoBase}/api/v3/simple/price?ids=bitcoin&vs_currencies=` +
+      `${CURRENCY_CODES.map((c) => c.toLowerCase()).join(',')}&include_24hr_change=true`,
     read(body) {
       const b = isObject(body) && isObject(body.bitcoin) ? body.bitcoin : {};
       const change = toNumber(b.usd_24h_change);
@@ -61,7 +75,13 @@ export const PRICE_PROVIDERS: readonly PriceProvider[] = [
     url: () => `${config().blockchainTickerBase}/ticker`,
     read(body) {
       const b = isObject(body) ? body : {};
-      return { values: perCode((c) => { const o = b[c]; return isObject(o) ? o.last : undefined; }), change24h: 0 };
+      return {
+        values: perCode((c) => {
+          const o = b[c];
+          return isObject(o) ? o.last : undefined;
+        }),
+        change24h: 0,
+      };
     },
   },
   {
@@ -152,7 +172,12 @@ export function useBtcPrice(): number {
   useEffect(() => {
     let open = true;
     const refresh = () => {
-      fetchBtcPriceUpstream().then((s) => { if (open) setBtcPrice(s); }, () => {});
+      fetchBtcPriceUpstream().then(
+        (s) => {
+          if (open) setBtcPrice(s);
+        },
+        () => {},
+      );
     };
     refresh();
     const timer = setInterval(refresh, PRICE_REFRESH_MS);
@@ -184,9 +209,15 @@ export function priceForStoring(waitMs = PRICE_WAIT_MS): Promise<number | null> 
       off();
       resolve(isBtcPriceReady() ? getBtcPrice() : null);
     };
-    const off = subscribeBtcPrice(() => { if (isBtcPriceReady()) done(); });
+    const off = subscribeBtcPrice(() => {
+      if (isBtcPriceReady()) done();
+    });
     const timer = setTimeout(done, waitMs);
-    asking ??= fetchBtcPriceUpstream().then(setBtcPrice, () => {}).finally(() => { asking = null; });
+    asking ??= fetchBtcPriceUpstream()
+      .then(setBtcPrice, () => {})
+      .finally(() => {
+        asking = null;
+      });
     // every provider failed: no price is coming from this round
     asking.then(done);
   });

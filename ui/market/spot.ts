@@ -83,7 +83,9 @@ export function getFxRate(code: string): number {
 /** Listens for stored prices (for screens that show the price). */
 export function subscribeBtcPrice(l: () => void): () => void {
   listeners.add(l);
-  return () => { listeners.delete(l); };
+  return () => {
+    listeners.delete(l);
+  };
 }
 
 /** Changes each time a snapshot is stored; a snapshot key for useSyncExternalStore. */

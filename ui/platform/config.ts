@@ -62,5 +62,7 @@ export function productUrl(path: string): string {
 
 /** The product web address as printed on cards: without scheme and trailing "/" ("vantrelbtc.app"). */
 export function productSite(): string {
-  return config().productBase.replace(/^[a-z][a-z0-9+.-]*:\/\//i, '').replace(/\/+$/, '');
+  return config()
+    .productBase.replace(/^[a-z][a-z0-9+.-]*:\/\//i, '')
+    .replace(/\/+$/, '');
 }

@@ -31,7 +31,9 @@ describe('downloadText', () => {
     const cancelled = downloadText('vantrel_transactions_2026-01-02.csv', 'y', 'text/csv');
     const failed = downloadText('card.png', 'z', 'image/png');
     expect(clicked.map((c) => c.download)).toEqual([
-      'vantrel_networth_2026-01-02.csv', 'vantrel_transactions_2026-01-02.csv', 'card.png',
+      'vantrel_networth_2026-01-02.csv',
+      'vantrel_transactions_2026-01-02.csv',
+      'card.png',
     ]);
 
     // answers arrive in any order and are matched by name

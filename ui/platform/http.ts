@@ -215,9 +215,10 @@ export async function nativeFetch(
     const read = (res as unknown as Record<string, (() => Promise<unknown>) | undefined>)[m];
     if (typeof read !== 'function') continue;
     Object.defineProperty(res, m, {
-      value: () => read.call(res).catch((e: unknown) => {
-        throw wasCancelled ? cancelled() : e;
-      }),
+      value: () =>
+        read.call(res).catch((e: unknown) => {
+          throw wasCancelled ? cancelled() : e;
+        }),
     });
   }
   return res;

@@ -25,7 +25,10 @@ describe('invoke', () => {
     expect(isDesktopShell()).toBe(true);
     await expect(invoke('store_load')).resolves.toBeNull();
     await expect(invoke('store_save', { json: '{}' })).rejects.toBe('Disk full');
-    expect(sent).toEqual([{ cmd: 'store_load', args: {} }, { cmd: 'store_save', args: { json: '{}' } }]);
+    expect(sent).toEqual([
+      { cmd: 'store_load', args: {} },
+      { cmd: 'store_save', args: { json: '{}' } },
+    ]);
   });
 
   it('turns a transport failure into its message text', async () => {

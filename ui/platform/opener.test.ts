@@ -2,8 +2,13 @@ import { describe, expect, it, vi } from 'vitest';
 import { externalLinkTarget, installExternalLinks, type LinkClick } from './opener';
 
 const click = (over: Partial<LinkClick>): LinkClick => ({
-  button: 0, metaKey: false, altKey: false, ctrlKey: false, shiftKey: false,
-  link: { href: 'https://example.org/a', target: '_blank' }, ...over,
+  button: 0,
+  metaKey: false,
+  altKey: false,
+  ctrlKey: false,
+  shiftKey: false,
+  link: { href: 'https://example.org/a', target: '_blank' },
+  ...over,
 });
 
 describe('externalLinkTarget', () => {
@@ -12,7 +17,11 @@ describe('externalLinkTarget', () => {
     ['http link with _blank', { link: { href: 'http://x.test/', target: '_blank' } }, 'http://x.test/'],
     ['mailto with _blank', { link: { href: 'mailto:a@b.c', target: '_blank' } }, 'mailto:a@b.c'],
     ['tel with Ctrl', { ctrlKey: true, link: { href: 'tel:+100', target: '' } }, 'tel:+100'],
-    ['same-window link with Shift', { shiftKey: true, link: { href: 'https://x.test/', target: '' } }, 'https://x.test/'],
+    [
+      'same-window link with Shift',
+      { shiftKey: true, link: { href: 'https://x.test/', target: '' } },
+      'https://x.test/',
+    ],
     ['same-window link, no modifier', { link: { href: 'https://x.test/', target: '' } }, null],
     ['other target name', { link: { href: 'https://x.test/', target: 'frame1' } }, null],
     ['middle button', { button: 1 }, null],
@@ -48,7 +57,9 @@ describe('installExternalLinks', () => {
       localPrevented = e.defaultPrevented;
       e.preventDefault(); // jsdom cannot navigate
     });
-    document.getElementById('local')!.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 }));
+    document
+      .getElementById('local')!
+      .dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 }));
     expect(localPrevented).toBe(false);
     expect(open).toHaveBeenCalledTimes(1);
   });

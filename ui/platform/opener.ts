@@ -66,15 +66,23 @@ export function installExternalLinks(
   const d = doc as Document & { [INSTALLED]?: true };
   if (d[INSTALLED]) return;
   d[INSTALLED] = true;
-  doc.addEventListener('click', (e) => {
-    const url = externalLinkTarget({
-      button: e.button, metaKey: e.metaKey, altKey: e.altKey, ctrlKey: e.ctrlKey, shiftKey: e.shiftKey,
-      link: closestLink(e.target),
-    });
-    if (url === null) return;
-    e.preventDefault();
-    open(url);
-  }, true);
+  doc.addEventListener(
+    'click',
+    (e) => {
+      const url = externalLinkTarget({
+        button: e.button,
+        metaKey: e.metaKey,
+        altKey: e.altKey,
+        ctrlKey: e.ctrlKey,
+        shiftKey: e.shiftKey,
+        link: closestLink(e.target),
+      });
+      if (url === null) return;
+      e.preventDefault();
+      open(url);
+    },
+    true,
+  );
 }
 
 if (typeof document !== 'undefined' && isDesktopShell()) installExternalLinks();

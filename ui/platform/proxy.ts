@@ -36,7 +36,8 @@ export function parseProxySetting(text: string): ProxySetting {
   const host = colon > 0 ? t.slice(0, colon) : '';
   const port = colon > 0 ? t.slice(colon + 1) : '';
   if (!host || !validHost(host)) return { ok: false, message: PROXY_MESSAGES.form };
-  if (!/^\d{1,5}$/.test(port) || Number(port) < 1 || Number(port) > 65535) return { ok: false, message: PROXY_MESSAGES.port };
+  if (!/^\d{1,5}$/.test(port) || Number(port) < 1 || Number(port) > 65535)
+    return { ok: false, message: PROXY_MESSAGES.port };
   return { ok: true, value: `${host.toLowerCase()}:${Number(port)}` };
 }
 

@@ -82,9 +82,13 @@ export function readAchievementState(storage: Storage | undefined): AchievementS
     const v: unknown = JSON.parse(storage?.getItem(ACHIEVEMENTS_KEY) ?? 'null');
     if (!v || typeof v !== 'object') return { unlocked: {}, seen: [] };
     const o = v as { unlocked?: unknown; seen?: unknown };
-    const unlocked = o.unlocked && typeof o.unlocked === 'object' && !Array.isArray(o.unlocked)
-      ? Object.fromEntries(Object.entries(o.unlocked).filter(([, t]) => typeof t === 'string' && t)) as Record<string, string>
-      : {};
+    const unlocked =
+      o.unlocked && typeof o.unlocked === 'object' && !Array.isArray(o.unlocked)
+        ? (Object.fromEntries(Object.entries(o.unlocked).filter(([, t]) => typeof t === 'string' && t)) as Record<
+            string,
+            string
+          >)
+        : {};
     const seen = Array.isArray(o.seen) ? o.seen.filter((k): k is string => typeof k === 'string') : [];
     return { unlocked, seen };
   } catch {
@@ -101,7 +105,11 @@ function writeState(storage: Storage | undefined, state: AchievementState): void
 }
 
 /** Evaluates the badges now, recording first-earned times that are new. */
-export function computeAchievements(input: AchievementInput, nowIso: string, storage: Storage | undefined): AchievementsResult {
+export function computeAchievements(
+  input: AchievementInput,
+  nowIso: string,
+  storage: Storage | undefined,
+): AchievementsResult {
   const earned = earnedKeys(input);
   const state = readAchievementState(storage);
   let changed = false;

@@ -30,12 +30,18 @@ describe('restoring a backup', () => {
       openFileDialog: async () => '/b.vantrel',
       invoke: async () => text,
       exportAll: () => ({}),
-      importAll: async () => { calls.push('import'); return { transactions: 0, goals: 0, accounts: 0 }; },
+      importAll: async () => {
+        calls.push('import');
+        return { transactions: 0, goals: 0, accounts: 0 };
+      },
       keepSnapshot: async () => {
         if (snapshotFails) throw snapshotFails;
         calls.push('keep snapshot');
       },
-      setAsideStored: async () => { calls.push('set aside'); return '/data/vantrel-store.enc.unreadable-20260201-120000'; },
+      setAsideStored: async () => {
+        calls.push('set aside');
+        return '/data/vantrel-store.enc.unreadable-20260201-120000';
+      },
       patchSettings: async () => {},
       nowIso: () => '2026-02-01T12:00:00.000Z',
     };

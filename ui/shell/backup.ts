@@ -28,8 +28,14 @@ export function passphraseProblem(passphrase: string, confirm?: string): string 
 
 /** What the backup operations need from the platform and the data layer. */
 export interface BackupDeps {
-  saveFileDialog(opts: { defaultPath: string; filters: { name: string; extensions: string[] }[] }): Promise<string | null>;
-  openFileDialog(opts: { multiple: false; filters: { name: string; extensions: string[] }[] }): Promise<string | string[] | null>;
+  saveFileDialog(opts: {
+    defaultPath: string;
+    filters: { name: string; extensions: string[] }[];
+  }): Promise<string | null>;
+  openFileDialog(opts: {
+    multiple: false;
+    filters: { name: string; extensions: string[] }[];
+  }): Promise<string | string[] | null>;
   invoke(cmd: 'backup_export' | 'backup_import', args: Record<string, unknown>): Promise<unknown>;
   exportAll(): Promise<unknown> | unknown;
   importAll(envelope: unknown): Promise<ImportCounts>;
@@ -77,7 +83,11 @@ export interface RestoreOptions {
  * Replaces the Document by a backup's. Returns the imported counts, or null
  * when the file dialog was cancelled. Fails with the message to show.
  */
-export async function importBackup(deps: BackupDeps, passphrase: string, opts: RestoreOptions = {}): Promise<RestoreResult | null> {
+export async function importBackup(
+  deps: BackupDeps,
+  passphrase: string,
+  opts: RestoreOptions = {},
+): Promise<RestoreResult | null> {
   const picked = await deps.openFileDialog({ multiple: false, filters: filters() });
   const path = Array.isArray(picked) ? picked[0] : picked;
   if (!path) return null;
@@ -106,6 +116,8 @@ export async function importBackup(deps: BackupDeps, passphrase: string, opts: R
 
 /** A restore that could not keep the current data first does not replace it. */
 export function snapshotFirstFailed(reason: string): string {
-  return `Nothing was restored: your current data could not be kept as a snapshot first (${reason}). `
-    + 'Make a backup with "Back up Vantrel", or free some disk space, then try again.';
+  return (
+    `Nothing was restored: your current data could not be kept as a snapshot first (${reason}). ` +
+    'Make a backup with "Back up Vantrel", or free some disk space, then try again.'
+  );
 }

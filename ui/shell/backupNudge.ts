@@ -13,8 +13,8 @@ export function nudgeDismissed(stored: string | null, nowMs: number): boolean {
 
 /** The Document holds something worth keeping and has no backup from the last 30 days. */
 export function needsBackup(doc: Document, nowMs: number): boolean {
-  const holdsAnything = doc.transactions.length > 0 || doc.goals.length > 0
-    || doc.accounts.length > 0 || doc.wallet.mode != null;
+  const holdsAnything =
+    doc.transactions.length > 0 || doc.goals.length > 0 || doc.accounts.length > 0 || doc.wallet.mode != null;
   if (!holdsAnything) return false;
   const last = doc.settings.lastBackupAt ? Date.parse(doc.settings.lastBackupAt) : NaN;
   return !Number.isFinite(last) || nowMs - last >= NUDGE_QUIET_MS;

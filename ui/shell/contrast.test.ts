@@ -5,15 +5,27 @@ import { followContrast, setContrastChoice } from './contrast';
 function fakeWindow(more: boolean) {
   const listeners = new Set<() => void>();
   const media = {
-    get matches() { return more; },
+    get matches() {
+      return more;
+    },
     addEventListener: (_: string, f: () => void) => listeners.add(f),
     removeEventListener: (_: string, f: () => void) => listeners.delete(f),
   };
   const win = { document, matchMedia: () => media } as unknown as Window;
-  return { win, set(v: boolean) { more = v; listeners.forEach((f) => f()); }, listeners };
+  return {
+    win,
+    set(v: boolean) {
+      more = v;
+      listeners.forEach((f) => f());
+    },
+    listeners,
+  };
 }
 
-afterEach(() => { setContrastChoice(false); delete document.documentElement.dataset.contrast; });
+afterEach(() => {
+  setContrastChoice(false);
+  delete document.documentElement.dataset.contrast;
+});
 
 it.each([
   [false, false, undefined],

@@ -9,15 +9,18 @@ import { isDesktopShell } from '../platform/bridge';
 
 export const ERASE_TITLE = 'Erase everything and start over?';
 export const ERASE_TEXT =
-  'This permanently deletes ALL Vantrel data on this computer — transactions, goals and wallet, and the automatic '
-  + 'snapshots of them. It cannot be undone.'
-  + '\n\nBack up first if you might want this data again.';
+  'This permanently deletes ALL Vantrel data on this computer — transactions, goals and wallet, and the automatic ' +
+  'snapshots of them. It cannot be undone.' +
+  '\n\nBack up first if you might want this data again.';
 
 /** Asks through the system's warning box; the browser's own box outside the desktop app. */
 export async function confirmErase(): Promise<boolean> {
   if (!isDesktopShell()) return window.confirm(`${ERASE_TITLE}\n\n${ERASE_TEXT}`);
   return confirm(ERASE_TEXT, {
-    title: ERASE_TITLE, kind: 'warning', okLabel: 'Erase everything', cancelLabel: 'Cancel',
+    title: ERASE_TITLE,
+    kind: 'warning',
+    okLabel: 'Erase everything',
+    cancelLabel: 'Cancel',
   });
 }
 
@@ -35,9 +38,11 @@ export function eraseAll(): Promise<WipeResult> {
  * when an unreadable data file was kept aside, hands its path to `onKeptAside`.
  * A refusal leaves everything as it was; a failure is kept in `error`.
  */
-export function useEraseAndStartOver(
-  onKeptAside: (path: string) => void,
-): { erasing: boolean; error: string | null; erase: () => Promise<void> } {
+export function useEraseAndStartOver(onKeptAside: (path: string) => void): {
+  erasing: boolean;
+  error: string | null;
+  erase: () => Promise<void>;
+} {
   const [erasing, setErasing] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const erase = async () => {

@@ -3,7 +3,14 @@ import type { NotificationItem } from '../features/context';
 import { badgeText, groupItems, markAllRead, markItemRead, unreadCount } from './notifications';
 
 const item = (id: string, group: string, read = false): NotificationItem => ({
-  id, group, read, tone: 'btc', icon: 'bolt', title: id, time: 'now', body: '',
+  id,
+  group,
+  read,
+  tone: 'btc',
+  icon: 'bolt',
+  title: id,
+  time: 'now',
+  body: '',
 });
 
 describe('notification list', () => {

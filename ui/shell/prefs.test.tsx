@@ -3,26 +3,35 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { getActiveCurrency, setActiveCurrency } from '../market/currency';
 import { prefsPatch, useDisplayPrefs, type PrefsStore, type StoredPrefs } from './prefs';
 
-const stored: StoredPrefs = { defaultUnit: 'usd', denomination: 'btc', preferredCurrency: 'EUR', blurNetWorthOnStart: true, increaseContrast: false };
+const stored: StoredPrefs = {
+  defaultUnit: 'usd',
+  denomination: 'btc',
+  preferredCurrency: 'EUR',
+  blurNetWorthOnStart: true,
+  increaseContrast: false,
+};
 
 /** A store whose answers the test releases one by one. */
 function controlledStore() {
   const calls: { patch: StoredPrefs; settle: (error: string | null) => void }[] = [];
-  const store: PrefsStore = (patch) => new Promise((resolve) => {
-    calls.push({ patch, settle: (error) => resolve({ error }) });
-  });
+  const store: PrefsStore = (patch) =>
+    new Promise((resolve) => {
+      calls.push({ patch, settle: (error) => resolve({ error }) });
+    });
   return { store, calls };
 }
 
-afterEach(() => { cleanup(); setActiveCurrency('USD'); });
+afterEach(() => {
+  cleanup();
+  setActiveCurrency('USD');
+});
 
 describe('display preferences', () => {
   it('start from the defaults and take the stored settings once, on the first load only', () => {
     const { store } = controlledStore();
-    const { result, rerender } = renderHook(
-      ({ loaded, s }) => useDisplayPrefs(loaded, s, store),
-      { initialProps: { loaded: false, s: stored } },
-    );
+    const { result, rerender } = renderHook(({ loaded, s }) => useDisplayPrefs(loaded, s, store), {
+      initialProps: { loaded: false, s: stored },
+    });
     expect(result.current).toMatchObject({ unit: 'btc', denom: 'sats', currency: 'USD', blurNetWorth: false });
     rerender({ loaded: true, s: stored });
     expect(result.current).toMatchObject({ unit: 'usd', denom: 'btc', currency: 'EUR', blurNetWorth: true });
@@ -57,7 +66,10 @@ describe('display preferences', () => {
     act(() => result.current.setUnit('btc'));
     act(() => result.current.setDenom('sats'));
     expect(calls.slice(3).map((c) => c.patch)).toEqual([{ defaultUnit: 'btc' }, { denomination: 'sats' }]);
-    await act(async () => { calls[3].settle('no'); calls[4].settle('no'); });
+    await act(async () => {
+      calls[3].settle('no');
+      calls[4].settle('no');
+    });
     expect(result.current).toMatchObject({ unit: 'usd', denom: 'btc' });
   });
 
@@ -66,14 +78,18 @@ describe('display preferences', () => {
     const { result } = renderHook(() => useDisplayPrefs(true, stored, store));
     act(() => result.current.setCurrency('JPY'));
     act(() => result.current.setCurrency('CHF'));
-    await act(async () => { calls[1].settle(null); calls[0].settle('stale failure'); });
+    await act(async () => {
+      calls[1].settle(null);
+      calls[0].settle('stale failure');
+    });
     expect(result.current.currency).toBe('CHF');
     expect(getActiveCurrency()).toBe('CHF');
   });
 
   it('leave empty unit, denomination and currency out of the stored patch, but always send a given blur flag', () => {
-    expect(prefsPatch({ defaultUnit: '', denomination: '', preferredCurrency: '', blurNetWorthOnStart: false }))
-      .toEqual({ blurNetWorthOnStart: false });
+    expect(
+      prefsPatch({ defaultUnit: '', denomination: '', preferredCurrency: '', blurNetWorthOnStart: false }),
+    ).toEqual({ blurNetWorthOnStart: false });
     expect(prefsPatch({ preferredCurrency: 'CAD' })).toEqual({ preferredCurrency: 'CAD' });
   });
 });

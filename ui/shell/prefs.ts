@@ -16,7 +16,11 @@ export interface DisplayPrefs {
 
 /** Values until the Document has loaded. */
 export const INITIAL_PREFS: Readonly<DisplayPrefs> = Object.freeze({
-  unit: 'btc', denom: 'sats', currency: 'USD', blurNetWorth: false, moreContrast: false,
+  unit: 'btc',
+  denom: 'sats',
+  currency: 'USD',
+  blurNetWorth: false,
+  moreContrast: false,
 });
 
 export interface StoredPrefs {
@@ -94,17 +98,20 @@ export function useDisplayPrefs(loaded: boolean, settings: StoredPrefs, store: P
     if (key === 'currency') setActiveCurrency(value as string);
     current.current = { ...current.current, [key]: value };
     setPrefs((p) => ({ ...p, [key]: value }));
-    void storeRef.current(prefsPatch(patch)).then(
-      (r) => r.error,
-      (e: unknown) => (e instanceof Error ? e.message : String(e)),
-    ).then((error) => {
-      if (error === null) return;
-      // Put back the old value, unless a newer choice has replaced ours meanwhile.
-      if (current.current[key] !== value) return;
-      if (key === 'currency') setActiveCurrency(previousActive);
-      current.current = { ...current.current, [key]: previous };
-      setPrefs((p) => ({ ...p, [key]: previous }));
-    });
+    void storeRef
+      .current(prefsPatch(patch))
+      .then(
+        (r) => r.error,
+        (e: unknown) => (e instanceof Error ? e.message : String(e)),
+      )
+      .then((error) => {
+        if (error === null) return;
+        // Put back the old value, unless a newer choice has replaced ours meanwhile.
+        if (current.current[key] !== value) return;
+        if (key === 'currency') setActiveCurrency(previousActive);
+        current.current = { ...current.current, [key]: previous };
+        setPrefs((p) => ({ ...p, [key]: previous }));
+      });
   }, []);
 
   return {

@@ -17,8 +17,18 @@ function bigDocument(): Document {
 function memoryStorage(): Storage {
   const m = new Map<string, string>();
   return {
-    get length() { return m.size; }, clear: () => m.clear(), getItem: (k) => m.get(k) ?? null,
-    key: (i) => [...m.keys()][i] ?? null, removeItem: (k) => { m.delete(k); }, setItem: (k, v) => { m.set(k, String(v)); },
+    get length() {
+      return m.size;
+    },
+    clear: () => m.clear(),
+    getItem: (k) => m.get(k) ?? null,
+    key: (i) => [...m.keys()][i] ?? null,
+    removeItem: (k) => {
+      m.delete(k);
+    },
+    setItem: (k, v) => {
+      m.set(k, String(v));
+    },
   };
 }
 
@@ -50,7 +60,10 @@ function previousStreak(doc: Document): boolean {
 function previousSummary(doc: Document, price: number, at: Date, storage: Storage) {
   const streak = previousStreak(doc);
   const achievements = computeAchievements(
-    { balanceBtc: doc.wallet.balanceBtc, walletMode: doc.wallet.mode, buyMonths: streak ? [1, 2, 3] : [] }, at.toISOString(), storage);
+    { balanceBtc: doc.wallet.balanceBtc, walletMode: doc.wallet.mode, buyMonths: streak ? [1, 2, 3] : [] },
+    at.toISOString(),
+    storage,
+  );
   const month = previousSpendingMonth(doc, at);
   const spend = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
   let spendSats = 0;
@@ -72,13 +85,24 @@ const inData = new Date();
 const afterData = new Date(Date.UTC(2030, 0, 15));
 const storage = memoryStorage();
 
-for (const [name, at] of [['current month has spending', inData], ['latest month searched', afterData]] as const) {
+for (const [name, at] of [
+  ['current month has spending', inData],
+  ['latest month searched', afterData],
+] as const) {
   describe(`user summary, 50,000 transactions: ${name}`, () => {
-    bench('one pass (buildSummary)', () => {
-      buildSummary(doc, false, 60_000, at, at.toISOString(), storage, () => {});
-    }, { time: 2_000 });
-    bench('three passes (reference)', () => {
-      previousSummary(doc, 60_000, at, storage);
-    }, { time: 2_000 });
+    bench(
+      'one pass (buildSummary)',
+      () => {
+        buildSummary(doc, false, 60_000, at, at.toISOString(), storage, () => {});
+      },
+      { time: 2_000 },
+    );
+    bench(
+      'three passes (reference)',
+      () => {
+        previousSummary(doc, 60_000, at, storage);
+      },
+      { time: 2_000 },
+    );
   });
 }

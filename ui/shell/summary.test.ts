@@ -9,8 +9,17 @@ const AT = new Date('2026-12-14T12:00:00Z');
 
 function tx(date: string, category: string, amountUsd: number, btcPriceUsd: number | null = null): Transaction {
   return {
-    id: `${date}-${category}-${amountUsd}`, date, merchant: 'm', amountUsd, category, icon: 'cart', note: null,
-    source: 'manual', btcPriceUsd, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
+    id: `${date}-${category}-${amountUsd}`,
+    date,
+    merchant: 'm',
+    amountUsd,
+    category,
+    icon: 'cart',
+    note: null,
+    source: 'manual',
+    btcPriceUsd,
+    createdAt: '2026-01-01T00:00:00.000Z',
+    updatedAt: '2026-01-01T00:00:00.000Z',
   };
 }
 
@@ -30,9 +39,21 @@ describe('user summary', () => {
     ['spending in the current month', [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'wasteful', 1)], '2026-12'],
     ['only income in the current month', [tx('2026-10-02', 'necessary', 5), tx('2026-12-01', 'income', 9)], '2026-10'],
     ['only income at all', [tx('2026-10-02', 'income', 5)], '2026-12'],
-    ['the latest date, in any order', [tx('2026-03-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5), tx('2026-07-01', 'wasteful', 5)], '2026-11'],
-    ['a later year before an earlier one', [tx('2027-01-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5)], '2027-01'],
-    ['a date that is only a year, then a later day of it', [tx('2026', 'necessary', 5), tx('2026-05-01', 'necessary', 5)], '2026-05'],
+    [
+      'the latest date, in any order',
+      [tx('2026-03-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5), tx('2026-07-01', 'wasteful', 5)],
+      '2026-11',
+    ],
+    [
+      'a later year before an earlier one',
+      [tx('2027-01-02', 'necessary', 5), tx('2026-11-30', 'bitcoin', 5)],
+      '2027-01',
+    ],
+    [
+      'a date that is only a year, then a later day of it',
+      [tx('2026', 'necessary', 5), tx('2026-05-01', 'necessary', 5)],
+      '2026-05',
+    ],
   ])('spending month with %s', (_, transactions, want) => {
     expect(scanTransactions(transactions, '2026-12', 20_000).month).toBe(want);
   });
@@ -45,16 +66,18 @@ describe('user summary', () => {
   });
 
   it('adds the spending month per category and in sats at each stored price, the spot price only as fallback', () => {
-    const s = summary(doc({
-      transactions: [
-        tx('2026-10-02', 'necessary', 50, 50_000),
-        tx('2026-09-05', 'necessary', 999, 50_000),
-        tx('2026-10-03', 'bitcoin', 100, 100_000),
-        tx('2026-10-04', 'wasteful', 10, null),
-        tx('2026-10-05', 'income', 1000, 50_000),
-        tx('2026-10-06', 'something-else', 3, 0),
-      ],
-    }));
+    const s = summary(
+      doc({
+        transactions: [
+          tx('2026-10-02', 'necessary', 50, 50_000),
+          tx('2026-09-05', 'necessary', 999, 50_000),
+          tx('2026-10-03', 'bitcoin', 100, 100_000),
+          tx('2026-10-04', 'wasteful', 10, null),
+          tx('2026-10-05', 'income', 1000, 50_000),
+          tx('2026-10-06', 'something-else', 3, 0),
+        ],
+      }),
+    );
     expect(s.spend).toEqual({ necessary: 50, discretionary: 0, wasteful: 13, bitcoin: 100 });
     expect(s.spendSats).toBe(100_000 + 100_000 + 50_000 + 15_000);
     expect(s.spendMonthLabel).toBe('October’s');
@@ -62,7 +85,10 @@ describe('user summary', () => {
   });
 
   it('adds nothing in sats for a transaction without any price', () => {
-    const s = summary(doc({ transactions: [tx('2026-12-01', 'necessary', 50, null), tx('2026-12-02', 'necessary', 20, 40_000)] }), 0);
+    const s = summary(
+      doc({ transactions: [tx('2026-12-01', 'necessary', 50, null), tx('2026-12-02', 'necessary', 20, 40_000)] }),
+      0,
+    );
     expect(s.spend.necessary).toBe(70);
     expect(s.spendSats).toBe(50_000);
   });
@@ -83,26 +109,84 @@ describe('user summary', () => {
     const rows = buildTransactionsView(transactions, false, () => {}).rowsOfCategory('b');
     expect(s.costBasis).toEqual(computeCostBasis(rows, 20_000));
     expect(s.costBasis).toMatchObject({ buyCount: 3, totalUsd: 240, totalSats: 800_000, firstBuyIso: '2026-11-02' });
-    expect(Object.fromEntries(s.buysByMonth)).toEqual({ '2026-11': { usd: 200, sats: 600_000 }, '2026-12': { usd: 40, sats: 200_000 } });
-    expect(summary(doc({ transactions: [tx('2026-12-04', 'income', 500, 20_000)] })).costBasis).toMatchObject({ buyCount: 0, avgPriceUsd: null });
+    expect(Object.fromEntries(s.buysByMonth)).toEqual({
+      '2026-11': { usd: 200, sats: 600_000 },
+      '2026-12': { usd: 40, sats: 200_000 },
+    });
+    expect(summary(doc({ transactions: [tx('2026-12-04', 'income', 500, 20_000)] })).costBasis).toMatchObject({
+      buyCount: 0,
+      avgPriceUsd: null,
+    });
   });
 
   it('counts liabilities negative, values a btc goal at the spot price, and reads the wallet', () => {
     const d = doc({
       accounts: [
-        { id: 'a', name: 'Cash', type: 'Cash', balanceUsd: 500, isLiability: false, sortOrder: 0, createdAt: '', updatedAt: '' },
-        { id: 'b', name: 'Card', type: 'Other', balanceUsd: 800, isLiability: true, sortOrder: 1, createdAt: '', updatedAt: '' },
+        {
+          id: 'a',
+          name: 'Cash',
+          type: 'Cash',
+          balanceUsd: 500,
+          isLiability: false,
+          sortOrder: 0,
+          createdAt: '',
+          updatedAt: '',
+        },
+        {
+          id: 'b',
+          name: 'Card',
+          type: 'Other',
+          balanceUsd: 800,
+          isLiability: true,
+          sortOrder: 1,
+          createdAt: '',
+          updatedAt: '',
+        },
       ],
       goals: [
-        { id: 'g1', name: 'Trip', unit: 'usd', type: 'custom', target: 3000, saved: 0, monthly: 100, isPrimary: false, createdAt: '', updatedAt: '' },
-        { id: 'g2', name: 'Stack', unit: 'btc', type: 'custom', target: 0.5, saved: 0.1, monthly: 0.01, isPrimary: true, createdAt: '', updatedAt: '' },
+        {
+          id: 'g1',
+          name: 'Trip',
+          unit: 'usd',
+          type: 'custom',
+          target: 3000,
+          saved: 0,
+          monthly: 100,
+          isPrimary: false,
+          createdAt: '',
+          updatedAt: '',
+        },
+        {
+          id: 'g2',
+          name: 'Stack',
+          unit: 'btc',
+          type: 'custom',
+          target: 0.5,
+          saved: 0.1,
+          monthly: 0.01,
+          isPrimary: true,
+          createdAt: '',
+          updatedAt: '',
+        },
       ],
     });
     d.wallet = { ...d.wallet, mode: 'manual', balanceBtc: 0.25 };
     const s = summary(d, 40_000);
     expect(s.cashUsd).toBe(-300);
-    expect(s.goal).toEqual({ name: 'Stack', type: 'custom', unit: 'btc', targetUsd: 20_000, savedUsd: 4_000, monthlyUsd: 400 });
-    expect(s).toMatchObject({ holdingsBtc: 0.25, hasWallet: true, walletSource: 'manual', memberSince: '2026-01-01T00:00:00.000Z' });
+    expect(s.goal).toEqual({
+      name: 'Stack',
+      type: 'custom',
+      unit: 'btc',
+      targetUsd: 20_000,
+      savedUsd: 4_000,
+      monthlyUsd: 400,
+    });
+    expect(s).toMatchObject({
+      holdingsBtc: 0.25,
+      hasWallet: true,
+      walletSource: 'manual',
+      memberSince: '2026-01-01T00:00:00.000Z',
+    });
     // no goal flagged primary: the first one
     expect(summary(doc({ goals: d.goals.map((g) => ({ ...g, isPrimary: false })) })).goal?.name).toBe('Trip');
     expect(summary(doc({})).goal).toBeNull();

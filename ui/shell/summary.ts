@@ -9,8 +9,18 @@ import { usdToSatsAt } from '../market/currency';
 import { buyMonth, computeAchievements } from './achievements';
 
 const MONTHS = [
-  'January', 'February', 'March', 'April', 'May', 'June',
-  'July', 'August', 'September', 'October', 'November', 'December',
+  'January',
+  'February',
+  'March',
+  'April',
+  'May',
+  'June',
+  'July',
+  'August',
+  'September',
+  'October',
+  'November',
+  'December',
 ];
 
 export interface SpendTotals {
@@ -59,7 +69,11 @@ function monthTotals(transactions: readonly Transaction[], picked: readonly numb
  * running candidate, which is why comparing the dates' first seven characters
  * gives the month of the latest date.
  */
-export function scanTransactions(transactions: readonly Transaction[], currentMonth: string, spotUsd: number): TransactionScan {
+export function scanTransactions(
+  transactions: readonly Transaction[],
+  currentMonth: string,
+  spotUsd: number,
+): TransactionScan {
   const current: number[] = [];
   const latest: number[] = [];
   let latestMonth: string | null = null;
@@ -103,7 +117,12 @@ export function scanTransactions(transactions: readonly Transaction[], currentMo
   const useCurrent = current.length > 0 || latestMonth === null;
   const totals = monthTotals(transactions, useCurrent ? current : latest, spotUsd);
   return {
-    month: useCurrent ? currentMonth : latestMonth!, spend: totals.spend, spendSats: totals.sats, buyMonths, buys, buysByMonth,
+    month: useCurrent ? currentMonth : latestMonth!,
+    spend: totals.spend,
+    spendSats: totals.sats,
+    buyMonths,
+    buys,
+    buysByMonth,
   };
 }
 
@@ -132,13 +151,21 @@ export function primaryGoal(doc: Pick<Document, 'goals'>, priceUsd: number): Sum
  * cost basis and monthly totals that the overview's cards draw.
  */
 export function buildSummary(
-  doc: Document, loading: boolean, priceUsd: number, at: Date, nowIso: string,
-  storage: Storage | undefined, refetch: () => void,
+  doc: Document,
+  loading: boolean,
+  priceUsd: number,
+  at: Date,
+  nowIso: string,
+  storage: Storage | undefined,
+  refetch: () => void,
 ): UserSummary {
   const s = doc.settings;
   const scan = scanTransactions(doc.transactions, at.toISOString().slice(0, 7), priceUsd);
   const achievements: AchievementsResult = computeAchievements(
-    { balanceBtc: doc.wallet.balanceBtc, walletMode: doc.wallet.mode, buyMonths: scan.buyMonths }, nowIso, storage);
+    { balanceBtc: doc.wallet.balanceBtc, walletMode: doc.wallet.mode, buyMonths: scan.buyMonths },
+    nowIso,
+    storage,
+  );
   const totals = accountTotals(doc.accounts);
   const cashUsd = totals.assetsUsd - totals.liabilitiesUsd;
   return {

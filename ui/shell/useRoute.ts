@@ -19,12 +19,15 @@ export function useRoute(onChange?: () => void): [SectionKey, (s: SectionKey) =>
     return () => window.removeEventListener('popstate', onPop);
   }, []);
 
-  const go = useCallback((section: SectionKey) => {
-    // Choosing the section already shown adds no history entry of its own.
-    if (window.location.pathname !== `/${section}`) window.history.pushState(null, '', `/${section}`);
-    setRoute(section);
-    onChange?.();
-  }, [onChange]);
+  const go = useCallback(
+    (section: SectionKey) => {
+      // Choosing the section already shown adds no history entry of its own.
+      if (window.location.pathname !== `/${section}`) window.history.pushState(null, '', `/${section}`);
+      setRoute(section);
+      onChange?.();
+    },
+    [onChange],
+  );
 
   return [route, go];
 }

@@ -17,7 +17,8 @@ import { buildSummary } from './summary';
 import { useRoute } from './useRoute';
 import { plaidView, userNameOf } from './views';
 
-const storePrefs: PrefsStore = (patch) => confirmedChange(() => provider.settings.patch({ ...patch } as Record<string, unknown>));
+const storePrefs: PrefsStore = (patch) =>
+  confirmedChange(() => provider.settings.patch({ ...patch } as Record<string, unknown>));
 
 function localStore(): Storage | undefined {
   try {

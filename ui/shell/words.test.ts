@@ -15,12 +15,28 @@ const range = customPeriod({ start: '2026-10-01', end: '2026-11-30' }, TODAY);
 
 describe('words inside sentences', () => {
   it.each([
-    ['empty spending card, current month', `No transactions for ${inSentence(month.label)} yet`, 'No transactions for this month yet'],
-    ['empty spending card, past month', `No transactions for ${inSentence(pastMonth.label)}`, 'No transactions for October 2026'],
+    [
+      'empty spending card, current month',
+      `No transactions for ${inSentence(month.label)} yet`,
+      'No transactions for this month yet',
+    ],
+    [
+      'empty spending card, past month',
+      `No transactions for ${inSentence(pastMonth.label)}`,
+      'No transactions for October 2026',
+    ],
     ['search placeholder', `Search ${inSentence(month.label)}'s transactions…`, "Search this month's transactions…"],
     ['empty breakdown, current week', `No spending in ${inSentence(week.label)}.`, 'No spending in this week.'],
-    ['empty breakdown, custom range', `No spending in ${inSentence(range.label)}.`, 'No spending in Oct 1, 2026 – Nov 30, 2026.'],
-    ['bulk editor, no match in the period', emptyListText('spend', 'zz', 'period', month.label), 'No spending matches “zz” in this month.'],
+    [
+      'empty breakdown, custom range',
+      `No spending in ${inSentence(range.label)}.`,
+      'No spending in Oct 1, 2026 – Nov 30, 2026.',
+    ],
+    [
+      'bulk editor, no match in the period',
+      emptyListText('spend', 'zz', 'period', month.label),
+      'No spending matches “zz” in this month.',
+    ],
     ['count of a past month', countNote(pastMonth.key), 'this month'],
     ['count of a custom range', countNote(range.key), 'in this range'],
     ['onboarding summary, GBP', `sats and ${CURRENCY_NOUNS.GBP}`, 'sats and pounds'],

@@ -19,13 +19,16 @@ beforeEach(() => {
       vantrel: {
         postMessage: async (m: Msg) => {
           switch (m.cmd) {
-            case 'store_load': return { ok: onDisk };
+            case 'store_load':
+              return { ok: onDisk };
             case 'store_save':
               if (failing) return { err: failing };
               onDisk = String(m.args.json);
               return { ok: null };
-            case 'dialog:save': return { ok: '/home/ada/vantrel-backup-20260201.vantrel' };
-            default: return { ok: null };
+            case 'dialog:save':
+              return { ok: '/home/ada/vantrel-backup-20260201.vantrel' };
+            default:
+              return { ok: null };
           }
         },
       },
@@ -51,7 +54,8 @@ async function app() {
   const answers = await import('./onboarding/answers');
   const stored = () => (onDisk ? JSON.parse(onDisk).data : null);
   const rows = async () => (await data.provider.transactions.list()).map(row.toRow);
-  const add = (merchant: string) => ops.logTransaction({ date: '2026-01-05', merchant, amountUsd: 5, code: 'f', icon: 'coffee', priceUsd: 90_000 });
+  const add = (merchant: string) =>
+    ops.logTransaction({ date: '2026-01-05', merchant, amountUsd: 5, code: 'f', icon: 'coffee', priceUsd: 90_000 });
   return { data, ops, bulk, backup, onboarding, answers, stored, rows, add };
 }
 
@@ -72,7 +76,10 @@ const writers: Array<{
   },
   {
     name: 'a bulk apply',
-    setup: async (a) => { await a.add('Tuition A'); await a.add('Tuition B'); },
+    setup: async (a) => {
+      await a.add('Tuition A');
+      await a.add('Tuition B');
+    },
     act: async (a) => (await a.bulk.applyBulk(await a.rows(), { c: 'n' })).error,
     check: async (a) => expect((await a.rows()).map((r) => r.c)).toEqual(['f', 'f']),
   },
@@ -87,7 +94,8 @@ const writers: Array<{
   },
   {
     name: 'an account',
-    act: async (a) => (await a.data.createAccount({ name: 'Ally', type: 'Savings', balanceUsd: 10, isLiability: false })).error,
+    act: async (a) =>
+      (await a.data.createAccount({ name: 'Ally', type: 'Savings', balanceUsd: 10, isLiability: false })).error,
     check: async (a) => expect(await a.data.provider.accounts.list()).toEqual([]),
   },
   {
@@ -96,7 +104,8 @@ const writers: Array<{
       const saver = a.onboarding.createPageSaver();
       return (await saver.save({ ...a.answers.initialAnswers(), name: 'Ada' }, true)).error;
     },
-    check: async (a) => expect(await a.data.provider.settings.get()).toMatchObject({ displayName: '', onboardingCompleted: false }),
+    check: async (a) =>
+      expect(await a.data.provider.settings.get()).toMatchObject({ displayName: '', onboardingCompleted: false }),
   },
   {
     // The backup file is written either way; its time stays pending and the save notice shows.

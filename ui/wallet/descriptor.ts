@@ -55,8 +55,7 @@ export type DescriptorReason =
   | 'mismatched_pair';
 
 export type DescriptorCheck =
-  | { ok: true; descriptor: Descriptor }
-  | { ok: false; reason: DescriptorReason; message: string };
+  { ok: true; descriptor: Descriptor } | { ok: false; reason: DescriptorReason; message: string };
 
 /** Most keys a P2WSH multisig script may hold. */
 export const MAX_MULTISIG_KEYS = 20;
@@ -66,7 +65,8 @@ export const DESCRIPTOR_MESSAGES = Object.freeze({
     'That looks like a recovery phrase. Never paste seed words. Vantrel only needs your PUBLIC descriptor or extended public key.',
   looks_like_private_key:
     'That descriptor holds a private key. Vantrel is read-only — never paste private keys. Export the descriptor with public keys only (xpub).',
-  noChecksum: 'This descriptor has no checksum (#…), so a copying mistake cannot be caught — compare the addresses below with your wallet.',
+  noChecksum:
+    'This descriptor has no checksum (#…), so a copying mistake cannot be caught — compare the addresses below with your wallet.',
 });
 
 const TESTNET_PREFIXES = ['tpub', 'upub', 'vpub', 'Upub', 'Vpub'];
@@ -140,7 +140,8 @@ interface Parsed extends Descriptor {
 
 function parseOne(part: string): Parsed {
   const bad = firstBadDescriptorChar(part);
-  if (bad !== null) refuse('bad_character', `The character “${bad}” cannot appear in a descriptor — check what was copied.`);
+  if (bad !== null)
+    refuse('bad_character', `The character “${bad}” cannot appear in a descriptor — check what was copied.`);
   const hash = part.lastIndexOf('#');
   let body = part;
   let checksum: Descriptor['checksum'] = 'absent';
@@ -151,7 +152,10 @@ function parseOne(part: string): Parsed {
       refuse('bad_checksum', `The checksum after “#” should be 8 characters; this one has ${given.length}.`);
     }
     if (descriptorChecksum(body) !== given) {
-      refuse('bad_checksum', "The descriptor's checksum does not match — a character was changed or lost when copying.");
+      refuse(
+        'bad_checksum',
+        "The descriptor's checksum does not match — a character was changed or lost when copying.",
+      );
     }
     checksum = 'verified';
   }
@@ -196,15 +200,25 @@ function parseScript(body: string): Omit<Parsed, 'checksum'> {
   }
   const { name, args } = top;
   if (name === 'tr' && args.length === 2) {
-    refuse('unsupported', 'Taproot with a script tree, tr(KEY, TREE), is not supported; Vantrel watches key-path tr(KEY) wallets.');
+    refuse(
+      'unsupported',
+      'Taproot with a script tree, tr(KEY, TREE), is not supported; Vantrel watches key-path tr(KEY) wallets.',
+    );
   }
   if (Object.hasOwn(SINGLE_KEY, name)) return single(SINGLE_KEY[name], `${name}(…)`, args);
   if (name === 'sh') {
     const inner = onlyScript(name, args);
     if (inner.name === 'wpkh') return single('p2shP2wpkh', 'sh(wpkh(…))', inner.args);
-    if (inner.name === 'wsh') refuse('unsupported', 'Nested SegWit scripts, sh(wsh(…)), are not supported; Vantrel watches wsh(sortedmulti(…)) multisig.');
+    if (inner.name === 'wsh')
+      refuse(
+        'unsupported',
+        'Nested SegWit scripts, sh(wsh(…)), are not supported; Vantrel watches wsh(sortedmulti(…)) multisig.',
+      );
     if (inner.name === 'multi' || inner.name === 'sortedmulti') {
-      refuse('unsupported', `Legacy P2SH multisig, sh(${inner.name}(…)), is not supported; Vantrel watches wsh(sortedmulti(…)) multisig.`);
+      refuse(
+        'unsupported',
+        `Legacy P2SH multisig, sh(${inner.name}(…)), is not supported; Vantrel watches wsh(sortedmulti(…)) multisig.`,
+      );
     }
     refuse('unsupported', `sh(${inner.name}(…)) is not supported; inside sh() Vantrel reads wpkh(…) only.`);
   }
@@ -212,14 +226,20 @@ function parseScript(body: string): Omit<Parsed, 'checksum'> {
     const inner = onlyScript(name, args);
     if (inner.name === 'sortedmulti') return multisig(inner.args);
     if (inner.name === 'multi') {
-      refuse('unsupported', 'multi(…) keeps keys in the written order and is not supported; Vantrel watches wsh(sortedmulti(…)).');
+      refuse(
+        'unsupported',
+        'multi(…) keeps keys in the written order and is not supported; Vantrel watches wsh(sortedmulti(…)).',
+      );
     }
     refuse('unsupported', `wsh(${inner.name}(…)) is not supported; inside wsh() Vantrel reads sortedmulti(…) only.`);
   }
   if (name === 'multi' || name === 'sortedmulti') {
     refuse('unsupported', `Bare multisig, ${name}(…), is not supported; Vantrel watches wsh(sortedmulti(…)).`);
   }
-  refuse('unsupported', `${name}(…) descriptors are not supported. Vantrel reads wpkh, sh(wpkh), pkh, tr and wsh(sortedmulti).`);
+  refuse(
+    'unsupported',
+    `${name}(…) descriptors are not supported. Vantrel reads wpkh, sh(wpkh), pkh, tr and wsh(sortedmulti).`,
+  );
 }
 
 function onlyScript(name: string, args: string[]): Call {
@@ -240,10 +260,16 @@ function multisig(args: string[]): Omit<Parsed, 'checksum'> {
   const threshold = Number(k);
   if (keyArgs.length === 0) refuse('malformed', 'sortedmulti(…) lists no keys.');
   if (keyArgs.length > MAX_MULTISIG_KEYS) {
-    refuse('bad_threshold', `A wsh multisig holds at most ${MAX_MULTISIG_KEYS} keys; this one lists ${keyArgs.length}.`);
+    refuse(
+      'bad_threshold',
+      `A wsh multisig holds at most ${MAX_MULTISIG_KEYS} keys; this one lists ${keyArgs.length}.`,
+    );
   }
   if (threshold < 1 || threshold > keyArgs.length) {
-    refuse('bad_threshold', `A ${threshold}-of-${keyArgs.length} multisig is not possible: the threshold must be between 1 and ${keyArgs.length}.`);
+    refuse(
+      'bad_threshold',
+      `A ${threshold}-of-${keyArgs.length} multisig is not possible: the threshold must be between 1 and ${keyArgs.length}.`,
+    );
   }
   const keys = keyArgs.map((a, i) => parseKey(a, i + 1));
   const multipath = keys.some((k) => k.multipath);
@@ -305,12 +331,16 @@ function parseKey(text: string, position: number | null): { key: DescriptorKey; 
     if (step.startsWith('<')) {
       const m = /^<([^<>]*)>$/.exec(step);
       const values = m ? m[1].split(';') : [];
-      if (!m || values.some((v) => v === '')) refuse('malformed', `${which} has an incomplete multipath step “${step}”.`);
+      if (!m || values.some((v) => v === ''))
+        refuse('malformed', `${which} has an incomplete multipath step “${step}”.`);
       if (multipath) refuse('malformed', `${which} has more than one multipath step <…;…>.`);
       const parsed = values.map((v) => parseStep(v, 'in the multipath step'));
       if (parsed.some((p) => p.hardened)) hardenedAfterKey(which, step);
       if (values.length !== 2) {
-        refuse('unsupported', `${which} has ${values.length} paths in ${step}; Vantrel reads receive and change pairs such as <0;1>.`);
+        refuse(
+          'unsupported',
+          `${which} has ${values.length} paths in ${step}; Vantrel reads receive and change pairs such as <0;1>.`,
+        );
       }
       if (parsed[0].index === parsed[1].index) refuse('malformed', `${which} repeats a path in ${step}.`);
       multipath = true;
@@ -386,7 +416,10 @@ function joinPair(first: Parsed, second: Parsed): Descriptor {
     refuse('mismatched_pair', 'Paste either one descriptor with <0;1>, or the /0/* and /1/* pair — not both.');
   }
   const mismatch = () =>
-    refuse('mismatched_pair', 'The two descriptors differ in more than the receive/change step; they do not describe one wallet.');
+    refuse(
+      'mismatched_pair',
+      'The two descriptors differ in more than the receive/change step; they do not describe one wallet.',
+    );
   if (first.type !== second.type || first.threshold !== second.threshold || first.keys.length !== second.keys.length) {
     mismatch();
   }

@@ -22,7 +22,8 @@ function parsed(text: string): Descriptor {
   return result.descriptor;
 }
 
-const addresses = (text: string, chain: 0 | 1, count = 3) => descriptorAddresses(parsed(text), chain, 0, count).map((a) => a.address);
+const addresses = (text: string, chain: 0 | 1, count = 3) =>
+  descriptorAddresses(parsed(text), chain, 0, count).map((a) => a.address);
 const p2wpkhOf = (script: string) => bech32.encode('bc', [0, ...bech32.toWords(hexToBytes(script.slice(4)))]);
 
 describe('sortedmulti scripts', () => {
@@ -30,7 +31,10 @@ describe('sortedmulti scripts', () => {
   const bip67: Array<[string, string[], string, string]> = [
     [
       'vector 1 (two keys out of order)',
-      ['02ff12471208c14bd580709cb2358d98975247d8765f92bc25eab3b2763ed605f8', '02fe6f0a5a297eb38c391581c4413e084773ea23954d93f7753db7dc0adc188b2f'],
+      [
+        '02ff12471208c14bd580709cb2358d98975247d8765f92bc25eab3b2763ed605f8',
+        '02fe6f0a5a297eb38c391581c4413e084773ea23954d93f7753db7dc0adc188b2f',
+      ],
       '522102fe6f0a5a297eb38c391581c4413e084773ea23954d93f7753db7dc0adc188b2f2102ff12471208c14bd580709cb2358d98975247d8765f92bc25eab3b2763ed605f852ae',
       '39bgKC7RFbpoCRbtD5KEdkYKtNyhpsNa3Z',
     ],
@@ -103,7 +107,11 @@ describe('descriptorAddresses', () => {
       'BIP382 wpkh with origin and fixed path',
       `wpkh([ffffffff/13']${DESC_XPUB_13H}/1/2/*)`,
       0,
-      ['0014326b2249e3a25d5dc60935f044ee835d090ba859', '0014af0bd98abc2f2cae66e36896a39ffe2d32984fb7', '00141fa798efd1cbf95cebf912c031b8a4a6e9fb9f27'].map(p2wpkhOf),
+      [
+        '0014326b2249e3a25d5dc60935f044ee835d090ba859',
+        '0014af0bd98abc2f2cae66e36896a39ffe2d32984fb7',
+        '00141fa798efd1cbf95cebf912c031b8a4a6e9fb9f27',
+      ].map(p2wpkhOf),
     ],
     [
       'BIP84 receive',
@@ -111,15 +119,33 @@ describe('descriptorAddresses', () => {
       0,
       ['bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu', 'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g'],
     ],
-    ['BIP84 change', `wpkh([${FP}/84h/0h/0h]${BIP84_ACCOUNT_XPUB}/<0;1>/*)`, 1, ['bc1q8c6fshw2dlwun7ekn9qwf37cu2rn755upcp6el']],
+    [
+      'BIP84 change',
+      `wpkh([${FP}/84h/0h/0h]${BIP84_ACCOUNT_XPUB}/<0;1>/*)`,
+      1,
+      ['bc1q8c6fshw2dlwun7ekn9qwf37cu2rn755upcp6el'],
+    ],
     [
       'BIP86 receive',
       `tr([${FP}/86h/0h/0h]${BIP86_XPUB}/<0;1>/*)`,
       0,
-      ['bc1p5cyxnuxmeuwuvkwfem96lqzszd02n6xdcjrs20cac6yqjjwudpxqkedrcr', 'bc1p4qhjn9zdvkux4e44uhx8tc55attvtyu358kutcqkudyccelu0was9fqzwh'],
+      [
+        'bc1p5cyxnuxmeuwuvkwfem96lqzszd02n6xdcjrs20cac6yqjjwudpxqkedrcr',
+        'bc1p4qhjn9zdvkux4e44uhx8tc55attvtyu358kutcqkudyccelu0was9fqzwh',
+      ],
     ],
-    ['BIP86 change', `tr([${FP}/86h/0h/0h]${BIP86_XPUB}/<0;1>/*)`, 1, ['bc1p3qkhfews2uk44qtvauqyr2ttdsw7svhkl9nkm9s9c3x4ax5h60wqwruhk7']],
-    ['BIP49 receive, sh(wpkh)', `sh(wpkh([${FP}/49h/0h/0h]${BIP49_ACCOUNT_XPUB}/0/*))`, 0, ['37VucYSaXLCAsxYyAPfbSi9eh4iEcbShgf']],
+    [
+      'BIP86 change',
+      `tr([${FP}/86h/0h/0h]${BIP86_XPUB}/<0;1>/*)`,
+      1,
+      ['bc1p3qkhfews2uk44qtvauqyr2ttdsw7svhkl9nkm9s9c3x4ax5h60wqwruhk7'],
+    ],
+    [
+      'BIP49 receive, sh(wpkh)',
+      `sh(wpkh([${FP}/49h/0h/0h]${BIP49_ACCOUNT_XPUB}/0/*))`,
+      0,
+      ['37VucYSaXLCAsxYyAPfbSi9eh4iEcbShgf'],
+    ],
     ['BIP44 receive, pkh', `pkh([${FP}/44h/0h/0h]${BIP44_XPUB}/0/*)`, 0, ['1LqBGSKuX5yYUonjxT5qGfpUsXKYYWeabA']],
   ];
   it.each(published)('%s matches the published vector', (_, desc, chain, expected) => {
@@ -139,7 +165,9 @@ describe('descriptorAddresses', () => {
 
   it('gives records from any index, and none for a change chain the descriptor lacks', () => {
     const desc = parsed(`wpkh(${BIP84_ACCOUNT_XPUB}/0/*)`);
-    expect(descriptorAddresses(desc, 0, 1, 1)).toEqual([{ type: 'p2wpkh', chain: 0, index: 1, address: 'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g' }]);
+    expect(descriptorAddresses(desc, 0, 1, 1)).toEqual([
+      { type: 'p2wpkh', chain: 0, index: 1, address: 'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g' },
+    ]);
     expect(descriptorAddresses(desc, 1, 0, 5)).toEqual([]);
   });
 });

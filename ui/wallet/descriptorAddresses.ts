@@ -90,5 +90,10 @@ export function descriptorAddressBook(desc: Descriptor): (chain: 0 | 1, index: n
 export function descriptorAddresses(desc: Descriptor, chain: 0 | 1, from: number, count: number): DescriptorAddress[] {
   if (!descriptorChains(desc).includes(chain)) return [];
   const at = descriptorAddressBook(desc);
-  return Array.from({ length: count }, (_, i) => ({ type: desc.type, chain, index: from + i, address: at(chain, from + i) }));
+  return Array.from({ length: count }, (_, i) => ({
+    type: desc.type,
+    chain,
+    index: from + i,
+    address: at(chain, from + i),
+  }));
 }

@@ -30,8 +30,18 @@ describe('checking an endpoint', () => {
     ['answers its height', () => es.root('/api'), null, { ok: true, height: TIP_HEIGHT }],
     ['a trailing slash is fine', () => `${es.root('/api')}/`, null, { ok: true, height: TIP_HEIGHT }],
     ['not found', () => es.root('/api'), { address: 'tip', status: 404 }, { ok: false, reason: 'status', status: 404 }],
-    ['a page instead of a number', () => es.root('/api'), { address: 'tip', status: 200, body: '<html>mempool</html>' }, { ok: false, reason: 'format' }],
-    ['a negative height', () => es.root('/api'), { address: 'tip', status: 200, body: '-1' }, { ok: false, reason: 'format' }],
+    [
+      'a page instead of a number',
+      () => es.root('/api'),
+      { address: 'tip', status: 200, body: '<html>mempool</html>' },
+      { ok: false, reason: 'format' },
+    ],
+    [
+      'a negative height',
+      () => es.root('/api'),
+      { address: 'tip', status: 200, body: '-1' },
+      { ok: false, reason: 'format' },
+    ],
     ['no answer in time', () => es.root('/api'), { address: 'tip', hang: true }, { ok: false, reason: 'timeout' }],
     ['nothing listening', () => `http://127.0.0.1:${closedPort}/api`, null, 'network'],
   ])('%s', async (_, root, rule, want) => {
@@ -52,7 +62,8 @@ describe('checking an endpoint', () => {
 });
 
 it('a failing proxy reaches the scan as the host worded it', async () => {
-  const words = 'The proxy at 127.0.0.1:9050 does not answer. Nothing was sent without it: start the proxy or change it in Settings.';
+  const words =
+    'The proxy at 127.0.0.1:9050 does not answer. Nothing was sent without it: start the proxy or change it in Settings.';
   LOOKUP_TIMING.backoffBaseMs = 1;
   setFetchTransport(() => Promise.reject(new TypeError(words)));
   await expect(lookupAddress('bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu')).rejects.toMatchObject({ message: words });

@@ -96,7 +96,9 @@ async function attempt(root: string, address: string, signal?: AbortSignal): Pro
   const ctl = new AbortController();
   let timedOut = false;
   let stop: (e: unknown) => void = () => {};
-  const stopped = new Promise<never>((_, reject) => { stop = reject; });
+  const stopped = new Promise<never>((_, reject) => {
+    stop = reject;
+  });
   stopped.catch(() => {});
   const timer = setTimeout(() => {
     timedOut = true;
@@ -112,7 +114,8 @@ async function attempt(root: string, address: string, signal?: AbortSignal): Pro
     return await Promise.race([request(root, address, ctl.signal), stopped]);
   } catch (e) {
     if (signal?.aborted) throw abortReason(signal);
-    if (timedOut) throw new Error(`esplora timed out after ${LOOKUP_TIMING.attemptTimeoutMs / 1000} s from ${root} for ${address}`);
+    if (timedOut)
+      throw new Error(`esplora timed out after ${LOOKUP_TIMING.attemptTimeoutMs / 1000} s from ${root} for ${address}`);
     if (e instanceof Error && (e.message.startsWith('esplora ') || isProxyFailure(e.message))) throw e;
     const why = e instanceof Error && e.message ? e.message : 'request failed';
     throw new Error(`esplora ${why} from ${root} for ${address}`);
@@ -127,10 +130,16 @@ async function attempt(root: string, address: string, signal?: AbortSignal): Pro
  * telling whether an endpoint answers before scanning with it. Never throws
  * but for the caller's own cancellation.
  */
-export async function checkTipHeight(root: string, signal?: AbortSignal, timeoutMs = TIP_CHECK_TIMEOUT_MS): Promise<TipCheck> {
+export async function checkTipHeight(
+  root: string,
+  signal?: AbortSignal,
+  timeoutMs = TIP_CHECK_TIMEOUT_MS,
+): Promise<TipCheck> {
   const ctl = new AbortController();
   let stop: (e: unknown) => void = () => {};
-  const stopped = new Promise<never>((_, reject) => { stop = reject; });
+  const stopped = new Promise<never>((_, reject) => {
+    stop = reject;
+  });
   stopped.catch(() => {});
   const timer = setTimeout(() => {
     stop(new Error('timed out'));

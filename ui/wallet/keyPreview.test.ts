@@ -16,7 +16,11 @@ import {
 describe('keyFacts', () => {
   // BIP32 test vector 1: the master key's own fingerprint is what its child stores as parent.
   const cases: Array<[string, string, Partial<ReturnType<typeof keyFacts>>]> = [
-    ['master key', BIP32_TV1_MASTER, { depth: 0, childNumber: '0', parentFingerprint: '00000000', fingerprint: '3442193e' }],
+    [
+      'master key',
+      BIP32_TV1_MASTER,
+      { depth: 0, childNumber: '0', parentFingerprint: '00000000', fingerprint: '3442193e' },
+    ],
     ['hardened child m/0h', BIP32_TV1_M0H, { depth: 1, childNumber: '0h', parentFingerprint: '3442193e' }],
     ['BIP84 account key m/84h/0h/0h', BIP84_ZPUB, { depth: 3, childNumber: '0h' }],
   ];
@@ -36,14 +40,19 @@ describe('keyPreview', () => {
     expect(preview.receive).toHaveLength(1);
     expect(preview.receive[0].type).toBe('p2wpkh');
     expect(preview.receive[0].addresses).toHaveLength(3);
-    expect(preview.receive[0].addresses.slice(0, 2)).toEqual(['bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu', 'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g']);
+    expect(preview.receive[0].addresses.slice(0, 2)).toEqual([
+      'bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu',
+      'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g',
+    ]);
   });
 
   it('shows all four kinds an xpub is looked up under', () => {
     const result = keyPreview(BIP86_XPUB);
     if (!result.ok) throw new Error(result.reason);
     expect(result.preview.receive.map((r) => r.type)).toEqual(['p2pkh', 'p2shP2wpkh', 'p2wpkh', 'p2tr']);
-    expect(result.preview.receive[3].addresses[0]).toBe('bc1p5cyxnuxmeuwuvkwfem96lqzszd02n6xdcjrs20cac6yqjjwudpxqkedrcr');
+    expect(result.preview.receive[3].addresses[0]).toBe(
+      'bc1p5cyxnuxmeuwuvkwfem96lqzszd02n6xdcjrs20cac6yqjjwudpxqkedrcr',
+    );
   });
 
   it('shows a descriptor with its origins, threshold and checksum state', () => {
@@ -74,6 +83,10 @@ describe('keyPreview', () => {
     notOnCurve.fill(0xff, 46, 78);
     expect(keyPreview('tpub' + BIP84_ZPUB.slice(4))).toEqual({ ok: false, source: 'xpub', reason: 'bad_prefix' });
     expect(keyPreview(base58check.encode(notOnCurve))).toEqual({ ok: false, source: 'xpub', reason: 'invalid_key' });
-    expect(keyPreview(`wpkh(${A}/0h/*)`)).toMatchObject({ ok: false, source: 'descriptor', reason: 'hardened_after_key' });
+    expect(keyPreview(`wpkh(${A}/0h/*)`)).toMatchObject({
+      ok: false,
+      source: 'descriptor',
+      reason: 'hardened_after_key',
+    });
   });
 });

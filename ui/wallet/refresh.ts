@@ -8,7 +8,11 @@ export const AUTO_REFRESH_MS = 3_600_000;
 /** How often the app looks whether a refresh is due. */
 export const AUTO_REFRESH_CHECK_MS = 300_000;
 
-export function refreshDue(wallet: Pick<Wallet, 'mode' | 'xpub' | 'lastScanAt'>, lastAttemptMs: number | null, nowMs: number): boolean {
+export function refreshDue(
+  wallet: Pick<Wallet, 'mode' | 'xpub' | 'lastScanAt'>,
+  lastAttemptMs: number | null,
+  nowMs: number,
+): boolean {
   if (wallet.mode !== 'xpub' || !wallet.xpub) return false;
   const scanned = wallet.lastScanAt ? Date.parse(wallet.lastScanAt) : NaN;
   const last = Math.max(Number.isFinite(scanned) ? scanned : 0, lastAttemptMs ?? 0);

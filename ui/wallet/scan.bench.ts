@@ -62,7 +62,9 @@ afterAll(async () => {
   server.kill('SIGTERM');
   for (const r of runs) {
     const bound = Math.ceil(r.requests / MAX_IN_FLIGHT) * LATENCY_MS;
-    console.log(`${r.name}: ${r.requests} requests, ${r.ms.toFixed(0)} ms; bound ${bound} ms; ratio ${(r.ms / bound).toFixed(3)}`);
+    console.log(
+      `${r.name}: ${r.requests} requests, ${r.ms.toFixed(0)} ms; bound ${bound} ms; ratio ${(r.ms / bound).toFixed(3)}`,
+    );
   }
 });
 

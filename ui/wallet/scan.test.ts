@@ -9,7 +9,15 @@ import { descriptorAddressBook } from './descriptorAddresses';
 import { descriptorChecksum } from './descriptorChecksum';
 import { LOOKUP_TIMING, requestLimiter, setMempoolEndpoint } from './esplora';
 import { fetchXpubBalanceDerived, type ScanPosition } from './scan';
-import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB, BIP86_XPUB, DESC_XPUB_A, DESC_XPUB_B, DESC_XPUB_C } from './vectors';
+import {
+  ABANDON_FINGERPRINT,
+  BIP84_ACCOUNT_XPUB,
+  BIP84_ZPUB,
+  BIP86_XPUB,
+  DESC_XPUB_A,
+  DESC_XPUB_B,
+  DESC_XPUB_C,
+} from './vectors';
 
 // every waiting lookup listens to its scan's signal; Node warns past 10 listeners
 setMaxListeners(0);
@@ -86,7 +94,11 @@ describe('scanning a wallet', () => {
     // 4 types x 2 chains x 20, then taproot receive and change 20..100
     expect(progress).toEqual([160, 160 + 2 * 81]);
     expect(r.satsConfirmed).toBe(FIXTURES.bip86.balanceSats);
-    const prefixes = new Set(addressesOf().slice(0, 160).map((a) => (a.startsWith('bc1') ? a.slice(0, 4) : a[0])));
+    const prefixes = new Set(
+      addressesOf()
+        .slice(0, 160)
+        .map((a) => (a.startsWith('bc1') ? a.slice(0, 4) : a[0])),
+    );
     expect(prefixes).toEqual(new Set(['1', '3', 'bc1q', 'bc1p']));
   });
 });
@@ -125,7 +137,8 @@ describe('scanning a descriptor', () => {
   });
 
   it('refuses a descriptor it cannot watch before any lookup, with the reason', async () => {
-    const xprv = 'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi';
+    const xprv =
+      'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi';
     await expect(fetchXpubBalanceDerived(`wpkh(${xprv}/0/*)`)).rejects.toThrow(/holds a private key/);
     await expect(fetchXpubBalanceDerived(`wpkh(${BIP84_ACCOUNT_XPUB}/0/*)#aaaaaaaa`)).rejects.toThrow();
     expect(es.stats().requests).toBe(0);
@@ -145,7 +158,10 @@ describe('the gap limit', () => {
     expect(further.satsConfirmed).toBe(40_000);
     // 100 on each chain, then receive 100..135 after the find
     expect(further.addressesScanned).toBe(236);
-    expect(positions).toEqual([{ type: 'p2wpkh', chain: 0, index: 99 }, { type: 'p2wpkh', chain: 0, index: 135 }]);
+    expect(positions).toEqual([
+      { type: 'p2wpkh', chain: 0, index: 99 },
+      { type: 'p2wpkh', chain: 0, index: 135 },
+    ]);
   });
 
   it('a wider gap also applies to an xpub, whose default stays as it was', async () => {
@@ -207,7 +223,9 @@ describe('lookups', () => {
     const slow = zpubAt('p2wpkh', 0, 7);
     es.addRule({ address: slow, hang: true });
     const started = Date.now();
-    await expect(fetchXpubBalanceDerived(BIP84_ZPUB)).rejects.toThrow(`esplora timed out after 0.08 s from ${A} for ${slow}`);
+    await expect(fetchXpubBalanceDerived(BIP84_ZPUB)).rejects.toThrow(
+      `esplora timed out after 0.08 s from ${A} for ${slow}`,
+    );
     expect(Date.now() - started).toBeGreaterThanOrEqual(5 * 80);
     expect(es.stats().log.filter((e) => e.address === slow)).toHaveLength(5);
   });
@@ -243,8 +261,11 @@ describe('lookups', () => {
   // not counted.
   it.each([
     ['never settles', () => new Promise<never>(() => {})],
-    ['answers after the time-out', (url: string, init: CoreFetchOptions) =>
-      new Promise<CoreResponse>((r) => setTimeout(() => r(webTransport(url, { ...init, signal: undefined })), 150))],
+    [
+      'answers after the time-out',
+      (url: string, init: CoreFetchOptions) =>
+        new Promise<CoreResponse>((r) => setTimeout(() => r(webTransport(url, { ...init, signal: undefined })), 150)),
+    ],
   ])('frees the slot of a request the transport %s once it times out', async (_how, lose) => {
     Object.assign(LOOKUP_TIMING, { attemptTimeoutMs: 60, backoffBaseMs: 1 });
     const stuck = zpubAt('p2wpkh', 0, 1);
@@ -260,7 +281,12 @@ describe('lookups', () => {
       expect(r.satsConfirmed).toBe(5_000);
       // the retry went to the second service; a late answer is not counted twice
       // (under load the late request may reach the server before or after the retry)
-      expect(es.stats().log.filter((e) => e.address === stuck).map((e) => e.root)).toContain('/b/api');
+      expect(
+        es
+          .stats()
+          .log.filter((e) => e.address === stuck)
+          .map((e) => e.root),
+      ).toContain('/b/api');
       await new Promise((done) => setTimeout(done, 200));
       expect(requestLimiter.active + requestLimiter.waiting).toBe(0);
     } finally {

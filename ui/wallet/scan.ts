@@ -81,7 +81,8 @@ export function watchedChains(key: string): { cursors: ScanCursor[]; addressAt: 
 
 function checkedGap(gap: number | undefined): number {
   if (gap === undefined) return GAP_BEFORE_FIRST_USE;
-  if (!Number.isInteger(gap) || gap < 1 || gap > MAX_GAP) throw new Error(`The gap limit must be a whole number from 1 to ${MAX_GAP}.`);
+  if (!Number.isInteger(gap) || gap < 1 || gap > MAX_GAP)
+    throw new Error(`The gap limit must be a whole number from 1 to ${MAX_GAP}.`);
   return gap;
 }
 

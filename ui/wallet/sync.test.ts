@@ -58,7 +58,9 @@ describe('previewXpub', () => {
   it('rejects a recovery phrase before any request', async () => {
     const phrase = Array(12).fill('abandon').join(' ');
     await expect(ops.previewXpub(phrase)).rejects.toThrow("That doesn't look like a valid xpub.");
-    await expect(ops.walletSync({ xpub: phrase, balance_btc: 1 })).rejects.toThrow("That doesn't look like a valid xpub.");
+    await expect(ops.walletSync({ xpub: phrase, balance_btc: 1 })).rejects.toThrow(
+      "That doesn't look like a valid xpub.",
+    );
     expect(es.stats().requests).toBe(0);
     expect(await p.wallet.get()).toMatchObject({ mode: null, xpub: null });
   });
@@ -71,8 +73,16 @@ describe('walletSync', () => {
     expect(r).toEqual({ balance_btc: 0.12345678 });
     expect(es.stats().requests).toBe(0);
     const at = new Date(T0).toISOString();
-    expect(await p.wallet.get()).toEqual({ mode: 'xpub', xpub: BIP84_ZPUB, balanceBtc: 0.12345678, lastScanAt: at, updatedAt: at });
-    expect(await p.wallet.listSnapshots()).toEqual([{ id: expect.any(String), ts: at, balanceSats: 12_345_678, priceUsd: 91_000 }]);
+    expect(await p.wallet.get()).toEqual({
+      mode: 'xpub',
+      xpub: BIP84_ZPUB,
+      balanceBtc: 0.12345678,
+      lastScanAt: at,
+      updatedAt: at,
+    });
+    expect(await p.wallet.listSnapshots()).toEqual([
+      { id: expect.any(String), ts: at, balanceSats: 12_345_678, priceUsd: 91_000 },
+    ]);
   });
 
   it('scans a key given without a balance; before any real price the snapshot stores none, never the placeholder', async () => {
@@ -132,7 +142,13 @@ describe('walletSync', () => {
     const r = await ops.walletSync();
     expect(r.balance_btc).toBe(fixtureBtc);
     const at = new Date(T0 + 60_000).toISOString();
-    expect(await p.wallet.get()).toMatchObject({ mode: 'xpub', xpub: BIP84_ZPUB, balanceBtc: fixtureBtc, lastScanAt: at, updatedAt: at });
+    expect(await p.wallet.get()).toMatchObject({
+      mode: 'xpub',
+      xpub: BIP84_ZPUB,
+      balanceBtc: fixtureBtc,
+      lastScanAt: at,
+      updatedAt: at,
+    });
     expect(await p.wallet.listSnapshots()).toHaveLength(2);
   });
 

@@ -8,7 +8,12 @@ import { priceForStoring } from '../market/price';
 import { setMempoolEndpoint } from './esplora';
 import { parseDescriptor } from './descriptor';
 import {
-  GAP_BEFORE_FIRST_USE, MAX_GAP, fetchXpubBalanceDerived, type ProgressCallback, type ScanOptions, type ScanResult,
+  GAP_BEFORE_FIRST_USE,
+  MAX_GAP,
+  fetchXpubBalanceDerived,
+  type ProgressCallback,
+  type ScanOptions,
+  type ScanResult,
 } from './scan';
 import { validateXpub } from './validate';
 
@@ -32,11 +37,19 @@ export interface WalletBalance {
 }
 
 export type Scanner = (
-  key: string, signal?: AbortSignal, onProgress?: ProgressCallback, options?: ScanOptions,
+  key: string,
+  signal?: AbortSignal,
+  onProgress?: ProgressCallback,
+  options?: ScanOptions,
 ) => Promise<ScanResult>;
 
 export interface WalletOperations {
-  previewXpub(key: string, signal?: AbortSignal, onProgress?: ProgressCallback, options?: ScanOptions): Promise<WalletBalance>;
+  previewXpub(
+    key: string,
+    signal?: AbortSignal,
+    onProgress?: ProgressCallback,
+    options?: ScanOptions,
+  ): Promise<WalletBalance>;
   /** A re-sync (empty request) reports the addresses checked so far to `onProgress`. */
   walletSync(req?: WalletSyncRequest, onProgress?: ProgressCallback): Promise<WalletBalance>;
   walletDisconnect(): Promise<void>;
@@ -63,7 +76,8 @@ function acceptedKey(key: unknown): string {
 }
 
 function gapValue(value: unknown): number {
-  if (typeof value !== 'number' || !Number.isInteger(value) || value < 1 || value > MAX_GAP) throw new Error(INVALID_GAP_ERROR);
+  if (typeof value !== 'number' || !Number.isInteger(value) || value < 1 || value > MAX_GAP)
+    throw new Error(INVALID_GAP_ERROR);
   return value;
 }
 
@@ -81,10 +95,15 @@ function amount(value: unknown): number {
 export type SnapshotPrice = () => Promise<number | null>;
 
 export function createWalletOperations(
-  provider: WalletProvider, scan: Scanner = fetchXpubBalanceDerived, priceNow: SnapshotPrice = priceForStoring,
+  provider: WalletProvider,
+  scan: Scanner = fetchXpubBalanceDerived,
+  priceNow: SnapshotPrice = priceForStoring,
 ): WalletOperations {
   async function scanWithSettings(
-    key: string, signal?: AbortSignal, onProgress?: ProgressCallback, options?: ScanOptions,
+    key: string,
+    signal?: AbortSignal,
+    onProgress?: ProgressCallback,
+    options?: ScanOptions,
   ): Promise<number> {
     const { btcEndpoint } = await provider.settings.get();
     setMempoolEndpoint(btcEndpoint);
@@ -154,10 +173,15 @@ export function createWalletOperations(
           const wallet = await provider.wallet.get();
           if (wallet.mode !== 'xpub' || !wallet.xpub) throw new Error(NO_SYNCED_WALLET_ERROR);
           const gap = Math.max(req.gap ?? 0, storedGap(wallet));
-          const balance = await scanWithSettings(wallet.xpub, undefined, (count, at) => {
-            scanned = count;
-            for (const l of [...listeners]) l(count, at);
-          }, { gap });
+          const balance = await scanWithSettings(
+            wallet.xpub,
+            undefined,
+            (count, at) => {
+              scanned = count;
+              for (const l of [...listeners]) l(count, at);
+            },
+            { gap },
+          );
           return await store(balance, () => provider.wallet.setBalance(balance));
         } finally {
           resyncing = null;

@@ -4,12 +4,7 @@
 import { BASE58_ALPHABET, base58check } from './codec';
 
 export type XpubReason =
-  | 'empty'
-  | 'looks_like_mnemonic'
-  | 'looks_like_private_key'
-  | 'bad_prefix'
-  | 'bad_length'
-  | 'invalid_key';
+  'empty' | 'looks_like_mnemonic' | 'looks_like_private_key' | 'bad_prefix' | 'bad_length' | 'invalid_key';
 
 export type XpubCheck = { ok: true; xpub: string } | { ok: false; reason: XpubReason };
 

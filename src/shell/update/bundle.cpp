@@ -128,8 +128,10 @@ std::expected<void, std::string> extract(int fd, const fs::path& dest) {
       return std::unexpected(refused("neither file, folder nor link", name));
     }
     // Plain permissions: readable by all, executable where the bundle says so.
-    if (type == AE_IFDIR) archive_entry_set_perm(entry, 0755);
-    else if (type == AE_IFREG) archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0111) ? 0755 : 0644);
+    if (type == AE_IFDIR)
+      archive_entry_set_perm(entry, 0755);
+    else if (type == AE_IFREG)
+      archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0111) ? 0755 : 0644);
     archive_entry_set_pathname(entry, (dest / rel).c_str());
 
     if (archive_write_header(out.get(), entry) < ARCHIVE_WARN) {

@@ -80,7 +80,8 @@ std::expected<std::string, std::string> fetch_text(const std::string& url, std::
   };
   curl_easy_setopt(curl.get(), CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
-  if (auto ok = get(url, sink, curl.get(), "Could not reach the update service"); !ok) return std::unexpected(ok.error());
+  if (auto ok = get(url, sink, curl.get(), "Could not reach the update service"); !ok)
+    return std::unexpected(ok.error());
   return body;
 }
 

@@ -24,7 +24,7 @@ std::string failed(std::string_view what, const std::error_code& ec) {
 }
 
 bool is_executable_file(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
 }
 
@@ -68,7 +68,8 @@ std::expected<InstallLayout, std::string> per_user_install(const fs::path& exe, 
   }
   return std::unexpected("This copy of " + std::string(product) + " runs from " + bin.string() +
                          ", which is not a per-user install, so it cannot update itself: update it where it was "
-                         "built, or install " + std::string(product) + " for this user to get updates.");
+                         "built, or install " +
+                         std::string(product) + " for this user to get updates.");
 }
 
 std::expected<fs::path, std::string> install_bundle(const InstallLayout& layout, int bundle_fd,

@@ -9,7 +9,8 @@ using nlohmann::json;
 std::expected<std::optional<Release>, std::string> read_manifest(std::string_view body, const SemVer& running,
                                                                  std::string_view platform) {
   json m = json::parse(body, nullptr, false);
-  if (m.is_discarded() || !m.is_object()) return std::unexpected(std::string("The update manifest is not a JSON object"));
+  if (m.is_discarded() || !m.is_object())
+    return std::unexpected(std::string("The update manifest is not a JSON object"));
   const auto v = m.find("version");
   const auto parsed = v != m.end() && v->is_string() ? parse_semver(v->get<std::string>()) : std::nullopt;
   if (!parsed) return std::unexpected(std::string("The update manifest has no valid version"));

@@ -17,11 +17,11 @@ namespace vantrel::shell::update {
 struct Release {
   std::string version;  // as the manifest writes it
   SemVer parsed;
-  nlohmann::json date;   // "pub_date", or null
-  nlohmann::json notes;  // "notes", or null
-  std::string url;       // the bundle for this platform (http or https)
-  std::string signature; // base64 of its minisign signature file
-  nlohmann::json raw;    // the manifest as received
+  nlohmann::json date;    // "pub_date", or null
+  nlohmann::json notes;   // "notes", or null
+  std::string url;        // the bundle for this platform (http or https)
+  std::string signature;  // base64 of its minisign signature file
+  nlohmann::json raw;     // the manifest as received
 };
 
 // The release when the manifest names a version newer than `running`; nothing

@@ -73,14 +73,16 @@ bool ed25519_verify(const PublicKey& key, const std::uint8_t* sig, const std::ui
 class Mapped {
  public:
   explicit Mapped(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0) return;
     size_ = static_cast<std::size_t>(st.st_size);
     ok_ = true;
     if (size_ == 0) return;
     void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) ok_ = false;
-    else data_ = static_cast<const std::uint8_t*>(p);
+    if (p == MAP_FAILED)
+      ok_ = false;
+    else
+      data_ = static_cast<const std::uint8_t*>(p);
   }
   ~Mapped() {
     if (data_) munmap(const_cast<std::uint8_t*>(data_), size_);
@@ -150,8 +152,10 @@ std::expected<Signature, std::string> parse_signature(std::string_view file_base
   const auto global = base64_decode(ls[3]);
   if (!raw || raw->size() != 74 || !global || global->size() != 64) return std::unexpected(bad);
   Signature sig;
-  if (raw->starts_with("ED")) sig.prehashed = true;
-  else if (!raw->starts_with("Ed")) return std::unexpected(std::string("The update's signature uses an unknown algorithm"));
+  if (raw->starts_with("ED"))
+    sig.prehashed = true;
+  else if (!raw->starts_with("Ed"))
+    return std::unexpected(std::string("The update's signature uses an unknown algorithm"));
   copy_to(sig.key_id, std::string_view(*raw).substr(2, 8));
   copy_to(sig.signature, std::string_view(*raw).substr(10, 64));
   sig.trusted_comment = std::string(ls[2].substr(kTrusted.size()));

@@ -8,12 +8,24 @@ import { BankSyncDialog } from './BankSyncDialog';
 import { FOOTER, LIMIT, SUB_LINKED, SUB_NONE, WAITING } from './texts';
 
 const item = (n: number, over: Partial<PlaidItemRow> = {}): PlaidItemRow => ({
-  id: `r${n}`, itemId: `i${n}`, institutionId: null, institutionName: `Bank ${n}`, status: 'active', lastSyncedAt: null, ...over,
+  id: `r${n}`,
+  itemId: `i${n}`,
+  institutionId: null,
+  institutionName: `Bank ${n}`,
+  status: 'active',
+  lastSyncedAt: null,
+  ...over,
 });
 
 function show(items: PlaidItemRow[]) {
-  const shell = makeShell([], { plaid: { loading: false, txnMode: items.length ? 'auto' : 'manual', items, refetch: () => {} } });
-  render(<WithShell shell={shell}><BankSyncDialog open onClose={() => {}} /></WithShell>);
+  const shell = makeShell([], {
+    plaid: { loading: false, txnMode: items.length ? 'auto' : 'manual', items, refetch: () => {} },
+  });
+  render(
+    <WithShell shell={shell}>
+      <BankSyncDialog open onClose={() => {}} />
+    </WithShell>,
+  );
   return screen.getByRole('dialog', { name: 'Bank sync' });
 }
 
@@ -26,7 +38,12 @@ function service(answers: Record<string, () => Answer | Promise<Answer>>) {
     paths.push(path);
     const a = (await answers[path]?.()) ?? { status: 404, body: {} };
     const text = JSON.stringify(a.body);
-    return { status: a.status, ok: a.status >= 200 && a.status < 300, json: async () => a.body, text: async () => text };
+    return {
+      status: a.status,
+      ok: a.status >= 200 && a.status < 300,
+      json: async () => a.body,
+      text: async () => text,
+    };
   });
   return paths;
 }
@@ -55,10 +72,15 @@ describe('the bank-sync window', () => {
       item(5),
     ]);
     expect(within(dlg).getByText(SUB_LINKED)).toBeInTheDocument();
-    const rows = within(dlg).getAllByRole('listitem').map((li) => li.textContent);
+    const rows = within(dlg)
+      .getAllByRole('listitem')
+      .map((li) => li.textContent);
     expect(rows).toEqual([
-      'Bank 1Needs re-loginDisconnect', 'Bank 2Synced · Mar 4Disconnect', 'Bank 3ConnectedDisconnect',
-      'Connected institutionConnectedDisconnect', 'Bank 5ConnectedDisconnect',
+      'Bank 1Needs re-loginDisconnect',
+      'Bank 2Synced · Mar 4Disconnect',
+      'Bank 3ConnectedDisconnect',
+      'Connected institutionConnectedDisconnect',
+      'Bank 5ConnectedDisconnect',
     ]);
     expect(within(dlg).getByText(LIMIT)).toBeInTheDocument();
     expect(within(dlg).queryByRole('button', { name: /^Connect/ })).toBeNull();
@@ -83,11 +105,20 @@ describe('the bank-sync window', () => {
     const user = userEvent.setup();
     let hosted = false;
     let polled!: () => void;
-    const polling = new Promise<void>((r) => { polled = r; });
+    const polling = new Promise<void>((r) => {
+      polled = r;
+    });
     let answer!: (a: Answer) => void;
     service({
-      'link-token': () => ({ status: 200, body: hosted ? { link_token: 't', hosted_link_url: 'http://127.0.0.1:9/link' } : { link_token: 't' } }),
-      exchange: () => new Promise<Answer>((r) => { answer = r; polled(); }),
+      'link-token': () => ({
+        status: 200,
+        body: hosted ? { link_token: 't', hosted_link_url: 'http://127.0.0.1:9/link' } : { link_token: 't' },
+      }),
+      exchange: () =>
+        new Promise<Answer>((r) => {
+          answer = r;
+          polled();
+        }),
     });
     const opened = vi.spyOn(window, 'open').mockImplementation(() => ({ opener: window }) as unknown as Window);
     const dlg = show([]);

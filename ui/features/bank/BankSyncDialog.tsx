@@ -20,7 +20,12 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
   const [confirming, setConfirming] = useState<string | null>(null);
   const [unlinking, setUnlinking] = useState<string | null>(null);
   const mounted = useRef(true);
-  useEffect(() => () => { mounted.current = false; }, []);
+  useEffect(
+    () => () => {
+      mounted.current = false;
+    },
+    [],
+  );
 
   const refresh = () => {
     shell.plaid.refetch();
@@ -28,14 +33,19 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
     shell.accountsData.refetch();
     shell.data.refetch();
   };
-  const whileShown = (f: () => void) => { if (mounted.current) f(); };
+  const whileShown = (f: () => void) => {
+    if (mounted.current) f();
+  };
 
   const connect = async () => {
     setError(null);
     setLinking('opening');
     const started = await bankLink.startLinking();
     if (!started.ok) {
-      whileShown(() => { setError(started.error); setLinking('idle'); });
+      whileShown(() => {
+        setError(started.error);
+        setLinking('idle');
+      });
       return;
     }
     whileShown(() => setLinking('waiting'));
@@ -69,41 +79,76 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
             const name = it.institutionName || UNNAMED;
             return (
               <li key={it.itemId} className={styles.item}>
-                <span className={styles.glyph}><BankGlyph /></span>
+                <span className={styles.glyph}>
+                  <BankGlyph />
+                </span>
                 <span className={styles.itemText}>
                   <span className={styles.itemName}>{name}</span>
                   <span className={status.tone === 'btc' ? styles.statusBtc : styles.statusPos}>{status.text}</span>
                 </span>
                 {confirming === it.itemId ? (
                   <span className={styles.confirm}>
-                    <Button variant="danger" size="sm" className={styles.confirmBtn} disabled={unlinking !== null}
-                      aria-label={`Confirm disconnecting ${name}`} onClick={() => { void disconnect(it.itemId); }}>
+                    <Button
+                      variant="danger"
+                      size="sm"
+                      className={styles.confirmBtn}
+                      disabled={unlinking !== null}
+                      aria-label={`Confirm disconnecting ${name}`}
+                      onClick={() => {
+                        void disconnect(it.itemId);
+                      }}
+                    >
                       {unlinking === it.itemId ? '…' : 'Confirm'}
                     </Button>
-                    <Button variant="ghost" size="sm" disabled={unlinking !== null}
-                      onClick={() => setConfirming(null)}>Keep</Button>
+                    <Button variant="ghost" size="sm" disabled={unlinking !== null} onClick={() => setConfirming(null)}>
+                      Keep
+                    </Button>
                   </span>
                 ) : (
-                  <Button variant="secondary" size="sm" disabled={unlinking !== null}
-                    aria-label={`Disconnect ${name}`} onClick={() => setConfirming(it.itemId)}>Disconnect</Button>
+                  <Button
+                    variant="secondary"
+                    size="sm"
+                    disabled={unlinking !== null}
+                    aria-label={`Disconnect ${name}`}
+                    onClick={() => setConfirming(it.itemId)}
+                  >
+                    Disconnect
+                  </Button>
                 )}
               </li>
             );
           })}
         </ul>
       )}
-      {linking === 'waiting' && <p className={styles.waiting} role="status">{WAITING}</p>}
-      {error && <div className={styles.error} role="alert">{error}</div>}
+      {linking === 'waiting' && (
+        <p className={styles.waiting} role="status">
+          {WAITING}
+        </p>
+      )}
+      {error && (
+        <div className={styles.error} role="alert">
+          {error}
+        </div>
+      )}
       {items.length < MAX_BANKS ? (
-        <Button variant="primary" block disabled={linking !== 'idle'} busy={linking === 'opening'}
-          onClick={() => { void connect(); }}>
+        <Button
+          variant="primary"
+          block
+          disabled={linking !== 'idle'}
+          busy={linking === 'opening'}
+          onClick={() => {
+            void connect();
+          }}
+        >
           {linking === 'opening' ? 'Opening…' : connectLabel(items.length)}
         </Button>
       ) : (
         <p className={styles.limit}>{LIMIT}</p>
       )}
       <p className={styles.footer}>
-        <span className={styles.shield}><ShieldGlyph /></span>
+        <span className={styles.shield}>
+          <ShieldGlyph />
+        </span>
         <span>{FOOTER}</span>
       </p>
     </Dialog>

@@ -64,14 +64,17 @@ export async function applySyncPayload(
   price: number | null,
   at: string,
 ): Promise<Applied> {
-  const body: Entry = payload !== null && typeof payload === 'object' && !Array.isArray(payload) ? (payload as Entry) : {};
+  const body: Entry =
+    payload !== null && typeof payload === 'object' && !Array.isArray(payload) ? (payload as Entry) : {};
   const held = new Set<string>();
   if (price === null) {
     for (const t of await p.transactions.list()) if (t.plaidTransactionId) held.add(t.plaidTransactionId);
   }
   const arrived = new Set<string>();
 
-  const added = list(body.added).map((e) => bankTransaction(e, price)).filter((e) => e !== null);
+  const added = list(body.added)
+    .map((e) => bankTransaction(e, price))
+    .filter((e) => e !== null);
   if (added.length > 0) {
     await p.transactions.upsertPlaid(added);
     for (const e of added) arrived.add(e.plaidTransactionId);
@@ -83,13 +86,20 @@ export async function applySyncPayload(
     await p.transactions.upsertPlaid([e]);
     arrived.add(e.plaidTransactionId);
     // category, icon, note and the stored price stay as they are
-    await p.transactions.updatePlaid(e.plaidTransactionId, { date: e.date, at: e.at, merchant: e.merchant, amountUsd: e.amountUsd });
+    await p.transactions.updatePlaid(e.plaidTransactionId, {
+      date: e.date,
+      at: e.at,
+      merchant: e.merchant,
+      amountUsd: e.amountUsd,
+    });
   }
 
   const removed = Array.isArray(body.removed) ? body.removed.filter(key) : [];
   if (removed.length > 0) await p.transactions.removeByPlaidTxnIds(removed);
 
-  const accounts = list(body.accounts).map(bankAccount).filter((a) => a !== null);
+  const accounts = list(body.accounts)
+    .map(bankAccount)
+    .filter((a) => a !== null);
   if (accounts.length > 0) await p.accounts.upsertByPlaidAccountId(accounts);
   const reported = new Set(accounts.map((a) => a.plaidAccountId));
   const gone = (await p.accounts.list())
@@ -99,7 +109,11 @@ export async function applySyncPayload(
 
   for (const it of list(body.items)) {
     if (!key(it.itemId)) continue;
-    await p.plaidItems.upsert({ itemId: it.itemId, status: it.loginRequired === true ? 'login_required' : 'active', lastSyncedAt: at });
+    await p.plaidItems.upsert({
+      itemId: it.itemId,
+      status: it.loginRequired === true ? 'login_required' : 'active',
+      lastSyncedAt: at,
+    });
   }
 
   const unpriced: string[] = [];
@@ -113,7 +127,12 @@ export async function applySyncPayload(
 }
 
 /** Records a finished link (item active, automatic mode) and applies the sync it came with. */
-export async function applyExchange(p: BankProvider, answer: Entry, price: number | null, at: string): Promise<Applied> {
+export async function applyExchange(
+  p: BankProvider,
+  answer: Entry,
+  price: number | null,
+  at: string,
+): Promise<Applied> {
   const itemId = answer.item_id;
   if (!key(itemId)) return { unpriced: [] };
   await p.plaidItems.upsert({

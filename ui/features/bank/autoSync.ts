@@ -7,7 +7,11 @@ export const LAST_AUTO_SYNC_KEY = 'plaidLastAutoSync';
  * day is not `day`. The day is written before the caller syncs, so a failing
  * sync is not retried that day and a second start the same day does not sync.
  */
-export function claimDailySync(storage: Pick<Storage, 'getItem' | 'setItem'> | undefined, day: string, banks: number): boolean {
+export function claimDailySync(
+  storage: Pick<Storage, 'getItem' | 'setItem'> | undefined,
+  day: string,
+  banks: number,
+): boolean {
   if (banks <= 0) return false;
   let last: string | null = null;
   try {

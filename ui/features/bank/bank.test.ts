@@ -28,11 +28,23 @@ afterEach(() => {
 });
 
 const txn = (id: string, over: Record<string, unknown> = {}) => ({
-  plaidTransactionId: id, plaidAccountId: 'acc-1', date: '2026-03-04', at: '2026-03-04T12:00:00Z',
-  merchant: `Shop ${id}`, amountUsd: 12.5, category: 'discretionary', icon: 'cart', ...over,
+  plaidTransactionId: id,
+  plaidAccountId: 'acc-1',
+  date: '2026-03-04',
+  at: '2026-03-04T12:00:00Z',
+  merchant: `Shop ${id}`,
+  amountUsd: 12.5,
+  category: 'discretionary',
+  icon: 'cart',
+  ...over,
 });
 const acct = (id: string, over: Record<string, unknown> = {}) => ({
-  plaidAccountId: id, name: `Account ${id}`, type: 'depository', balanceUsd: 100, isLiability: false, ...over,
+  plaidAccountId: id,
+  name: `Account ${id}`,
+  type: 'depository',
+  balanceUsd: 100,
+  isLiability: false,
+  ...over,
 });
 
 /** What the Document holds, in a form the table can state. */
@@ -41,9 +53,19 @@ async function held() {
   const accts = await p.accounts.list();
   const items = await p.plaidItems.list();
   return {
-    txns: Object.fromEntries(txns.map((t) => [t.plaidTransactionId ?? t.merchant, {
-      merchant: t.merchant, amountUsd: t.amountUsd, date: t.date, category: t.category, note: t.note, price: t.btcPriceUsd,
-    }])),
+    txns: Object.fromEntries(
+      txns.map((t) => [
+        t.plaidTransactionId ?? t.merchant,
+        {
+          merchant: t.merchant,
+          amountUsd: t.amountUsd,
+          date: t.date,
+          category: t.category,
+          note: t.note,
+          price: t.btcPriceUsd,
+        },
+      ]),
+    ),
     accounts: accts.map((a) => `${a.plaidAccountId ?? 'manual'}:${a.name}:${a.balanceUsd}`),
     items: items.map((i) => `${i.itemId}:${i.status}:${i.lastSyncedAt ?? '-'}`),
   };
@@ -60,25 +82,55 @@ describe('applying a sync payload', () => {
     await p.accounts.upsertByPlaidAccountId([acct('a1'), acct('a2')]);
     await p.plaidItems.upsert({ itemId: 'i1', institutionName: 'First Bank', status: 'active' });
   }
-  const t1Held = { merchant: 'Shop t1', amountUsd: 12.5, date: '2026-03-04', category: 'wasteful', note: 'mine', price: 50000 };
+  const t1Held = {
+    merchant: 'Shop t1',
+    amountUsd: 12.5,
+    date: '2026-03-04',
+    category: 'wasteful',
+    note: 'mine',
+    price: 50000,
+  };
   const bothAccounts = ['manual:Cash box:20', 'a1:Account a1:100', 'a2:Account a2:100'];
 
   it.each([
     {
       name: 'an added transaction already held keeps its category, note and price; a new one is priced at the start price',
-      payload: { added: [txn('t1', { merchant: 'Changed', category: 'income' }), txn('t2')], accounts: [acct('a1'), acct('a2')] },
-      txns: { t1: t1Held, t2: { merchant: 'Shop t2', amountUsd: 12.5, date: '2026-03-04', category: 'discretionary', note: null, price: 70000 } },
+      payload: {
+        added: [txn('t1', { merchant: 'Changed', category: 'income' }), txn('t2')],
+        accounts: [acct('a1'), acct('a2')],
+      },
+      txns: {
+        t1: t1Held,
+        t2: {
+          merchant: 'Shop t2',
+          amountUsd: 12.5,
+          date: '2026-03-04',
+          category: 'discretionary',
+          note: null,
+          price: 70000,
+        },
+      },
       accounts: bothAccounts,
     },
     {
       name: 'a modified transaction updates day, merchant and amount only; one never added arrives priced at the start price',
       payload: {
-        modified: [txn('t1', { merchant: 'Renamed', amountUsd: 13, date: '2026-03-03', category: 'income', icon: 'cash' }), txn('t3', { merchant: 'Late' })],
+        modified: [
+          txn('t1', { merchant: 'Renamed', amountUsd: 13, date: '2026-03-03', category: 'income', icon: 'cash' }),
+          txn('t3', { merchant: 'Late' }),
+        ],
         accounts: [acct('a1'), acct('a2')],
       },
       txns: {
         t1: { ...t1Held, merchant: 'Renamed', amountUsd: 13, date: '2026-03-03' },
-        t3: { merchant: 'Late', amountUsd: 12.5, date: '2026-03-04', category: 'discretionary', note: null, price: 70000 },
+        t3: {
+          merchant: 'Late',
+          amountUsd: 12.5,
+          date: '2026-03-04',
+          category: 'discretionary',
+          note: null,
+          price: 70000,
+        },
       },
       accounts: bothAccounts,
     },
@@ -108,7 +160,17 @@ describe('applying a sync payload', () => {
         items: [{ loginRequired: true }],
         removed: [7, null],
       },
-      txns: { t1: t1Held, t6: { merchant: 'Shop t6', amountUsd: 12.5, date: '2026-03-04', category: 'discretionary', note: null, price: 70000 } },
+      txns: {
+        t1: t1Held,
+        t6: {
+          merchant: 'Shop t6',
+          amountUsd: 12.5,
+          date: '2026-03-04',
+          category: 'discretionary',
+          note: null,
+          price: 70000,
+        },
+      },
       accounts: ['manual:Cash box:20', 'a1:Account a1:100'],
     },
   ])('$name', async ({ payload, txns, accounts }) => {
@@ -120,9 +182,20 @@ describe('applying a sync payload', () => {
     expect(got.items).toEqual(['i1:active:-']);
   });
 
-  it('sets each reported item\'s status and last sync; a payload that is not an object changes nothing', async () => {
+  it("sets each reported item's status and last sync; a payload that is not an object changes nothing", async () => {
     await seed();
-    await applySyncPayload(p, { items: [{ itemId: 'i1', loginRequired: true }, { itemId: 'i2', loginRequired: false }], accounts: [acct('a1'), acct('a2')] }, 70000, AT);
+    await applySyncPayload(
+      p,
+      {
+        items: [
+          { itemId: 'i1', loginRequired: true },
+          { itemId: 'i2', loginRequired: false },
+        ],
+        accounts: [acct('a1'), acct('a2')],
+      },
+      70000,
+      AT,
+    );
     expect((await held()).items).toEqual([`i1:login_required:${AT}`, `i2:active:${AT}`]);
     const before = await held();
     await applySyncPayload(p, 'garbage', 70000, AT);
@@ -147,7 +220,7 @@ function fakeService(script: Record<string, ServiceResult[]>) {
   const call = vi.fn(async (path: string, body: object): Promise<ServiceResult> => {
     calls.push([path.replace('/api/plaid/desktop/', ''), body]);
     const queue = script[path.replace('/api/plaid/desktop/', '')] ?? [];
-    return queue.length > 1 ? queue.shift()! : queue[0] ?? { ok: false, error: 'unscripted' };
+    return queue.length > 1 ? queue.shift()! : (queue[0] ?? { ok: false, error: 'unscripted' });
   });
   return { call, calls };
 }
@@ -158,9 +231,14 @@ function linker(script: Record<string, ServiceResult[]>, over: Partial<Parameter
   const svc = fakeService(script);
   const opened: string[] = [];
   const link = createBankLink({
-    provider: p, call: svc.call, price: () => 70000,
-    open: async (url) => { opened.push(url); },
-    sleep: async () => {}, ...over,
+    provider: p,
+    call: svc.call,
+    price: () => 70000,
+    open: async (url) => {
+      opened.push(url);
+    },
+    sleep: async () => {},
+    ...over,
   });
   return { link, ...svc, opened };
 }
@@ -169,14 +247,26 @@ describe('linking', () => {
   const token = ok({ link_token: 'tok-1', hosted_link_url: 'http://127.0.0.1:9/link?t=tok-1' });
 
   it.each([
-    { name: 'service failure passed on', answer: fail('Plaid is down'), open: true, error: 'Plaid is down', pending: null },
+    {
+      name: 'service failure passed on',
+      answer: fail('Plaid is down'),
+      open: true,
+      error: 'Plaid is down',
+      pending: null,
+    },
     { name: 'no hosted page', answer: ok({ link_token: 'tok-1' }), open: true, error: UNAVAILABLE, pending: 'tok-1' },
     { name: 'browser refuses', answer: token, open: false, error: OPEN_FAILED, pending: 'tok-1' },
     { name: 'opened', answer: token, open: true, error: null, pending: 'tok-1' },
   ])('start: $name', async ({ answer, open, error, pending }) => {
-    const { link, opened } = linker({ 'link-token': [answer] }, {
-      open: async (url) => { if (!open) throw new Error('no browser'); opened.push(url); },
-    });
+    const { link, opened } = linker(
+      { 'link-token': [answer] },
+      {
+        open: async (url) => {
+          if (!open) throw new Error('no browser');
+          opened.push(url);
+        },
+      },
+    );
     const r = await link.startLinking();
     expect(r.ok ? null : r.error).toBe(error);
     expect(link.pendingToken()).toBe(pending);
@@ -185,21 +275,35 @@ describe('linking', () => {
 
   it('waits by polling the exchange every 3 s, then records the bank, automatic mode and its first sync', async () => {
     const sleeps: number[] = [];
-    const { link, calls } = linker({
-      'link-token': [token],
-      exchange: [ok({}), ok({}), ok({ item_id: 'i1', institution: 'First Bank', sync: { added: [txn('t1')], accounts: [acct('a1')] } })],
-    }, { sleep: async (ms) => { sleeps.push(ms); } });
+    const { link, calls } = linker(
+      {
+        'link-token': [token],
+        exchange: [
+          ok({}),
+          ok({}),
+          ok({ item_id: 'i1', institution: 'First Bank', sync: { added: [txn('t1')], accounts: [acct('a1')] } }),
+        ],
+      },
+      {
+        sleep: async (ms) => {
+          sleeps.push(ms);
+        },
+      },
+    );
     const onLinked = vi.fn();
     await link.startLinking();
     expect(await link.waitForLink(onLinked)).toEqual({ ok: true });
     expect(onLinked).toHaveBeenCalledTimes(1);
     expect(sleeps).toEqual([LINK_POLL_MS, LINK_POLL_MS]);
     expect(calls.map(([path, body]) => `${path} ${JSON.stringify(body)}`)).toEqual([
-      'link-token {}', ...Array(3).fill('exchange {"link_token":"tok-1"}'),
+      'link-token {}',
+      ...Array(3).fill('exchange {"link_token":"tok-1"}'),
     ]);
     expect(link.pendingToken()).toBeNull();
     expect((await p.settings.get()).txnMode).toBe('auto');
-    expect((await p.plaidItems.list()).map((i) => [i.itemId, i.institutionName, i.status])).toEqual([['i1', 'First Bank', 'active']]);
+    expect((await p.plaidItems.list()).map((i) => [i.itemId, i.institutionName, i.status])).toEqual([
+      ['i1', 'First Bank', 'active'],
+    ]);
     const got = await held();
     expect(Object.keys(got.txns)).toEqual(['t1']);
     expect(got.accounts).toEqual(['a1:Account a1:100']);
@@ -212,9 +316,15 @@ describe('linking', () => {
     expect(await failing.link.waitForLink()).toEqual({ ok: false, error: 'Link expired' });
 
     let t = 0;
-    const slow = linker({ 'link-token': [token], exchange: [ok({})] }, {
-      now: () => t, sleep: async (ms) => { t += ms; },
-    });
+    const slow = linker(
+      { 'link-token': [token], exchange: [ok({})] },
+      {
+        now: () => t,
+        sleep: async (ms) => {
+          t += ms;
+        },
+      },
+    );
     await slow.link.startLinking();
     expect(await slow.link.waitForLink()).toEqual({ ok: false, error: TIMED_OUT });
     // one exchange per 3-second turn for 300 seconds
@@ -225,10 +335,16 @@ describe('linking', () => {
   it('a deep link during polling finishes the link once and ends the wait without a second exchange', async () => {
     const finished = ok({ item_id: 'i1', institution: 'First Bank', sync: { added: [txn('t1')] } });
     let deepLinked: Promise<boolean> | null = null;
-    const { link, calls } = linker({ 'link-token': [token], exchange: [ok({}), finished] }, {
-      // the app is reopened through its link while the loop sleeps after the first poll
-      sleep: async () => { deepLinked ??= link.finishFromDeepLink(); await deepLinked; },
-    });
+    const { link, calls } = linker(
+      { 'link-token': [token], exchange: [ok({}), finished] },
+      {
+        // the app is reopened through its link while the loop sleeps after the first poll
+        sleep: async () => {
+          deepLinked ??= link.finishFromDeepLink();
+          await deepLinked;
+        },
+      },
+    );
     await link.startLinking();
     expect(await link.waitForLink()).toEqual({ ok: true });
     expect(await deepLinked).toBe(true);
@@ -278,11 +394,17 @@ describe('syncing and unlinking', () => {
 
   it('unlinking one of two banks syncs, which drops the accounts no longer reported', async () => {
     await linkedTo('i1', 'i2');
-    const { link, calls } = linker({ unlink: [ok({})], sync: [ok({ accounts: [acct('a2')], items: [{ itemId: 'i2' }] })] });
+    const { link, calls } = linker({
+      unlink: [ok({})],
+      sync: [ok({ accounts: [acct('a2')], items: [{ itemId: 'i2' }] })],
+    });
     expect(await link.unlink('i1')).toEqual({ ok: true });
     expect(calls.map(([path]) => path)).toEqual(['unlink', 'sync']);
     expect((await p.settings.get()).txnMode).toBe('auto');
-    expect(await held()).toMatchObject({ items: [`i2:active:${AT}`], accounts: ['a2:Account a2:100', 'manual:Cash box:20'] });
+    expect(await held()).toMatchObject({
+      items: [`i2:active:${AT}`],
+      accounts: ['a2:Account a2:100', 'manual:Cash box:20'],
+    });
   });
 
   it('a refused unlink changes nothing', async () => {
@@ -316,7 +438,12 @@ describe('service calls', () => {
     setFetchTransport(async (url, init) => {
       seen.push({ url, init });
       if (answer === 'network') throw new TypeError('connection refused');
-      return { status: answer.status, ok: answer.status >= 200 && answer.status < 300, json: async () => JSON.parse(answer.body), text: async () => answer.body };
+      return {
+        status: answer.status,
+        ok: answer.status >= 200 && answer.status < 300,
+        json: async () => JSON.parse(answer.body),
+        text: async () => answer.body,
+      };
     });
     return seen;
   }
@@ -338,18 +465,27 @@ describe('service calls', () => {
     (globalThis as { __VANTREL_CONFIG__?: unknown }).__VANTREL_CONFIG__ = { bankLinkBase: 'http://127.0.0.1:4555/' };
     const seen = transport({ status: 200, body: '{}' });
     await callService('/api/plaid/desktop/exchange', { link_token: 'tok' });
-    expect(seen).toEqual([{
-      url: 'http://127.0.0.1:4555/api/plaid/desktop/exchange',
-      init: expect.objectContaining({ method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{"link_token":"tok"}' }),
-    }]);
+    expect(seen).toEqual([
+      {
+        url: 'http://127.0.0.1:4555/api/plaid/desktop/exchange',
+        init: expect.objectContaining({
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: '{"link_token":"tok"}',
+        }),
+      },
+    ]);
   });
 
   it('gives up on a request that never answers', async () => {
     vi.useFakeTimers();
     try {
-      setFetchTransport((_url, init) => new Promise((_resolve, reject) => {
-        init.signal?.addEventListener('abort', () => reject(new Error('Request cancelled')));
-      }));
+      setFetchTransport(
+        (_url, init) =>
+          new Promise((_resolve, reject) => {
+            init.signal?.addEventListener('abort', () => reject(new Error('Request cancelled')));
+          }),
+      );
       const r = callService('/api/plaid/desktop/sync', {});
       await vi.advanceTimersByTimeAsync(30_000);
       expect(await r).toEqual(fail(NETWORK_ERROR));

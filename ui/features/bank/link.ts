@@ -2,7 +2,15 @@
 // waiting loop, the deep-link finish, and the service calls that change the
 // Document. One instance per page (`bankLink`); tests make their own.
 import { nowIso, nowMs, today } from '../../data/clock';
-import { callService, EXCHANGE_PATH, LINK_TOKEN_PATH, SYNC_PATH, UNLINK_PATH, type ServiceAnswer, type ServiceResult } from './service';
+import {
+  callService,
+  EXCHANGE_PATH,
+  LINK_TOKEN_PATH,
+  SYNC_PATH,
+  UNLINK_PATH,
+  type ServiceAnswer,
+  type ServiceResult,
+} from './service';
 import { applyExchange, applySyncPayload, type Applied, type BankProvider } from './apply';
 
 export const LINK_POLL_MS = 3000;

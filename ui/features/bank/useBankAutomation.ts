@@ -39,8 +39,13 @@ export function useBankAutomation(views: Views): void {
       if (!urls.some(isBankLinkUrl)) return;
       void bankLink.finishFromDeepLink().finally(refresh);
     }).then(
-      (off) => { if (gone) off(); else unlisten = off; },
-      (e: unknown) => { console.error('[plaid] deep-link init failed', e); },
+      (off) => {
+        if (gone) off();
+        else unlisten = off;
+      },
+      (e: unknown) => {
+        console.error('[plaid] deep-link init failed', e);
+      },
     );
     return () => {
       gone = true;

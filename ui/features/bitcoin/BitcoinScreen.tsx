@@ -12,7 +12,13 @@ import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
 import { PriceChart } from './PriceChart';
 import {
-  captionParts, changeTodayText, costBasisFigures, LIST_PAGE, RANGE_TABS, rangeLabel, unpricedNote,
+  captionParts,
+  changeTodayText,
+  costBasisFigures,
+  LIST_PAGE,
+  RANGE_TABS,
+  rangeLabel,
+  unpricedNote,
 } from './texts';
 import { prefetchHistory, useHistory } from './useHistory';
 import styles from './Bitcoin.module.css';
@@ -79,12 +85,20 @@ export function BitcoinScreen() {
   const basis = shell.data.costBasis;
   const newestFirst = useMemo(() => points.slice().reverse(), [points]);
   const layout = useMemo(
-    () => (history && width > 0
-      ? layoutPriceChart({
-        history, buys: points, range, width, height: CHART_HEIGHT, margin: CHART_MARGINS,
-        spotUsd: ready ? spot : null, avgPriceUsd: basis.avgPriceUsd, nowMs: nowMs(),
-      })
-      : null),
+    () =>
+      history && width > 0
+        ? layoutPriceChart({
+            history,
+            buys: points,
+            range,
+            width,
+            height: CHART_HEIGHT,
+            margin: CHART_MARGINS,
+            spotUsd: ready ? spot : null,
+            avgPriceUsd: basis.avgPriceUsd,
+            nowMs: nowMs(),
+          })
+        : null,
     [history, points, range, width, spot, ready, basis.avgPriceUsd],
   );
 
@@ -103,13 +117,22 @@ export function BitcoinScreen() {
         <div className={styles.priceHead}>
           <div>
             <div className={styles.eyebrow}>
-              <h2 id="btc-price-title" className={styles.listTitle}>Bitcoin price</h2>
-              <span className={styles.live}><span className={styles.liveDot} aria-hidden="true" />LIVE</span>
+              <h2 id="btc-price-title" className={styles.listTitle}>
+                Bitcoin price
+              </h2>
+              <span className={styles.live}>
+                <span className={styles.liveDot} aria-hidden="true" />
+                LIVE
+              </span>
             </div>
             {ready ? (
-              <div className={styles.price} data-testid="btc-spot">{fmtFiat(spot)}</div>
+              <div className={styles.price} data-testid="btc-spot">
+                {fmtFiat(spot)}
+              </div>
             ) : (
-              <div className={styles.price}><span className={styles.pricePlaceholder} aria-hidden="true" /></div>
+              <div className={styles.price}>
+                <span className={styles.pricePlaceholder} aria-hidden="true" />
+              </div>
             )}
             <div className={styles.changeLine}>
               {ready && <span className={change >= 0 ? styles.up : styles.down}>{changeTodayText(change)}</span>}
@@ -118,7 +141,14 @@ export function BitcoinScreen() {
           </div>
           <div className={styles.headActions}>
             {hasBuys && (
-              <button type="button" className={styles.shareBtn} aria-label="Share your stack" onClick={() => setShareOpen(true)}>Share</button>
+              <button
+                type="button"
+                className={styles.shareBtn}
+                aria-label="Share your stack"
+                onClick={() => setShareOpen(true)}
+              >
+                Share
+              </button>
             )}
             <div className={styles.tabs} role="group" aria-label="Timeframe">
               {RANGE_TABS.map((t) => (
@@ -149,7 +179,9 @@ export function BitcoinScreen() {
             <div className={styles.loading} role="status">
               {/* a loaded history can hold no point of a short range (a source that gave only daily prices,
                   or the last good series of an earlier day while a newer one is fetched) */}
-              {history && width > 0 && !refreshing ? `No prices recorded for the ${rangeLabel(range)}.` : 'Loading price history…'}
+              {history && width > 0 && !refreshing
+                ? `No prices recorded for the ${rangeLabel(range)}.`
+                : 'Loading price history…'}
             </div>
           )}
         </div>
@@ -168,7 +200,11 @@ export function BitcoinScreen() {
                 <div className={styles.figureLabel}>{f.label}</div>
                 <div className={styles.figureValue}>
                   <span>{f.value}</span>
-                  {f.extra && <span className={`${styles.figureExtra} ${f.tone === 'neg' ? styles.neg : styles.pos}`}>{f.extra}</span>}
+                  {f.extra && (
+                    <span className={`${styles.figureExtra} ${f.tone === 'neg' ? styles.neg : styles.pos}`}>
+                      {f.extra}
+                    </span>
+                  )}
                 </div>
                 <div className={styles.figureSub}>{f.sub}</div>
               </div>
@@ -189,10 +225,15 @@ export function BitcoinScreen() {
         </>
       ) : (
         <section className={`${styles.card} ${styles.emptyCard}`} aria-labelledby="no-buys-title">
-          <span className={styles.emptyMark} aria-hidden="true"><BitcoinSign /></span>
-          <h2 id="no-buys-title" className={styles.emptyTitle}>No Bitcoin buys yet</h2>
+          <span className={styles.emptyMark} aria-hidden="true">
+            <BitcoinSign />
+          </span>
+          <h2 id="no-buys-title" className={styles.emptyTitle}>
+            No Bitcoin buys yet
+          </h2>
           <p className={styles.emptyText}>
-            Log a transaction in the <b>Bitcoin</b> category and it lands here as an orange dot — your personal cost basis, on the chart.
+            Log a transaction in the <b>Bitcoin</b> category and it lands here as an orange dot — your personal cost
+            basis, on the chart.
           </p>
           <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>
             Log your first Bitcoin buy
@@ -215,7 +256,17 @@ export function BitcoinScreen() {
 /** "₿" drawn as our own artwork: not every system font has the sign. */
 function BitcoinSign() {
   return (
-    <svg width={28} height={28} viewBox="4 4 16 16" fill="none" stroke="currentColor" strokeWidth={2} strokeLinecap="round" strokeLinejoin="round" focusable="false">
+    <svg
+      width={28}
+      height={28}
+      viewBox="4 4 16 16"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth={2}
+      strokeLinecap="round"
+      strokeLinejoin="round"
+      focusable="false"
+    >
       <path d="M9.5 7.5v9M9.5 7.5h3.5a2.25 2.25 0 0 1 0 4.5h-3.5M9.5 12h4a2.25 2.25 0 0 1 0 4.5h-4M11 5.5v2M13 5.5v2M11 16.5v2M13 16.5v2" />
     </svg>
   );

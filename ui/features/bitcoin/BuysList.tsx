@@ -24,7 +24,9 @@ export function BuysList({ buys, spotUsd, page, onPage, selectedId, onToggle, on
   return (
     <section className={styles.card} aria-labelledby="buys-title">
       <div className={styles.listHead}>
-        <h2 id="buys-title" className={styles.listTitle}>Your buys</h2>
+        <h2 id="buys-title" className={styles.listTitle}>
+          Your buys
+        </h2>
         <span>{listCountText(shown, total)}</span>
       </div>
       <ul className={styles.list}>
@@ -39,7 +41,9 @@ export function BuysList({ buys, spotUsd, page, onPage, selectedId, onToggle, on
                 title="Highlight this buy on the chart"
                 onClick={() => onToggle(b.id)}
               >
-                <span className={styles.buyGlyph}><Glyph name="bitcoin" size={18} /></span>
+                <span className={styles.buyGlyph}>
+                  <Glyph name="bitcoin" size={18} />
+                </span>
                 <span className={styles.buyMain}>
                   <span className={styles.buyMerchant}>{t.merchant}</span>
                   <span className={styles.buyMeta}>{t.meta}</span>
@@ -54,9 +58,13 @@ export function BuysList({ buys, spotUsd, page, onPage, selectedId, onToggle, on
         })}
       </ul>
       {remaining > 0 ? (
-        <button type="button" className={styles.listMore} onClick={() => onPage(shown + LIST_PAGE)}>{moreText(remaining)}</button>
+        <button type="button" className={styles.listMore} onClick={() => onPage(shown + LIST_PAGE)}>
+          {moreText(remaining)}
+        </button>
       ) : total > LIST_PAGE ? (
-        <button type="button" className={styles.listMore} onClick={onLess}>Show less</button>
+        <button type="button" className={styles.listMore} onClick={onLess}>
+          Show less
+        </button>
       ) : null}
       <p className={styles.footer}>Stacked via Vantrel — from transactions you've logged in the Bitcoin category.</p>
     </section>

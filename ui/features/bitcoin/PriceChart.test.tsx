@@ -6,11 +6,22 @@ import { easeInOutCubic, PriceChart } from './PriceChart';
 
 const DAY = 86_400_000;
 const NOW = Date.UTC(2026, 5, 1);
-const history: PricePoint[] = Array.from({ length: 800 }, (_, i) => ({ t: NOW - (800 - i) * DAY, usd: 20_000 + i * 50 }));
-const layout = (range: 'ALL' | '1Y' | '30D', spotUsd = 60_000): ChartLayout => layoutPriceChart({
-  history, buys: [], range, width: 800, height: 340, margin: { left: 10, right: 62, top: 18, bottom: 30 },
-  spotUsd, avgPriceUsd: null, nowMs: NOW,
-})!;
+const history: PricePoint[] = Array.from({ length: 800 }, (_, i) => ({
+  t: NOW - (800 - i) * DAY,
+  usd: 20_000 + i * 50,
+}));
+const layout = (range: 'ALL' | '1Y' | '30D', spotUsd = 60_000): ChartLayout =>
+  layoutPriceChart({
+    history,
+    buys: [],
+    range,
+    width: 800,
+    height: 340,
+    margin: { left: 10, right: 62, top: 18, bottom: 30 },
+    spotUsd,
+    avgPriceUsd: null,
+    nowMs: NOW,
+  })!;
 
 // animation frames run when the test says, at the time it gives
 let frames: Map<number, FrameRequestCallback>;
@@ -51,7 +62,13 @@ const linePath = (c: HTMLElement) => c.querySelectorAll('path')[1].getAttribute(
 const gridHidden = (c: HTMLElement) => c.querySelector('svg > g')!.getAttribute('class') !== null;
 
 describe('the line between two layouts', () => {
-  it.each([[0, 0], [0.25, 0.0625], [0.5, 0.5], [0.75, 0.9375], [1, 1]])('eases %d to %d', (t, e) => {
+  it.each([
+    [0, 0],
+    [0.25, 0.0625],
+    [0.5, 0.5],
+    [0.75, 0.9375],
+    [1, 1],
+  ])('eases %d to %d', (t, e) => {
     expect(easeInOutCubic(t)).toBeCloseTo(e, 12);
   });
 

@@ -1,7 +1,17 @@
 // The price chart as SVG: line and area, grid, axis, the average line, buy
 // dots (reachable with the keyboard), the pulsing live point, and the
 // crosshair with its tooltips. Draws a layout of `layoutPriceChart`.
-import { memo, useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+} from 'react';
 import { fmtFiatCompact } from '../../market/currency';
 import { stackSatsAt, type BuyPoint } from './buys';
 import type { ChartDot, ChartLayout } from './chart';
@@ -39,7 +49,11 @@ function prefersReducedMotion(): boolean {
  * points as the one drawn moves there over 350 ms; a newer layout or leaving
  * cancels the move. Returns whether a move is running.
  */
-function useLineMotion(layout: ChartLayout, line: React.RefObject<SVGPathElement | null>, area: React.RefObject<SVGPathElement | null>): boolean {
+function useLineMotion(
+  layout: ChartLayout,
+  line: React.RefObject<SVGPathElement | null>,
+  area: React.RefObject<SVGPathElement | null>,
+): boolean {
   const drawn = useRef<{ xs: number[]; ys: number[] } | null>(null);
   const [moving, setMoving] = useState(false);
 
@@ -131,16 +145,19 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
     return { x: e.clientX - rect.left, y: e.clientY - rect.top };
   };
 
-  const hitDot = useCallback((x: number, y: number): ChartDot | null => {
-    const dots = layout.dots;
-    for (let i = dots.length - 1; i >= 0; i--) {
-      const d = dots[i];
-      const dx = d.x - x;
-      const dy = d.y - y;
-      if (dx * dx + dy * dy <= (d.r + 2) * (d.r + 2)) return d;
-    }
-    return null;
-  }, [layout]);
+  const hitDot = useCallback(
+    (x: number, y: number): ChartDot | null => {
+      const dots = layout.dots;
+      for (let i = dots.length - 1; i >= 0; i--) {
+        const d = dots[i];
+        const dx = d.x - x;
+        const dy = d.y - y;
+        if (dx * dx + dy * dy <= (d.r + 2) * (d.r + 2)) return d;
+      }
+      return null;
+    },
+    [layout],
+  );
 
   const pointAt = (x: number, y: number) => {
     if (moving) return;
@@ -257,7 +274,9 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
           <circle cx={lastX} cy={lastY} r={3.4} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
         </g>
       </svg>
-      <div className="visually-hidden" aria-live="polite">{announce}</div>
+      <div className="visually-hidden" aria-live="polite">
+        {announce}
+      </div>
       {tip && (
         <div id={tipId} ref={tipRef} role="tooltip" className={styles.tooltip} style={{ left: tip.left, top: tip.top }}>
           <div className={styles.tipHead}>{tip.content.head}</div>
@@ -279,11 +298,15 @@ const Grid = memo(function Grid({ layout }: { layout: ChartLayout; currency: str
       {layout.grid.map((g) => (
         <g key={g.value}>
           <line x1={layout.left} x2={layout.right + 6} y1={g.y} y2={g.y} className={styles.gridLine} />
-          <text x={layout.right + 10} y={g.y + 4} className={styles.gridLabel}>{fmtFiatCompact(g.value)}</text>
+          <text x={layout.right + 10} y={g.y + 4} className={styles.gridLabel}>
+            {fmtFiatCompact(g.value)}
+          </text>
         </g>
       ))}
       {layout.ticks.map((t, i) => (
-        <text key={i} x={t.x} y={t.y} textAnchor={t.anchor} className={styles.tickLabel}>{t.text}</text>
+        <text key={i} x={t.x} y={t.y} textAnchor={t.anchor} className={styles.tickLabel}>
+          {t.text}
+        </text>
       ))}
     </g>
   );
@@ -296,9 +319,20 @@ function AvgLine({ layout, avgPriceUsd }: { layout: ChartLayout; avgPriceUsd: nu
   const x = layout.right - 4 - w;
   return (
     <g aria-hidden="true" pointerEvents="none">
-      <line x1={layout.left} x2={layout.right} y1={y} y2={y} stroke={BTC_INK} strokeWidth={1.4} strokeDasharray="5 5" opacity={0.75} />
+      <line
+        x1={layout.left}
+        x2={layout.right}
+        y1={y}
+        y2={y}
+        stroke={BTC_INK}
+        strokeWidth={1.4}
+        strokeDasharray="5 5"
+        opacity={0.75}
+      />
       <rect x={x} y={y - 10} width={w} height={20} rx={10} fill="#FEF3E4" />
-      <text x={x + w / 2} y={y + 3.7} textAnchor="middle" className={styles.avgText}>{text}</text>
+      <text x={x + w / 2} y={y + 3.7} textAnchor="middle" className={styles.avgText}>
+        {text}
+      </text>
     </g>
   );
 }
@@ -326,7 +360,18 @@ interface DotsProps {
  * of plain circles, not thousands of buttons; every buy is also a button in
  * the list below.
  */
-const Dots = memo(function Dots({ dots, selectedId, hoverId, focusId, focusing, tipId, onFocusDot, onBlurDot, onToggle, onAnnounce }: DotsProps) {
+const Dots = memo(function Dots({
+  dots,
+  selectedId,
+  hoverId,
+  focusId,
+  focusing,
+  tipId,
+  onFocusDot,
+  onBlurDot,
+  onToggle,
+  onAnnounce,
+}: DotsProps) {
   const index = (id: string | null) => (id === null ? -1 : dots.findIndex((d) => d.buy.id === id));
   let at = index(focusId);
   if (at < 0) at = index(selectedId);
@@ -355,9 +400,27 @@ const Dots = memo(function Dots({ dots, selectedId, hoverId, focusId, focusing, 
   return (
     <g>
       <DotMarks dots={dots} />
-      {hovered && <circle cx={hovered.x} cy={hovered.y} r={hovered.r} className={styles.dotHover} pointerEvents="none" aria-hidden="true" />}
+      {hovered && (
+        <circle
+          cx={hovered.x}
+          cy={hovered.y}
+          r={hovered.r}
+          className={styles.dotHover}
+          pointerEvents="none"
+          aria-hidden="true"
+        />
+      )}
       {/* the selected dot stays on top of its neighbours */}
-      {selected && <circle cx={selected.x} cy={selected.y} r={selected.r} className={styles.dotSelected} pointerEvents="none" aria-hidden="true" />}
+      {selected && (
+        <circle
+          cx={selected.x}
+          cy={selected.y}
+          r={selected.r}
+          className={styles.dotSelected}
+          pointerEvents="none"
+          aria-hidden="true"
+        />
+      )}
       {current && (
         <circle
           cx={current.x}

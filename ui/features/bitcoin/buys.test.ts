@@ -5,7 +5,16 @@ import { buildBuyPoints, computeCostBasis, stackSatsAt, utcDayMs } from './buys'
 
 let n = 0;
 const txn = (date: string, amountUsd: number, btcPriceUsd: number | null, over: Partial<TxnRecord> = {}): TxnRow =>
-  toRow({ id: `b${n++}`, date, merchant: 'Exchange', amountUsd, category: 'bitcoin', icon: 'bitcoin', btcPriceUsd, ...over });
+  toRow({
+    id: `b${n++}`,
+    date,
+    merchant: 'Exchange',
+    amountUsd,
+    category: 'bitcoin',
+    icon: 'bitcoin',
+    btcPriceUsd,
+    ...over,
+  });
 
 const SPOT = 40_000;
 
@@ -16,12 +25,26 @@ describe('buy arithmetic', () => {
     [
       'two buys of 100 at 50,000 and 25,000',
       twoBuys,
-      { buyCount: 2, totalUsd: 200, totalSats: 600_000, totalBtc: 0.006, currentValueUsd: 240, firstBuyIso: '2024-01-10' },
-      [['2024-01-10', 200_000, 200_000], ['2024-03-05', 400_000, 600_000]],
+      {
+        buyCount: 2,
+        totalUsd: 200,
+        totalSats: 600_000,
+        totalBtc: 0.006,
+        currentValueUsd: 240,
+        firstBuyIso: '2024-01-10',
+      },
+      [
+        ['2024-01-10', 200_000, 200_000],
+        ['2024-03-05', 400_000, 600_000],
+      ],
     ],
     [
       'a zero-dollar buy and an income in the bitcoin icon are not buys',
-      [txn('2024-01-01', 0, 50_000), txn('2024-01-02', 500, 50_000, { category: 'income' }), txn('2024-02-01', 100, 50_000)],
+      [
+        txn('2024-01-01', 0, 50_000),
+        txn('2024-01-02', 500, 50_000, { category: 'income' }),
+        txn('2024-02-01', 100, 50_000),
+      ],
       { buyCount: 1, totalUsd: 100, totalSats: 200_000, firstBuyIso: '2024-02-01' },
       [['2024-02-01', 200_000, 200_000]],
     ],
@@ -29,7 +52,10 @@ describe('buy arithmetic', () => {
       'a buy without a stored price counts at spot and adds to later stacks, without a point',
       [txn('2024-01-10', 100, 50_000), txn('2024-02-10', 40, null), txn('2024-03-10', 100, 25_000)],
       { buyCount: 3, totalUsd: 240, totalSats: 200_000 + 100_000 + 400_000, firstBuyIso: '2024-01-10' },
-      [['2024-01-10', 200_000, 200_000], ['2024-03-10', 400_000, 700_000]],
+      [
+        ['2024-01-10', 200_000, 200_000],
+        ['2024-03-10', 400_000, 700_000],
+      ],
     ],
     [
       'a stored price of 0 is no price',
@@ -40,7 +66,17 @@ describe('buy arithmetic', () => {
     [
       'no buys',
       [txn('2024-01-10', 30, 50_000, { category: 'necessary' })],
-      { buyCount: 0, totalUsd: 0, totalSats: 0, totalBtc: 0, avgPriceUsd: null, currentValueUsd: 0, unrealizedUsd: 0, unrealizedPct: null, firstBuyIso: null },
+      {
+        buyCount: 0,
+        totalUsd: 0,
+        totalSats: 0,
+        totalBtc: 0,
+        avgPriceUsd: null,
+        currentValueUsd: 0,
+        unrealizedUsd: 0,
+        unrealizedPct: null,
+        firstBuyIso: null,
+      },
       [],
     ],
   ])('%s', (_name, rows, basis, points) => {
@@ -58,12 +94,20 @@ describe('buy arithmetic', () => {
   it('sats round to the nearest whole sat; with no price at all a buy has none', () => {
     expect(computeCostBasis([txn('2024-01-01', 1, 30_000)], SPOT).totalSats).toBe(3333);
     expect(computeCostBasis([txn('2024-01-01', 2, 30_000)], SPOT).totalSats).toBe(6667);
-    expect(computeCostBasis([txn('2024-01-01', 10, null)], 0)).toMatchObject({ buyCount: 1, totalSats: 0, avgPriceUsd: null });
+    expect(computeCostBasis([txn('2024-01-01', 10, null)], 0)).toMatchObject({
+      buyCount: 1,
+      totalSats: 0,
+      avgPriceUsd: null,
+    });
   });
 
   it('points are in date order, ties keep their input order, and carry the date at 00:00 UTC', () => {
     // the transactions view hands rows newest first
-    const rows = [txn('2024-03-05', 10, 20_000, { merchant: '' }), txn('2024-01-02', 20, 20_000), txn('2024-01-02', 30, 20_000)];
+    const rows = [
+      txn('2024-03-05', 10, 20_000, { merchant: '' }),
+      txn('2024-01-02', 20, 20_000),
+      txn('2024-01-02', 30, 20_000),
+    ];
     const pts = buildBuyPoints(rows, SPOT);
     expect(pts.map((p) => p.usd)).toEqual([20, 30, 10]);
     expect(pts.map((p) => p.cumSats)).toEqual([100_000, 250_000, 300_000]);
@@ -72,7 +116,14 @@ describe('buy arithmetic', () => {
   });
 
   // amounts name the rows; a row's date is the key of its amount
-  const day: Record<number, string> = { 1: '2024-01-01', 2: '2024-01-01', 3: '2024-02-01', 4: '2024-03-01', 5: '2024-03-01', 6: '2024-03-01' };
+  const day: Record<number, string> = {
+    1: '2024-01-01',
+    2: '2024-01-01',
+    3: '2024-02-01',
+    4: '2024-03-01',
+    5: '2024-03-01',
+    6: '2024-03-01',
+  };
   it.each([
     ['newest first, ties at both ends', [4, 5, 6, 3, 1, 2], [1, 2, 3, 4, 5, 6]],
     ['newest first, every row its own day', [6, 3, 1], [1, 3, 6]],
@@ -80,9 +131,14 @@ describe('buy arithmetic', () => {
     ['mixed', [3, 6, 1, 4, 2, 5], [1, 2, 3, 6, 4, 5]],
     ['one row', [3], [3]],
   ])('orders rows given %s by date, ties in their input order', (_name, given, want) => {
-    const pts = buildBuyPoints(given.map((u) => txn(day[u], u, 20_000)), SPOT);
+    const pts = buildBuyPoints(
+      given.map((u) => txn(day[u], u, 20_000)),
+      SPOT,
+    );
     expect(pts.map((p) => p.usd)).toEqual(want);
-    expect(pts.map((p) => p.cumSats)).toEqual(want.map((_, i) => want.slice(0, i + 1).reduce((a, u) => a + u * 5_000, 0)));
+    expect(pts.map((p) => p.cumSats)).toEqual(
+      want.map((_, i) => want.slice(0, i + 1).reduce((a, u) => a + u * 5_000, 0)),
+    );
   });
 
   it('a buy whose date does not parse adds to the stack but gets no point', () => {
@@ -95,8 +151,16 @@ describe('buy arithmetic', () => {
     ['2000-02-29', Date.UTC(2000, 1, 29)],
     ['2024-12-31', Date.UTC(2024, 11, 31)],
     ['0099-01-01', new Date('0099-01-01T00:00:00Z').getTime()],
-    ['2023-02-29', NaN], ['1900-02-29', NaN], ['2024-04-31', NaN], ['2024-13-01', NaN], ['2024-00-10', NaN],
-    ['24-02-29', NaN], ['2024-2-29', NaN], ['2024/02/29', NaN], ['2024-02-2x', NaN], ['', NaN],
+    ['2023-02-29', NaN],
+    ['1900-02-29', NaN],
+    ['2024-04-31', NaN],
+    ['2024-13-01', NaN],
+    ['2024-00-10', NaN],
+    ['24-02-29', NaN],
+    ['2024-2-29', NaN],
+    ['2024/02/29', NaN],
+    ['2024-02-2x', NaN],
+    ['', NaN],
   ])('the day %s is %d at 00:00 UTC', (iso, ms) => {
     expect(utcDayMs(iso)).toBe(ms);
   });

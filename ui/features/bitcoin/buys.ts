@@ -118,7 +118,14 @@ export function buildBuyPoints(rows: readonly TxnRow[], spotUsd: number): BuyPoi
     const t = utcDayMs(r.iso);
     if (Number.isNaN(t)) continue;
     points.push({
-      id: r.id, t, usd: r.u, priceUsd: r.priceUsd, sats, cumSats: cum, iso: r.iso, merchant: r.m ? r.m : null,
+      id: r.id,
+      t,
+      usd: r.u,
+      priceUsd: r.priceUsd,
+      sats,
+      cumSats: cum,
+      iso: r.iso,
+      merchant: r.m ? r.m : null,
     });
   }
   return points;
@@ -141,7 +148,13 @@ export function newBuyTally(): BuyTally {
  * The user summary feeds it from its own pass over the records, so the
  * overview gets the cost basis without making rows.
  */
-export function tallyBuy(t: BuyTally, usd: number, priceUsd: number | null | undefined, iso: string, spotUsd: number): void {
+export function tallyBuy(
+  t: BuyTally,
+  usd: number,
+  priceUsd: number | null | undefined,
+  iso: string,
+  spotUsd: number,
+): void {
   t.buyCount++;
   t.totalUsd += usd;
   t.totalSats += satsBought(usd, priceUsd, spotUsd);
@@ -154,16 +167,27 @@ export function costBasisOf(t: BuyTally, spotUsd: number): CostBasis {
   const totalBtc = totalSats / SATS_PER_BTC;
   if (!(totalBtc > 0)) {
     return {
-      buyCount, totalUsd, totalSats, totalBtc, avgPriceUsd: null,
-      currentValueUsd: 0, unrealizedUsd: 0, unrealizedPct: null, firstBuyIso,
+      buyCount,
+      totalUsd,
+      totalSats,
+      totalBtc,
+      avgPriceUsd: null,
+      currentValueUsd: 0,
+      unrealizedUsd: 0,
+      unrealizedPct: null,
+      firstBuyIso,
     };
   }
   const currentValueUsd = totalBtc * spotUsd;
   const unrealizedUsd = currentValueUsd - totalUsd;
   return {
-    buyCount, totalUsd, totalSats, totalBtc,
+    buyCount,
+    totalUsd,
+    totalSats,
+    totalBtc,
     avgPriceUsd: totalUsd / totalBtc,
-    currentValueUsd, unrealizedUsd,
+    currentValueUsd,
+    unrealizedUsd,
     unrealizedPct: totalUsd > 0 ? (unrealizedUsd / totalUsd) * 100 : null,
     firstBuyIso,
   };

@@ -25,14 +25,30 @@ function buys(days: number): BuyPoint[] {
     const t = NOW - days * DAY + Math.floor((i * days) / 5_000) * DAY;
     const sats = 10_000 + i;
     cum += sats;
-    return { id: `b${i}`, t, usd: 20 + (i % 300), priceUsd: 20_000 + (i % 50_000), sats, cumSats: cum, iso: '', merchant: null };
+    return {
+      id: `b${i}`,
+      t,
+      usd: 20 + (i % 300),
+      priceUsd: 20_000 + (i % 50_000),
+      sats,
+      cumSats: cum,
+      iso: '',
+      merchant: null,
+    };
   });
 }
 
 for (const n of [1_000, 5_000, 20_000]) {
   const input: ChartInput = {
-    history: history(n), buys: buys(Math.min(n, 5_800)), range: 'ALL', width: 1100, height: 340,
-    margin: { left: 10, right: 62, top: 18, bottom: 30 }, spotUsd: 64_000, avgPriceUsd: 40_000, nowMs: NOW,
+    history: history(n),
+    buys: buys(Math.min(n, 5_800)),
+    range: 'ALL',
+    width: 1100,
+    height: 340,
+    margin: { left: 10, right: 62, top: 18, bottom: 30 },
+    spotUsd: 64_000,
+    avgPriceUsd: 40_000,
+    nowMs: NOW,
   };
   describe(`${n.toLocaleString('en-US')} history points, 5,000 buys`, () => {
     bench('layout "All"', () => {

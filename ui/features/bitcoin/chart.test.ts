@@ -11,8 +11,16 @@ function series(n: number, price: (i: number) => number, step = DAY, end = NOW -
   return Array.from({ length: n }, (_, i) => ({ t: end - (n - 1 - i) * step, usd: price(i) }));
 }
 
-const buy = (t: number, priceUsd: number, usd = 100, cumSats = 0): BuyPoint =>
-  ({ id: `b${t}`, t, usd, priceUsd, sats: 1, cumSats, iso: new Date(t).toISOString().slice(0, 10), merchant: null });
+const buy = (t: number, priceUsd: number, usd = 100, cumSats = 0): BuyPoint => ({
+  id: `b${t}`,
+  t,
+  usd,
+  priceUsd,
+  sats: 1,
+  cumSats,
+  iso: new Date(t).toISOString().slice(0, 10),
+  merchant: null,
+});
 
 const input = (over: Partial<ChartInput>): ChartInput => ({
   history: series(400, (i) => 30_000 + i * 10),
@@ -77,7 +85,16 @@ describe('resample', () => {
 
 describe('niceStep', () => {
   it.each([
-    [1, 1], [1.5, 2], [2, 2], [2.1, 2.5], [3, 5], [7, 10], [0.3, 0.5], [1000, 1000], [2400, 2500], [12_000, 20_000],
+    [1, 1],
+    [1.5, 2],
+    [2, 2],
+    [2.1, 2.5],
+    [3, 5],
+    [7, 10],
+    [0.3, 0.5],
+    [1000, 1000],
+    [2400, 2500],
+    [12_000, 20_000],
   ])('%d → %d', (v, step) => {
     expect(niceStep(v)).toBeCloseTo(step, 9);
   });
@@ -128,7 +145,9 @@ describe('layoutPriceChart', () => {
 
   it('adds 6 % headroom over the line and the visible buys, never below 0', () => {
     const history = series(100, (i) => 1_000 + i * 10);
-    const l = layoutPriceChart(input({ history, spotUsd: 1_990, buys: [buy(history[50].t - (history[50].t % DAY), 4_000)] }))!;
+    const l = layoutPriceChart(
+      input({ history, spotUsd: 1_990, buys: [buy(history[50].t - (history[50].t % DAY), 4_000)] }),
+    )!;
     expect(l.yMin).toBeCloseTo(1_000 - 0.06 * 3_000, 6);
     expect(l.yMax).toBeCloseTo(4_000 + 0.06 * 3_000, 6);
     const low = layoutPriceChart(input({ history: series(10, (i) => (i === 0 ? 1 : 100)), spotUsd: 100 }))!;
@@ -174,7 +193,8 @@ describe('layoutPriceChart', () => {
   });
 
   it('shows the average line only more than 4 units inside the plot', () => {
-    const at = (avg: number) => layoutPriceChart(input({ history: series(100, (i) => 30_000 + i * 100), spotUsd: 39_900, avgPriceUsd: avg }))!;
+    const at = (avg: number) =>
+      layoutPriceChart(input({ history: series(100, (i) => 30_000 + i * 100), spotUsd: 39_900, avgPriceUsd: avg }))!;
     const mid = at(35_000);
     expect(mid.avgVisible).toBe(true);
     expect(mid.avgY).toBeCloseTo(mid.yScale(35_000), 9);

@@ -273,7 +273,28 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
   const avgVisible = avgY !== null && avgY > top + 4 && avgY < bottom - 4;
 
   return {
-    range, width, height, left, top, right, bottom, xs, ys, dots, grid, ticks, yMin, yMax,
-    xScale, yScale, yInvert, xInvert, first, last, avgY, avgVisible, visibleBuys: to - from,
+    range,
+    width,
+    height,
+    left,
+    top,
+    right,
+    bottom,
+    xs,
+    ys,
+    dots,
+    grid,
+    ticks,
+    yMin,
+    yMax,
+    xScale,
+    yScale,
+    yInvert,
+    xInvert,
+    first,
+    last,
+    avgY,
+    avgVisible,
+    visibleBuys: to - from,
   };
 }

@@ -3,8 +3,20 @@ import { setActiveCurrency } from '../../market/currency';
 import { toRow } from '../transactions/row';
 import { buildBuyPoints, computeCostBasis } from './buys';
 import {
-  acquiredText, buyRowText, buyTooltip, captionParts, changeTodayText, costBasisFigures, dotLabel, lineTooltip,
-  listCountText, moreText, shownCount, tooltipClearOfPoint, tooltipPlacement, unpricedNote,
+  acquiredText,
+  buyRowText,
+  buyTooltip,
+  captionParts,
+  changeTodayText,
+  costBasisFigures,
+  dotLabel,
+  lineTooltip,
+  listCountText,
+  moreText,
+  shownCount,
+  tooltipClearOfPoint,
+  tooltipPlacement,
+  unpricedNote,
 } from './texts';
 
 const buyRow = (date: string, amountUsd: number, btcPriceUsd: number | null, merchant = 'River') =>
@@ -23,7 +35,9 @@ describe('buy dates are the calendar day of the record in every time zone', () =
     expect(buyTooltip(p).head).toBe('MAR 5, 2024 — YOUR BUY');
     expect(dotLabel(p)).toBe('Buy on Mar 5, 2024: $100 at $50,000');
     expect(buyRowText(p, 40_000).meta).toBe('Mar 5, 2024 · $50,000');
-    expect(costBasisFigures(computeCostBasis([buyRow('2024-03-05', 100, 50_000)], 40_000))[1].sub).toBe('1 buy since Mar 5, 2024');
+    expect(costBasisFigures(computeCostBasis([buyRow('2024-03-05', 100, 50_000)], 40_000))[1].sub).toBe(
+      '1 buy since Mar 5, 2024',
+    );
   });
 });
 
@@ -44,13 +58,20 @@ describe('texts', () => {
   });
 
   it.each([
-    [1.23, '▲ 1.2% today'], [-0.04, '▼ 0% today'], [2.0, '▲ 2% today'], [-3.96, '▼ 4% today'], [0, '▲ 0% today'],
+    [1.23, '▲ 1.2% today'],
+    [-0.04, '▼ 0% today'],
+    [2.0, '▲ 2% today'],
+    [-3.96, '▼ 4% today'],
+    [0, '▲ 0% today'],
   ])('the change %d reads %s', (change, text) => {
     expect(changeTodayText(change)).toBe(text);
   });
 
   it.each([
-    [200_000, '+0.002 BTC'], [100_000_000, '+1 BTC'], [1, '+0.00000001 BTC'], [123_456_789, '+1.23456789 BTC'],
+    [200_000, '+0.002 BTC'],
+    [100_000_000, '+1 BTC'],
+    [1, '+0.00000001 BTC'],
+    [123_456_789, '+1.23456789 BTC'],
   ])('%d sats acquired read %s', (sats, text) => {
     expect(acquiredText(sats)).toBe(text);
   });
@@ -66,14 +87,20 @@ describe('texts', () => {
   });
 
   it('captions the chart by how many buys it shows', () => {
-    const text = (v: number, t: number) => captionParts(v, t).map((p) => (p.bold ? `*${p.text}*` : p.text)).join('');
+    const text = (v: number, t: number) =>
+      captionParts(v, t)
+        .map((p) => (p.bold ? `*${p.text}*` : p.text))
+        .join('');
     expect(text(4, 4)).toBe('Showing all *4* buys · dot size = amount invested');
     expect(text(1, 4)).toBe('Showing *1* of *4* buys — switch to *All* to see every buy');
   });
 
   it('writes the line tooltip with the stack only once something was stacked', () => {
     const t = Date.UTC(2024, 2, 5, 12);
-    expect(lineTooltip('ALL', t, 60_000, 0)).toEqual({ head: 'MAR 5, 2024', rows: [{ label: 'Price', value: '$60,000' }] });
+    expect(lineTooltip('ALL', t, 60_000, 0)).toEqual({
+      head: 'MAR 5, 2024',
+      rows: [{ label: 'Price', value: '$60,000' }],
+    });
     const withStack = lineTooltip('ALL', t, 60_000, 600_000);
     expect(withStack.rows.slice(1)).toEqual([
       { label: 'Your stack', value: '600,000 sats', btc: true },
@@ -112,8 +139,17 @@ describe('texts', () => {
   });
 
   it('writes a list row with the spot price against the buy price', () => {
-    const [a, b] = buildBuyPoints([buyRow('2024-01-10', 100, 50_000, '  '), buyRow('2024-03-05', 12.5, 25_000)], 40_000);
-    expect(buyRowText(a, 40_000)).toEqual({ merchant: 'Bitcoin', meta: 'Jan 10, 2024 · $50,000', amount: '$100.00', change: '\u221220.0%', up: false });
+    const [a, b] = buildBuyPoints(
+      [buyRow('2024-01-10', 100, 50_000, '  '), buyRow('2024-03-05', 12.5, 25_000)],
+      40_000,
+    );
+    expect(buyRowText(a, 40_000)).toEqual({
+      merchant: 'Bitcoin',
+      meta: 'Jan 10, 2024 · $50,000',
+      amount: '$100.00',
+      change: '\u221220.0%',
+      up: false,
+    });
     expect(buyRowText(b, 40_000)).toMatchObject({ merchant: 'River', amount: '$12.50', change: '+60.0%', up: true });
     setActiveCurrency('JPY');
     expect(buyRowText(b, 40_000).amount).toBe('¥2,013');

@@ -43,7 +43,9 @@ export function buyDate(iso: string): string {
 
 /** "+0.002 BTC": eight decimals, trailing zeros and then a trailing point removed. */
 export function acquiredText(sats: number): string {
-  return `+${toFixedDecimal(sats / SATS_PER_BTC, 8).replace(/0+$/, '').replace(/\.$/, '')} BTC`;
+  return `+${toFixedDecimal(sats / SATS_PER_BTC, 8)
+    .replace(/0+$/, '')
+    .replace(/\.$/, '')} BTC`;
 }
 
 export function satsText(sats: number): string {
@@ -62,7 +64,11 @@ export interface Figure {
 }
 
 export function costBasisFigures(b: CostBasis): Figure[] {
-  const pl: Figure = { label: 'UNREALIZED P/L', value: fmtFiat(b.unrealizedUsd), sub: b.unrealizedUsd >= 0 ? "you're up" : "you're down" };
+  const pl: Figure = {
+    label: 'UNREALIZED P/L',
+    value: fmtFiat(b.unrealizedUsd),
+    sub: b.unrealizedUsd >= 0 ? "you're up" : "you're down",
+  };
   if (b.unrealizedPct !== null) {
     pl.extra = `${b.unrealizedPct >= 0 ? '▲' : '▼'}${toFixedDecimal(Math.abs(b.unrealizedPct), 1)}%`;
     pl.tone = b.unrealizedPct >= 0 ? 'pos' : 'neg';
@@ -70,7 +76,11 @@ export function costBasisFigures(b: CostBasis): Figure[] {
   const count = `${b.buyCount} buy${b.buyCount === 1 ? '' : 's'}`;
   return [
     { label: 'AVG BUY PRICE', value: b.avgPriceUsd === null ? '—' : fmtFiat(b.avgPriceUsd), sub: 'your cost basis' },
-    { label: 'TOTAL INVESTED', value: fmtFiat(b.totalUsd), sub: b.firstBuyIso ? `${count} since ${buyDate(b.firstBuyIso)}` : count },
+    {
+      label: 'TOTAL INVESTED',
+      value: fmtFiat(b.totalUsd),
+      sub: b.firstBuyIso ? `${count} since ${buyDate(b.firstBuyIso)}` : count,
+    },
     { label: 'CURRENT VALUE', value: fmtFiat(b.currentValueUsd), sub: "at today's price" },
     pl,
     { label: 'SATS STACKED', value: fmtSats(b.totalSats), sub: `≈ ${toFixedDecimal(b.totalBtc, 4)} BTC` },
@@ -82,18 +92,29 @@ export function unpricedNote(buyCount: number, pointCount: number): string | nul
   const t = buyCount - pointCount;
   if (t <= 0) return null;
   const one = t === 1;
-  return `${t} ${one ? 'buy has' : 'buys have'} no recorded price for their date, so ${one ? "it isn't" : "they aren't"}`
-    + ` on the chart or in the list below. The totals above still include ${one ? 'it' : 'them'}.`;
+  return (
+    `${t} ${one ? 'buy has' : 'buys have'} no recorded price for their date, so ${one ? "it isn't" : "they aren't"}` +
+    ` on the chart or in the list below. The totals above still include ${one ? 'it' : 'them'}.`
+  );
 }
 
 /** The caption under the chart, in parts; `bold` parts are numbers and "All". */
 export function captionParts(visible: number, total: number): Array<{ text: string; bold?: boolean }> {
   if (visible === total) {
-    return [{ text: 'Showing all ' }, { text: String(total), bold: true }, { text: ' buys · dot size = amount invested' }];
+    return [
+      { text: 'Showing all ' },
+      { text: String(total), bold: true },
+      { text: ' buys · dot size = amount invested' },
+    ];
   }
   return [
-    { text: 'Showing ' }, { text: String(visible), bold: true }, { text: ' of ' }, { text: String(total), bold: true },
-    { text: ' buys — switch to ' }, { text: 'All', bold: true }, { text: ' to see every buy' },
+    { text: 'Showing ' },
+    { text: String(visible), bold: true },
+    { text: ' of ' },
+    { text: String(total), bold: true },
+    { text: ' buys — switch to ' },
+    { text: 'All', bold: true },
+    { text: ' to see every buy' },
   ];
 }
 
@@ -152,7 +173,8 @@ export function tooltipClearOfPoint(
   point: { x: number; y: number; r: number },
 ): number {
   const gap = point.r + 6;
-  const apart = box.left > point.x + gap || box.left + box.width < point.x - gap || box.top + box.height <= point.y - gap;
+  const apart =
+    box.left > point.x + gap || box.left + box.width < point.x - gap || box.top + box.height <= point.y - gap;
   return apart ? box.top : point.y + gap;
 }
 

@@ -36,11 +36,14 @@ export function useHistory(): HistoryState {
   useEffect(() => {
     if (!state.refreshing) return;
     let open = true;
-    loadOnce().then((s) => {
-      if (open) setState((was) => ({ series: s ?? was.series, refreshing: false }));
-    }, () => {
-      if (open) setState((was) => ({ ...was, refreshing: false }));
-    });
+    loadOnce().then(
+      (s) => {
+        if (open) setState((was) => ({ series: s ?? was.series, refreshing: false }));
+      },
+      () => {
+        if (open) setState((was) => ({ ...was, refreshing: false }));
+      },
+    );
     return () => {
       open = false;
     };

@@ -24,8 +24,17 @@ function open(all: ReturnType<typeof toRow>[], over: Partial<BulkEditorProps> = 
   const onApplied = vi.fn();
   const onClose = vi.fn();
   render(
-    <BulkEditor open onClose={onClose} seed="tuition" allRows={{ all }} periodRows={all.filter((r) => r.iso >= '2024-05-01')}
-      periodLabel="May 2024" wastefulName="Impulse" onApplied={onApplied} {...over} />,
+    <BulkEditor
+      open
+      onClose={onClose}
+      seed="tuition"
+      allRows={{ all }}
+      periodRows={all.filter((r) => r.iso >= '2024-05-01')}
+      periodLabel="May 2024"
+      wastefulName="Impulse"
+      onApplied={onApplied}
+      {...over}
+    />,
   );
   return { onApplied, onClose };
 }
@@ -55,7 +64,9 @@ describe('BulkEditor', () => {
     expect(screen.getByRole('button', { name: 'Apply to 2 transactions' })).toBeEnabled();
     expect(onApplied).not.toHaveBeenCalled();
     expect(onClose).not.toHaveBeenCalled();
-    expect((await provider.transactions.list()).find((t) => t.merchant === 'Tuition Co')?.category).toBe('discretionary');
+    expect((await provider.transactions.list()).find((t) => t.merchant === 'Tuition Co')?.category).toBe(
+      'discretionary',
+    );
   });
 
   it('deselecting every match disables apply; typing clears picks and deselections', async () => {
@@ -74,7 +85,9 @@ describe('BulkEditor', () => {
     expect(screen.getByText('1 SPENDING MATCH')).toBeInTheDocument();
     expect(screen.queryByText('Tuition April')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: /^Income/ }));
-    expect(screen.getByText('Find transactions by merchant or note, then apply one source to all of them.')).toBeInTheDocument();
+    expect(
+      screen.getByText('Find transactions by merchant or note, then apply one source to all of them.'),
+    ).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Pick a source' })).toBeDisabled();
   });
 });

@@ -9,8 +9,21 @@ import { categoryLabel, type CategoryCode } from '../transactions/categories';
 import { CategoryButtons, Chip, ChipRow, FieldLabel, IconChoice, IconList } from '../transactions/Pickers';
 import { Button, Dialog } from '../ui';
 import {
-  applyBulk, applyButtonText, bothSidesNote, bulkMatches, currentCategoryText, currentIconText, emptyListText,
-  listHeader, pickList, shownSide, splitSides, typeChipText, type BulkChanges, type Scope, type Side,
+  applyBulk,
+  applyButtonText,
+  bothSidesNote,
+  bulkMatches,
+  currentCategoryText,
+  currentIconText,
+  emptyListText,
+  listHeader,
+  pickList,
+  shownSide,
+  splitSides,
+  typeChipText,
+  type BulkChanges,
+  type Scope,
+  type Side,
 } from './bulk';
 import type { BulkApplied } from './UndoToast';
 import styles from './BulkEditor.module.css';
@@ -30,7 +43,16 @@ export interface BulkEditorProps {
 
 let applies = 0;
 
-export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLabel, wastefulName, onApplied }: BulkEditorProps) {
+export function BulkEditor({
+  open,
+  onClose,
+  seed,
+  allRows,
+  periodRows,
+  periodLabel,
+  wastefulName,
+  onApplied,
+}: BulkEditorProps) {
   const [text, setText] = useState(seed);
   const [scope, setScope] = useState<Scope>('all');
   const [chosenSide, setChosenSide] = useState<Side | null>(null);
@@ -105,9 +127,12 @@ export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLab
   return (
     <Dialog open={open} onClose={onClose} title="Bulk Edit" width={560} initialFocus={searchRef}>
       <p className={styles.sub}>
-        Find transactions by merchant or note, then apply one {side === 'income' ? 'source' : 'category or icon'} to all of them.
+        Find transactions by merchant or note, then apply one {side === 'income' ? 'source' : 'category or icon'} to all
+        of them.
       </p>
-      <label htmlFor={ids.search} className="visually-hidden">Merchant or note</label>
+      <label htmlFor={ids.search} className="visually-hidden">
+        Merchant or note
+      </label>
       <input
         id={ids.search}
         ref={searchRef}
@@ -115,14 +140,24 @@ export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLab
         className={styles.input}
         placeholder="e.g. Tuition"
         value={text}
-        onChange={(e) => { setText(e.target.value); clearChoices(); }}
+        onChange={(e) => {
+          setText(e.target.value);
+          clearChoices();
+        }}
       />
 
       <div className={styles.row}>
         <FieldLabel id={ids.scope}>SCOPE</FieldLabel>
         <ChipRow labelledBy={ids.scope}>
           {(['period', 'all'] as const).map((s) => (
-            <Chip key={s} on={scope === s} onClick={() => { setScope(s); clearChoices(); }}>
+            <Chip
+              key={s}
+              on={scope === s}
+              onClick={() => {
+                setScope(s);
+                clearChoices();
+              }}
+            >
               {s === 'period' ? periodLabel : 'All time'}
             </Chip>
           ))}
@@ -133,7 +168,14 @@ export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLab
         <FieldLabel id={ids.type}>TYPE</FieldLabel>
         <ChipRow labelledBy={ids.type}>
           {(['spend', 'income'] as const).map((s) => (
-            <Chip key={s} on={side === s} onClick={() => { clearChoices(); setChosenSide(s); }}>
+            <Chip
+              key={s}
+              on={side === s}
+              onClick={() => {
+                clearChoices();
+                setChosenSide(s);
+              }}
+            >
               {typeChipText(s, sides[s].length)}
             </Chip>
           ))}
@@ -156,14 +198,20 @@ export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLab
           list.map((r) => (
             <label key={r.id} className={styles.item}>
               <input type="checkbox" checked={!excluded.has(r.id)} onChange={() => toggleRow(r.id)} />
-              <span className={styles.glyph}><Glyph name={r.i} size={18} /></span>
+              <span className={styles.glyph}>
+                <Glyph name={r.i} size={18} />
+              </span>
               <span className={styles.itemText}>
                 <span className={styles.itemName}>{r.m}</span>
                 <span className={styles.itemMeta}>
-                  {r.d}, {r.iso.slice(0, 4)} · {side === 'spend' ? categoryLabel(r.c, wastefulName) : iconLabelIn(pickList('income'), r.i)}
+                  {r.d}, {r.iso.slice(0, 4)} ·{' '}
+                  {side === 'spend' ? categoryLabel(r.c, wastefulName) : iconLabelIn(pickList('income'), r.i)}
                 </span>
               </span>
-              <span className={`${styles.itemAmount} ${r.c === 'i' ? styles.pos : ''}`}>{r.c === 'i' ? '+' : ''}{fmtFiat(r.u, 2)}</span>
+              <span className={`${styles.itemAmount} ${r.c === 'i' ? styles.pos : ''}`}>
+                {r.c === 'i' ? '+' : ''}
+                {fmtFiat(r.u, 2)}
+              </span>
             </label>
           ))
         )}
@@ -172,7 +220,12 @@ export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLab
       {side === 'spend' && (
         <div className={styles.row}>
           <FieldLabel id={ids.cat}>CATEGORY</FieldLabel>
-          <CategoryButtons value={cat} onPick={(c) => setCat((cur) => (cur === c ? null : c))} wastefulName={wastefulName} labelledBy={ids.cat} />
+          <CategoryButtons
+            value={cat}
+            onPick={(c) => setCat((cur) => (cur === c ? null : c))}
+            wastefulName={wastefulName}
+            labelledBy={ids.cat}
+          />
           <p className={styles.current}>
             {cat ? `Changing to ${categoryLabel(cat, wastefulName)}.` : currentCategoryText(selected, wastefulName)}
           </p>
@@ -194,14 +247,21 @@ export function BulkEditor({ open, onClose, seed, allRows, periodRows, periodLab
             value={icon}
             leaveUnchanged
             label={side === 'spend' ? 'Icons' : 'Sources'}
-            onPick={(k) => { setIcon(k); setPickerOpen(false); }}
+            onPick={(k) => {
+              setIcon(k);
+              setPickerOpen(false);
+            }}
             columns={side === 'spend' ? 2 : 3}
           />
         )}
         {icon === null && <p className={styles.current}>{currentIconText(selected, side)}</p>}
       </div>
 
-      {error && <p className={styles.error} role="alert">{error}</p>}
+      {error && (
+        <p className={styles.error} role="alert">
+          {error}
+        </p>
+      )}
 
       <Button variant="accent" block disabled={busy || selected.length === 0 || !picked} onClick={() => void apply()}>
         {applyButtonText({ busy, selected: selected.length, picked, side })}

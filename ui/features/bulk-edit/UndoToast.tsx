@@ -64,7 +64,8 @@ export function UndoToast({ applied, onDone }: { applied: BulkApplied; onDone: (
       aria-label="Bulk edit"
       {...pause}
       onFocus={(e) => {
-        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) cameFrom.current = e.relatedTarget as HTMLElement | null;
+        if (!e.currentTarget.contains(e.relatedTarget as Node | null))
+          cameFrom.current = e.relatedTarget as HTMLElement | null;
         holds.current = true;
         pause.onFocus();
       }}
@@ -77,7 +78,9 @@ export function UndoToast({ applied, onDone }: { applied: BulkApplied; onDone: (
       {phase.name === 'shown' && (
         <>
           <span>{applied.text ?? updatedText(applied.count)}</span>
-          <button type="button" className={styles.toastAction} onClick={() => void undo()}>Undo</button>
+          <button type="button" className={styles.toastAction} onClick={() => void undo()}>
+            Undo
+          </button>
         </>
       )}
       {phase.name === 'failed' && (
@@ -86,8 +89,12 @@ export function UndoToast({ applied, onDone }: { applied: BulkApplied; onDone: (
             {UNDO_FAILED}
             <span className={styles.toastDetail}>{phase.error}</span>
           </span>
-          <button type="button" className={styles.toastAction} onClick={() => void undo()}>Try again</button>
-          <button type="button" className={styles.toastClose} onClick={() => finish.current()}>Dismiss</button>
+          <button type="button" className={styles.toastAction} onClick={() => void undo()}>
+            Try again
+          </button>
+          <button type="button" className={styles.toastClose} onClick={() => finish.current()}>
+            Dismiss
+          </button>
         </>
       )}
     </div>,

@@ -1,8 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import { toRow, type TxnRecord } from '../transactions/row';
 import {
-  applyButtonText, bothSidesNote, bulkMatches, currentCategoryText, currentIconText, emptyListText, listHeader,
-  shownSide, splitSides, undoGroups,
+  applyButtonText,
+  bothSidesNote,
+  bulkMatches,
+  currentCategoryText,
+  currentIconText,
+  emptyListText,
+  listHeader,
+  shownSide,
+  splitSides,
+  undoGroups,
 } from './bulk';
 
 let n = 0;
@@ -11,8 +19,10 @@ const row = (merchant: string, category: string, over: Partial<TxnRecord> = {}) 
 
 describe('matching', () => {
   const rows = [
-    row('Tuition Co', 'necessary'), row('Bookshop', 'discretionary', { note: 'tuition books' }),
-    row('Tuition refund', 'income', { icon: 'refund' }), row('Price 12.5', 'necessary'),
+    row('Tuition Co', 'necessary'),
+    row('Bookshop', 'discretionary', { note: 'tuition books' }),
+    row('Tuition refund', 'income', { icon: 'refund' }),
+    row('Price 12.5', 'necessary'),
   ];
 
   it('searches merchant and note, not amounts, and splits spending from income', () => {
@@ -24,7 +34,7 @@ describe('matching', () => {
     expect(shownSide(sides, null)).toBe('spend');
     expect(shownSide(splitSides(bulkMatches(rows, 'refund')), null)).toBe('income');
     expect(bothSidesNote(' tuition ')).toBe(
-      '“tuition” matches both money out and money in. They\'re edited separately, so an income row can never pick up a spending category.',
+      "“tuition” matches both money out and money in. They're edited separately, so an income row can never pick up a spending category.",
     );
   });
 
@@ -61,7 +71,9 @@ describe('matching', () => {
 describe('undoGroups', () => {
   it('groups rows by their former values of the changed fields only', () => {
     const before = [
-      { id: 'a', c: 'f', i: 'coffee' }, { id: 'b', c: 'd', i: 'coffee' }, { id: 'c', c: 'f', i: 'bar' },
+      { id: 'a', c: 'f', i: 'coffee' },
+      { id: 'b', c: 'd', i: 'coffee' },
+      { id: 'c', c: 'f', i: 'bar' },
     ];
     expect(undoGroups(before, { c: 'n' })).toEqual([
       { ids: ['a', 'c'], changes: { c: 'f' } },

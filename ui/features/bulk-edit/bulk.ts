@@ -88,7 +88,10 @@ export interface UndoGroup {
 }
 
 /** The rows grouped by their former values of the changed fields, one restore per group. */
-export function undoGroups(before: ReadonlyArray<{ id: string; c: string; i: string }>, changed: BulkChanges): UndoGroup[] {
+export function undoGroups(
+  before: ReadonlyArray<{ id: string; c: string; i: string }>,
+  changed: BulkChanges,
+): UndoGroup[] {
   const groups = new Map<string, UndoGroup>();
   for (const r of before) {
     const changes: BulkChanges = {};
@@ -120,7 +123,10 @@ export async function applyBulk(rows: readonly TxnRow[], changes: BulkChanges): 
   } catch (e) {
     console.error('[bulk edit] keeping a snapshot first failed:', e);
   }
-  const res = await bulkUpdateTransactions(before.map((r) => r.id), changes);
+  const res = await bulkUpdateTransactions(
+    before.map((r) => r.id),
+    changes,
+  );
   if (res.error) return { error: res.error, count: 0, undo: null };
   const groups = undoGroups(before, changes);
   return { error: null, count: before.length, undo: () => bulkUpdateGroups(groups) };

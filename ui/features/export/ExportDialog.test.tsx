@@ -22,7 +22,11 @@ afterEach(() => {
 
 function openExport(kind: 'transactions' | 'networth', records = [record('2026-03-01', 'Cafe', 5)]) {
   const onClose = vi.fn();
-  render(<WithShell shell={makeShell(records)}><ExportDialog kind={kind} open onClose={onClose} /></WithShell>);
+  render(
+    <WithShell shell={makeShell(records)}>
+      <ExportDialog kind={kind} open onClose={onClose} />
+    </WithShell>,
+  );
   return onClose;
 }
 
@@ -36,25 +40,40 @@ describe('ExportDialog', () => {
     vi.useFakeTimers();
     const csv = screen.getByRole('button', { name: /^CSV/ });
     expect(csv).toHaveAccessibleDescription('vantrel_transactions_2026-03-04.csv');
-    await act(async () => { fireEvent.click(csv); });
-    expect(save).toHaveBeenCalledWith('vantrel_transactions_2026-03-04.csv', expect.stringMatching(/^Date,Merchant,/),
-      'text/csv;charset=utf-8;');
+    await act(async () => {
+      fireEvent.click(csv);
+    });
+    expect(save).toHaveBeenCalledWith(
+      'vantrel_transactions_2026-03-04.csv',
+      expect.stringMatching(/^Date,Merchant,/),
+      'text/csv;charset=utf-8;',
+    );
     expect(screen.getByRole('status')).toHaveTextContent('Downloadedmine.csv');
-    act(() => { vi.advanceTimersByTime(CLOSE_AFTER_DOWNLOAD_MS - 1); });
+    act(() => {
+      vi.advanceTimersByTime(CLOSE_AFTER_DOWNLOAD_MS - 1);
+    });
     expect(onClose).not.toHaveBeenCalled();
-    act(() => { vi.advanceTimersByTime(1); });
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(onClose).toHaveBeenCalledOnce();
   });
 
   it('claims nothing when the save dialog is cancelled, and shows a failure with the host message', async () => {
-    const save = vi.spyOn(download, 'downloadText').mockResolvedValueOnce({ status: 'cancelled' })
+    const save = vi
+      .spyOn(download, 'downloadText')
+      .mockResolvedValueOnce({ status: 'cancelled' })
       .mockRejectedValueOnce(new Error('Permission denied'));
     const onClose = openExport('transactions');
     const csv = screen.getByRole('button', { name: /^CSV/ });
-    await act(async () => { fireEvent.click(csv); });
+    await act(async () => {
+      fireEvent.click(csv);
+    });
     expect(screen.queryByText('Downloaded')).toBeNull();
     expect(csv).toBeEnabled();
-    await act(async () => { fireEvent.click(csv); });
+    await act(async () => {
+      fireEvent.click(csv);
+    });
     expect(screen.getByRole('alert')).toHaveTextContent('Permission denied');
     expect(save).toHaveBeenCalledTimes(2);
     expect(onClose).not.toHaveBeenCalled();
@@ -63,7 +82,9 @@ describe('ExportDialog', () => {
   it('disables CSV and says so when there is nothing to export', () => {
     openExport('networth', []);
     expect(screen.getByRole('heading', { name: 'Export your net worth' })).toBeInTheDocument();
-    expect(screen.getByText(/the same numbers you see here\. Nothing to export yet — add some data first\.$/)).toBeInTheDocument();
+    expect(
+      screen.getByText(/the same numbers you see here\. Nothing to export yet — add some data first\.$/),
+    ).toBeInTheDocument();
     const csv = screen.getByRole('button', { name: /^CSV/ });
     expect(csv).toHaveAccessibleDescription('vantrel_networth_2026-03-04.csv');
     expect(csv).toBeDisabled();

@@ -16,10 +16,7 @@ const NOTHING = ' Nothing to export yet — add some data first.';
 export const SAVE_FAILED = "Couldn't save the file — check the folder and try again.";
 
 type State =
-  | { step: 'idle' }
-  | { step: 'saving' }
-  | { step: 'done'; fileName: string }
-  | { step: 'failed'; message: string };
+  { step: 'idle' } | { step: 'saving' } | { step: 'done'; fileName: string } | { step: 'failed'; message: string };
 
 export interface ExportDialogProps {
   kind: ExportKind;
@@ -39,15 +36,21 @@ export function ExportDialog({ kind, open, onClose }: ExportDialogProps) {
     accountCount: accountsData.accounts.length,
   });
 
-  useEffect(() => () => { if (closeTimer.current) clearTimeout(closeTimer.current); }, []);
+  useEffect(
+    () => () => {
+      if (closeTimer.current) clearTimeout(closeTimer.current);
+    },
+    [],
+  );
 
   const exportCsv = async () => {
     if (!hasData || state.step === 'saving' || state.step === 'done') return;
     // the price of this moment; none before the first price has arrived
     const spot = isBtcPriceReady() ? getBtcPrice() : 0;
-    const text = kind === 'transactions'
-      ? transactionsCsv(txData.all, spot)
-      : networthCsv(Number(user.holdingsBtc) || 0, accountsData.accounts, spot);
+    const text =
+      kind === 'transactions'
+        ? transactionsCsv(txData.all, spot)
+        : networthCsv(Number(user.holdingsBtc) || 0, accountsData.accounts, spot);
     setState({ step: 'saving' });
     focus.hold();
     try {
@@ -67,11 +70,21 @@ export function ExportDialog({ kind, open, onClose }: ExportDialogProps) {
 
   const busy = state.step === 'saving' || state.step === 'done';
   return (
-    <Dialog open={open} onClose={onClose} title={`Export your ${kind === 'transactions' ? 'spending' : 'net worth'}`} width={460}>
-      <p className={styles.lead}>{LEAD}{hasData ? '' : NOTHING}</p>
+    <Dialog
+      open={open}
+      onClose={onClose}
+      title={`Export your ${kind === 'transactions' ? 'spending' : 'net worth'}`}
+      width={460}
+    >
+      <p className={styles.lead}>
+        {LEAD}
+        {hasData ? '' : NOTHING}
+      </p>
       {state.step === 'done' ? (
         <div className={styles.done} role="status">
-          <span className={styles.doneMark}><CheckGlyph /></span>
+          <span className={styles.doneMark}>
+            <CheckGlyph />
+          </span>
           <span>
             <span className={styles.doneTitle}>Downloaded</span>
             <span className={styles.doneName}>{state.fileName}</span>
@@ -79,8 +92,16 @@ export function ExportDialog({ kind, open, onClose }: ExportDialogProps) {
         </div>
       ) : (
         <div className={styles.options} role="group" aria-label="Format">
-          <ChoiceButton glyph={<CsvGlyph />} title="CSV" description={fileName} disabled={!hasData || busy}
-            busy={state.step === 'saving'} onClick={() => { void exportCsv(); }} />
+          <ChoiceButton
+            glyph={<CsvGlyph />}
+            title="CSV"
+            description={fileName}
+            disabled={!hasData || busy}
+            busy={state.step === 'saving'}
+            onClick={() => {
+              void exportCsv();
+            }}
+          />
           <ChoiceButton glyph={<SheetsGlyph />} title="Google Sheets" description="Coming soon" disabled />
           <ChoiceButton glyph={<ExcelGlyph />} title="Excel" description="Coming soon" disabled />
         </div>

@@ -1,6 +1,13 @@
 // Line glyphs of the export window's options.
 
-const svg = { width: 22, height: 22, viewBox: '0 0 22 22', fill: 'none', 'aria-hidden': true, focusable: false } as const;
+const svg = {
+  width: 22,
+  height: 22,
+  viewBox: '0 0 22 22',
+  fill: 'none',
+  'aria-hidden': true,
+  focusable: false,
+} as const;
 const line = { stroke: 'currentColor', strokeWidth: 1.6, strokeLinecap: 'round', strokeLinejoin: 'round' } as const;
 
 /** A page with a folded corner and rows. */

@@ -13,13 +13,20 @@ export function exportFileName(kind: ExportKind, now: Date): string {
 }
 
 /** Transactions need one row; the net worth a wallet balance or one account. */
-export function hasExportData(kind: ExportKind, d: { txnCount: number; walletBtc: number; accountCount: number }): boolean {
+export function hasExportData(
+  kind: ExportKind,
+  d: { txnCount: number; walletBtc: number; accountCount: number },
+): boolean {
   return kind === 'transactions' ? d.txnCount > 0 : d.walletBtc !== 0 || d.accountCount > 0;
 }
 
 // Always these words, whatever the user calls the watched category.
 const CATEGORY_WORD: Readonly<Record<string, string>> = {
-  b: 'Bitcoin', n: 'Necessary', d: 'Discretionary', f: 'Wasteful', i: 'Income',
+  b: 'Bitcoin',
+  n: 'Necessary',
+  d: 'Discretionary',
+  f: 'Wasteful',
+  i: 'Income',
 };
 
 const TXN_HEADER = ['Date', 'Merchant', 'Category', 'Amount USD', 'BTC Price USD', 'BTC', 'Sats', 'Note', 'Source'];
@@ -62,7 +69,11 @@ const NETWORTH_HEADER = ['Account', 'Type', 'Kind', 'Balance USD', 'BTC', 'Sats'
  */
 export function networthCsv(walletBtc: number, accounts: readonly ExportAccount[], spotUsd: number): string {
   const nw = netWorth(walletBtc, spotUsd, accounts);
-  const money = (usd: number, btc: number): Cell[] => [csvNumber(usd, 2), csvNumber(btc, 8), csvWhole(btc * SATS_PER_BTC)];
+  const money = (usd: number, btc: number): Cell[] => [
+    csvNumber(usd, 2),
+    csvNumber(btc, 8),
+    csvWhole(btc * SATS_PER_BTC),
+  ];
   const lines: Cell[][] = [
     NETWORTH_HEADER,
     ['Bitcoin wallet', 'Bitcoin', 'Asset', ...money(nw.walletUsd, nw.walletBtc)],

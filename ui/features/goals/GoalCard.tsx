@@ -24,7 +24,16 @@ export interface GoalCardProps {
 }
 
 export function GoalCard({
-  goal: g, primary, wastefulName, wastefulUsd, menuOpen, setting, onMenu, onEdit, onMakePrimary, onDelete,
+  goal: g,
+  primary,
+  wastefulName,
+  wastefulUsd,
+  menuOpen,
+  setting,
+  onMenu,
+  onEdit,
+  onMakePrimary,
+  onDelete,
 }: GoalCardProps) {
   const menuButton = useRef<HTMLButtonElement>(null);
   const { pct, months } = goalProgress(g);
@@ -72,7 +81,10 @@ export function GoalCard({
               : `${fmtFiat(g.targetUsd)} · ${fmtBtc(g.targetBtc)} BTC`}
           </p>
         </div>
-        <div className={styles.percent}>{percent}<span className={styles.percentSign}>%</span></div>
+        <div className={styles.percent}>
+          {percent}
+          <span className={styles.percentSign}>%</span>
+        </div>
       </div>
 
       <div className={styles.track} aria-hidden="true">
@@ -84,9 +96,13 @@ export function GoalCard({
 
       <p className={styles.savedLine}>
         {btc ? (
-          <><strong>{fmtBtc(g.savedBtc)} BTC</strong> of {plainNumber(g.target)} BTC</>
+          <>
+            <strong>{fmtBtc(g.savedBtc)} BTC</strong> of {plainNumber(g.target)} BTC
+          </>
         ) : (
-          <><strong>{fmtFiat(g.savedUsd)}</strong> of {fmtFiat(g.targetUsd)}</>
+          <>
+            <strong>{fmtFiat(g.savedUsd)}</strong> of {fmtFiat(g.targetUsd)}
+          </>
         )}
       </p>
 
@@ -96,7 +112,9 @@ export function GoalCard({
           <dd>{paceText(months)}</dd>
         </div>
         <div className={styles.row}>
-          <dt>This month&apos;s <strong>{wastefulName}</strong> spending</dt>
+          <dt>
+            This month&apos;s <strong>{wastefulName}</strong> spending
+          </dt>
           <dd className={days > 0 ? styles.slower : undefined}>{days} days slower</dd>
         </div>
       </dl>
@@ -136,14 +154,18 @@ function GoalMenu({ anchor, primary, setting, onClose, onEdit, onMakePrimary, on
         else moveMenuFocus(e, ref.current);
       }}
     >
-      <button type="button" role="menuitem" className={styles.menuItem} onClick={onEdit}>Edit</button>
+      <button type="button" role="menuitem" className={styles.menuItem} onClick={onEdit}>
+        Edit
+      </button>
       {!primary && (
         <button
           type="button"
           role="menuitem"
           className={styles.menuItem}
           aria-disabled={setting || undefined}
-          onClick={() => { if (!setting) onMakePrimary(); }}
+          onClick={() => {
+            if (!setting) onMakePrimary();
+          }}
         >
           {setting ? 'Setting…' : 'Make primary'}
         </button>

@@ -12,7 +12,7 @@ import { createGoal, setPrimaryGoal, updateGoal } from './ops';
 import fields from '../transactions/Txn.module.css';
 import styles from './Goals.module.css';
 
-export const SAVE_FALLBACK = 'Couldn\'t save — try again.';
+export const SAVE_FALLBACK = "Couldn't save — try again.";
 
 const OPS = { create: createGoal, update: updateGoal, setPrimary: setPrimaryGoal };
 
@@ -67,14 +67,29 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
   };
 
   return (
-    <Dialog open={open} onClose={onClose} title={editing ? 'Edit goal' : 'Set a goal'} width={500} initialFocus={nameRef}>
-      <form className={fields.form} noValidate onSubmit={(e) => { e.preventDefault(); void save(); }}>
+    <Dialog
+      open={open}
+      onClose={onClose}
+      title={editing ? 'Edit goal' : 'Set a goal'}
+      width={500}
+      initialFocus={nameRef}
+    >
+      <form
+        className={fields.form}
+        noValidate
+        onSubmit={(e) => {
+          e.preventDefault();
+          void save();
+        }}
+      >
         <p className={fields.subtitle}>
           Give your money a destination. Vantrel shows the pace — and how spending nudges the date.
         </p>
 
         <div>
-          <div className={fields.fieldLabel} id={ids.type}>GOAL TYPE</div>
+          <div className={fields.fieldLabel} id={ids.type}>
+            GOAL TYPE
+          </div>
           <div className={styles.types} role="group" aria-labelledby={ids.type}>
             {TYPES.map((t) => (
               <button
@@ -92,7 +107,9 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
         </div>
 
         <div>
-          <label htmlFor={ids.name} className={fields.fieldLabel}>What are you saving for?</label>
+          <label htmlFor={ids.name} className={fields.fieldLabel}>
+            What are you saving for?
+          </label>
           <input
             id={ids.name}
             ref={nameRef}
@@ -104,13 +121,35 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
           />
         </div>
 
-        <AmountField label="Target amount" unit={form.unit} placeholder={ph.target} value={form.target} onChange={(v) => set({ target: v })} />
-        <AmountField label="Monthly pace" optional unit={form.unit} placeholder={ph.monthly} value={form.monthly} onChange={(v) => set({ monthly: v })} />
-        <AmountField label="Already saved" optional unit={form.unit} placeholder="0" value={form.saved} onChange={(v) => set({ saved: v })} />
+        <AmountField
+          label="Target amount"
+          unit={form.unit}
+          placeholder={ph.target}
+          value={form.target}
+          onChange={(v) => set({ target: v })}
+        />
+        <AmountField
+          label="Monthly pace"
+          optional
+          unit={form.unit}
+          placeholder={ph.monthly}
+          value={form.monthly}
+          onChange={(v) => set({ monthly: v })}
+        />
+        <AmountField
+          label="Already saved"
+          optional
+          unit={form.unit}
+          placeholder="0"
+          value={form.saved}
+          onChange={(v) => set({ saved: v })}
+        />
 
         <div className={styles.switchRow}>
           <div>
-            <div className={styles.switchTitle} id={ids.primary}>Primary goal</div>
+            <div className={styles.switchTitle} id={ids.primary}>
+              Primary goal
+            </div>
             <div className={styles.switchText}>The one your dashboard tracks.</div>
           </div>
           <button
@@ -126,7 +165,11 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
           </button>
         </div>
 
-        {error !== null && <p className={styles.error} role="alert">{error}</p>}
+        {error !== null && (
+          <p className={styles.error} role="alert">
+            {error}
+          </p>
+        )}
 
         <Button type="submit" variant="accent" block busy={saving} disabled={!canSave(form)}>
           {saving ? 'Saving…' : editing ? 'Save changes' : 'Create goal'}
@@ -157,7 +200,11 @@ function AmountField({ label, optional, unit, placeholder, value, onChange }: Am
         {optional && <span className={styles.optional}> · optional</span>}
       </label>
       <div className={styles.amount}>
-        {unit === 'usd' && <span className={styles.affix} aria-hidden="true">{getActiveSymbol()}</span>}
+        {unit === 'usd' && (
+          <span className={styles.affix} aria-hidden="true">
+            {getActiveSymbol()}
+          </span>
+        )}
         <input
           id={id}
           className={styles.amountInput}
@@ -168,11 +215,17 @@ function AmountField({ label, optional, unit, placeholder, value, onChange }: Am
           aria-describedby={hintId}
           onChange={(e) => onChange(sanitizeFiatInput(e.target.value))}
         />
-        {unit === 'btc' && <span className={styles.affix} aria-hidden="true">BTC</span>}
+        {unit === 'btc' && (
+          <span className={styles.affix} aria-hidden="true">
+            BTC
+          </span>
+        )}
       </div>
-      {unit === 'usd'
-        ? <TodayPriceHint amount={amount} className={fields.hint} id={hintId} />
-        : <BtcWorth btc={amount} id={hintId} />}
+      {unit === 'usd' ? (
+        <TodayPriceHint amount={amount} className={fields.hint} id={hintId} />
+      ) : (
+        <BtcWorth btc={amount} id={hintId} />
+      )}
     </div>
   );
 }
@@ -181,6 +234,15 @@ function AmountField({ label, optional, unit, placeholder, value, onChange }: Am
 function BtcWorth({ btc, id }: { btc: number; id: string }) {
   useBtcPriceValue();
   let line: ReactNode = ' ';
-  if (btc > 0) line = <>≈ <strong>{fmtFiat(btcToUsd(btc))}</strong> at today&apos;s price</>;
-  return <div className={fields.hint} id={id}>{line}</div>;
+  if (btc > 0)
+    line = (
+      <>
+        ≈ <strong>{fmtFiat(btcToUsd(btc))}</strong> at today&apos;s price
+      </>
+    );
+  return (
+    <div className={fields.hint} id={id}>
+      {line}
+    </div>
+  );
 }

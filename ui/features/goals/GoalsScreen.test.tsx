@@ -49,7 +49,10 @@ async function seed() {
   const ids = (await goals()).map((g) => g.id);
   await waitFor(() => expect(cache.data.goals.map((g) => g.id)).toEqual(ids));
   render(<Screen />);
-  return { btc: await screen.findByRole('article', { name: 'Stack 1 BTC' }), usd: screen.getByRole('article', { name: 'Japan trip' }) };
+  return {
+    btc: await screen.findByRole('article', { name: 'Stack 1 BTC' }),
+    usd: screen.getByRole('article', { name: 'Japan trip' }),
+  };
 }
 
 const text = (el: HTMLElement) => el.textContent?.replace(/\s+/g, ' ') ?? '';
@@ -60,11 +63,25 @@ describe('goal cards', () => {
     expect(within(btc).getByText('PRIMARY')).toBeInTheDocument();
     expect(within(usd).queryByText('PRIMARY')).toBeNull();
     const b = text(btc);
-    for (const s of ['1 BTC · $60,000', '25%', '0.2500 BTC of 1 BTC', 'At your current pace6.3 years away',
-      'This month\'s Dining spending15 days slower', 'Monthly pace0.01 BTC/mo']) expect(b).toContain(s);
+    for (const s of [
+      '1 BTC · $60,000',
+      '25%',
+      '0.2500 BTC of 1 BTC',
+      'At your current pace6.3 years away',
+      "This month's Dining spending15 days slower",
+      'Monthly pace0.01 BTC/mo',
+    ])
+      expect(b).toContain(s);
     expect(within(btc).getByText('Dining').tagName).toBe('STRONG');
     const u = text(usd);
-    for (const s of ['$5,000 · 0.0833 BTC', '70%', '$3,500 of $5,000', '3.8 months away', '23 days slower', '$400/mo']) {
+    for (const s of [
+      '$5,000 · 0.0833 BTC',
+      '70%',
+      '$3,500 of $5,000',
+      '3.8 months away',
+      '23 days slower',
+      '$400/mo',
+    ]) {
       expect(u).toContain(s);
     }
   });
@@ -94,9 +111,14 @@ describe('goal cards', () => {
     expect(screen.queryByRole('menuitem', { name: 'Make primary' })).toBeNull();
 
     let release = () => {};
-    const gate = new Promise<void>((r) => { release = r; });
+    const gate = new Promise<void>((r) => {
+      release = r;
+    });
     const real = provider.goals.setPrimary.bind(provider.goals);
-    vi.spyOn(provider.goals, 'setPrimary').mockImplementation(async (id) => { await gate; return real(id); });
+    vi.spyOn(provider.goals, 'setPrimary').mockImplementation(async (id) => {
+      await gate;
+      return real(id);
+    });
     fireEvent.click(button);
     fireEvent.click(within(usd).getByRole('menuitem', { name: 'Make primary' }));
     expect(within(usd).getByRole('menuitem', { name: 'Setting…' })).toBeInTheDocument();
@@ -104,7 +126,10 @@ describe('goal cards', () => {
     await waitFor(() => expect(within(usd).getByText('PRIMARY')).toBeInTheDocument());
     expect(screen.queryByRole('alert')).toBeNull();
     expect(within(usd).queryByRole('menu')).toBeNull();
-    expect((await goals()).map((g) => [g.name, g.isPrimary])).toEqual([['Stack 1 BTC', false], ['Japan trip', true]]);
+    expect((await goals()).map((g) => [g.name, g.isPrimary])).toEqual([
+      ['Stack 1 BTC', false],
+      ['Japan trip', true],
+    ]);
   });
 
   it('says so when making a goal primary fails, and keeps the stored primary', async () => {
@@ -122,7 +147,7 @@ describe('goal cards', () => {
     fireEvent.click(within(btc).getByRole('button', { name: 'Goal options' }));
     fireEvent.click(within(btc).getByRole('menuitem', { name: 'Delete' }));
     const dialog = screen.getByRole('dialog', { name: 'Delete goal?' });
-    expect(text(dialog)).toContain('Remove Stack 1 BTC. This can\'t be undone.');
+    expect(text(dialog)).toContain("Remove Stack 1 BTC. This can't be undone.");
     expect(within(dialog).getByText('Stack 1 BTC').tagName).toBe('STRONG');
 
     // a failed delete keeps the goal and the dialog, and says so
@@ -143,8 +168,10 @@ describe('goal cards', () => {
     await seed();
     fireEvent.click(screen.getByRole('tab', { name: 'Budget' }));
     const panel = screen.getByRole('tabpanel');
-    expect(text(panel)).toBe('Budgets are coming soon'
-      + 'Set a monthly ceiling per category and watch it in sats. Keep setting goals in the meantime.');
+    expect(text(panel)).toBe(
+      'Budgets are coming soon' +
+        'Set a monthly ceiling per category and watch it in sats. Keep setting goals in the meantime.',
+    );
     expect(screen.queryByRole('button', { name: '+ Add goal' })).toBeNull();
   });
 });
@@ -156,7 +183,11 @@ describe('goal editor', () => {
   it('creates a savings goal in the display currency; switching type keeps the numbers', async () => {
     setActiveCurrency('EUR'); // fallback rate 0.87
     const onClose = vi.fn();
-    render(<WithShell shell={makeShell([])}><AddGoalDialog open onClose={onClose} /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <AddGoalDialog open onClose={onClose} />
+      </WithShell>,
+    );
     const dialog = screen.getByRole('dialog', { name: 'Set a goal' });
     expect(screen.getByRole('switch', { name: 'Primary goal' })).toHaveAttribute('aria-checked', 'true');
     expect(field('What are you saving for?')).toHaveAttribute('placeholder', 'e.g. Japan trip');
@@ -169,14 +200,14 @@ describe('goal editor', () => {
     expect(field('Target amount')).toHaveValue('4350');
     type('Monthly pace · optional', '348');
     expect(create).toBeEnabled();
-    expect(text(dialog)).toContain('≈ 8,333,333 sats at today\'s price'); // 4,350 € is 5,000 $ at 60,000 $ a bitcoin
+    expect(text(dialog)).toContain("≈ 8,333,333 sats at today's price"); // 4,350 € is 5,000 $ at 60,000 $ a bitcoin
 
     fireEvent.click(within(dialog).getByRole('button', { name: /Bitcoin goal/ }));
     expect(field('Target amount')).toHaveValue('4350');
     expect(field('What are you saving for?')).toHaveAttribute('placeholder', 'e.g. Stack 1 BTC');
     expect(field('Monthly pace · optional')).toHaveAttribute('placeholder', '0.01');
     type('Target amount', '0.5');
-    expect(text(dialog)).toContain('≈ €26,100 at today\'s price');
+    expect(text(dialog)).toContain("≈ €26,100 at today's price");
     fireEvent.click(within(dialog).getByRole('button', { name: /Savings goal/ }));
     type('Target amount', '4350');
 
@@ -188,9 +219,13 @@ describe('goal editor', () => {
     expect(g.monthly).toBeCloseTo(400, 6);
   });
 
-  it('keeps the primary goal\'s switch on, and shows the fallback text for a failure without a message', async () => {
+  it("keeps the primary goal's switch on, and shows the fallback text for a failure without a message", async () => {
     const g = await provider.goals.create({ name: 'Stack', unit: 'btc', target: 1, saved: 0.25, monthly: 0.01 });
-    render(<WithShell shell={makeShell([])}><GoalEditor open onClose={vi.fn()} goal={g} isPrimaryGoal /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <GoalEditor open onClose={vi.fn()} goal={g} isPrimaryGoal />
+      </WithShell>,
+    );
     screen.getByRole('dialog', { name: 'Edit goal' });
     expect(field('Target amount')).toHaveValue('1');
     expect(field('Already saved · optional')).toHaveValue('0.25');
@@ -201,7 +236,7 @@ describe('goal editor', () => {
     vi.spyOn(provider.goals, 'update').mockRejectedValueOnce(new Error(''));
     type('What are you saving for?', 'Stack more');
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
-    expect(await screen.findByRole('alert')).toHaveTextContent('Couldn\'t save — try again.');
+    expect(await screen.findByRole('alert')).toHaveTextContent("Couldn't save — try again.");
     expect(field('What are you saving for?')).toHaveValue('Stack more');
   });
 });

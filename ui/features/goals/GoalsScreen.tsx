@@ -13,8 +13,8 @@ import styles from './Goals.module.css';
 
 type Tab = 'goals' | 'budget';
 
-export const PRIMARY_FALLBACK = 'Couldn\'t change the primary goal — try again.';
-export const DELETE_FALLBACK = 'Couldn\'t delete the goal — try again.';
+export const PRIMARY_FALLBACK = "Couldn't change the primary goal — try again.";
+export const DELETE_FALLBACK = "Couldn't delete the goal — try again.";
 
 /** The host's message, or the screen's own when the failure has none. */
 const failureText = (error: string | null, fallback: string) => (error && error.trim() ? error : fallback);
@@ -101,11 +101,17 @@ export function GoalsScreen() {
           ))}
         </div>
         {tab === 'goals' && (
-          <button type="button" className={styles.addButton} onClick={() => shell.openModal('addgoal')}>+ Add goal</button>
+          <button type="button" className={styles.addButton} onClick={() => shell.openModal('addgoal')}>
+            + Add goal
+          </button>
         )}
       </div>
 
-      {failure !== null && tab === 'goals' && <p className={styles.error} role="alert">{failure}</p>}
+      {failure !== null && tab === 'goals' && (
+        <p className={styles.error} role="alert">
+          {failure}
+        </p>
+      )}
 
       {tab === 'goals' ? (
         <div role="tabpanel" id="goals-panel-goals" aria-labelledby="goals-tab-goals" className={styles.grid}>
@@ -114,23 +120,27 @@ export function GoalsScreen() {
               <div className={`${styles.card} ${styles.placeholder}`} />
               <div className={`${styles.card} ${styles.placeholder}`} />
             </>
-          ) : goalsData.goals.map((g) => (
-            <GoalCard
-              key={g.id}
-              goal={g}
-              primary={g.id === primaryId}
-              wastefulName={user.wastefulName || 'Wasteful'}
-              wastefulUsd={user.spend?.wasteful ?? 0}
-              menuOpen={menuId === g.id}
-              setting={settingId === g.id}
-              onMenu={(open) => setMenuId(open ? g.id : null)}
-              onEdit={() => edit(g)}
-              onMakePrimary={() => void makePrimary(g)}
-              onDelete={() => askDelete(g)}
-            />
-          ))}
+          ) : (
+            goalsData.goals.map((g) => (
+              <GoalCard
+                key={g.id}
+                goal={g}
+                primary={g.id === primaryId}
+                wastefulName={user.wastefulName || 'Wasteful'}
+                wastefulUsd={user.spend?.wasteful ?? 0}
+                menuOpen={menuId === g.id}
+                setting={settingId === g.id}
+                onMenu={(open) => setMenuId(open ? g.id : null)}
+                onEdit={() => edit(g)}
+                onMakePrimary={() => void makePrimary(g)}
+                onDelete={() => askDelete(g)}
+              />
+            ))
+          )}
           <button type="button" className={styles.newCard} onClick={() => shell.openModal('addgoal')}>
-            <span className={styles.newPlus} aria-hidden="true">+</span>
+            <span className={styles.newPlus} aria-hidden="true">
+              +
+            </span>
             <span className={styles.newTitle}>Give your money another destination</span>
             <span className={styles.newText}>Set a new goal and watch your stack work toward it</span>
           </button>
@@ -202,10 +212,18 @@ function DeleteGoalDialog({ goal, open, onClose, onDone }: DeleteGoalDialogProps
       <p className={styles.confirmText}>
         Remove <strong>{goal.name}</strong>. This can&apos;t be undone.
       </p>
-      {error !== null && <p className={`${styles.error} ${styles.confirmError}`} role="alert">{error}</p>}
+      {error !== null && (
+        <p className={`${styles.error} ${styles.confirmError}`} role="alert">
+          {error}
+        </p>
+      )}
       <div className={styles.confirmActions}>
-        <Button variant="secondary" onClick={onClose} disabled={busy}>Cancel</Button>
-        <Button variant="danger" onClick={() => void confirm()} busy={busy}>{busy ? 'Deleting…' : 'Delete'}</Button>
+        <Button variant="secondary" onClick={onClose} disabled={busy}>
+          Cancel
+        </Button>
+        <Button variant="danger" onClick={() => void confirm()} busy={busy}>
+          {busy ? 'Deleting…' : 'Delete'}
+        </Button>
       </div>
     </Dialog>
   );

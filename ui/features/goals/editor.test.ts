@@ -5,17 +5,38 @@ import { amountsOf, canSave, initialForm, plainNumber, saveGoalForm, type GoalFo
 afterEach(() => setActiveCurrency('USD'));
 
 const form = (over: Partial<GoalForm>): GoalForm => ({
-  unit: 'usd', name: 'Trip', target: '', monthly: '', saved: '', isPrimary: false, ...over,
+  unit: 'usd',
+  name: 'Trip',
+  target: '',
+  monthly: '',
+  saved: '',
+  isPrimary: false,
+  ...over,
 });
 
 describe('goal editor form', () => {
   it('fills a dollar goal in the display currency to two decimals and a bitcoin goal as stored', () => {
     setActiveCurrency('EUR'); // fallback rate 0.87
-    expect(initialForm({ id: 'a', name: 'Trip', unit: 'usd', isPrimary: true, target: 5000, saved: 1234.5678, monthly: undefined }, false))
-      .toEqual({ unit: 'usd', name: 'Trip', target: '4350', saved: '1074.07', monthly: '', isPrimary: true });
-    expect(initialForm({ id: 'b', name: 'Stack', unit: 'btc', isPrimary: false, target: 1, saved: 0.00000001, monthly: 0.01 }, true))
-      .toEqual({ unit: 'btc', name: 'Stack', target: '1', saved: '0.00000001', monthly: '0.01', isPrimary: false });
-    expect(initialForm(null, true)).toEqual({ unit: 'usd', name: '', target: '', monthly: '', saved: '', isPrimary: true });
+    expect(
+      initialForm(
+        { id: 'a', name: 'Trip', unit: 'usd', isPrimary: true, target: 5000, saved: 1234.5678, monthly: undefined },
+        false,
+      ),
+    ).toEqual({ unit: 'usd', name: 'Trip', target: '4350', saved: '1074.07', monthly: '', isPrimary: true });
+    expect(
+      initialForm(
+        { id: 'b', name: 'Stack', unit: 'btc', isPrimary: false, target: 1, saved: 0.00000001, monthly: 0.01 },
+        true,
+      ),
+    ).toEqual({ unit: 'btc', name: 'Stack', target: '1', saved: '0.00000001', monthly: '0.01', isPrimary: false });
+    expect(initialForm(null, true)).toEqual({
+      unit: 'usd',
+      name: '',
+      target: '',
+      monthly: '',
+      saved: '',
+      isPrimary: true,
+    });
     expect(plainNumber(1.5e-7)).toBe('0.00000015');
   });
 
@@ -25,8 +46,16 @@ describe('goal editor form', () => {
     expect(canSave(form({ target: '1.2.3' }))).toBe(false);
     expect(canSave(form({ target: '.5' }))).toBe(true);
     setActiveCurrency('EUR');
-    expect(amountsOf(form({ target: '870', monthly: '87', saved: '' }))).toEqual({ target: 1000, monthly: 100, saved: 0 });
-    expect(amountsOf(form({ unit: 'btc', target: '870', monthly: '', saved: '0.5' }))).toEqual({ target: 870, monthly: 0, saved: 0.5 });
+    expect(amountsOf(form({ target: '870', monthly: '87', saved: '' }))).toEqual({
+      target: 1000,
+      monthly: 100,
+      saved: 0,
+    });
+    expect(amountsOf(form({ unit: 'btc', target: '870', monthly: '', saved: '0.5' }))).toEqual({
+      target: 870,
+      monthly: 0,
+      saved: 0.5,
+    });
   });
 
   it('updates a stored goal, then makes it primary only when the switch was turned on for it', async () => {
@@ -55,6 +84,13 @@ describe('goal editor form', () => {
 
     const d = ops();
     await saveGoalForm(form({ unit: 'btc', name: 'Stack', target: '1', monthly: '0.01', isPrimary: true }), null, d);
-    expect(d.create).toHaveBeenCalledWith({ name: 'Stack', unit: 'btc', target: 1, monthly: 0.01, saved: 0, isPrimary: true });
+    expect(d.create).toHaveBeenCalledWith({
+      name: 'Stack',
+      unit: 'btc',
+      target: 1,
+      monthly: 0.01,
+      saved: 0,
+      isPrimary: true,
+    });
   });
 });

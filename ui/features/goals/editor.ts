@@ -15,7 +15,8 @@ export interface GoalForm {
   isPrimary: boolean;
 }
 
-export type StoredGoal = Pick<Goal, 'id' | 'name' | 'unit' | 'isPrimary'> & Partial<Pick<Goal, 'target' | 'saved' | 'monthly'>>;
+export type StoredGoal = Pick<Goal, 'id' | 'name' | 'unit' | 'isPrimary'> &
+  Partial<Pick<Goal, 'target' | 'saved' | 'monthly'>>;
 
 /** A number as plain decimal text, never in exponent form ("0.00000001", not "1e-8"). */
 export function plainNumber(n: number): string {
@@ -60,12 +61,26 @@ export interface GoalAmounts {
 /** The stored amounts: BTC as typed, a savings goal's in US dollars; an empty field counts as 0. */
 export function amountsOf(form: GoalForm): GoalAmounts {
   const conv = form.unit === 'btc' ? (n: number) => n : (n: number) => fiatToUsd(n);
-  return { target: conv(readAmount(form.target)), monthly: conv(readAmount(form.monthly)), saved: conv(readAmount(form.saved)) };
+  return {
+    target: conv(readAmount(form.target)),
+    monthly: conv(readAmount(form.monthly)),
+    saved: conv(readAmount(form.saved)),
+  };
 }
 
 export interface GoalEditorOps {
-  create(input: { name: string; unit: GoalUnit; target: number; monthly: number; saved: number; isPrimary: boolean }): Promise<{ error: string | null }>;
-  update(id: string, patch: { name: string; unit: GoalUnit; target: number; saved: number; monthly: number }): Promise<{ error: string | null }>;
+  create(input: {
+    name: string;
+    unit: GoalUnit;
+    target: number;
+    monthly: number;
+    saved: number;
+    isPrimary: boolean;
+  }): Promise<{ error: string | null }>;
+  update(
+    id: string,
+    patch: { name: string; unit: GoalUnit; target: number; saved: number; monthly: number },
+  ): Promise<{ error: string | null }>;
   setPrimary(id: string): Promise<{ error: string | null }>;
 }
 
@@ -73,7 +88,11 @@ export interface GoalEditorOps {
  * Saves the form: creates a new goal, or updates the stored one and then makes
  * it primary when the switch was turned on. Gives the failure's text, or null.
  */
-export async function saveGoalForm(form: GoalForm, goal: StoredGoal | null, ops: GoalEditorOps): Promise<string | null> {
+export async function saveGoalForm(
+  form: GoalForm,
+  goal: StoredGoal | null,
+  ops: GoalEditorOps,
+): Promise<string | null> {
   const name = form.name.trim();
   const { target, monthly, saved } = amountsOf(form);
   if (!goal) {

@@ -80,9 +80,7 @@ export function primaryOf<G extends { is_primary: boolean }>(goals: readonly G[]
   return goals.find((g) => g.is_primary) ?? goals[0] ?? null;
 }
 
-export function goalsView(
-  goals: readonly Goal[], priceUsd: number, loading: boolean, refetch: () => void,
-): GoalsView {
+export function goalsView(goals: readonly Goal[], priceUsd: number, loading: boolean, refetch: () => void): GoalsView {
   const views = goals.map((g) => goalView(g, priceUsd));
   return { goals: views, primary: primaryOf(views), hasAny: views.length > 0, loading, refetch };
 }

@@ -34,7 +34,8 @@ export const GLYPHS: Readonly<Record<string, string>> = {
   parking: `M5 4h14v16H5zM10 16V8h3a2.5 2.5 0 0 1 0 5h-3`,
   'personal-care': `${circle(7, 17, 2.5)}${circle(17, 17, 2.5)}M8.8 15.2L17 4M15.2 15.2L7 4`,
   pets: `${circle(7, 10, 1.6)}${circle(10, 6, 1.6)}${circle(14, 6, 1.6)}${circle(17, 10, 1.6)}M12 12c-3 0-5 4-5 6a2 2 0 0 0 3 1.5c1-.5 3-.5 4 0A2 2 0 0 0 17 18c0-2-2-6-5-6z`,
-  pharmacy: 'M9.5 4.5a4 4 0 0 1 5.6 0l4.4 4.4a4 4 0 0 1 0 5.6l-5 5a4 4 0 0 1-5.6 0l-4.4-4.4a4 4 0 0 1 0-5.6zM7 9.5L14.5 17',
+  pharmacy:
+    'M9.5 4.5a4 4 0 0 1 5.6 0l4.4 4.4a4 4 0 0 1 0 5.6l-5 5a4 4 0 0 1-5.6 0l-4.4-4.4a4 4 0 0 1 0-5.6zM7 9.5L14.5 17',
   phone: 'M7 3h10v18H7zM11 18h2M10 5.5h4',
   savings: `M4 12a7 6 0 0 1 13-2.5h2v3l-2 1.5V18h-3v-2h-5v2H6v-3a6 6 0 0 1-2-3zM10 7h4${circle(15, 11, 0.6)}`,
   education: 'M2 9l10-5 10 5-10 5zM6 11v5c2 2 10 2 12 0v-5M22 9v5',

@@ -9,22 +9,41 @@ import { HAND_MADE_TYPES } from '../networth/accountTypes';
 import { ShellCtx } from '../context';
 import { Button, Dialog } from '../ui';
 import {
-  guessAccountsMapping, NOT_ACCOUNTS, parseAccountsSheet, previewAccounts,
-  type AccountMatch, type AccountPreviewRow, type AccountsMapping, type HandMadeType, type ParsedAccounts,
+  guessAccountsMapping,
+  NOT_ACCOUNTS,
+  parseAccountsSheet,
+  previewAccounts,
+  type AccountMatch,
+  type AccountPreviewRow,
+  type AccountsMapping,
+  type HandMadeType,
+  type ParsedAccounts,
 } from './accounts';
 import type { Table } from './csv';
 import { ImportError } from './errors';
 import { openStatement } from './open';
-import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, type PickedFile, SampleTable, sheetColumns, SkippedList } from './parts';
+import {
+  ColumnSelect,
+  CurrencyChoice,
+  DecimalSelect,
+  FilePicker,
+  ImportFailed,
+  type PickedFile,
+  SampleTable,
+  sheetColumns,
+  SkippedList,
+} from './parts';
 import { offerImportUndo } from './undoToast';
 import { importAccounts } from './write';
 import styles from './Import.module.css';
 
 export const ACCOUNT_SHEET_EXTENSIONS = ['xlsx', 'ods', 'csv', 'tsv', 'txt'] as const;
 
-const INTRO = 'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file with a row per account: its name, its balance and, if you have them, its type and whether it is a liability. Formulas and macros are never run: only the values the file stores are read.';
+const INTRO =
+  'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file with a row per account: its name, its balance and, if you have them, its type and whether it is a liability. Formulas and macros are never run: only the values the file stores are read.';
 const READ_FAILED = "This file couldn't be read.";
-const STATEMENT_FILE = 'This is a bank statement, not a sheet of accounts. Use "Upload a statement" in settings to import its transactions.';
+const STATEMENT_FILE =
+  'This is a bank statement, not a sheet of accounts. Use "Upload a statement" in settings to import its transactions.';
 /** The kind select's value for what is owed. */
 const LIABILITY = 'Liability';
 
@@ -100,7 +119,12 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
       const e = edits.get(r.key);
       if (!e) return r;
       const kind = e.kind;
-      const side = kind === undefined ? {} : kind === LIABILITY ? { isLiability: true, type: 'Other' as const } : { isLiability: false, type: kind };
+      const side =
+        kind === undefined
+          ? {}
+          : kind === LIABILITY
+            ? { isLiability: true, type: 'Other' as const }
+            : { isLiability: false, type: kind };
       return { ...r, ...side, include: e.include ?? r.include };
     });
   }, [preview, edits]);
@@ -121,24 +145,43 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
       setImportError(res.error);
       return;
     }
-    const refresh = () => { shell?.accountsData.refetch(); shell?.data.refetch(); };
+    const refresh = () => {
+      shell?.accountsData.refetch();
+      shell?.data.refetch();
+    };
     refresh();
     if (res.undo) {
       const undo = res.undo;
-      offerImportUndo(res.count, async () => {
-        const r = await undo();
-        refresh();
-        return r;
-      }, importedAccountsText(res.added, res.updated));
+      offerImportUndo(
+        res.count,
+        async () => {
+          const r = await undo();
+          refresh();
+          return r;
+        },
+        importedAccountsText(res.added, res.updated),
+      );
     }
     onClose();
   };
 
   return (
-    <Dialog open={open} onClose={onClose} title="Import accounts" width={step === 'preview' ? 800 : step === 'map' ? 640 : 480}>
+    <Dialog
+      open={open}
+      onClose={onClose}
+      title="Import accounts"
+      width={step === 'preview' ? 800 : step === 'map' ? 640 : 480}
+    >
       {step === 'choose' && (
-        <FilePicker title="Import accounts" intro={INTRO} label="Accounts file" extensions={ACCOUNT_SHEET_EXTENSIONS} reading={reading} error={error}
-          onPick={(f) => void pick(f)}>
+        <FilePicker
+          title="Import accounts"
+          intro={INTRO}
+          label="Accounts file"
+          extensions={ACCOUNT_SHEET_EXTENSIONS}
+          reading={reading}
+          error={error}
+          onPick={(f) => void pick(f)}
+        >
           <p className={styles.foot}>Read-only import. Your spreadsheet stays where it is.</p>
         </FilePicker>
       )}
@@ -150,7 +193,10 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
           mapping={mapping}
           onChange={setMapping}
           onBack={() => setStep('choose')}
-          onNext={() => { setEdits(new Map()); setStep('preview'); }}
+          onNext={() => {
+            setEdits(new Map());
+            setStep('preview');
+          }}
         />
       )}
 
@@ -158,12 +204,20 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
         <div className={styles.body}>
           <p className={styles.fileLine}>{fileName}</p>
           <CurrencyChoice label="BALANCES ARE IN" value={currency} onChange={setCurrency} />
-          {parsed && 'error' in parsed && <div className={styles.error} role="alert">{parsed.error}</div>}
+          {parsed && 'error' in parsed && (
+            <div className={styles.error} role="alert">
+              {parsed.error}
+            </div>
+          )}
           {preview && (
             <>
-              <p className={styles.summary} role="status">{summaryText(rows.length, updates, unticked, skipped.length)}</p>
+              <p className={styles.summary} role="status">
+                {summaryText(rows.length, updates, unticked, skipped.length)}
+              </p>
               {rows.length === 0 ? (
-                <div className={styles.error} role="alert">Nothing in this file can be imported: every row was skipped. The reasons are listed below.</div>
+                <div className={styles.error} role="alert">
+                  Nothing in this file can be imported: every row was skipped. The reasons are listed below.
+                </div>
               ) : (
                 <AccountsTable rows={rows} spot={spot} denom={denom} onEdit={edit} />
               )}
@@ -172,7 +226,9 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
           )}
           <ImportFailed error={importError} />
           <div className={styles.actions}>
-            <Button variant="secondary" onClick={() => setStep('map')} disabled={importing}>Change columns</Button>
+            <Button variant="secondary" onClick={() => setStep('map')} disabled={importing}>
+              Change columns
+            </Button>
             <Button variant="accent" onClick={() => void runImport()} disabled={importing || picked === 0}>
               {importing ? 'Importing…' : `Import ${accountsText(picked)}`}
             </Button>
@@ -196,17 +252,22 @@ function importedAccountsText(added: number, updated: number): string {
 function summaryText(rows: number, updates: number, unticked: number, skipped: number): string {
   const parts = [`${accountsText(rows)} found`];
   if (updates > 0) parts.push(`${balancesText(updates)} to update`);
-  if (unticked > 0) parts.push(`${unticked.toLocaleString('en-US')} already in your workbook or twice in the file, unticked`);
+  if (unticked > 0)
+    parts.push(`${unticked.toLocaleString('en-US')} already in your workbook or twice in the file, unticked`);
   if (skipped > 0) parts.push(`${skipped.toLocaleString('en-US')} skipped`);
   return parts.join(' · ');
 }
 
 function matchText(m: NonNullable<AccountMatch>): string {
   switch (m.kind) {
-    case 'update': return `Now ${fmtFiat(m.heldUsd, 2)} in your workbook`;
-    case 'same': return 'Already in your workbook';
-    case 'linked': return 'Linked to your bank: updated by each sync';
-    case 'file': return 'Twice in this file';
+    case 'update':
+      return `Now ${fmtFiat(m.heldUsd, 2)} in your workbook`;
+    case 'same':
+      return 'Already in your workbook';
+    case 'linked':
+      return 'Linked to your bank: updated by each sync';
+    case 'file':
+      return 'Twice in this file';
   }
 }
 
@@ -223,11 +284,17 @@ function AccountsTable({ rows, spot, denom, onEdit }: AccountsTableProps) {
       <table className={styles.table}>
         <thead>
           <tr>
-            <th scope="col"><span className={styles.srOnly}>Import</span></th>
+            <th scope="col">
+              <span className={styles.srOnly}>Import</span>
+            </th>
             <th scope="col">Account</th>
             <th scope="col">Type</th>
-            <th scope="col" className={styles.num}>Balance</th>
-            <th scope="col" className={styles.num}>In bitcoin</th>
+            <th scope="col" className={styles.num}>
+              Balance
+            </th>
+            <th scope="col" className={styles.num}>
+              In bitcoin
+            </th>
           </tr>
         </thead>
         <tbody>
@@ -248,7 +315,11 @@ function AccountsTable({ rows, spot, denom, onEdit }: AccountsTableProps) {
               <td>
                 {r.match && r.match.kind !== 'file' ? (
                   // a held account keeps its type: only its balance comes from the sheet
-                  r.isLiability ? 'Liability (owed)' : r.match.heldType
+                  r.isLiability ? (
+                    'Liability (owed)'
+                  ) : (
+                    r.match.heldType
+                  )
                 ) : (
                   <select
                     className={styles.cellSelect}
@@ -256,16 +327,23 @@ function AccountsTable({ rows, spot, denom, onEdit }: AccountsTableProps) {
                     aria-label={`Type of ${r.name}`}
                     onChange={(e) => onEdit(r.key, { kind: e.target.value as Kind })}
                   >
-                    {HAND_MADE_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
+                    {HAND_MADE_TYPES.map((t) => (
+                      <option key={t} value={t}>
+                        {t}
+                      </option>
+                    ))}
                     <option value={LIABILITY}>Liability (owed)</option>
                   </select>
                 )}
               </td>
               <td className={`${styles.num} ${r.isLiability ? styles.neg : ''}`}>
-                {r.isLiability ? '\u2212' : ''}{fmtFiat(r.balanceUsd, 2)}
+                {r.isLiability ? '\u2212' : ''}
+                {fmtFiat(r.balanceUsd, 2)}
               </td>
               <td className={styles.num}>
-                {spot ? `${r.isLiability ? '\u2212' : ''}${fmtBtcAmountAt(r.balanceUsd, spot, denom)} ${unitLabel(denom)}` : '—'}
+                {spot
+                  ? `${r.isLiability ? '\u2212' : ''}${fmtBtcAmountAt(r.balanceUsd, spot, denom)} ${unitLabel(denom)}`
+                  : '—'}
               </td>
             </tr>
           ))}
@@ -310,8 +388,12 @@ function AccountsMappingStep({ table, fileName, mapping, onChange, onBack, onNex
         <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
       </div>
       <div className={styles.actions}>
-        <Button variant="secondary" onClick={onBack}>Choose another file</Button>
-        <Button variant="accent" disabled={!complete} onClick={onNext}>Show preview</Button>
+        <Button variant="secondary" onClick={onBack}>
+          Choose another file
+        </Button>
+        <Button variant="accent" disabled={!complete} onClick={onNext}>
+          Show preview
+        </Button>
       </div>
     </div>
   );

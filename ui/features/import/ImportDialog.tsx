@@ -6,9 +6,7 @@ import { useCache } from '../../data/cache';
 import { today } from '../../data/clock';
 import { fmtMediumDate } from '../../data/dates';
 import type { Transaction } from '../../data/schema';
-import {
-  fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode,
-} from '../../market/currency';
+import { fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode } from '../../market/currency';
 import { loadHistory, type PricePoint } from '../../market/history';
 import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
 import { ShellCtx } from '../context';
@@ -22,7 +20,17 @@ import { openStatement, STATEMENT_EXTENSIONS, type OpenedFile } from './open';
 import { buildPreview, pricingNote, type PreviewRow } from './preview';
 import { parseQif } from './qif';
 import type { ParsedStatement } from './statement';
-import { ColumnSelect, CurrencyChoice, DecimalSelect, FilePicker, ImportFailed, type PickedFile, SampleTable, sheetColumns, SkippedList } from './parts';
+import {
+  ColumnSelect,
+  CurrencyChoice,
+  DecimalSelect,
+  FilePicker,
+  ImportFailed,
+  type PickedFile,
+  SampleTable,
+  sheetColumns,
+  SkippedList,
+} from './parts';
 import { offerImportUndo } from './undoToast';
 import { importRows } from './write';
 import styles from './Import.module.css';
@@ -36,8 +44,10 @@ const TITLES: Record<ImportKind, string> = {
 };
 
 const INTRO: Record<ImportKind, string> = {
-  statement: 'Choose a CSV, OFX, QFX or QIF export from your bank. You will see every transaction, converted to sats at its day\'s price, before anything is added.',
-  spreadsheet: 'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file of your transactions. Formulas and macros in it are never run: only the values it stores are read.',
+  statement:
+    "Choose a CSV, OFX, QFX or QIF export from your bank. You will see every transaction, converted to sats at its day's price, before anything is added.",
+  spreadsheet:
+    'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file of your transactions. Formulas and macros in it are never run: only the values it stores are read.',
 };
 
 const READ_FAILED = "This file couldn't be read.";
@@ -86,8 +96,14 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   useEffect(() => {
     if (!open) return;
     let live = true;
-    void loadHistory().catch(() => null).then((s) => { if (live) setSeries(s ?? null); });
-    return () => { live = false; };
+    void loadHistory()
+      .catch(() => null)
+      .then((s) => {
+        if (live) setSeries(s ?? null);
+      });
+    return () => {
+      live = false;
+    };
   }, [open]);
 
   const pick = async (file: PickedFile) => {
@@ -108,7 +124,10 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
         const key = headerKey(f.table);
         const known = key ? remembered[key] : undefined;
         const guess = known ?? guessMapping(f.table);
-        if (!guess) throw new ImportError("This file doesn't look like a statement: no column of dates and no column of amounts was found.");
+        if (!guess)
+          throw new ImportError(
+            "This file doesn't look like a statement: no column of dates and no column of amounts was found.",
+          );
         setMapping(guess);
         setStep(known ? 'preview' : 'map');
       } else {
@@ -201,14 +220,28 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   }, [opened, mappedHeader, mappedDate]);
 
   return (
-    <Dialog open={open} onClose={onClose} title={TITLES[kind]} width={step === 'preview' ? 880 : step === 'map' ? 640 : 480}>
+    <Dialog
+      open={open}
+      onClose={onClose}
+      title={TITLES[kind]}
+      width={step === 'preview' ? 880 : step === 'map' ? 640 : 480}
+    >
       {step === 'choose' && (
-        <FilePicker title={TITLES[kind]} intro={INTRO[kind]} label="Statement file" extensions={STATEMENT_EXTENSIONS} reading={reading} error={error}
-          onPick={(f) => void pick(f)}>
+        <FilePicker
+          title={TITLES[kind]}
+          intro={INTRO[kind]}
+          label="Statement file"
+          extensions={STATEMENT_EXTENSIONS}
+          reading={reading}
+          error={error}
+          onPick={(f) => void pick(f)}
+        >
           {kind === 'spreadsheet' && shell?.hasWindow?.('import-accounts') && (
             <p className={styles.text}>
               A sheet of accounts and balances for your net-worth workbook?{' '}
-              <button type="button" className={form.linkBtn} onClick={() => shell.openModal('import-accounts')}>Import accounts</button>
+              <button type="button" className={form.linkBtn} onClick={() => shell.openModal('import-accounts')}>
+                Import accounts
+              </button>
             </p>
           )}
           <p className={styles.foot}>Read-only. Vantrel can never move your funds.</p>
@@ -223,33 +256,71 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
           ambiguous={orders?.ambiguous ?? false}
           onChange={(m) => setMapping(m)}
           onBack={() => setStep('choose')}
-          onNext={() => { setEdits(new Map()); setShown(PAGE); setStep('preview'); }}
+          onNext={() => {
+            setEdits(new Map());
+            setShown(PAGE);
+            setStep('preview');
+          }}
         />
       )}
 
       {step === 'preview' && (
         <div className={styles.body}>
           <p className={styles.fileLine}>{fileName}</p>
-          <CurrencyChoice label="STATEMENT CURRENCY" value={currency} onChange={setCurrency} note=" Vantrel keeps no history of exchange rates.">
+          <CurrencyChoice
+            label="STATEMENT CURRENCY"
+            value={currency}
+            onChange={setCurrency}
+            note=" Vantrel keeps no history of exchange rates."
+          >
             {opened?.kind === 'qif' && orders && orders.fits.length > 1 && (
               <div>
-                <label className={styles.label} htmlFor={orderId}>DATES ARE WRITTEN</label>
-                <select id={orderId} className={styles.select} value={qifOrder ?? 'MDY'} onChange={(e) => setQifOrder(e.target.value as DateOrder)}>
-                  {orders.fits.map((o) => <option key={o} value={o}>{DATE_ORDER_LABEL[o]}</option>)}
+                <label className={styles.label} htmlFor={orderId}>
+                  DATES ARE WRITTEN
+                </label>
+                <select
+                  id={orderId}
+                  className={styles.select}
+                  value={qifOrder ?? 'MDY'}
+                  onChange={(e) => setQifOrder(e.target.value as DateOrder)}
+                >
+                  {orders.fits.map((o) => (
+                    <option key={o} value={o}>
+                      {DATE_ORDER_LABEL[o]}
+                    </option>
+                  ))}
                 </select>
               </div>
             )}
           </CurrencyChoice>
-          {parsed && 'error' in parsed && <div className={styles.error} role="alert">{parsed.error}</div>}
-          {!preview && !(parsed && 'error' in parsed) && <p className={styles.note} role="status">Looking up each day&apos;s price…</p>}
+          {parsed && 'error' in parsed && (
+            <div className={styles.error} role="alert">
+              {parsed.error}
+            </div>
+          )}
+          {!preview && !(parsed && 'error' in parsed) && (
+            <p className={styles.note} role="status">
+              Looking up each day&apos;s price…
+            </p>
+          )}
           {preview && (
             <>
               <p className={styles.note}>{rows.length > 0 ? pricingNote(rows) : ''}</p>
-              <p className={styles.summary} role="status">{summaryText(rows.length, duplicates, preview.skipped.length)}</p>
+              <p className={styles.summary} role="status">
+                {summaryText(rows.length, duplicates, preview.skipped.length)}
+              </p>
               {rows.length === 0 ? (
-                <div className={styles.error} role="alert">Nothing in this file can be imported: every line was skipped. The reasons are listed below.</div>
+                <div className={styles.error} role="alert">
+                  Nothing in this file can be imported: every line was skipped. The reasons are listed below.
+                </div>
               ) : (
-                <PreviewTable rows={shownRows} denom={denom} wastefulName={wastefulName} onInclude={onInclude} onCategory={onCategory} />
+                <PreviewTable
+                  rows={shownRows}
+                  denom={denom}
+                  wastefulName={wastefulName}
+                  onInclude={onInclude}
+                  onCategory={onCategory}
+                />
               )}
               {rows.length > shown && (
                 <Button variant="secondary" onClick={() => setShown((n) => n + PAGE * 5)}>
@@ -261,11 +332,17 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
           )}
           <ImportFailed error={importError} />
           <div className={styles.actions}>
-            <Button variant="secondary" onClick={() => setStep(opened?.kind === 'table' ? 'map' : 'choose')} disabled={importing}>
+            <Button
+              variant="secondary"
+              onClick={() => setStep(opened?.kind === 'table' ? 'map' : 'choose')}
+              disabled={importing}
+            >
               {opened?.kind === 'table' ? 'Change columns' : 'Choose another file'}
             </Button>
             <Button variant="accent" onClick={() => void runImport()} disabled={importing || picked === 0 || !preview}>
-              {importing ? 'Importing…' : `Import ${picked.toLocaleString('en-US')} transaction${picked === 1 ? '' : 's'}`}
+              {importing
+                ? 'Importing…'
+                : `Import ${picked.toLocaleString('en-US')} transaction${picked === 1 ? '' : 's'}`}
             </Button>
           </div>
         </div>
@@ -276,7 +353,8 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
 
 function summaryText(rows: number, duplicates: number, skipped: number): string {
   const parts = [`${rows.toLocaleString('en-US')} transaction${rows === 1 ? '' : 's'} found`];
-  if (duplicates > 0) parts.push(`${duplicates.toLocaleString('en-US')} already in Vantrel or twice in the file, unticked`);
+  if (duplicates > 0)
+    parts.push(`${duplicates.toLocaleString('en-US')} already in Vantrel or twice in the file, unticked`);
   if (skipped > 0) parts.push(`${skipped.toLocaleString('en-US')} skipped`);
   return parts.join(' · ');
 }
@@ -299,18 +377,30 @@ interface PreviewTableProps {
 }
 
 // Drawn again only when its rows change, not when the window around it does (pressing Import, closing).
-const PreviewTable = memo(function PreviewTable({ rows, denom, wastefulName, onInclude, onCategory }: PreviewTableProps) {
+const PreviewTable = memo(function PreviewTable({
+  rows,
+  denom,
+  wastefulName,
+  onInclude,
+  onCategory,
+}: PreviewTableProps) {
   return (
     <div className={styles.tableWrap}>
       <table className={styles.table}>
         <thead>
           <tr>
-            <th scope="col"><span className={styles.srOnly}>Import</span></th>
+            <th scope="col">
+              <span className={styles.srOnly}>Import</span>
+            </th>
             <th scope="col">Date</th>
             <th scope="col">Merchant</th>
-            <th scope="col" className={styles.num}>Amount</th>
+            <th scope="col" className={styles.num}>
+              Amount
+            </th>
             <th scope="col">Category</th>
-            <th scope="col" className={styles.num}>In bitcoin</th>
+            <th scope="col" className={styles.num}>
+              In bitcoin
+            </th>
           </tr>
         </thead>
         <tbody>
@@ -328,21 +418,30 @@ const PreviewTable = memo(function PreviewTable({ rows, denom, wastefulName, onI
               <td className={styles.merchant}>
                 {r.merchant}
                 {r.duplicate && (
-                  <span className={styles.flag}>{r.duplicate === 'document' ? 'Already in Vantrel' : 'Twice in this file'}</span>
+                  <span className={styles.flag}>
+                    {r.duplicate === 'document' ? 'Already in Vantrel' : 'Twice in this file'}
+                  </span>
                 )}
               </td>
               <td className={`${styles.num} ${r.income ? styles.pos : ''}`}>
-                {r.income ? '+' : '\u2212'}{fmtFiat(r.amountUsd, 2)}
+                {r.income ? '+' : '\u2212'}
+                {fmtFiat(r.amountUsd, 2)}
               </td>
               <td>
-                {r.income ? categoryLabel('i') : (
+                {r.income ? (
+                  categoryLabel('i')
+                ) : (
                   <select
                     className={styles.cellSelect}
                     value={r.code}
                     aria-label={`Category of ${r.merchant}`}
                     onChange={(e) => onCategory(r.key, e.target.value as CategoryCode)}
                   >
-                    {SPEND_CODES.map((c) => <option key={c} value={c}>{categoryLabel(c, wastefulName)}</option>)}
+                    {SPEND_CODES.map((c) => (
+                      <option key={c} value={c}>
+                        {categoryLabel(c, wastefulName)}
+                      </option>
+                    ))}
                   </select>
                 )}
               </td>
@@ -375,13 +474,16 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
     <ColumnSelect label={label} table={table} header={mapping.header} value={value} onPick={(i) => onPick(i ?? -1)} />
   );
   const split = mapping.amount === null;
-  const complete = mapping.date >= 0 && mapping.description >= 0
-    && (split ? mapping.debit !== null && mapping.credit !== null : mapping.amount !== null);
+  const complete =
+    mapping.date >= 0 &&
+    mapping.description >= 0 &&
+    (split ? mapping.debit !== null && mapping.credit !== null : mapping.amount !== null);
 
   return (
     <div className={styles.body}>
       <p className={styles.text}>
-        Tell Vantrel which columns of <strong>{fileName}</strong> hold what. It remembers this for the next statement from the same bank.
+        Tell Vantrel which columns of <strong>{fileName}</strong> hold what. It remembers this for the next statement
+        from the same bank.
       </p>
       <SampleTable table={table} header={mapping.header} columns={cols} />
       <label className={styles.check}>
@@ -392,14 +494,20 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
         {column('DATE', mapping.date, (i) => set({ date: i }))}
         {column('DESCRIPTION', mapping.description, (i) => set({ description: i }))}
         <div>
-          <label className={styles.label} htmlFor={`${id}-layout`}>AMOUNTS</label>
+          <label className={styles.label} htmlFor={`${id}-layout`}>
+            AMOUNTS
+          </label>
           <select
             id={`${id}-layout`}
             className={styles.select}
             value={split ? 'split' : 'one'}
-            onChange={(e) => set(e.target.value === 'split'
-              ? { amount: null, debit: mapping.debit ?? mapping.amount ?? -1, credit: mapping.credit ?? -1 }
-              : { amount: mapping.amount ?? mapping.debit ?? -1, debit: null, credit: null })}
+            onChange={(e) =>
+              set(
+                e.target.value === 'split'
+                  ? { amount: null, debit: mapping.debit ?? mapping.amount ?? -1, credit: mapping.credit ?? -1 }
+                  : { amount: mapping.amount ?? mapping.debit ?? -1, debit: null, credit: null },
+              )
+            }
           >
             <option value="one">One column</option>
             <option value="split">Money out, money in</option>
@@ -414,8 +522,15 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
           <>
             {column('AMOUNT', mapping.amount, (i) => set({ amount: i }))}
             <div>
-              <label className={styles.label} htmlFor={`${id}-sign`}>MONEY OUT IS</label>
-              <select id={`${id}-sign`} className={styles.select} value={mapping.sign} onChange={(e) => set({ sign: e.target.value as CsvMapping['sign'] })}>
+              <label className={styles.label} htmlFor={`${id}-sign`}>
+                MONEY OUT IS
+              </label>
+              <select
+                id={`${id}-sign`}
+                className={styles.select}
+                value={mapping.sign}
+                onChange={(e) => set({ sign: e.target.value as CsvMapping['sign'] })}
+              >
                 <option value="minus-out">Below zero (−12.50)</option>
                 <option value="plus-out">Above zero (card statements)</option>
               </select>
@@ -423,17 +538,32 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
           </>
         )}
         <div>
-          <label className={styles.label} htmlFor={`${id}-order`}>DATES ARE WRITTEN</label>
-          <select id={`${id}-order`} className={styles.select} value={mapping.dateOrder} onChange={(e) => set({ dateOrder: e.target.value as DateOrder })}>
-            {DATE_ORDERS.map((o) => <option key={o} value={o}>{DATE_ORDER_LABEL[o]}</option>)}
+          <label className={styles.label} htmlFor={`${id}-order`}>
+            DATES ARE WRITTEN
+          </label>
+          <select
+            id={`${id}-order`}
+            className={styles.select}
+            value={mapping.dateOrder}
+            onChange={(e) => set({ dateOrder: e.target.value as DateOrder })}
+          >
+            {DATE_ORDERS.map((o) => (
+              <option key={o} value={o}>
+                {DATE_ORDER_LABEL[o]}
+              </option>
+            ))}
           </select>
           {ambiguous && <p className={styles.hint}>These dates read both ways: check which one your bank uses.</p>}
         </div>
         <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
       </div>
       <div className={styles.actions}>
-        <Button variant="secondary" onClick={onBack}>Choose another file</Button>
-        <Button variant="accent" disabled={!complete} onClick={onNext}>Show preview</Button>
+        <Button variant="secondary" onClick={onBack}>
+          Choose another file
+        </Button>
+        <Button variant="accent" disabled={!complete} onClick={onNext}>
+          Show preview
+        </Button>
       </div>
     </div>
   );

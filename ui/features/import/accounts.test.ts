@@ -1,7 +1,12 @@
 import { strToU8, zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import {
-  accountTypeOf, guessAccountsMapping, NOT_ACCOUNTS, parseAccountsSheet, previewAccounts, readLiability,
+  accountTypeOf,
+  guessAccountsMapping,
+  NOT_ACCOUNTS,
+  parseAccountsSheet,
+  previewAccounts,
+  readLiability,
   type AccountsMapping,
 } from './accounts';
 import { readTable } from './csv';
@@ -19,13 +24,15 @@ const brief = (rows: { name: string; type: string; balance: number; isLiability:
 
 describe('accounts sheet', () => {
   it('reads named columns in any order, with the side from the liability column', () => {
-    const out = parse([
-      'Liability,Balance,Account,Type',
-      'no,"12,500.50",Ally Savings,Savings',
-      'yes,1800,Visa card,Credit card',
-      'No,"$3,000",Chase,checking',
-      'Y,250000,Mortgage,',
-    ].join('\n'));
+    const out = parse(
+      [
+        'Liability,Balance,Account,Type',
+        'no,"12,500.50",Ally Savings,Savings',
+        'yes,1800,Visa card,Credit card',
+        'No,"$3,000",Chase,checking',
+        'Y,250000,Mortgage,',
+      ].join('\n'),
+    );
     expect(out.mapping).toMatchObject({ header: true, name: 2, type: 3, balance: 1, liability: 0, decimal: '.' });
     expect(brief(out.rows)).toEqual([
       ['Ally Savings', 'Savings', 12500.5, false],
@@ -37,17 +44,19 @@ describe('accounts sheet', () => {
   });
 
   it('without a liability column takes the side from the type, the name, then the sign', () => {
-    const out = parse([
-      'Name;Kind;Value',
-      'Tagesgeld;Savings;1.234,56',
-      'Car loan;Loan;8.000',
-      'Amex;;-450,10',
-      'Overdrawn current;Cash;-20',
-      'Vanguard ISA;;10.000',
-      'Roth IRA;;5.000',
-      'Flat in Leeds;;210.000',
-      'Cold storage BTC;;1.000',
-    ].join('\n'));
+    const out = parse(
+      [
+        'Name;Kind;Value',
+        'Tagesgeld;Savings;1.234,56',
+        'Car loan;Loan;8.000',
+        'Amex;;-450,10',
+        'Overdrawn current;Cash;-20',
+        'Vanguard ISA;;10.000',
+        'Roth IRA;;5.000',
+        'Flat in Leeds;;210.000',
+        'Cold storage BTC;;1.000',
+      ].join('\n'),
+    );
     expect(out.mapping).toMatchObject({ name: 0, type: 1, balance: 2, liability: null, decimal: ',' });
     expect(brief(out.rows)).toEqual([
       ['Tagesgeld', 'Savings', 1234.56, false],
@@ -66,23 +75,28 @@ describe('accounts sheet', () => {
   it('finds the columns of a sheet without a header row from their values', () => {
     const out = parse('Savings,Rainy day fund,"5,000.00"\nCash,Wallet,40\n');
     expect(out.mapping).toMatchObject({ header: false, balance: 2, name: 1 });
-    expect(brief(out.rows)).toEqual([['Rainy day fund', 'Savings', 5000, false], ['Wallet', 'Cash', 40, false]]);
+    expect(brief(out.rows)).toEqual([
+      ['Rainy day fund', 'Savings', 5000, false],
+      ['Wallet', 'Cash', 40, false],
+    ]);
   });
 
   it('lists the rows it cannot use with the reason, and passes over blank ones', () => {
-    const out = parse([
-      'Account,Balance,Liability',
-      ',100,no',
-      'Brokerage,n/a,no',
-      'Pension,,no',
-      'Savings,-50,no',
-      'Loan,500,maybe',
-      // a spacer row: neither name nor balance
-      ',,no',
-      'Total,99999,',
-      'Net worth,1,',
-      'Cash,10,',
-    ].join('\n'));
+    const out = parse(
+      [
+        'Account,Balance,Liability',
+        ',100,no',
+        'Brokerage,n/a,no',
+        'Pension,,no',
+        'Savings,-50,no',
+        'Loan,500,maybe',
+        // a spacer row: neither name nor balance
+        ',,no',
+        'Total,99999,',
+        'Net worth,1,',
+        'Cash,10,',
+      ].join('\n'),
+    );
     expect(out.skipped).toEqual([
       { line: 2, reason: 'No name' },
       { line: 3, reason: 'Unreadable balance “n/a”' },
@@ -99,15 +113,29 @@ describe('accounts sheet', () => {
     expect(guessAccountsMapping(readTable('Date,Note\n2026-01-01,hello\n'))).toBeNull();
     expect(guessAccountsMapping([])).toBeNull();
     const mapping: AccountsMapping = { header: true, name: 0, type: null, balance: 1, liability: null, decimal: '.' };
-    expect(() => parseAccountsSheet([['Name', 'Balance'], ['', '']], mapping)).toThrow(new ImportError(NOT_ACCOUNTS));
+    expect(() =>
+      parseAccountsSheet(
+        [
+          ['Name', 'Balance'],
+          ['', ''],
+        ],
+        mapping,
+      ),
+    ).toThrow(new ImportError(NOT_ACCOUNTS));
   });
 
   it('reads an .xlsx through the same reader as statements: stored values, not formulas', () => {
     const bytes = zipSync({
       '[Content_Types].xml': strToU8('<Types/>'),
-      'xl/workbook.xml': strToU8('<workbook xmlns:r="r"><sheets><sheet name="Net worth" sheetId="1" r:id="rId1"/></sheets></workbook>'),
-      'xl/_rels/workbook.xml.rels': strToU8('<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>'),
-      'xl/sharedStrings.xml': strToU8('<sst><si><t>Account</t></si><si><t>Balance</t></si><si><t>Student loan</t></si><si><t>Savings</t></si></sst>'),
+      'xl/workbook.xml': strToU8(
+        '<workbook xmlns:r="r"><sheets><sheet name="Net worth" sheetId="1" r:id="rId1"/></sheets></workbook>',
+      ),
+      'xl/_rels/workbook.xml.rels': strToU8(
+        '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>',
+      ),
+      'xl/sharedStrings.xml': strToU8(
+        '<sst><si><t>Account</t></si><si><t>Balance</t></si><si><t>Student loan</t></si><si><t>Savings</t></si></sst>',
+      ),
       'xl/worksheets/sheet1.xml': strToU8(`<worksheet><sheetData>
         <row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>
         <row r="2"><c r="A2" t="s"><v>3</v></c><c r="B2"><f>1000*2</f><v>2000</v></c></row>
@@ -117,7 +145,10 @@ describe('accounts sheet', () => {
     const f = openStatement('net worth.xlsx', bytes);
     if (f.kind !== 'table') throw new Error('not a table');
     const out = parseAccountsSheet(f.table, guessAccountsMapping(f.table)!);
-    expect(brief(out.rows)).toEqual([['Savings', 'Savings', 2000, false], ['Student loan', 'Other', 15000.25, true]]);
+    expect(brief(out.rows)).toEqual([
+      ['Savings', 'Savings', 2000, false],
+      ['Student loan', 'Other', 15000.25, true],
+    ]);
   });
 });
 
@@ -136,9 +167,15 @@ describe('account words', () => {
   });
 
   it.each([
-    ['Yes', true], ['x', true], ['Liability', true], ['TRUE', true],
-    ['no', false], ['Asset', false], ['0', false],
-    ['', null], ['perhaps', null],
+    ['Yes', true],
+    ['x', true],
+    ['Liability', true],
+    ['TRUE', true],
+    ['no', false],
+    ['Asset', false],
+    ['0', false],
+    ['', null],
+    ['perhaps', null],
   ] as const)('liability mark %s reads %s', (cell, want) => {
     expect(readLiability(cell)).toBe(want);
   });

@@ -39,7 +39,8 @@ export interface ParsedAccounts {
   skipped: SkippedLine[];
 }
 
-export const NOT_ACCOUNTS = "This file doesn't look like a list of accounts: no column of names and no column of balances was found.";
+export const NOT_ACCOUNTS =
+  "This file doesn't look like a list of accounts: no column of names and no column of balances was found.";
 
 type TypeRule = readonly [RegExp, HandMadeType];
 
@@ -48,17 +49,25 @@ const TYPE_RULES: readonly TypeRule[] = [
   // bitcoin held elsewhere is the user's to list; it is no cash "wallet"
   [/\b(?:bitcoin|btc|sats|lightning)\b/i, 'Other'],
   [/\b(?:401\s?\(?k\)?|403\s?\(?b\)?|ira|roth|sipp|pension|retire|superannuation|rrsp|tfsa)\b/i, 'Retirement'],
-  [/\b(?:saving|savings|isa|cd|certificate of deposit|deposit account|high.?yield|money market|emergency fund)\b/i, 'Savings'],
-  [/\b(?:invest|investment|investments|brokerage|broker|stocks?|shares?|equit(?:y|ies)|etfs?|funds?|bonds?|portfolio|vanguard|fidelity|schwab|robinhood)\b/i, 'Investments'],
+  [
+    /\b(?:saving|savings|isa|cd|certificate of deposit|deposit account|high.?yield|money market|emergency fund)\b/i,
+    'Savings',
+  ],
+  [
+    /\b(?:invest|investment|investments|brokerage|broker|stocks?|shares?|equit(?:y|ies)|etfs?|funds?|bonds?|portfolio|vanguard|fidelity|schwab|robinhood)\b/i,
+    'Investments',
+  ],
   [/\b(?:propert(?:y|ies)|house|home|flat|apartment|condo|real estate|land|car|vehicle)\b/i, 'Property'],
   [/\b(?:cash|checking|chequing|current|wallet|debit|bank|spending)\b/i, 'Cash'],
 ];
 
 // Names and types of what is owed.
-const LIABILITY_WORDS = /\b(?:liabilit(?:y|ies)|loans?|mortgage|debts?|credit cards?|card balance|owed?|overdraft|line of credit|heloc|financing|amex|visa|mastercard)\b/i;
+const LIABILITY_WORDS =
+  /\b(?:liabilit(?:y|ies)|loans?|mortgage|debts?|credit cards?|card balance|owed?|overdraft|line of credit|heloc|financing|amex|visa|mastercard)\b/i;
 
 /** A row that sums the others, not an account of its own. */
-const TOTAL_ROW = /^(?:grand\s+)?(?:total|totals|sum|subtotal|net worth|net|assets total|total assets|total liabilities)\b/i;
+const TOTAL_ROW =
+  /^(?:grand\s+)?(?:total|totals|sum|subtotal|net worth|net|assets total|total assets|total liabilities)\b/i;
 
 const YES = /^(?:y|yes|true|1|x|✓|✔|liability|liabilities|debt|owed|owe|l)$/i;
 const NO = /^(?:n|no|false|0|asset|assets|a|-|—)$/i;
@@ -136,7 +145,8 @@ export function guessAccountsMapping(table: Table): AccountsMapping | null {
   }
   let type = byName(HEADER_WORDS.type);
   if (type < 0 && !header) {
-    const known = (v: string) => HAND_MADE_TYPES.some((k) => k.toLowerCase() === v.toLowerCase()) || LIABILITY_WORDS.test(v);
+    const known = (v: string) =>
+      HAND_MADE_TYPES.some((k) => k.toLowerCase() === v.toLowerCase()) || LIABILITY_WORDS.test(v);
     type = cols.find((c) => share(c, known) >= 0.6) ?? -1;
     if (type >= 0) taken.push(type);
   }
@@ -153,13 +163,16 @@ export function guessAccountsMapping(table: Table): AccountsMapping | null {
     let best = 0;
     for (const c of cols) {
       if (taken.includes(c)) continue;
-      const len = values(c).filter((v) => !isAmountCell(v)).reduce((t, v) => t + v.length, 0);
+      const len = values(c)
+        .filter((v) => !isAmountCell(v))
+        .reduce((t, v) => t + v.length, 0);
       if (len > best) [name, best] = [c, len];
     }
   }
   if (name < 0) return null;
   if (liability < 0 && !header) {
-    liability = cols.find((c) => c !== name && c !== balance && share(c, (v) => readLiability(v) !== null) >= 0.9) ?? -1;
+    liability =
+      cols.find((c) => c !== name && c !== balance && share(c, (v) => readLiability(v) !== null) >= 0.9) ?? -1;
   }
   return {
     header,
@@ -208,7 +221,10 @@ export function parseAccountsSheet(table: Table, mapping: AccountsMapping): Pars
     const owed = LIABILITY_WORDS.test(typeText) || (!typeText && LIABILITY_WORDS.test(name));
     const isLiability = marked ?? (owed || amount < 0);
     if (marked === false && amount < 0) {
-      out.skipped.push({ line, reason: `A negative balance on an account marked as no liability ${quoted(rawBalance)}` });
+      out.skipped.push({
+        line,
+        reason: `A negative balance on an account marked as no liability ${quoted(rawBalance)}`,
+      });
       continue;
     }
     out.rows.push({
@@ -231,9 +247,7 @@ export function parseAccountsSheet(table: Table, mapping: AccountsMapping): Pars
  * sheet (`file`); null for a new account.
  */
 export type AccountMatch =
-  | { kind: 'update' | 'same' | 'linked'; id: string; heldUsd: number; heldType: string }
-  | { kind: 'file' }
-  | null;
+  { kind: 'update' | 'same' | 'linked'; id: string; heldUsd: number; heldType: string } | { kind: 'file' } | null;
 
 export interface AccountPreviewRow extends SheetAccountRow {
   /** Position in the preview, stable while it is shown. */
@@ -249,7 +263,10 @@ export interface AccountPreviewRow extends SheetAccountRow {
 export type HeldAccount = Pick<Account, 'id' | 'name' | 'type' | 'balanceUsd' | 'isLiability' | 'plaidAccountId'>;
 
 function nameKey(name: string): string {
-  return name.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, ' ').trim();
+  return name
+    .toLowerCase()
+    .replace(/[^\p{L}\p{N}]+/gu, ' ')
+    .trim();
 }
 
 const cents = (usd: number) => Math.round(usd * 100);
@@ -261,10 +278,15 @@ const cents = (usd: number) => Math.round(usd * 100);
  * brings the held balances up to date and adds the new accounts; importing the
  * same sheet twice changes nothing by default.
  */
-export function previewAccounts(rows: readonly SheetAccountRow[], held: readonly HeldAccount[], fxRate: number): AccountPreviewRow[] {
+export function previewAccounts(
+  rows: readonly SheetAccountRow[],
+  held: readonly HeldAccount[],
+  fxRate: number,
+): AccountPreviewRow[] {
   const side = (name: string, liability: boolean) => `${liability ? 'L' : 'A'}:${nameKey(name)}`;
   const inWorkbook = new Map<string, HeldAccount>();
-  for (const a of held) if (!inWorkbook.has(side(a.name, a.isLiability))) inWorkbook.set(side(a.name, a.isLiability), a);
+  for (const a of held)
+    if (!inWorkbook.has(side(a.name, a.isLiability))) inWorkbook.set(side(a.name, a.isLiability), a);
   const seen = new Set<string>();
   return rows.map((r, key) => {
     const k = side(r.name, r.isLiability);

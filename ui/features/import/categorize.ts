@@ -19,7 +19,9 @@ export interface PastChoice {
 }
 
 /** The latest category and icon per merchant key, income and spending apart. */
-export function learnChoices(past: Iterable<PastChoice>): Map<string, { code: CategoryCode; icon: string; date: string }> {
+export function learnChoices(
+  past: Iterable<PastChoice>,
+): Map<string, { code: CategoryCode; icon: string; date: string }> {
   const out = new Map<string, { code: CategoryCode; icon: string; date: string }>();
   for (const t of past) {
     const key = merchantKey(t.merchant);
@@ -40,12 +42,37 @@ const SPENDING_RULES: readonly Rule[] = [
   [['mcdonalds', 'burger', 'kfc', 'subway', 'wendys', 'taco', 'domino', 'dominos', 'pizza'], 'f', 'fastfood'],
   [['bar', 'pub', 'brewery', 'tavern'], 'f', 'bar'],
   [['restaurant', 'bistro', 'grill', 'diner', 'sushi', 'ubereats', 'doordash', 'grubhub', 'deliveroo'], 'd', 'dining'],
-  [['grocery', 'groceries', 'supermarket', 'market', 'aldi', 'lidl', 'kroger', 'safeway', 'tesco', 'walmart', 'costco', 'wholefds', 'whole', 'trader', 'rewe', 'edeka'], 'n', 'grocery'],
+  [
+    [
+      'grocery',
+      'groceries',
+      'supermarket',
+      'market',
+      'aldi',
+      'lidl',
+      'kroger',
+      'safeway',
+      'tesco',
+      'walmart',
+      'costco',
+      'wholefds',
+      'whole',
+      'trader',
+      'rewe',
+      'edeka',
+    ],
+    'n',
+    'grocery',
+  ],
   [['shell', 'exxon', 'chevron', 'bp', 'esso', 'fuel', 'gas', 'petrol', 'texaco'], 'n', 'fuel'],
   [['uber', 'lyft', 'taxi', 'metro', 'transit', 'rail', 'train', 'bus', 'mta', 'tfl'], 'n', 'transport'],
   [['parking', 'park'], 'n', 'parking'],
   [['rent', 'mortgage', 'landlord', 'hoa'], 'n', 'home'],
-  [['electric', 'electricity', 'water', 'utility', 'utilities', 'energy', 'internet', 'comcast', 'verizon', 'att'], 'n', 'bills'],
+  [
+    ['electric', 'electricity', 'water', 'utility', 'utilities', 'energy', 'internet', 'comcast', 'verizon', 'att'],
+    'n',
+    'bills',
+  ],
   [['insurance', 'geico', 'allstate', 'progressive'], 'n', 'insurance'],
   [['pharmacy', 'cvs', 'walgreens', 'boots'], 'n', 'pharmacy'],
   [['doctor', 'dental', 'dentist', 'clinic', 'hospital', 'health'], 'n', 'health'],

@@ -48,7 +48,11 @@ export function readTable(text: string): Table {
   // The delimiter is guessed as if blank lines were not there (they would count
   // as rows of one cell); then blank lines are kept by the reader and dropped
   // here, so that every row's line in the file is known.
-  const { delimiter } = Papa.parse<string[]>(text, { delimitersToGuess: [',', ';', '\t', '|'], skipEmptyLines: 'greedy', preview: 10 }).meta;
+  const { delimiter } = Papa.parse<string[]>(text, {
+    delimitersToGuess: [',', ';', '\t', '|'],
+    skipEmptyLines: 'greedy',
+    preview: 10,
+  }).meta;
   const res = Papa.parse<string[]>(text, { delimiter, skipEmptyLines: false });
   const rows: string[][] = [];
   const lines: number[] = [];
@@ -68,7 +72,8 @@ export function readTable(text: string): Table {
 
 const HEADER_WORDS: Record<'date' | 'description' | 'amount' | 'debit' | 'credit', RegExp> = {
   date: /^(?:transaction |posting |posted |booking |value )?date|^datum|^fecha|buchungstag|valuta/i,
-  description: /desc|payee|merchant|narrat|details|name|memo|particulars|reference|beschreibung|verwendungszweck|concepto|libell/i,
+  description:
+    /desc|payee|merchant|narrat|details|name|memo|particulars|reference|beschreibung|verwendungszweck|concepto|libell/i,
   amount: /^(?:transaction )?amount|^amt|^value$|betrag|importe|montant|^sum/i,
   debit: /debit|withdraw|paid out|money out|spent|outflow|ausgang|soll/i,
   credit: /credit|deposit|paid in|money in|received|inflow|eingang|haben/i,

@@ -44,7 +44,10 @@ const SHEET_EPOCH_MS = Date.UTC(1899, 11, 30);
 /** A date in the given order, or null. Year-first with four digits, YYYYMMDD and month names read in any order. */
 export function parseDate(raw: string, order: DateOrder): string | null {
   // a time after the day (ISO "T…", or " 14:05") is not needed
-  const s = raw.trim().replace(/(?:T|\s+)\d{1,2}:\d{2}.*$/, '').replace(/'/g, '/');
+  const s = raw
+    .trim()
+    .replace(/(?:T|\s+)\d{1,2}:\d{2}.*$/, '')
+    .replace(/'/g, '/');
   let m = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})$/.exec(s);
   if (m) return day(Number(m[1]), Number(m[2]), Number(m[3]));
   m = /^(\d{4})(\d{2})(\d{2})$/.exec(s);

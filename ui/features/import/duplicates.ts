@@ -52,9 +52,12 @@ export function findDuplicates(rows: readonly DuplicateCandidate[], held: readon
     }
     for (const d of daysAround(r.date)) {
       for (const t of byDay.get(d) ?? []) {
-        if ((t.category === 'income') === r.income
-          && Math.abs(Math.abs(t.amountUsd) - r.amountUsd) < CENT
-          && similarMerchants(t.merchant, r.merchant)) return 'document';
+        if (
+          (t.category === 'income') === r.income &&
+          Math.abs(Math.abs(t.amountUsd) - r.amountUsd) < CENT &&
+          similarMerchants(t.merchant, r.merchant)
+        )
+          return 'document';
       }
     }
     return null;

@@ -26,16 +26,26 @@ function bigDocument(): Document {
     const day = new Date(Date.UTC(2020, 0, 1) + (i % 2500) * DAY).toISOString();
     doc.transactions.push({
       id: `0190a1b2-c3d4-7e5f-8a9b-${String(i).padStart(12, '0')}`,
-      date: day.slice(0, 10), merchant: `Merchant ${i % 700}`, amountUsd: (i % 977) + 0.25,
-      category: cats[i % 5], icon: 'cart', note: null, source: 'manual',
-      btcPriceUsd: 20_000 + (i % 5000) * 10, createdAt: day, updatedAt: day,
+      date: day.slice(0, 10),
+      merchant: `Merchant ${i % 700}`,
+      amountUsd: (i % 977) + 0.25,
+      category: cats[i % 5],
+      icon: 'cart',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: 20_000 + (i % 5000) * 10,
+      createdAt: day,
+      updatedAt: day,
     });
   }
   return doc;
 }
 
 const doc = bigDocument();
-const series: PricePoint[] = Array.from({ length: 16 * 365 }, (_, i) => ({ t: Date.UTC(2010, 6, 18) + i * DAY, usd: 100 + i * 10 }));
+const series: PricePoint[] = Array.from({ length: 16 * 365 }, (_, i) => ({
+  t: Date.UTC(2010, 6, 18) + i * DAY,
+  usd: 100 + i * 10,
+}));
 
 // 10,000 lines over the last three years, day-first, decimal comma, semicolons: the slowest path
 const lines = ['Datum;Omschrijving;Bedrag;Saldo'];
@@ -50,7 +60,14 @@ function preview() {
   const f = openStatement('statement.csv', bytes);
   if (f.kind !== 'table') throw new Error('not a table');
   const parsed = parseCsvStatement(f.table, guessMapping(f.table)!);
-  return buildPreview(parsed, { todayIso: TODAY, fxRate: 0.87, series, spot: 100_000, held: doc.transactions, learned: learnChoices(doc.transactions) });
+  return buildPreview(parsed, {
+    todayIso: TODAY,
+    fxRate: 0.87,
+    series,
+    spot: 100_000,
+    held: doc.transactions,
+    learned: learnChoices(doc.transactions),
+  });
 }
 
 const rows = preview().rows;
@@ -63,16 +80,35 @@ const dc = createDataCache(createProvider(createJsonFileBacking({ invoke: host, 
 let made: string[] = [];
 
 describe('statement import, 10,000 rows, 50,000 transactions held', () => {
-  bench('file bytes → preview', () => {
-    preview();
-  }, { iterations: 10, warmupIterations: 1 });
+  bench(
+    'file bytes → preview',
+    () => {
+      preview();
+    },
+    { iterations: 10, warmupIterations: 1 },
+  );
 
   // each iteration imports and undoes, so every one starts from 50,000: the
   // import alone takes less than this figure
-  bench('import, then its undo (two changes, each stored)', async () => {
-    const seen = new Promise<void>((resolve) => { const off = dc.subscribe(() => { off(); resolve(); }); });
-    made = (await dc.provider.confirmed(() => dc.provider.transactions.createMany(inputs))).map((t) => t.id);
-    await seen;
-    await dc.provider.confirmed(() => dc.provider.transactions.removeMany(made));
-  }, { iterations: 10, warmupIterations: 1, setup: async () => { await dc.ready(); } });
+  bench(
+    'import, then its undo (two changes, each stored)',
+    async () => {
+      const seen = new Promise<void>((resolve) => {
+        const off = dc.subscribe(() => {
+          off();
+          resolve();
+        });
+      });
+      made = (await dc.provider.confirmed(() => dc.provider.transactions.createMany(inputs))).map((t) => t.id);
+      await seen;
+      await dc.provider.confirmed(() => dc.provider.transactions.removeMany(made));
+    },
+    {
+      iterations: 10,
+      warmupIterations: 1,
+      setup: async () => {
+        await dc.ready();
+      },
+    },
+  );
 });

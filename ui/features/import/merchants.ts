@@ -3,14 +3,42 @@
 
 // Words a bank adds around the merchant's name.
 const NOISE = new Set([
-  'pos', 'purchase', 'payment', 'card', 'debit', 'credit', 'visa', 'mastercard', 'contactless', 'online', 'transfer',
-  'direct', 'dd', 'sto', 'the', 'inc', 'llc', 'ltd', 'gmbh', 'www', 'com', 'and', 'from', 'to', 'ref', 'txn',
+  'pos',
+  'purchase',
+  'payment',
+  'card',
+  'debit',
+  'credit',
+  'visa',
+  'mastercard',
+  'contactless',
+  'online',
+  'transfer',
+  'direct',
+  'dd',
+  'sto',
+  'the',
+  'inc',
+  'llc',
+  'ltd',
+  'gmbh',
+  'www',
+  'com',
+  'and',
+  'from',
+  'to',
+  'ref',
+  'txn',
 ]);
 
 /** The meaningful words of a merchant text, lower case, without numbers or store codes. */
 export function merchantWords(s: string): string[] {
   const out: string[] = [];
-  for (const w of s.toLowerCase().normalize('NFKD').replace(/[\u0300-\u036f]/g, '').split(/[^a-z]+/)) {
+  for (const w of s
+    .toLowerCase()
+    .normalize('NFKD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .split(/[^a-z]+/)) {
     if (w.length >= 2 && !NOISE.has(w)) out.push(w);
   }
   return out;

@@ -62,7 +62,7 @@ export function parseOfx(text: string): ParsedStatement {
       out.skipped.push({ line, reason: f.TRNAMT ? `Unreadable amount ${quoted(f.TRNAMT)}` : 'No amount' });
       continue;
     }
-    const merchant = f.NAME || f.MEMO || f.CHECKNUM && `Check ${f.CHECKNUM}` || '';
+    const merchant = f.NAME || f.MEMO || (f.CHECKNUM && `Check ${f.CHECKNUM}`) || '';
     if (!merchant) {
       out.skipped.push({ line, reason: 'No description' });
       continue;

@@ -34,11 +34,18 @@ export function openStatement(name: string, bytes: Uint8Array): OpenedFile {
   const ext = extension(name);
   if (isZip(bytes)) {
     if (ext === 'ods') return { kind: 'table', format: 'ods', table: readOds(bytes), encoding: null };
-    if (ext === 'xlsx' || ext === 'xlsm' || ext === '') return { kind: 'table', format: 'xlsx', table: readXlsx(bytes), encoding: null };
-    throw new ImportError(ext === 'csv' || ext === 'txt' ? "This file is named .csv but holds a compressed archive, not text." : NOT_A_SPREADSHEET);
+    if (ext === 'xlsx' || ext === 'xlsm' || ext === '')
+      return { kind: 'table', format: 'xlsx', table: readXlsx(bytes), encoding: null };
+    throw new ImportError(
+      ext === 'csv' || ext === 'txt'
+        ? 'This file is named .csv but holds a compressed archive, not text.'
+        : NOT_A_SPREADSHEET,
+    );
   }
   if (ext === 'xlsx' || ext === 'ods' || ext === 'xls') {
-    throw new ImportError(ext === 'xls' ? 'Old .xls workbooks cannot be read. Save it as .xlsx or .csv and try again.' : NOT_A_SPREADSHEET);
+    throw new ImportError(
+      ext === 'xls' ? 'Old .xls workbooks cannot be read. Save it as .xlsx or .csv and try again.' : NOT_A_SPREADSHEET,
+    );
   }
   const { text, encoding } = decodeText(bytes);
   if (text.trim() === '') throw new ImportError(EMPTY_FILE);

@@ -96,7 +96,10 @@ describe('CSV statements', () => {
   it('names rows by their line in the file, past blank lines and cells that run over two lines', () => {
     const f = table('blank-lines.csv');
     const out = parseCsvStatement(f.table, guessMapping(f.table)!);
-    expect(out.rows.map((r) => [r.line, r.merchant])).toEqual([[3, 'Coffee'], [5, 'Rent March']]);
+    expect(out.rows.map((r) => [r.line, r.merchant])).toEqual([
+      [3, 'Coffee'],
+      [5, 'Rent March'],
+    ]);
     expect(out.skipped).toEqual([
       { line: 8, reason: 'Unreadable date “31.02.2026”' },
       { line: 9, reason: 'Unreadable amount “abc”' },
@@ -119,7 +122,10 @@ describe('CSV statements', () => {
     const m = guessMapping(f.table)!;
     expect(dateOrdersOf(f.table, m)).toEqual({ fits: ['MDY', 'DMY'], ambiguous: true });
     expect(parseCsvStatement(f.table, m).rows[0].date).toBe('2026-03-04');
-    expect(parseCsvStatement(f.table, { ...m, dateOrder: 'DMY' }).rows.map((r) => r.date)).toEqual(['2026-04-03', '2026-06-05']);
+    expect(parseCsvStatement(f.table, { ...m, dateOrder: 'DMY' }).rows.map((r) => r.date)).toEqual([
+      '2026-04-03',
+      '2026-06-05',
+    ]);
   });
 
   it('card statements with money out above zero are turned around by the sign choice', () => {
@@ -131,8 +137,16 @@ describe('CSV statements', () => {
   it('reads Windows-1252 and UTF-8 with a byte order mark', () => {
     const f = table('windows-1252.csv');
     expect(f.encoding).toBe('windows-1252');
-    expect(parseCsvStatement(f.table, guessMapping(f.table)!).rows.map((r) => r.merchant)).toEqual(['Café René', 'Ticket € Metro']);
-    const bom = new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode('Date,Description,Amount\n2026-01-02,Crème,-1.00\n')]);
+    expect(parseCsvStatement(f.table, guessMapping(f.table)!).rows.map((r) => r.merchant)).toEqual([
+      'Café René',
+      'Ticket € Metro',
+    ]);
+    const bom = new Uint8Array([
+      0xef,
+      0xbb,
+      0xbf,
+      ...new TextEncoder().encode('Date,Description,Amount\n2026-01-02,Crème,-1.00\n'),
+    ]);
     const b = openStatement('x.csv', bom);
     expect(b.kind === 'table' && b.encoding).toBe('utf-8');
     expect(b.kind === 'table' && b.table[0][0]).toBe('Date');
@@ -192,12 +206,32 @@ describe('files that are not what they claim', () => {
   it.each([
     ['an empty file', 'a.csv', new Uint8Array(0), 'This file is empty.'],
     ['only blanks', 'a.csv', text(' \n\n'), 'This file is empty.'],
-    ['a PNG named .csv', 'a.csv', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]), "This file doesn't hold text: it isn't a CSV, OFX or QIF statement."],
+    [
+      'a PNG named .csv',
+      'a.csv',
+      new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]),
+      "This file doesn't hold text: it isn't a CSV, OFX or QIF statement.",
+    ],
     ['a CSV named .ofx', 'a.ofx', text('Date,Amount\n2026-01-01,1\n'), "This file isn't an OFX or QFX statement."],
     ['a CSV named .qif', 'a.qif', text('Date,Amount\n2026-01-01,1\n'), "This file isn't a QIF statement."],
-    ['an investment QIF', 'a.qif', text('!Type:Invst\nD1/1/26\n^\n'), 'Investment QIF files hold trades, not spending: export the bank or card account instead.'],
-    ['text named .xlsx', 'a.xlsx', text('Date,Amount\n'), "This file isn't a spreadsheet Vantrel can read. Save it as .xlsx, .ods or .csv and try again."],
-    ['an old .xls', 'a.xls', new Uint8Array([0xd0, 0xcf, 0x11, 0xe0]), 'Old .xls workbooks cannot be read. Save it as .xlsx or .csv and try again.'],
+    [
+      'an investment QIF',
+      'a.qif',
+      text('!Type:Invst\nD1/1/26\n^\n'),
+      'Investment QIF files hold trades, not spending: export the bank or card account instead.',
+    ],
+    [
+      'text named .xlsx',
+      'a.xlsx',
+      text('Date,Amount\n'),
+      "This file isn't a spreadsheet Vantrel can read. Save it as .xlsx, .ods or .csv and try again.",
+    ],
+    [
+      'an old .xls',
+      'a.xls',
+      new Uint8Array([0xd0, 0xcf, 0x11, 0xe0]),
+      'Old .xls workbooks cannot be read. Save it as .xlsx or .csv and try again.',
+    ],
   ])('refuses %s with a clear message', (_n, name, bytes, message) => {
     expect(() => openStatement(name, bytes)).toThrow(new ImportError(message));
   });

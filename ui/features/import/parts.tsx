@@ -50,7 +50,10 @@ function fromInput(f: File): PickedFile {
 async function chooseInHost(title: string, extensions: readonly string[]): Promise<PickedFile | null> {
   // GTK's patterns match case: STATEMENT.CSV is offered too
   const patterns = extensions.flatMap((e) => [e, e.toUpperCase()]);
-  const path = await openFileDialog({ title, filters: [{ name: extensions.map((e) => `.${e}`).join(', '), extensions: patterns }] });
+  const path = await openFileDialog({
+    title,
+    filters: [{ name: extensions.map((e) => `.${e}`).join(', '), extensions: patterns }],
+  });
   if (!path) return null;
   return {
     name: path.slice(path.lastIndexOf('/') + 1),
@@ -74,7 +77,9 @@ export function FilePicker({ intro, label, title, extensions, reading, error, on
       return;
     }
     chooseInHost(title, extensions).then(
-      (f) => { if (f) onPick(f); },
+      (f) => {
+        if (f) onPick(f);
+      },
       (e: unknown) => setChooserError(`The file chooser couldn't be opened: ${errorMessage(e)}`),
     );
   };
@@ -97,7 +102,11 @@ export function FilePicker({ intro, label, title, extensions, reading, error, on
           if (f) onPick(fromInput(f));
         }}
       />
-      {(chooserError ?? error) && <div className={styles.error} role="alert">{chooserError ?? error}</div>}
+      {(chooserError ?? error) && (
+        <div className={styles.error} role="alert">
+          {chooserError ?? error}
+        </div>
+      )}
       <Button variant="accent" block disabled={reading} onClick={choose}>
         {reading ? 'Reading…' : 'Choose a file'}
       </Button>
@@ -108,7 +117,10 @@ export function FilePicker({ intro, label, title, extensions, reading, error, on
 
 /** "Payee (B)", or "Column B" when the sheet names no columns. */
 export function columnName(table: Table, header: boolean, i: number): string {
-  const letter = i < 26 ? String.fromCharCode(65 + i) : `${String.fromCharCode(64 + Math.floor(i / 26))}${String.fromCharCode(65 + (i % 26))}`;
+  const letter =
+    i < 26
+      ? String.fromCharCode(65 + i)
+      : `${String.fromCharCode(64 + Math.floor(i / 26))}${String.fromCharCode(65 + (i % 26))}`;
   const name = header ? (table[0][i] ?? '').trim() : '';
   return name ? `${name} (${letter})` : `Column ${letter}`;
 }
@@ -118,9 +130,15 @@ export function SkippedList({ skipped, open }: { skipped: readonly SkippedLine[]
   if (skipped.length === 0) return null;
   return (
     <details className={styles.skipped} open={open}>
-      <summary>{skipped.length === 1 ? '1 line skipped' : `${skipped.length.toLocaleString('en-US')} lines skipped`}</summary>
+      <summary>
+        {skipped.length === 1 ? '1 line skipped' : `${skipped.length.toLocaleString('en-US')} lines skipped`}
+      </summary>
       <ul>
-        {skipped.slice(0, 200).map((s) => <li key={s.line}>Line {s.line}: {s.reason}</li>)}
+        {skipped.slice(0, 200).map((s) => (
+          <li key={s.line}>
+            Line {s.line}: {s.reason}
+          </li>
+        ))}
         {skipped.length > 200 && <li>…and {skipped.length - 200} more</li>}
       </ul>
     </details>
@@ -133,8 +151,24 @@ export function SampleTable({ table, header, columns }: { table: Table; header: 
   return (
     <div className={styles.sampleWrap}>
       <table className={styles.table}>
-        <thead><tr>{columns.map((i) => <th key={i} scope="col">{columnName(table, header, i)}</th>)}</tr></thead>
-        <tbody>{sample.map((r, n) => <tr key={n}>{columns.map((i) => <td key={i}>{r[i] ?? ''}</td>)}</tr>)}</tbody>
+        <thead>
+          <tr>
+            {columns.map((i) => (
+              <th key={i} scope="col">
+                {columnName(table, header, i)}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {sample.map((r, n) => (
+            <tr key={n}>
+              {columns.map((i) => (
+                <td key={i}>{r[i] ?? ''}</td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
       </table>
     </div>
   );
@@ -160,11 +194,28 @@ export function ColumnSelect({ label, table, header, value, onPick, none }: Colu
   const id = useId();
   return (
     <div>
-      <label className={styles.label} htmlFor={id}>{label}</label>
-      <select id={id} className={styles.select} value={value ?? -1}
-        onChange={(e) => { const i = Number(e.target.value); onPick(i < 0 ? null : i); }}>
-        {none ? <option value={-1}>{none}</option> : value === null || value < 0 ? <option value={-1}>Choose a column</option> : null}
-        {sheetColumns(table).map((i) => <option key={i} value={i}>{columnName(table, header, i)}</option>)}
+      <label className={styles.label} htmlFor={id}>
+        {label}
+      </label>
+      <select
+        id={id}
+        className={styles.select}
+        value={value ?? -1}
+        onChange={(e) => {
+          const i = Number(e.target.value);
+          onPick(i < 0 ? null : i);
+        }}
+      >
+        {none ? (
+          <option value={-1}>{none}</option>
+        ) : value === null || value < 0 ? (
+          <option value={-1}>Choose a column</option>
+        ) : null}
+        {sheetColumns(table).map((i) => (
+          <option key={i} value={i}>
+            {columnName(table, header, i)}
+          </option>
+        ))}
       </select>
     </div>
   );
@@ -175,7 +226,9 @@ export function DecimalSelect({ value, onChange }: { value: DecimalMark; onChang
   const id = useId();
   return (
     <div>
-      <label className={styles.label} htmlFor={id}>DECIMALS</label>
+      <label className={styles.label} htmlFor={id}>
+        DECIMALS
+      </label>
       <select id={id} className={styles.select} value={value} onChange={(e) => onChange(e.target.value as DecimalMark)}>
         <option value=".">1,234.56</option>
         <option value=",">1.234,56</option>
@@ -185,8 +238,17 @@ export function DecimalSelect({ value, onChange }: { value: DecimalMark; onChang
 }
 
 /** The currency the file's figures are in, and the rate they are converted at. */
-export function CurrencyChoice({ label, value, onChange, note = '', children }: {
-  label: string; value: CurrencyCode; onChange: (code: CurrencyCode) => void; note?: string;
+export function CurrencyChoice({
+  label,
+  value,
+  onChange,
+  note = '',
+  children,
+}: {
+  label: string;
+  value: CurrencyCode;
+  onChange: (code: CurrencyCode) => void;
+  note?: string;
   /** More choices on the same line. */
   children?: ReactNode;
 }) {
@@ -195,9 +257,20 @@ export function CurrencyChoice({ label, value, onChange, note = '', children }: 
     <>
       <div className={styles.controls}>
         <div>
-          <label className={styles.label} htmlFor={id}>{label}</label>
-          <select id={id} className={styles.select} value={value} onChange={(e) => onChange(e.target.value as CurrencyCode)}>
-            {CURRENCY_CODES.map((c) => <option key={c} value={c}>{currencyOptionLabel(c)}</option>)}
+          <label className={styles.label} htmlFor={id}>
+            {label}
+          </label>
+          <select
+            id={id}
+            className={styles.select}
+            value={value}
+            onChange={(e) => onChange(e.target.value as CurrencyCode)}
+          >
+            {CURRENCY_CODES.map((c) => (
+              <option key={c} value={c}>
+                {currencyOptionLabel(c)}
+              </option>
+            ))}
           </select>
         </div>
         {children}

@@ -5,17 +5,34 @@ import { similarMerchants } from './merchants';
 import { buildPreview, pricingNote, type PreviewContext } from './preview';
 import type { ParsedStatement } from './statement';
 
-const held = (date: string, merchant: string, amountUsd: number, category = 'necessary'): HeldTransaction => ({ date, merchant, amountUsd, category });
+const held = (date: string, merchant: string, amountUsd: number, category = 'necessary'): HeldTransaction => ({
+  date,
+  merchant,
+  amountUsd,
+  category,
+});
 
 describe('findDuplicates', () => {
   const doc = [held('2026-03-02', 'Whole Foods Market', 42.5), held('2026-03-05', 'ACME', 1500, 'income')];
   it.each([
-    ['same day and amount, but an abbreviation is another word', { date: '2026-03-02', amountUsd: 42.5, income: false, merchant: 'WHOLEFDS MKT' }, null],
-    ['a day later, bank spelling', { date: '2026-03-03', amountUsd: 42.5, income: false, merchant: 'Whole Foods #123' }, 'document'],
+    [
+      'same day and amount, but an abbreviation is another word',
+      { date: '2026-03-02', amountUsd: 42.5, income: false, merchant: 'WHOLEFDS MKT' },
+      null,
+    ],
+    [
+      'a day later, bank spelling',
+      { date: '2026-03-03', amountUsd: 42.5, income: false, merchant: 'Whole Foods #123' },
+      'document',
+    ],
     ['two days later', { date: '2026-03-04', amountUsd: 42.5, income: false, merchant: 'Whole Foods' }, null],
     ['a cent apart', { date: '2026-03-02', amountUsd: 42.51, income: false, merchant: 'Whole Foods' }, null],
     ['another merchant', { date: '2026-03-02', amountUsd: 42.5, income: false, merchant: 'Shell' }, null],
-    ['income against income', { date: '2026-03-05', amountUsd: 1500, income: true, merchant: 'PAYROLL ACME' }, 'document'],
+    [
+      'income against income',
+      { date: '2026-03-05', amountUsd: 1500, income: true, merchant: 'PAYROLL ACME' },
+      'document',
+    ],
     ['spending against income', { date: '2026-03-05', amountUsd: 1500, income: false, merchant: 'ACME' }, null],
   ] as const)('%s', (_n, row, want) => {
     expect(findDuplicates([row], doc)[0]).toBe(want);
@@ -23,7 +40,13 @@ describe('findDuplicates', () => {
 
   it('flags a bank identifier seen earlier in the same file, not two equal rows without one', () => {
     const r = { date: '2026-01-01', amountUsd: 3, income: false, merchant: 'Cafe' };
-    expect(findDuplicates([{ ...r, fitid: 'A' }, { ...r, fitid: 'B' }, { ...r, fitid: 'A' }, r, r], [])).toEqual([null, null, 'file', null, null]);
+    expect(findDuplicates([{ ...r, fitid: 'A' }, { ...r, fitid: 'B' }, { ...r, fitid: 'A' }, r, r], [])).toEqual([
+      null,
+      null,
+      'file',
+      null,
+      null,
+    ]);
   });
 
   it('similar merchants: first meaningful word, or all of the shorter name in the longer', () => {
@@ -34,7 +57,7 @@ describe('findDuplicates', () => {
 });
 
 describe('proposeCategory', () => {
-  it('follows the user\'s latest choice for the merchant, then keyword rules, then a plain default', () => {
+  it("follows the user's latest choice for the merchant, then keyword rules, then a plain default", () => {
     const learned = learnChoices([
       { merchant: 'Starbucks 12', category: 'necessary', icon: 'coffee', date: '2025-01-01' },
       { merchant: 'STARBUCKS #9', category: 'discretionary', icon: 'coffee', date: '2025-06-01' },
@@ -54,7 +77,10 @@ describe('buildPreview', () => {
   const ctx = (over: Partial<PreviewContext> = {}): PreviewContext => ({
     todayIso: '2026-03-10',
     fxRate: 0.8,
-    series: [{ t: Date.UTC(2026, 2, 2, 23), usd: 80_000 }, { t: Date.UTC(2026, 2, 2, 23) + 3 * DAY, usd: 84_000 }],
+    series: [
+      { t: Date.UTC(2026, 2, 2, 23), usd: 80_000 },
+      { t: Date.UTC(2026, 2, 2, 23) + 3 * DAY, usd: 84_000 },
+    ],
     spot: 90_000,
     held: [held('2026-03-02', 'Wholefds Mkt 0412', 50)],
     learned: new Map(),
@@ -83,7 +109,9 @@ describe('buildPreview', () => {
       { line: 6, reason: 'Zero amount' },
       { line: 7, reason: 'No date' },
     ]);
-    expect(pricingNote(p.rows)).toBe("1 of 2 rows have no price history for their day and are priced at today's price.");
+    expect(pricingNote(p.rows)).toBe(
+      "1 of 2 rows have no price history for their day and are priced at today's price.",
+    );
   });
 
   it('without any history every row takes the spot price, and says so', () => {

@@ -8,7 +8,8 @@ import { ImportError } from './errors';
 import { quoted, type ParsedStatement } from './statement';
 
 export const NOT_QIF = "This file isn't a QIF statement.";
-export const QIF_INVESTMENT = 'Investment QIF files hold trades, not spending: export the bank or card account instead.';
+export const QIF_INVESTMENT =
+  'Investment QIF files hold trades, not spending: export the bank or card account instead.';
 
 interface QifRecord {
   line: number;
@@ -67,7 +68,9 @@ export function parseQif(text: string, order?: DateOrder): ParsedStatement {
       out.skipped.push({ line, reason: 'No description' });
       continue;
     }
-    out.rows.push(f.M && f.M !== merchant ? { line, date, merchant, amount, memo: f.M } : { line, date, merchant, amount });
+    out.rows.push(
+      f.M && f.M !== merchant ? { line, date, merchant, amount, memo: f.M } : { line, date, merchant, amount },
+    );
   }
   return out;
 }

@@ -8,7 +8,8 @@ import { unzipSync } from 'fflate';
 import { numberedTable, type Table } from './csv';
 import { ImportError } from './errors';
 
-export const NOT_A_SPREADSHEET = "This file isn't a spreadsheet Vantrel can read. Save it as .xlsx, .ods or .csv and try again.";
+export const NOT_A_SPREADSHEET =
+  "This file isn't a spreadsheet Vantrel can read. Save it as .xlsx, .ods or .csv and try again.";
 export const EMPTY_SHEET = 'The first sheet of this spreadsheet is empty.';
 
 /** What any one part of the workbook may inflate to. */
@@ -93,20 +94,36 @@ function attr(el: Element, name: string): string | null {
 }
 
 export function readXlsx(bytes: Uint8Array): Table {
-  const files = unzip(bytes, (n) => n === 'xl/workbook.xml' || n === 'xl/_rels/workbook.xml.rels' || n === 'xl/sharedStrings.xml' || /^xl\/worksheets\/[^/]+\.xml$/.test(n));
+  const files = unzip(
+    bytes,
+    (n) =>
+      n === 'xl/workbook.xml' ||
+      n === 'xl/_rels/workbook.xml.rels' ||
+      n === 'xl/sharedStrings.xml' ||
+      /^xl\/worksheets\/[^/]+\.xml$/.test(n),
+  );
   const workbook = parseXml(files['xl/workbook.xml']);
   const first = all(workbook, 'sheet')[0];
   let sheetPath: string | undefined;
   if (first && files['xl/_rels/workbook.xml.rels']) {
     const id = attr(first, 'id');
-    const rel = all(parseXml(files['xl/_rels/workbook.xml.rels']), 'Relationship').find((r) => r.getAttribute('Id') === id);
+    const rel = all(parseXml(files['xl/_rels/workbook.xml.rels']), 'Relationship').find(
+      (r) => r.getAttribute('Id') === id,
+    );
     const target = rel?.getAttribute('Target');
     if (target) sheetPath = target.startsWith('/') ? target.slice(1) : `xl/${target}`;
   }
-  sheetPath = sheetPath && files[sheetPath] ? sheetPath : Object.keys(files).filter((n) => n.startsWith('xl/worksheets/')).sort()[0];
+  sheetPath =
+    sheetPath && files[sheetPath]
+      ? sheetPath
+      : Object.keys(files)
+          .filter((n) => n.startsWith('xl/worksheets/'))
+          .sort()[0];
   if (!sheetPath) throw new ImportError(NOT_A_SPREADSHEET);
 
-  const shared = files['xl/sharedStrings.xml'] ? all(parseXml(files['xl/sharedStrings.xml']), 'si').map(stringText) : [];
+  const shared = files['xl/sharedStrings.xml']
+    ? all(parseXml(files['xl/sharedStrings.xml']), 'si').map(stringText)
+    : [];
   const sheet = parseXml(files[sheetPath]);
   const rows: string[][] = [];
   let cells = 0;
@@ -129,7 +146,10 @@ export function readXlsx(bytes: Uint8Array): Table {
     while (rows.length < rowNo - 1) rows.push([]);
     rows.push(out);
   }
-  return trimTable(rows, rows.map((_, i) => i + 1));
+  return trimTable(
+    rows,
+    rows.map((_, i) => i + 1),
+  );
 }
 
 /** Text of an .ods cell: its paragraphs, with spaces and tabs written as elements. */

@@ -39,5 +39,13 @@ function subscribe(l: () => void): () => void {
 export function ImportUndoToast() {
   const applied = useSyncExternalStore(subscribe, () => shown);
   if (!applied) return null;
-  return <UndoToast key={applied.id} applied={applied} onDone={() => { if (shown === applied) set(null); }} />;
+  return (
+    <UndoToast
+      key={applied.id}
+      applied={applied}
+      onDone={() => {
+        if (shown === applied) set(null);
+      }}
+    />
+  );
 }

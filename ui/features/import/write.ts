@@ -30,7 +30,10 @@ export function toNewTransaction(r: PreviewRow): NewTransaction {
  * Adds the ticked rows, with `alsoSettings` (the remembered column mapping) in the
  * same change: all of it is stored, or none.
  */
-export async function importRows(rows: readonly PreviewRow[], alsoSettings?: Record<string, unknown>): Promise<Imported> {
+export async function importRows(
+  rows: readonly PreviewRow[],
+  alsoSettings?: Record<string, unknown>,
+): Promise<Imported> {
   const picked = rows.filter((r) => r.include);
   if (picked.length === 0) return { error: null, count: 0, undo: null };
   let ids: string[] = [];
@@ -43,7 +46,9 @@ export async function importRows(rows: readonly PreviewRow[], alsoSettings?: Rec
   });
   if (res.error) return { error: res.error, count: 0, undo: null };
   // rows saved before any real price arrived get the first one
-  picked.forEach((r, i) => { if (!r.price) priceWhenKnown(ids[i]); });
+  picked.forEach((r, i) => {
+    if (!r.price) priceWhenKnown(ids[i]);
+  });
   return {
     error: null,
     count: ids.length,
@@ -77,7 +82,12 @@ export async function importAccounts(rows: readonly AccountPreviewRow[]): Promis
         former.push({ id: target.id, balanceUsd: target.balanceUsd });
         await provider.accounts.update(target.id, { balanceUsd: r.balanceUsd });
       } else {
-        const made = await provider.accounts.create({ name: r.name, type: r.type, balanceUsd: r.balanceUsd, isLiability: r.isLiability });
+        const made = await provider.accounts.create({
+          name: r.name,
+          type: r.type,
+          balanceUsd: r.balanceUsd,
+          isLiability: r.isLiability,
+        });
         added.push(made.id);
       }
     }
@@ -88,11 +98,12 @@ export async function importAccounts(rows: readonly AccountPreviewRow[]): Promis
     count: added.length + former.length,
     added: added.length,
     updated: former.length,
-    undo: () => confirmedChange(async () => {
-      const still = new Set((await provider.accounts.list()).map((a) => a.id));
-      for (const id of added) if (still.has(id)) await provider.accounts.remove(id);
-      // an account removed since has no balance to put back
-      for (const f of former) if (still.has(f.id)) await provider.accounts.update(f.id, { balanceUsd: f.balanceUsd });
-    }),
+    undo: () =>
+      confirmedChange(async () => {
+        const still = new Set((await provider.accounts.list()).map((a) => a.id));
+        for (const id of added) if (still.has(id)) await provider.accounts.remove(id);
+        // an account removed since has no balance to put back
+        for (const f of former) if (still.has(f.id)) await provider.accounts.update(f.id, { balanceUsd: f.balanceUsd });
+      }),
   };
 }

@@ -34,7 +34,15 @@ export interface AddAccountDialogProps {
 }
 
 /** Mounted afresh for each opening, so every opening starts with empty fields and "Cash". */
-export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, onImport, fallbackFocus }: AddAccountDialogProps) {
+export function AddAccountDialog({
+  open,
+  start,
+  onClose,
+  onAdded,
+  onLinkBank,
+  onImport,
+  fallbackFocus,
+}: AddAccountDialogProps) {
   const liability = start === 'liability';
   const [step, setStep] = useState<'choice' | 'form'>(liability ? 'form' : 'choice');
   const [name, setName] = useState('');
@@ -88,14 +96,30 @@ export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, on
         </div>
         <div className={styles.choices}>
           {onLinkBank && (
-            <ChoiceButton glyph={<BankGlyph />} title="Link an institution" description="Automatic sync via Plaid"
-              onClick={() => { onClose(); onLinkBank(); }} />
+            <ChoiceButton
+              glyph={<BankGlyph />}
+              title="Link an institution"
+              description="Automatic sync via Plaid"
+              onClick={() => {
+                onClose();
+                onLinkBank();
+              }}
+            />
           )}
-          <ChoiceButton buttonRef={choiceRef} glyph="+" title="Add something else" description="Cash, property, or other"
-            onClick={() => setStep('form')} />
+          <ChoiceButton
+            buttonRef={choiceRef}
+            glyph="+"
+            title="Add something else"
+            description="Cash, property, or other"
+            onClick={() => setStep('form')}
+          />
           {onImport && (
-            <ChoiceButton glyph={<SheetGlyph />} title="Import from a spreadsheet" description="Excel, OpenDocument or CSV"
-              onClick={onImport} />
+            <ChoiceButton
+              glyph={<SheetGlyph />}
+              title="Import from a spreadsheet"
+              description="Excel, OpenDocument or CSV"
+              onClick={onImport}
+            />
           )}
         </div>
       </Dialog>
@@ -103,14 +127,31 @@ export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, on
   }
 
   return (
-    <Dialog open={open} onClose={onClose} title={liability ? 'Add liability' : 'Add something else'} width={460}
-      initialFocus={nameRef} fallbackFocus={fallbackFocus}>
-      <form className={form.form} noValidate onSubmit={(e) => { e.preventDefault(); void add(); }}>
+    <Dialog
+      open={open}
+      onClose={onClose}
+      title={liability ? 'Add liability' : 'Add something else'}
+      width={460}
+      initialFocus={nameRef}
+      fallbackFocus={fallbackFocus}
+    >
+      <form
+        className={form.form}
+        noValidate
+        onSubmit={(e) => {
+          e.preventDefault();
+          void add();
+        }}
+      >
         <p className={form.subtitle}>
-          {liability ? 'Track what you owe — Vantrel prices it in sats too.' : 'Track it by hand — Vantrel prices it in sats automatically.'}
+          {liability
+            ? 'Track what you owe — Vantrel prices it in sats too.'
+            : 'Track it by hand — Vantrel prices it in sats automatically.'}
         </p>
         <div>
-          <label htmlFor={ids.name} className={form.fieldLabel}>NAME</label>
+          <label htmlFor={ids.name} className={form.fieldLabel}>
+            NAME
+          </label>
           <input
             ref={nameRef}
             id={ids.name}
@@ -123,7 +164,9 @@ export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, on
         </div>
         {!liability && (
           <div>
-            <p id={ids.type} className={form.fieldLabel}>TYPE</p>
+            <p id={ids.type} className={form.fieldLabel}>
+              TYPE
+            </p>
             <div className={styles.typeGrid} role="radiogroup" aria-labelledby={ids.type}>
               {HAND_MADE_TYPES.map((t, i) => (
                 <button
@@ -151,17 +194,32 @@ export function AddAccountDialog({ open, start, onClose, onAdded, onLinkBank, on
           </div>
         )}
         <div>
-          <FiatField label={liability ? 'AMOUNT OWED' : 'BALANCE'} value={amount} onChange={setAmount} symbol={getActiveSymbol()} />
+          <FiatField
+            label={liability ? 'AMOUNT OWED' : 'BALANCE'}
+            value={amount}
+            onChange={setAmount}
+            symbol={getActiveSymbol()}
+          />
           <TodayPriceHint amount={value} always className={form.hint} />
         </div>
-        {failed && <p className={form.fieldError} role="alert">{ADD_FAILED}</p>}
+        {failed && (
+          <p className={form.fieldError} role="alert">
+            {ADD_FAILED}
+          </p>
+        )}
         <div className={styles.formButtons}>
           <Button type="submit" variant="primary" disabled={!usable} busy={busy}>
             {busy ? 'Adding…' : liability ? 'Add liability' : 'Add account'}
           </Button>
-          {liability
-            ? <Button variant="ghost" onClick={onClose}>Cancel</Button>
-            : <Button variant="ghost" onClick={() => setStep('choice')}>Back</Button>}
+          {liability ? (
+            <Button variant="ghost" onClick={onClose}>
+              Cancel
+            </Button>
+          ) : (
+            <Button variant="ghost" onClick={() => setStep('choice')}>
+              Back
+            </Button>
+          )}
         </div>
       </form>
     </Dialog>
@@ -180,8 +238,13 @@ function SearchGlyph() {
 function BankGlyph() {
   return (
     <svg width="18" height="18" viewBox="0 0 18 18" fill="none" aria-hidden="true" focusable="false">
-      <path d="M2.5 7L9 3l6.5 4M3.5 15.5h11M4.5 8v5.5M9 8v5.5M13.5 8v5.5" stroke="currentColor" strokeWidth="1.6"
-        strokeLinecap="round" strokeLinejoin="round" />
+      <path
+        d="M2.5 7L9 3l6.5 4M3.5 15.5h11M4.5 8v5.5M9 8v5.5M13.5 8v5.5"
+        stroke="currentColor"
+        strokeWidth="1.6"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }

@@ -9,7 +9,11 @@ export function readBalance(text: string): number | null {
   return /^(\d+\.?\d*|\.\d+)$/.test(text) ? Number(text) : null;
 }
 
-export function BalanceEditor({ balanceUsd, label, onCommit }: {
+export function BalanceEditor({
+  balanceUsd,
+  label,
+  onCommit,
+}: {
   balanceUsd: number;
   /** accessible name of the field, e.g. "Balance of Savings" */
   label: string;
@@ -45,7 +49,14 @@ export function BalanceEditor({ balanceUsd, label, onCommit }: {
 
   if (text === null) {
     return (
-      <button ref={button} type="button" className={styles.balanceBtn} title="Click to edit" aria-label={`${label}: ${fmtFiat(balanceUsd)}`} onClick={open}>
+      <button
+        ref={button}
+        type="button"
+        className={styles.balanceBtn}
+        title="Click to edit"
+        aria-label={`${label}: ${fmtFiat(balanceUsd)}`}
+        onClick={open}
+      >
         {fmtFiat(balanceUsd)}
       </button>
     );

@@ -18,7 +18,11 @@ export function BalanceSheet({ nw, rows }: { nw: NetWorth; rows: readonly Accoun
       <div className={styles.sheetRow}>
         <div className={styles.sheetMain}>
           <div className={styles.sheetLabel}>Assets</div>
-          <div className={styles.bar} role="img" aria-label={segments.map((s) => `${s.type} ${Math.round(s.share * 100)}%`).join(', ') || 'No assets'}>
+          <div
+            className={styles.bar}
+            role="img"
+            aria-label={segments.map((s) => `${s.type} ${Math.round(s.share * 100)}%`).join(', ') || 'No assets'}
+          >
             {segments.map((s) => (
               <span key={s.type} className={styles.segment} style={{ width: pct(s.share), background: s.color }} />
             ))}
@@ -32,7 +36,10 @@ export function BalanceSheet({ nw, rows }: { nw: NetWorth; rows: readonly Accoun
       {segments.length > 0 && (
         <ul className={styles.legend} aria-label="Asset types">
           {segments.map((s) => (
-            <li key={s.type}><span className={styles.swatch} style={{ background: s.color }} aria-hidden="true" />{s.type}</li>
+            <li key={s.type}>
+              <span className={styles.swatch} style={{ background: s.color }} aria-hidden="true" />
+              {s.type}
+            </li>
           ))}
         </ul>
       )}
@@ -48,8 +55,14 @@ export function BalanceSheet({ nw, rows }: { nw: NetWorth; rows: readonly Accoun
           </div>
         </div>
         <div className={styles.sheetFigures}>
-          <div className={`${styles.sheetFiat} ${sign ? styles.debt : ''}`}>{sign}{fmtFiat(nw.liabilitiesUsd)}</div>
-          <div className={styles.sheetBtc}>{sign}{btc3(nw.liabilitiesUsd)}</div>
+          <div className={`${styles.sheetFiat} ${sign ? styles.debt : ''}`}>
+            {sign}
+            {fmtFiat(nw.liabilitiesUsd)}
+          </div>
+          <div className={styles.sheetBtc}>
+            {sign}
+            {btc3(nw.liabilitiesUsd)}
+          </div>
         </div>
       </div>
     </section>

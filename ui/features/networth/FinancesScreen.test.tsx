@@ -20,7 +20,14 @@ afterEach(() => {
 });
 
 const row = (over: Partial<AccountRow>): AccountRow => ({
-  id: 'a', name: 'Cash box', type: 'Cash', balanceUsd: 1234.56, isLiability: false, sortOrder: 0, plaidAccountId: null, ...over,
+  id: 'a',
+  name: 'Cash box',
+  type: 'Cash',
+  balanceUsd: 1234.56,
+  isLiability: false,
+  sortOrder: 0,
+  plaidAccountId: null,
+  ...over,
 });
 
 function show(accounts: AccountRow[], over: Partial<ShellContext> = {}) {
@@ -29,7 +36,11 @@ function show(accounts: AccountRow[], over: Partial<ShellContext> = {}) {
     accountsData: { loading: false, accounts, assetsUsd: 0, liabilitiesUsd: 0, netNonBtcUsd: 0, refetch },
     ...over,
   });
-  render(<WithShell shell={shell}><FinancesScreen /></WithShell>);
+  render(
+    <WithShell shell={shell}>
+      <FinancesScreen />
+    </WithShell>,
+  );
   return Object.assign(refetch, { shell });
 }
 
@@ -45,7 +56,12 @@ describe('FinancesScreen', () => {
   });
 
   it('saves a balance only when a new number was typed', async () => {
-    const { id } = await provider.accounts.create({ name: 'Cash box', type: 'Cash', balanceUsd: 1234.56, isLiability: false });
+    const { id } = await provider.accounts.create({
+      name: 'Cash box',
+      type: 'Cash',
+      balanceUsd: 1234.56,
+      isLiability: false,
+    });
     const update = vi.spyOn(provider.accounts, 'update');
     show([row({ id })]);
     const open = () => fireEvent.click(screen.getByRole('button', { name: /^Balance of Cash box/ }));
@@ -64,7 +80,9 @@ describe('FinancesScreen', () => {
 
     open();
     fireEvent.change(field(), { target: { value: '900' } });
-    await act(async () => { fireEvent.keyDown(field(), { key: 'Enter' }); });
+    await act(async () => {
+      fireEvent.keyDown(field(), { key: 'Enter' });
+    });
     expect(update).toHaveBeenCalledWith(id, { balanceUsd: 900 });
     expect(screen.getByRole('button', { name: /^Balance of Cash box/ })).toHaveFocus();
   });

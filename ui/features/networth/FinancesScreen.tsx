@@ -14,7 +14,8 @@ import { useWorkbook } from './useWorkbook';
 import { WorkbookTable } from './WorkbookTable';
 import styles from './Finances.module.css';
 
-const NOTE_MANUAL = 'Your Bitcoin row is the balance you entered — click it to update, or connect a wallet for automatic sync.';
+const NOTE_MANUAL =
+  'Your Bitcoin row is the balance you entered — click it to update, or connect a wallet for automatic sync.';
 const NOTE_SYNCED = 'Your Bitcoin row is read-only and synced from your wallet.';
 const NOTE_REST = 'Everything else is yours to edit — Vantrel keeps the BTC and sats columns in sync automatically.';
 
@@ -24,12 +25,16 @@ export function FinancesScreen() {
   const { rows, change, remove } = useWorkbook(accountsData.accounts, accountsData.refetch);
   useBtcPriceValue();
   const price = getBtcPrice();
-  const walletMode = user.hasWallet ? user.walletSource ?? 'xpub' : null;
+  const walletMode = user.hasWallet ? (user.walletSource ?? 'xpub') : null;
   // the same W as the overview's and the export's, so all three show one net worth
   const walletBtc = Number(user.holdingsBtc) || 0;
   const nw = useMemo(() => netWorth(walletBtc, price, rows), [walletBtc, price, rows]);
 
-  const [adding, setAdding] = useState<{ start: AddStart; n: number; open: boolean }>({ start: 'choice', n: 0, open: false });
+  const [adding, setAdding] = useState<{ start: AddStart; n: number; open: boolean }>({
+    start: 'choice',
+    n: 0,
+    open: false,
+  });
   const openAdd = (start: AddStart) => setAdding((a) => ({ start, n: a.n + 1, open: true }));
   const [removing, setRemoving] = useState<AccountRow | null>(null);
   // where keyboard focus goes when a window closes over a control that is gone
@@ -46,18 +51,26 @@ export function FinancesScreen() {
       <div className={styles.toolbar}>
         {/* bank sync: only in automatic mode, and once its window exists */}
         {shell.plaid.txnMode === 'auto' && bankWindow && (
-          <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+          <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>
+            Sync
+          </button>
         )}
         {importWindow && (
-          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('import-accounts')}>Import</button>
+          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('import-accounts')}>
+            Import
+          </button>
         )}
-        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-networth')}>Export</button>
+        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-networth')}>
+          Export
+        </button>
       </div>
 
       {loading ? (
         <div aria-busy="true" aria-label="Loading your workbook">
           <div className={styles.summary}>
-            {[0, 1, 2].map((i) => <div key={i} className={`${styles.cell} ${styles.placeholder}`} />)}
+            {[0, 1, 2].map((i) => (
+              <div key={i} className={`${styles.cell} ${styles.placeholder}`} />
+            ))}
           </div>
           <div className={`${styles.card} ${styles.placeholder} ${styles.tablePlaceholder}`} />
         </div>
@@ -73,13 +86,20 @@ export function FinancesScreen() {
 
           {empty ? (
             <section className={`${styles.card} ${styles.emptyCard}`} aria-labelledby="workbook-empty">
-              <h2 id="workbook-empty" className={styles.cardTitle}>Build your net-worth workbook</h2>
+              <h2 id="workbook-empty" className={styles.cardTitle}>
+                Build your net-worth workbook
+              </h2>
               <p className={styles.cardSub}>
-                Connect a Bitcoin wallet — or enter your balance by hand — then add your cash, savings, and other assets, each one priced in sats automatically.
+                Connect a Bitcoin wallet — or enter your balance by hand — then add your cash, savings, and other
+                assets, each one priced in sats automatically.
               </p>
               <div className={styles.actions}>
-                <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('wallet')}>Connect wallet</button>
-                <button type="button" className={styles.ghostBtn} onClick={() => openAdd('choice')}>Add an account</button>
+                <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('wallet')}>
+                  Connect wallet
+                </button>
+                <button type="button" className={styles.ghostBtn} onClick={() => openAdd('choice')}>
+                  Add an account
+                </button>
               </div>
             </section>
           ) : (
@@ -89,7 +109,9 @@ export function FinancesScreen() {
                 rows={rows}
                 walletMode={walletMode}
                 onWallet={() => shell.openModal('wallet')}
-                onChange={(id, patch) => { void change(id, patch); }}
+                onChange={(id, patch) => {
+                  void change(id, patch);
+                }}
                 onRemove={setRemoving}
               />
               <div className={styles.addRow}>
@@ -101,7 +123,9 @@ export function FinancesScreen() {
                 </button>
               </div>
               <p className={styles.footnote}>
-                {walletMode === null ? NOTE_REST : `${walletMode === 'manual' ? NOTE_MANUAL : NOTE_SYNCED} ${NOTE_REST}`}
+                {walletMode === null
+                  ? NOTE_REST
+                  : `${walletMode === 'manual' ? NOTE_MANUAL : NOTE_SYNCED} ${NOTE_REST}`}
               </p>
             </section>
           )}
@@ -114,7 +138,10 @@ export function FinancesScreen() {
           open={adding.open}
           start={adding.start}
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
-          onAdded={() => { accountsData.refetch(); user.refetch(); }}
+          onAdded={() => {
+            accountsData.refetch();
+            user.refetch();
+          }}
           onLinkBank={bankWindow ? () => shell.openModal('plaid') : undefined}
           onImport={importWindow ? () => shell.openModal('import-accounts') : undefined}
           fallbackFocus={addButton}
@@ -123,7 +150,10 @@ export function FinancesScreen() {
       <RemoveDialog
         row={removing}
         onCancel={() => setRemoving(null)}
-        onConfirm={(row) => { setRemoving(null); void remove(row.id); }}
+        onConfirm={(row) => {
+          setRemoving(null);
+          void remove(row.id);
+        }}
         fallbackFocus={addButton}
       />
     </div>
@@ -139,8 +169,15 @@ function Cell({ label, value }: { label: string; value: string }) {
   );
 }
 
-function RemoveDialog({ row, onCancel, onConfirm, fallbackFocus }: {
-  row: AccountRow | null; onCancel: () => void; onConfirm: (row: AccountRow) => void;
+function RemoveDialog({
+  row,
+  onCancel,
+  onConfirm,
+  fallbackFocus,
+}: {
+  row: AccountRow | null;
+  onCancel: () => void;
+  onConfirm: (row: AccountRow) => void;
   fallbackFocus: RefObject<HTMLElement | null>;
 }) {
   // the last row stays on screen while the window fades out
@@ -148,14 +185,29 @@ function RemoveDialog({ row, onCancel, onConfirm, fallbackFocus }: {
   if (row && row !== shown) setShown(row);
   const r = row ?? shown;
   return (
-    <Dialog open={row !== null} onClose={onCancel} title={`Delete ${r?.isLiability ? 'liability' : 'account'}?`} width={400}
-      fallbackFocus={fallbackFocus}>
+    <Dialog
+      open={row !== null}
+      onClose={onCancel}
+      title={`Delete ${r?.isLiability ? 'liability' : 'account'}?`}
+      width={400}
+      fallbackFocus={fallbackFocus}
+    >
       <p className={styles.dialogLead}>
-        Remove {r?.name ? <strong>{r.name}</strong> : 'this row'} from your net worth workbook. This can&apos;t be undone.
+        Remove {r?.name ? <strong>{r.name}</strong> : 'this row'} from your net worth workbook. This can&apos;t be
+        undone.
       </p>
       <div className={styles.formButtons}>
-        <Button variant="danger" onClick={() => { if (row) onConfirm(row); }}>Delete</Button>
-        <Button variant="ghost" onClick={onCancel}>Cancel</Button>
+        <Button
+          variant="danger"
+          onClick={() => {
+            if (row) onConfirm(row);
+          }}
+        >
+          Delete
+        </Button>
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
       </div>
     </Dialog>
   );

@@ -36,22 +36,42 @@ export function WorkbookTable({ nw, rows, walletMode, onWallet, onChange, onRemo
           <tr>
             <th scope="col">Account</th>
             <th scope="col">Type</th>
-            <th scope="col" className={styles.num}>Balance</th>
-            <th scope="col" className={styles.num}>In BTC</th>
-            <th scope="col" className={styles.num}>In sats</th>
-            <th scope="col" className={styles.pctHead}>% of net worth</th>
-            <th scope="col"><span className="visually-hidden">Remove</span></th>
+            <th scope="col" className={styles.num}>
+              Balance
+            </th>
+            <th scope="col" className={styles.num}>
+              In BTC
+            </th>
+            <th scope="col" className={styles.num}>
+              In sats
+            </th>
+            <th scope="col" className={styles.pctHead}>
+              % of net worth
+            </th>
+            <th scope="col">
+              <span className="visually-hidden">Remove</span>
+            </th>
           </tr>
         </thead>
         <tbody>
           {walletMode !== null && (
             <tr className={styles.walletRow} title={walletTip} onClick={onWallet}>
               <td>
-                <button type="button" className={styles.nameBtn} title={walletTip} onClick={(e) => { e.stopPropagation(); onWallet(); }}>
+                <button
+                  type="button"
+                  className={styles.nameBtn}
+                  title={walletTip}
+                  onClick={(e) => {
+                    e.stopPropagation();
+                    onWallet();
+                  }}
+                >
                   <Dot color={TYPE_COLORS.Bitcoin} live />
                   <span className={styles.nameText}>
                     <span className={styles.name}>Bitcoin</span>
-                    <span className={styles.sub}>{manual ? 'Manual balance — click to update' : 'Synced live from wallet'}</span>
+                    <span className={styles.sub}>
+                      {manual ? 'Manual balance — click to update' : 'Synced live from wallet'}
+                    </span>
                   </span>
                 </button>
               </td>
@@ -59,7 +79,9 @@ export function WorkbookTable({ nw, rows, walletMode, onWallet, onChange, onRemo
               <td className={styles.num}>{fmtFiat(nw.walletUsd)}</td>
               <td className={styles.num}>{fmtBtc(nw.walletBtc)}</td>
               <td className={styles.num}>{fmtSats(nw.walletBtc * SATS_PER_BTC)}</td>
-              <td><Share pct={pctOfGross(nw.walletUsd, nw.grossAssetsUsd)} color={TYPE_COLORS.Bitcoin} /></td>
+              <td>
+                <Share pct={pctOfGross(nw.walletUsd, nw.grossAssetsUsd)} color={TYPE_COLORS.Bitcoin} />
+              </td>
               <td />
             </tr>
           )}
@@ -72,8 +94,16 @@ export function WorkbookTable({ nw, rows, walletMode, onWallet, onChange, onRemo
   );
 }
 
-function AccountLine({ row, nw, onChange, onRemove }: {
-  row: AccountRow; nw: NetWorth; onChange: WorkbookTableProps['onChange']; onRemove: WorkbookTableProps['onRemove'];
+function AccountLine({
+  row,
+  nw,
+  onChange,
+  onRemove,
+}: {
+  row: AccountRow;
+  nw: NetWorth;
+  onChange: WorkbookTableProps['onChange'];
+  onRemove: WorkbookTableProps['onRemove'];
 }) {
   const bank = row.plaidAccountId !== null;
   const usd = Number(row.balanceUsd) || 0;
@@ -86,10 +116,14 @@ function AccountLine({ row, nw, onChange, onRemove }: {
         <div className={styles.nameCell}>
           <Dot color={accountColor(row)} live={bank} />
           <span className={styles.nameText}>
-            {bank
-              ? <span className={styles.name}>{row.name}</span>
-              : <NameField name={row.name} onSave={(name) => onChange(row.id, { name })} />}
-            <span className={styles.sub}>{bank ? 'Synced from your bank' : row.isLiability ? 'Liability' : 'Asset'}</span>
+            {bank ? (
+              <span className={styles.name}>{row.name}</span>
+            ) : (
+              <NameField name={row.name} onSave={(name) => onChange(row.id, { name })} />
+            )}
+            <span className={styles.sub}>
+              {bank ? 'Synced from your bank' : row.isLiability ? 'Liability' : 'Asset'}
+            </span>
           </span>
         </div>
       </td>
@@ -103,27 +137,58 @@ function AccountLine({ row, nw, onChange, onRemove }: {
           >
             {/* a stored type outside the list stays choosable until changed */}
             {!(HAND_MADE_TYPES as readonly string[]).includes(row.type) && <option value={row.type}>{row.type}</option>}
-            {HAND_MADE_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
+            {HAND_MADE_TYPES.map((t) => (
+              <option key={t} value={t}>
+                {t}
+              </option>
+            ))}
           </select>
+        ) : row.isLiability ? (
+          'Liability'
         ) : (
-          row.isLiability ? 'Liability' : row.type
+          row.type
         )}
       </td>
       <td className={styles.num}>
-        {bank
-          ? fmtFiat(usd)
-          : <BalanceEditor balanceUsd={usd} label={`Balance of ${label}`} onCommit={(v) => onChange(row.id, { balanceUsd: v })} />}
+        {bank ? (
+          fmtFiat(usd)
+        ) : (
+          <BalanceEditor
+            balanceUsd={usd}
+            label={`Balance of ${label}`}
+            onCommit={(v) => onChange(row.id, { balanceUsd: v })}
+          />
+        )}
       </td>
-      <td className={styles.num}>{sign}{fmtBtc(btc)}</td>
-      <td className={styles.num}>{sign}{fmtSats(btc * SATS_PER_BTC)}</td>
+      <td className={styles.num}>
+        {sign}
+        {fmtBtc(btc)}
+      </td>
+      <td className={styles.num}>
+        {sign}
+        {fmtSats(btc * SATS_PER_BTC)}
+      </td>
       <td>
-        {row.isLiability
-          ? <span className={styles.owed} style={{ color: LIABILITY_COLOR }}>{MINUS}{fmtFiat(usd)}</span>
-          : <Share pct={pctOfGross(usd, nw.grossAssetsUsd)} color={accountColor(row)} />}
+        {row.isLiability ? (
+          <span className={styles.owed} style={{ color: LIABILITY_COLOR }}>
+            {MINUS}
+            {fmtFiat(usd)}
+          </span>
+        ) : (
+          <Share pct={pctOfGross(usd, nw.grossAssetsUsd)} color={accountColor(row)} />
+        )}
       </td>
       <td>
         {!bank && (
-          <button type="button" className={styles.remove} title="Remove row" aria-label={`Remove ${label}`} onClick={() => onRemove(row)}>×</button>
+          <button
+            type="button"
+            className={styles.remove}
+            title="Remove row"
+            aria-label={`Remove ${label}`}
+            onClick={() => onRemove(row)}
+          >
+            ×
+          </button>
         )}
       </td>
     </tr>
@@ -149,13 +214,21 @@ function NameField({ name, onSave }: { name: string; onSave: (name: string) => v
       value={value}
       onChange={(e) => setText(e.target.value)}
       onBlur={commit}
-      onKeyDown={(e) => { if (e.key === 'Enter') e.currentTarget.blur(); }}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter') e.currentTarget.blur();
+      }}
     />
   );
 }
 
 function Dot({ color, live }: { color: string; live?: boolean }) {
-  return <span className={`${styles.dot} ${live ? styles.live : ''}`} style={{ background: color, color }} aria-hidden="true" />;
+  return (
+    <span
+      className={`${styles.dot} ${live ? styles.live : ''}`}
+      style={{ background: color, color }}
+      aria-hidden="true"
+    />
+  );
 }
 
 function Share({ pct, color }: { pct: number; color: string }) {

@@ -22,7 +22,9 @@ export interface AssetSegment {
  * gross assets but get no segment.
  */
 export function assetSegments(
-  walletUsd: number, accounts: readonly SheetAccount[], grossAssetsUsd: number,
+  walletUsd: number,
+  accounts: readonly SheetAccount[],
+  grossAssetsUsd: number,
 ): AssetSegment[] {
   const totals = new Map<string, number>([['Bitcoin', walletUsd]]);
   for (const a of accounts) {
@@ -57,7 +59,9 @@ export interface LiabilityBar {
  * it; inside, one segment per liability above 0, in the order given.
  */
 export function liabilityBar(
-  accounts: readonly SheetAccount[], liabilitiesUsd: number, grossAssetsUsd: number,
+  accounts: readonly SheetAccount[],
+  liabilitiesUsd: number,
+  grossAssetsUsd: number,
 ): LiabilityBar {
   let fill = 0;
   if (liabilitiesUsd > 0) fill = grossAssetsUsd > 0 ? Math.min(1, liabilitiesUsd / grossAssetsUsd) : 1;
@@ -87,6 +91,8 @@ export function pctOfGross(usd: number, grossAssetsUsd: number): number {
 
 /** Table order: assets before liabilities, larger balances first; ties keep the given order. */
 export function workbookOrder<T extends AccountAmount>(accounts: readonly T[]): T[] {
-  return [...accounts].sort((a, b) =>
-    Number(a.isLiability) - Number(b.isLiability) || (Number(b.balanceUsd) || 0) - (Number(a.balanceUsd) || 0));
+  return [...accounts].sort(
+    (a, b) =>
+      Number(a.isLiability) - Number(b.isLiability) || (Number(b.balanceUsd) || 0) - (Number(a.balanceUsd) || 0),
+  );
 }

@@ -34,17 +34,23 @@ export function useWorkbook(stored: AccountRow[], refetch: () => void): Workbook
     refetch();
   }, [refetch]);
 
-  const change = useCallback(async (id: string, patch: AccountPatch) => {
-    setRows((rs) => rs.map((r) => (r.id === id ? { ...r, ...patch } : r)));
-    const { error } = await updateAccount(id, patch);
-    if (error) reread();
-  }, [reread]);
+  const change = useCallback(
+    async (id: string, patch: AccountPatch) => {
+      setRows((rs) => rs.map((r) => (r.id === id ? { ...r, ...patch } : r)));
+      const { error } = await updateAccount(id, patch);
+      if (error) reread();
+    },
+    [reread],
+  );
 
-  const remove = useCallback(async (id: string) => {
-    setRows((rs) => rs.filter((r) => r.id !== id));
-    const { error } = await deleteAccount(id);
-    if (error) reread();
-  }, [reread]);
+  const remove = useCallback(
+    async (id: string) => {
+      setRows((rs) => rs.filter((r) => r.id !== id));
+      const { error } = await deleteAccount(id);
+      if (error) reread();
+    },
+    [reread],
+  );
 
   return { rows, change, remove };
 }

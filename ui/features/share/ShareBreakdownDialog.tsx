@@ -32,11 +32,13 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
     // a drawing that ends after a newer one started is dropped
     let current = true;
     let made: string | null = null;
-    renderShareCard(card, site).then((blob) => {
-      if (!current || !blob) return;
-      made = URL.createObjectURL(blob);
-      setImage({ blob, url: made });
-    }).catch(() => {});
+    renderShareCard(card, site)
+      .then((blob) => {
+        if (!current || !blob) return;
+        made = URL.createObjectURL(blob);
+        setImage({ blob, url: made });
+      })
+      .catch(() => {});
     return () => {
       current = false;
       if (made) URL.revokeObjectURL(made);
@@ -55,14 +57,19 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
     <Dialog open={open} onClose={onClose} title="Share your breakdown" width={440}>
       <p className={styles.sub}>A picture of {card.periodLabel}, drawn on your Mac. Nothing is uploaded.</p>
       <div className={styles.show} role="radiogroup" aria-label="Show" onKeyDown={onRadioGroupKey}>
-        <span className={styles.showLabel} aria-hidden="true">Show</span>
+        <span className={styles.showLabel} aria-hidden="true">
+          Show
+        </span>
         {SHOW.map((o, i) => (
           <button
             key={o.label}
             type="button"
             role="radio"
             aria-checked={hideAmounts === o.key}
-            tabIndex={radioTabIndex(i, SHOW.findIndex((x) => x.key === hideAmounts))}
+            tabIndex={radioTabIndex(
+              i,
+              SHOW.findIndex((x) => x.key === hideAmounts),
+            )}
             className={styles.choice}
             onClick={() => setHideAmounts(o.key)}
           >
@@ -71,9 +78,11 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
         ))}
       </div>
       <div className={styles.preview} style={{ aspectRatio: `${size.width} / ${size.height}` }}>
-        {image
-          ? <img src={image.url} alt={`Spending breakdown for ${card.periodLabel}`} className={styles.image} />
-          : <span className={styles.drawing}>Drawing your card…</span>}
+        {image ? (
+          <img src={image.url} alt={`Spending breakdown for ${card.periodLabel}`} className={styles.image} />
+        ) : (
+          <span className={styles.drawing}>Drawing your card…</span>
+        )}
       </div>
       <div className={styles.breakdownActions}>
         <Button
@@ -89,10 +98,16 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
         >
           Save &amp; copy text
         </Button>
-        <Button variant="secondary" disabled={!image} onClick={async () => {
+        <Button
+          variant="secondary"
+          disabled={!image}
+          onClick={async () => {
             const saved = await save();
             setReport(saved.saved ? 'Image saved' : saved.error !== null ? saveFailedText(saved.error) : '');
-          }}>Image only</Button>
+          }}
+        >
+          Image only
+        </Button>
         <Button
           variant="secondary"
           disabled={!image}
@@ -101,7 +116,9 @@ export function ShareBreakdownDialog({ open, onClose, input }: ShareBreakdownDia
           Text only
         </Button>
       </div>
-      <p className={styles.report} role="status" aria-live="polite">{report}</p>
+      <p className={styles.report} role="status" aria-live="polite">
+        {report}
+      </p>
     </Dialog>
   );
 }

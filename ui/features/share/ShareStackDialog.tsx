@@ -29,9 +29,11 @@ function pngFile(blob: Blob): File {
 /** Whether the system can share an image file from the page. */
 function canShareImages(): boolean {
   try {
-    return typeof navigator.share === 'function'
-      && typeof navigator.canShare === 'function'
-      && navigator.canShare({ files: [pngFile(new Blob([], { type: 'image/png' }))] });
+    return (
+      typeof navigator.share === 'function' &&
+      typeof navigator.canShare === 'function' &&
+      navigator.canShare({ files: [pngFile(new Blob([], { type: 'image/png' }))] })
+    );
   } catch {
     return false;
   }
@@ -48,19 +50,30 @@ export function ShareStackDialog({ open, onClose, history, buys, basis, range, s
   useEffect(() => {
     if (!open || !history) return;
     let current = true;
-    productMark().then((mark) => {
-      const canvas = canvasRef.current;
-      if (!current || !canvas) return;
-      const now = nowMs();
-      const layout = layoutPriceChart({
-        history, buys, range, width: STACK_CHART.width, height: STACK_CHART.height, margin: NO_MARGINS,
-        spotUsd, avgPriceUsd: basis.avgPriceUsd, nowMs: now,
-      });
-      if (!layout) return;
-      drawStackCard(canvas, { layout, basis, hideFiat, nowMs: now }, site, mark);
-      setDrawn(true);
-    }).catch(() => {});
-    return () => { current = false; };
+    productMark()
+      .then((mark) => {
+        const canvas = canvasRef.current;
+        if (!current || !canvas) return;
+        const now = nowMs();
+        const layout = layoutPriceChart({
+          history,
+          buys,
+          range,
+          width: STACK_CHART.width,
+          height: STACK_CHART.height,
+          margin: NO_MARGINS,
+          spotUsd,
+          avgPriceUsd: basis.avgPriceUsd,
+          nowMs: now,
+        });
+        if (!layout) return;
+        drawStackCard(canvas, { layout, basis, hideFiat, nowMs: now }, site, mark);
+        setDrawn(true);
+      })
+      .catch(() => {});
+    return () => {
+      current = false;
+    };
   }, [open, history, buys, basis, range, spotUsd, hideFiat, site]);
 
   const png = async () => (canvasRef.current ? canvasPng(canvasRef.current) : null);
@@ -81,7 +94,9 @@ export function ShareStackDialog({ open, onClose, history, buys, basis, range, s
         {' Hide fiat amounts (sats & % only)'}
       </label>
       <div className={styles.actions}>
-        <Button variant="secondary" onClick={onClose}>Close</Button>
+        <Button variant="secondary" onClick={onClose}>
+          Close
+        </Button>
         {shareable && (
           <Button
             variant="secondary"
@@ -109,7 +124,9 @@ export function ShareStackDialog({ open, onClose, history, buys, basis, range, s
           Save image
         </Button>
       </div>
-      <p className={styles.report} role="status" aria-live="polite">{report}</p>
+      <p className={styles.report} role="status" aria-live="polite">
+        {report}
+      </p>
     </Dialog>
   );
 }

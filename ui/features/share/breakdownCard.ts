@@ -2,7 +2,15 @@
 // and a footer with the product's address.
 import { fmtFiat } from '../../market/currency';
 import {
-  btcAmountText, drawnSlices, MAX_ROWS, moreLine, PALETTE, resolveCardColor, shareCardSize, shareText, sliceNounText,
+  btcAmountText,
+  drawnSlices,
+  MAX_ROWS,
+  moreLine,
+  PALETTE,
+  resolveCardColor,
+  shareCardSize,
+  shareText,
+  sliceNounText,
   type BreakdownCardInput,
 } from './cards';
 import { canvasPng, cardFont, drawText, fitText, productMark, spacedWidth } from './canvasText';
@@ -46,7 +54,12 @@ function ring(ctx: CanvasRenderingContext2D, slices: BreakdownCardInput['slices'
 }
 
 /** Draws the card onto `canvas`, sized to it. */
-export function drawBreakdownCard(canvas: HTMLCanvasElement, input: BreakdownCardInput, site: string, mark: CanvasImageSource | null): void {
+export function drawBreakdownCard(
+  canvas: HTMLCanvasElement,
+  input: BreakdownCardInput,
+  site: string,
+  mark: CanvasImageSource | null,
+): void {
   const slices = drawnSlices(input.slices);
   const { width, height } = shareCardSize(slices.length);
   canvas.width = width;

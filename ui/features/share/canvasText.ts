@@ -28,7 +28,14 @@ export function spacedWidth(ctx: Ctx, text: string, spacing = 0): number {
 }
 
 /** Draws `text` with its baseline at y, placed by `align` at x. */
-export function drawText(ctx: Ctx, text: string, x: number, y: number, align: 'left' | 'center' | 'right' = 'left', spacing = 0): void {
+export function drawText(
+  ctx: Ctx,
+  text: string,
+  x: number,
+  y: number,
+  align: 'left' | 'center' | 'right' = 'left',
+  spacing = 0,
+): void {
   const w = spacedWidth(ctx, text, spacing);
   let left = align === 'left' ? x : align === 'center' ? x - w / 2 : x - w;
   ctx.textAlign = 'left';
@@ -68,7 +75,10 @@ export function productMark(): Promise<HTMLImageElement | null> {
     mark = new Promise((resolve) => {
       const img = new Image();
       img.onload = () => resolve(img);
-      img.onerror = () => { mark = null; resolve(null); };
+      img.onerror = () => {
+        mark = null;
+        resolve(null);
+      };
       img.src = '/icon-davu-vorad-mark.svg';
     });
   }

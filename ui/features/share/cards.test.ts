@@ -1,12 +1,25 @@
 import { describe, expect, it } from 'vitest';
 import type { CostBasis } from '../bitcoin/buys';
 import {
-  btcAmountText, buildShareCaption, resolveCardColor, shareCardSize, shareFileName, shareText, sliceNounText,
-  stackCardTexts, type BreakdownCardInput, type ShareSlice,
+  btcAmountText,
+  buildShareCaption,
+  resolveCardColor,
+  shareCardSize,
+  shareFileName,
+  shareText,
+  sliceNounText,
+  stackCardTexts,
+  type BreakdownCardInput,
+  type ShareSlice,
 } from './cards';
 
-const slice = (i: number, usd = 100 - i): ShareSlice =>
-  ({ code: `k${i}`, label: `Group ${i}`, usd, sats: usd * 1000, color: '#000' });
+const slice = (i: number, usd = 100 - i): ShareSlice => ({
+  code: `k${i}`,
+  label: `Group ${i}`,
+  usd,
+  sats: usd * 1000,
+  color: '#000',
+});
 
 const input = (slices: ShareSlice[], over: Partial<BreakdownCardInput> = {}): BreakdownCardInput => ({
   periodLabel: 'June 2024',
@@ -21,7 +34,12 @@ const input = (slices: ShareSlice[], over: Partial<BreakdownCardInput> = {}): Br
 
 describe('breakdown card size', () => {
   it.each([
-    [0, 960], [1, 1056], [8, 1728], [9, 1782], [10, 1782], [40, 1782],
+    [0, 960],
+    [1, 1056],
+    [8, 1728],
+    [9, 1782],
+    [10, 1782],
+    [40, 1782],
   ])('%i slices → %i px high', (n, height) => {
     expect(shareCardSize(n)).toEqual({ width: 1080, height });
   });
@@ -40,7 +58,13 @@ describe('file names', () => {
 
 describe('amount and share texts', () => {
   it.each([
-    [0.3, 100, '<1%'], [0.5, 100, '1%'], [0, 100, '0%'], [-5, 100, '0%'], [5, 0, '0%'], [33.4, 100, '33%'], [100, 100, '100%'],
+    [0.3, 100, '<1%'],
+    [0.5, 100, '1%'],
+    [0, 100, '0%'],
+    [-5, 100, '0%'],
+    [5, 0, '0%'],
+    [33.4, 100, '33%'],
+    [100, 100, '100%'],
   ])('%d of %d → %s', (part, total, text) => expect(shareText(part, total)).toBe(text));
 
   it('writes bitcoin in sats or BTC', () => {
@@ -50,16 +74,27 @@ describe('amount and share texts', () => {
   });
 
   it('names the slices', () => {
-    expect([sliceNounText('category', 1), sliceNounText('category', 3), sliceNounText('icon', 1), sliceNounText('icon', 2)])
-      .toEqual(['category', 'categories', 'icon', 'icons']);
+    expect([
+      sliceNounText('category', 1),
+      sliceNounText('category', 3),
+      sliceNounText('icon', 1),
+      sliceNounText('icon', 2),
+    ]).toEqual(['category', 'categories', 'icon', 'icons']);
   });
 });
 
 describe('slice colours', () => {
   it.each([
-    ['var(--neg)', '#C2453A'], ['var(--pos)', '#1F8A5B'], ['var(--btc)', '#F7931A'], ['var(--ink)', '#1A1714'],
-    ['var(--ink-2)', '#57534C'], ['var(--ink-3)', '#9C968C'], ['var(--unknown)', '#9C968C'], ['', '#9C968C'],
-    ['#3E7BD6', '#3E7BD6'], ['rgb(1, 2, 3)', 'rgb(1, 2, 3)'],
+    ['var(--neg)', '#C2453A'],
+    ['var(--pos)', '#1F8A5B'],
+    ['var(--btc)', '#F7931A'],
+    ['var(--ink)', '#1A1714'],
+    ['var(--ink-2)', '#57534C'],
+    ['var(--ink-3)', '#9C968C'],
+    ['var(--unknown)', '#9C968C'],
+    ['', '#9C968C'],
+    ['#3E7BD6', '#3E7BD6'],
+    ['rgb(1, 2, 3)', 'rgb(1, 2, 3)'],
   ])('%j → %s', (v, c) => expect(resolveCardColor(v)).toBe(c));
 });
 
@@ -69,7 +104,13 @@ describe('caption', () => {
     const lines = text.split('\n');
     expect(lines.slice(0, 3)).toEqual(['My spending breakdown for June 2024', '', 'Group 0: $100 (100,000 sats)']);
     expect(lines.filter((l) => l.startsWith('Group '))).toHaveLength(8);
-    expect(lines.slice(10)).toEqual(['+ 2 more', '', 'See yours today at vantrelbtc.app', '', '#YourFinancialLifeInBitcoin']);
+    expect(lines.slice(10)).toEqual([
+      '+ 2 more',
+      '',
+      'See yours today at vantrelbtc.app',
+      '',
+      '#YourFinancialLifeInBitcoin',
+    ]);
   });
 
   it('with percentages: shares of the total, bitcoin named, empty slices left out', () => {
@@ -86,8 +127,15 @@ describe('caption', () => {
 
 describe('stack card figures', () => {
   const basis: CostBasis = {
-    buyCount: 3, totalUsd: 1500, totalSats: 2_500_000, totalBtc: 0.025, avgPriceUsd: 60_000,
-    currentValueUsd: 2_250, unrealizedUsd: 750, unrealizedPct: 50, firstBuyIso: '2024-01-01',
+    buyCount: 3,
+    totalUsd: 1500,
+    totalSats: 2_500_000,
+    totalBtc: 0.025,
+    avgPriceUsd: 60_000,
+    currentValueUsd: 2_250,
+    unrealizedUsd: 750,
+    unrealizedPct: 50,
+    firstBuyIso: '2024-01-01',
   };
 
   it('with fiat hidden: the main figure in sats and the fourth a percentage', () => {
@@ -114,7 +162,16 @@ describe('stack card figures', () => {
   });
 
   it('without buys: no change line, dashes instead of unknown figures', () => {
-    const none: CostBasis = { ...basis, buyCount: 0, totalUsd: 0, totalSats: 0, avgPriceUsd: null, currentValueUsd: 0, unrealizedUsd: 0, unrealizedPct: null };
+    const none: CostBasis = {
+      ...basis,
+      buyCount: 0,
+      totalUsd: 0,
+      totalSats: 0,
+      avgPriceUsd: null,
+      currentValueUsd: 0,
+      unrealizedUsd: 0,
+      unrealizedPct: null,
+    };
     const t = stackCardTexts(none, true);
     expect(t.change).toBeNull();
     expect(t.figures.map((f) => f.value)).toEqual(['0', '—', '0', '—']);

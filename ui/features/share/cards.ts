@@ -72,7 +72,10 @@ export function shareCardSize(n: number): { width: number; height: number } {
 
 /** File name of the breakdown card for a period label ("vantrel-breakdown-jun-2-jun-8.png"). */
 export function shareFileName(periodLabel: string): string {
-  const slug = periodLabel.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-+|-+$/g, '');
+  const slug = periodLabel
+    .toLowerCase()
+    .replace(/[^a-z0-9]+/g, '-')
+    .replace(/^-+|-+$/g, '');
   return `vantrel-breakdown-${slug || 'spending'}.png`;
 }
 
@@ -146,9 +149,13 @@ function toneOf(pct: number | null): FigureTone {
 export function stackCardTexts(b: CostBasis, hideFiat: boolean): StackCardTexts {
   const pct = b.unrealizedPct;
   const tone = toneOf(pct);
-  const change = pct === null || !Number.isFinite(pct)
-    ? null
-    : { text: `${pct >= 0 ? '▲' : '▼'} ${Math.abs(pct).toFixed(1)}% on cost basis`, tone: pct >= 0 ? 'pos' as const : 'neg' as const };
+  const change =
+    pct === null || !Number.isFinite(pct)
+      ? null
+      : {
+          text: `${pct >= 0 ? '▲' : '▼'} ${Math.abs(pct).toFixed(1)}% on cost basis`,
+          tone: pct >= 0 ? ('pos' as const) : ('neg' as const),
+        };
   const figures: StackFigure[] = [
     { label: 'SATS STACKED', value: fmtSats(b.totalSats), tone: null },
     { label: 'AVG BUY PRICE', value: b.avgPriceUsd === null ? '—' : fmtFiat(b.avgPriceUsd), tone: null },

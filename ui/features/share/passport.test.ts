@@ -9,11 +9,29 @@ afterEach(() => {
 });
 
 describe('shareOrCopy', () => {
-  const cases: [string, (() => Promise<void>) | undefined, boolean, Awaited<ReturnType<typeof shareOrCopy>>, boolean][] = [
+  const cases: [
+    string,
+    (() => Promise<void>) | undefined,
+    boolean,
+    Awaited<ReturnType<typeof shareOrCopy>>,
+    boolean,
+  ][] = [
     // what, share facility, clipboard takes it, outcome, copied
     ['shares through the system where it can', async () => {}, true, 'shared', false],
-    ['says nothing when the user closes the share sheet', () => Promise.reject(new DOMException('closed', 'AbortError')), true, null, false],
-    ['copies when the share facility fails', () => Promise.reject(new DOMException('no', 'NotAllowedError')), true, 'copied', true],
+    [
+      'says nothing when the user closes the share sheet',
+      () => Promise.reject(new DOMException('closed', 'AbortError')),
+      true,
+      null,
+      false,
+    ],
+    [
+      'copies when the share facility fails',
+      () => Promise.reject(new DOMException('no', 'NotAllowedError')),
+      true,
+      'copied',
+      true,
+    ],
     ['copies where there is no share facility', undefined, true, 'copied', true],
     ['reports a refused copy', undefined, false, 'failed', true],
   ];

@@ -8,8 +8,11 @@ export const ACHIEVEMENT_FILE_NAME = 'vantrel-achievement.png';
 export const COPIED_MS = 1400;
 
 export function passportShareText(site: string): string {
-  return 'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. '
-    + 'Track your net worth, master your spending, and watch your savings grow in sats. ' + site;
+  return (
+    'Check out Vantrel, the money app that measures your whole financial life in Bitcoin. ' +
+    'Track your net worth, master your spending, and watch your savings grow in sats. ' +
+    site
+  );
 }
 
 export type ShareOutcome = 'shared' | 'copied' | 'failed';

@@ -17,7 +17,9 @@ describe('saveImage in the desktop app', () => {
     host.webkit = { messageHandlers: { vantrel: { postMessage: async () => ({ ok: null }) } } };
     const png = new Blob([new Uint8Array([137, 80, 78, 71])], { type: 'image/png' });
     let settled = false;
-    const saved = saveImage('my-bitcoin-stack.png', png).finally(() => { settled = true; });
+    const saved = saveImage('my-bitcoin-stack.png', png).finally(() => {
+      settled = true;
+    });
     await Promise.resolve();
     expect(settled).toBe(false);
     host.__vantrelEmit!('download-finished', { name: 'my-bitcoin-stack.png', path: '/home/u/stack.png' });

@@ -110,7 +110,12 @@ export interface StackCardInput {
 }
 
 /** Draws the stack card onto `canvas`. */
-export function drawStackCard(canvas: HTMLCanvasElement, input: StackCardInput, site: string, mark: CanvasImageSource | null): void {
+export function drawStackCard(
+  canvas: HTMLCanvasElement,
+  input: StackCardInput,
+  site: string,
+  mark: CanvasImageSource | null,
+): void {
   canvas.width = STACK_WIDTH;
   canvas.height = STACK_HEIGHT;
   const ctx = canvas.getContext('2d');

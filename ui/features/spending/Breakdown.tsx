@@ -27,7 +27,16 @@ function btcFigure(sats: number, denom: Denom): string {
   return denom === 'btc' ? fmtBtc(sats / 100_000_000) : fmtSats(sats);
 }
 
-export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, denom, selected, onSelect, onShare }: BreakdownProps) {
+export const Breakdown = memo(function Breakdown({
+  tab,
+  onTab,
+  slices,
+  label,
+  denom,
+  selected,
+  onSelect,
+  onShare,
+}: BreakdownProps) {
   const totalUsd = slices.reduce((t, s) => t + s.usd, 0);
   const totalSats = slices.reduce((t, s) => t + s.sats, 0);
   const arcs = ringArcs(slices);
@@ -39,14 +48,22 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
     <section className={`${styles.card} ${styles.breakdown}`} aria-labelledby="breakdown-title">
       <div className={styles.cardHead}>
         <div>
-          <h2 id="breakdown-title" className={styles.cardTitle}>Spending Breakdown</h2>
+          <h2 id="breakdown-title" className={styles.cardTitle}>
+            Spending Breakdown
+          </h2>
           <p className={styles.cardSub}>{label}</p>
         </div>
-        {onShare && <button type="button" className={styles.ghostBtn} aria-label="Share this breakdown" onClick={onShare}>Share</button>}
+        {onShare && (
+          <button type="button" className={styles.ghostBtn} aria-label="Share this breakdown" onClick={onShare}>
+            Share
+          </button>
+        )}
       </div>
       <ChipRow label="Breakdown by">
         {(['categories', 'icons'] as const).map((t) => (
-          <Chip key={t} on={tab === t} onClick={() => onTab(t)}>{t === 'categories' ? 'Categories' : 'Icons'}</Chip>
+          <Chip key={t} on={tab === t} onClick={() => onTab(t)}>
+            {t === 'categories' ? 'Categories' : 'Icons'}
+          </Chip>
         ))}
       </ChipRow>
       {slices.length === 0 ? (
@@ -54,7 +71,13 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
       ) : (
         <>
           <div className={styles.ringWrap}>
-            <svg width={RING_SIZE} height={RING_SIZE} viewBox={`0 0 ${RING_SIZE} ${RING_SIZE}`} role="img" aria-label={`Spending by ${tab === 'categories' ? 'category' : 'icon'}`}>
+            <svg
+              width={RING_SIZE}
+              height={RING_SIZE}
+              viewBox={`0 0 ${RING_SIZE} ${RING_SIZE}`}
+              role="img"
+              aria-label={`Spending by ${tab === 'categories' ? 'category' : 'icon'}`}
+            >
               <circle cx={c} cy={c} r={RING_RADIUS} fill="none" stroke="var(--paper-2)" strokeWidth={RING_THICKNESS} />
               <g transform={`rotate(-90 ${c} ${c})`}>
                 {arcs.map((a) => (
@@ -79,7 +102,9 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
             <div className={styles.ringCenter}>
               <span className={styles.ringCaption}>{caption}</span>
               <span className={styles.ringTotal}>{fmtFiat(totalUsd, 2)}</span>
-              <span className={styles.ringBtc}>{btcFigure(totalSats, denom)} {denom === 'btc' ? 'BTC' : 'sats'}</span>
+              <span className={styles.ringBtc}>
+                {btcFigure(totalSats, denom)} {denom === 'btc' ? 'BTC' : 'sats'}
+              </span>
             </div>
           </div>
           <ul className={styles.legend}>
@@ -96,7 +121,8 @@ export const Breakdown = memo(function Breakdown({ tab, onTab, slices, label, de
                   <span className={styles.legendLabel}>{s.label}</span>
                   <span>{fmtFiat(s.usd, 2)}</span>
                   <span className={styles.legendBtc}>
-                    {btcFigure(s.sats, denom)}<span className="visually-hidden"> {denom === 'btc' ? 'BTC' : 'sats'}</span>
+                    {btcFigure(s.sats, denom)}
+                    <span className="visually-hidden"> {denom === 'btc' ? 'BTC' : 'sats'}</span>
                   </span>
                 </button>
               </li>

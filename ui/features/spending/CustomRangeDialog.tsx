@@ -26,19 +26,54 @@ export function CustomRangeDialog({ open, onClose, range, onApply }: CustomRange
   const usable = start !== '' && end !== '' && !backwards;
   return (
     <Dialog open={open} onClose={onClose} title="Custom date range" width={420}>
-      <p className={styles.dialogSub}>Pick a start and end date to see every transaction in that window, priced in sats.</p>
+      <p className={styles.dialogSub}>
+        Pick a start and end date to see every transaction in that window, priced in sats.
+      </p>
       <div className={styles.rangeFields}>
         <div>
-          <label htmlFor={ids.s} className={styles.fieldLabel}>START</label>
-          <input id={ids.s} type="date" className={styles.input} value={start} max={end || t} onChange={(e) => setStart(e.target.value)} />
+          <label htmlFor={ids.s} className={styles.fieldLabel}>
+            START
+          </label>
+          <input
+            id={ids.s}
+            type="date"
+            className={styles.input}
+            value={start}
+            max={end || t}
+            onChange={(e) => setStart(e.target.value)}
+          />
         </div>
         <div>
-          <label htmlFor={ids.e} className={styles.fieldLabel}>END</label>
-          <input id={ids.e} type="date" className={styles.input} value={end} min={start || undefined} max={t} onChange={(e) => setEnd(e.target.value)} />
+          <label htmlFor={ids.e} className={styles.fieldLabel}>
+            END
+          </label>
+          <input
+            id={ids.e}
+            type="date"
+            className={styles.input}
+            value={end}
+            min={start || undefined}
+            max={t}
+            onChange={(e) => setEnd(e.target.value)}
+          />
         </div>
       </div>
-      {backwards && <p className={styles.rangeError} role="alert">The end date can't be before the start date.</p>}
-      <Button variant="accent" block disabled={!usable} onClick={() => { onApply({ start, end }); onClose(); }}>Apply Range</Button>
+      {backwards && (
+        <p className={styles.rangeError} role="alert">
+          The end date can't be before the start date.
+        </p>
+      )}
+      <Button
+        variant="accent"
+        block
+        disabled={!usable}
+        onClick={() => {
+          onApply({ start, end });
+          onClose();
+        }}
+      >
+        Apply Range
+      </Button>
     </Dialog>
   );
 }

@@ -20,7 +20,11 @@ afterEach(() => {
 
 function show(records: Parameters<typeof makeShell>[0], over?: Parameters<typeof makeShell>[1]) {
   const shell = makeShell(records, over);
-  render(<WithShell shell={shell}><SpendingScreen /></WithShell>);
+  render(
+    <WithShell shell={shell}>
+      <SpendingScreen />
+    </WithShell>,
+  );
   return shell;
 }
 
@@ -41,7 +45,9 @@ describe('SpendingScreen', () => {
     // only the wallet's Connect: the wallet dialog exists, the bank window does not
     expect(screen.getAllByRole('button', { name: 'Connect' })).toHaveLength(1);
     cleanup();
-    const shell = show([record('2024-05-02', 'Bakery', 12.5)], { hasWindow: (k) => k === 'export-txns' || k === 'plaid' });
+    const shell = show([record('2024-05-02', 'Bakery', 12.5)], {
+      hasWindow: (k) => k === 'export-txns' || k === 'plaid',
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Export' }));
     expect(shell.openModal).toHaveBeenCalledWith('export-txns');
     expect(screen.getAllByRole('button', { name: 'Connect' })).toHaveLength(2);
@@ -54,7 +60,8 @@ describe('SpendingScreen', () => {
     expect(dialog).toHaveTextContent('A picture of May 2024, drawn on your Mac. Nothing is uploaded.');
     expect(dialog).toHaveTextContent('Drawing your card…');
     expect(screen.getByRole('radio', { name: 'Amounts' })).toHaveAttribute('aria-checked', 'true');
-    for (const name of ['Save & copy text', 'Image only', 'Text only']) expect(screen.getByRole('button', { name })).toBeDisabled();
+    for (const name of ['Save & copy text', 'Image only', 'Text only'])
+      expect(screen.getByRole('button', { name })).toBeDisabled();
   });
 
   it('finds an amount by search, offers bulk edit, and says when nothing matches', () => {
@@ -69,13 +76,20 @@ describe('SpendingScreen', () => {
   });
 
   it('shows the strip with spending, income and the ring without income', () => {
-    show([record('2024-05-02', 'Pay', 100, 'income', { btcPriceUsd: 100_000 }), record('2024-05-03', 'Food', 60, 'necessary', { btcPriceUsd: 60_000 })]);
+    show([
+      record('2024-05-02', 'Pay', 100, 'income', { btcPriceUsd: 100_000 }),
+      record('2024-05-03', 'Food', 60, 'necessary', { btcPriceUsd: 60_000 }),
+    ]);
     const strip = screen.getByText('Total spent').parentElement!;
     expect(within(strip).getByText('100,000 sats')).toBeInTheDocument();
     expect(within(strip).getByText('$60.00')).toBeInTheDocument();
     expect(screen.getByText('+$100.00')).toBeInTheDocument();
     const legend = screen.getByRole('list');
-    expect(within(legend).getAllByRole('button').map((b) => b.textContent)).toEqual(['Necessary$60.00100,000 sats']);
+    expect(
+      within(legend)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['Necessary$60.00100,000 sats']);
   });
 
   it('filters the table from a breakdown slice and clears the filter', () => {
@@ -89,19 +103,31 @@ describe('SpendingScreen', () => {
 
   it('shows one card for an empty Document, with the statement upload once its window exists', () => {
     const shell = makeShell([]);
-    const { unmount } = render(<WithShell shell={shell}><SpendingScreen /></WithShell>);
+    const { unmount } = render(
+      <WithShell shell={shell}>
+        <SpendingScreen />
+      </WithShell>,
+    );
     expect(screen.getByText('No transactions for this month yet')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Upload statement' })).toBeNull();
     expect(screen.queryByRole('table')).toBeNull();
     unmount();
-    render(<WithShell shell={{ ...shell, hasWindow: (k) => k === 'csv' }}><SpendingScreen /></WithShell>);
+    render(
+      <WithShell shell={{ ...shell, hasWindow: (k) => k === 'csv' }}>
+        <SpendingScreen />
+      </WithShell>,
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Upload statement' }));
     expect(shell.openModal).toHaveBeenCalledWith('csv');
   });
 
   it('shows placeholders while loading', () => {
     const shell = makeShell([]);
-    render(<WithShell shell={{ ...shell, txData: { ...shell.txData, loading: true } }}><SpendingScreen /></WithShell>);
+    render(
+      <WithShell shell={{ ...shell, txData: { ...shell.txData, loading: true } }}>
+        <SpendingScreen />
+      </WithShell>,
+    );
     expect(screen.getByLabelText('Loading transactions')).toHaveAttribute('aria-busy', 'true');
   });
 });

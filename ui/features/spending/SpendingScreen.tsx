@@ -13,7 +13,15 @@ import { Breakdown, type BreakdownTab } from './Breakdown';
 import { categorySlices, iconSlices } from './breakdown';
 import { CustomRangeDialog } from './CustomRangeDialog';
 import {
-  anchorDate, customPeriod, inPeriod, inSentence, periodRange, PERIODS, type CalendarPeriod, type CustomRange, type PeriodKey,
+  anchorDate,
+  customPeriod,
+  inPeriod,
+  inSentence,
+  periodRange,
+  PERIODS,
+  type CalendarPeriod,
+  type CustomRange,
+  type PeriodKey,
 } from './periods';
 import { stripCells } from './strip';
 import { periodSummary } from './summary';
@@ -40,9 +48,10 @@ export function SpendingScreen() {
 
   const todayIso = today();
   const anchor = anchorDate(txData.newestIso, todayIso, chipPressed);
-  const period = periodKey === 'custom' && custom
-    ? customPeriod(custom, todayIso)
-    : periodRange(periodKey === 'custom' ? 'month' : periodKey, anchor, todayIso);
+  const period =
+    periodKey === 'custom' && custom
+      ? customPeriod(custom, todayIso)
+      : periodRange(periodKey === 'custom' ? 'month' : periodKey, anchor, todayIso);
 
   const periodRows = useMemo(
     () => txData.rowsWhere((iso) => inPeriod(period, iso)),
@@ -60,14 +69,17 @@ export function SpendingScreen() {
     [tab, summary, periodRows, wastefulName],
   );
   const [shareOpen, setShareOpen] = useState(false);
-  const shareInput = useMemo(() => ({
-    periodLabel: period.shareLabel,
-    slices: slices.map((s) => ({ code: s.key, label: s.label, usd: s.usd, sats: s.sats, color: s.color })),
-    totalUsd: slices.reduce((t, s) => t + s.usd, 0),
-    totalSats: slices.reduce((t, s) => t + s.sats, 0),
-    denom,
-    sliceNoun: tab === 'categories' ? 'category' as const : 'icon' as const,
-  }), [period.shareLabel, slices, denom, tab]);
+  const shareInput = useMemo(
+    () => ({
+      periodLabel: period.shareLabel,
+      slices: slices.map((s) => ({ code: s.key, label: s.label, usd: s.usd, sats: s.sats, color: s.color })),
+      totalUsd: slices.reduce((t, s) => t + s.usd, 0),
+      totalSats: slices.reduce((t, s) => t + s.sats, 0),
+      denom,
+      sliceNoun: tab === 'categories' ? ('category' as const) : ('icon' as const),
+    }),
+    [period.shareLabel, slices, denom, tab],
+  );
 
   const resetTable = () => {
     setPageSize(PAGE_SIZE);
@@ -90,21 +102,31 @@ export function SpendingScreen() {
     setCatFilter(null);
     setIconFilter(null);
   }, []);
-  const selectSlice = useCallback((key: string | null) => {
-    if (tab === 'categories') setCatFilter(key);
-    else setIconFilter(key);
-    setPageSize(PAGE_SIZE);
-  }, [tab]);
-  const onApplied = useCallback((a: BulkApplied) => {
-    shell.txData.refetch();
-    shell.data.refetch();
-    setApplied(a);
-  }, [shell]);
+  const selectSlice = useCallback(
+    (key: string | null) => {
+      if (tab === 'categories') setCatFilter(key);
+      else setIconFilter(key);
+      setPageSize(PAGE_SIZE);
+    },
+    [tab],
+  );
+  const onApplied = useCallback(
+    (a: BulkApplied) => {
+      shell.txData.refetch();
+      shell.data.refetch();
+      setApplied(a);
+    },
+    [shell],
+  );
 
   const anchorInCurrentMonth = anchor.slice(0, 7) === todayIso.slice(0, 7);
   const autoMode = plaid.txnMode === 'auto';
   const q = search.trim();
-  const filterLabel = catFilter ? categoryLabel(catFilter, wastefulName) : iconFilter ? iconInfo(iconFilter).label : null;
+  const filterLabel = catFilter
+    ? categoryLabel(catFilter, wastefulName)
+    : iconFilter
+      ? iconInfo(iconFilter).label
+      : null;
   const filterColor = catFilter ? categoryColor(catFilter) : iconFilter ? iconInfo(iconFilter).color : '';
 
   return (
@@ -123,13 +145,19 @@ export function SpendingScreen() {
         <div className={styles.actionsRow}>
           {autoMode ? (
             shell.hasWindow?.('plaid') && (
-              <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>Sync</button>
+              <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>
+                Sync
+              </button>
             )
           ) : (
-            <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>+ Add transaction</button>
+            <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>
+              + Add transaction
+            </button>
           )}
           {shell.hasWindow?.('export-txns') && (
-            <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-txns')}>Export</button>
+            <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-txns')}>
+              Export
+            </button>
           )}
         </div>
       </div>
@@ -137,12 +165,18 @@ export function SpendingScreen() {
       {txData.loading ? (
         <div aria-busy="true" aria-label="Loading transactions">
           <div className={styles.strip}>
-            {[0, 1, 2, 3].map((i) => <div key={i} className={`${styles.cell} ${styles.placeholder}`} />)}
+            {[0, 1, 2, 3].map((i) => (
+              <div key={i} className={`${styles.cell} ${styles.placeholder}`} />
+            ))}
           </div>
           <div className={`${styles.card} ${styles.placeholder} ${styles.tablePlaceholder}`} />
         </div>
       ) : !txData.hasAny ? (
-        <EmptyCard label={period.label} inProgress={period.inProgress} onUpload={shell.hasWindow?.('csv') ? () => shell.openModal('csv') : undefined} />
+        <EmptyCard
+          label={period.label}
+          inProgress={period.inProgress}
+          onUpload={shell.hasWindow?.('csv') ? () => shell.openModal('csv') : undefined}
+        />
       ) : (
         <>
           <div className={styles.strip}>
@@ -157,36 +191,69 @@ export function SpendingScreen() {
 
           <div className={styles.grid}>
             <section className={`${styles.card} ${styles.tableCard}`} aria-labelledby="transactions-title">
-              <h2 id="transactions-title" className="visually-hidden">Transactions</h2>
+              <h2 id="transactions-title" className="visually-hidden">
+                Transactions
+              </h2>
               <div className={styles.searchRow}>
                 <div className={styles.search}>
                   <input
                     type="search"
                     aria-label="Search transactions"
                     className={styles.searchInput}
-                    placeholder={period.key === 'custom' ? `Search ${period.label} transactions…` : `Search ${inSentence(period.label)}'s transactions…`}
+                    placeholder={
+                      period.key === 'custom'
+                        ? `Search ${period.label} transactions…`
+                        : `Search ${inSentence(period.label)}'s transactions…`
+                    }
                     value={search}
-                    onChange={(e) => { setSearch(e.target.value); setPageSize(PAGE_SIZE); }}
+                    onChange={(e) => {
+                      setSearch(e.target.value);
+                      setPageSize(PAGE_SIZE);
+                    }}
                   />
                   {search && (
-                    <button type="button" className={styles.clear} aria-label="Clear search" onClick={() => setSearch('')}>×</button>
+                    <button
+                      type="button"
+                      className={styles.clear}
+                      aria-label="Clear search"
+                      onClick={() => setSearch('')}
+                    >
+                      ×
+                    </button>
                   )}
                 </div>
-                {q && <button type="button" className={styles.ghostBtn} onClick={() => setBulkOpen(true)}>Bulk Edit</button>}
+                {q && (
+                  <button type="button" className={styles.ghostBtn} onClick={() => setBulkOpen(true)}>
+                    Bulk Edit
+                  </button>
+                )}
               </div>
               {filterLabel && (
                 <div className={styles.filterRow}>
                   <span className={styles.filterChip}>
                     <span className={styles.dot} style={{ background: filterColor }} aria-hidden="true" />
                     {filterLabel}
-                    <button type="button" aria-label="Clear filter" onClick={() => { setCatFilter(null); setIconFilter(null); }}>×</button>
+                    <button
+                      type="button"
+                      aria-label="Clear filter"
+                      onClick={() => {
+                        setCatFilter(null);
+                        setIconFilter(null);
+                      }}
+                    >
+                      ×
+                    </button>
                   </span>
                   <span className={styles.filterCount}>{matchCountText(tableRows.length)}</span>
                 </div>
               )}
               {tableRows.length === 0 ? (
                 <p className={styles.empty}>
-                  {noMatchText(search, catFilter ? categoryLabel(catFilter, wastefulName) : null, iconFilter ? iconInfo(iconFilter).label : null)}
+                  {noMatchText(
+                    search,
+                    catFilter ? categoryLabel(catFilter, wastefulName) : null,
+                    iconFilter ? iconInfo(iconFilter).label : null,
+                  )}
                 </p>
               ) : (
                 <TxnTable
@@ -245,19 +312,27 @@ export function SpendingScreen() {
   );
 }
 
-
 function EmptyCard({ label, inProgress, onUpload }: { label: string; inProgress: boolean; onUpload?: () => void }) {
   return (
     <section className={`${styles.card} ${styles.emptyCard}`}>
-      <h2 className={styles.cardTitle}>No transactions for {inSentence(label)}{inProgress ? ' yet' : ''}</h2>
+      <h2 className={styles.cardTitle}>
+        No transactions for {inSentence(label)}
+        {inProgress ? ' yet' : ''}
+      </h2>
       <p className={styles.cardSub}>
         {inProgress
           ? 'This month is still in progress. Add your transactions or upload a bank statement to see them converted to sats — automatic bank sync is coming soon.'
           : 'Add your transactions or upload a bank statement to see them converted to sats. Automatic bank sync is coming soon.'}
       </p>
       <div className={styles.actionsRow}>
-        {onUpload && <button type="button" className={styles.ghostBtn} onClick={onUpload}>Upload statement</button>}
-        <button type="button" className={styles.ghostBtn} disabled>Connect bank</button>
+        {onUpload && (
+          <button type="button" className={styles.ghostBtn} onClick={onUpload}>
+            Upload statement
+          </button>
+        )}
+        <button type="button" className={styles.ghostBtn} disabled>
+          Connect bank
+        </button>
       </div>
     </section>
   );
@@ -270,7 +345,9 @@ function DataSources() {
   const banks = plaid.items.length;
   return (
     <section className={styles.card} aria-labelledby="sources-title">
-      <h2 id="sources-title" className={styles.cardTitle}>Data Sources</h2>
+      <h2 id="sources-title" className={styles.cardTitle}>
+        Data Sources
+      </h2>
       <div className={styles.source}>
         <div>
           <div className={styles.sourceName}>Bitcoin wallet</div>
@@ -287,7 +364,9 @@ function DataSources() {
       <div className={styles.source}>
         <div>
           <div className={styles.sourceName}>Bank connection</div>
-          <div className={styles.cardSub}>{banks > 0 ? `${banks} connected · auto-sync on` : 'Automatic sync via Plaid'}</div>
+          <div className={styles.cardSub}>
+            {banks > 0 ? `${banks} connected · auto-sync on` : 'Automatic sync via Plaid'}
+          </div>
         </div>
         {shell.hasWindow?.('plaid') && (
           <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('plaid')}>

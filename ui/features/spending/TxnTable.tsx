@@ -45,8 +45,12 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
             <th scope="col">Date</th>
             <th scope="col">Merchant</th>
             <th scope="col">Category</th>
-            <th scope="col" className={styles.num}>Amount</th>
-            <th scope="col" className={styles.num}>In {btcLeads ? getActiveCurrency() : unitLabel(denom)}</th>
+            <th scope="col" className={styles.num}>
+              Amount
+            </th>
+            <th scope="col" className={styles.num}>
+              In {btcLeads ? getActiveCurrency() : unitLabel(denom)}
+            </th>
           </tr>
         </thead>
         <tbody>
@@ -59,22 +63,33 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
               // the whole row opens the sheet for the pointer; the keyboard and
               // readers reach it through the merchant's button
               <tr key={r.id} className={styles.row} onClick={() => onOpen(r)}>
-                <td className={styles.date}>{r.d}, {r.iso.slice(0, 4)}</td>
+                <td className={styles.date}>
+                  {r.d}, {r.iso.slice(0, 4)}
+                </td>
                 <td>
                   <div className={styles.merchantCell}>
-                    <span className={styles.rowGlyph}><Glyph name={r.i} size={18} /></span>
+                    <span className={styles.rowGlyph}>
+                      <Glyph name={r.i} size={18} />
+                    </span>
                     <div>
                       <button
-                        type="button" className={styles.merchantName}
-                        onClick={(e) => { e.stopPropagation(); onOpen(r); }}
+                        type="button"
+                        className={styles.merchantName}
+                        onClick={(e) => {
+                          e.stopPropagation();
+                          onOpen(r);
+                        }}
                       >
-                        {r.m}<span className="visually-hidden">, open transaction</span>
+                        {r.m}
+                        <span className="visually-hidden">, open transaction</span>
                       </button>
                       {r.note && <div className={styles.note}>{r.note}</div>}
                     </div>
                   </div>
                 </td>
-                <td><CategoryPill code={r.c} wastefulName={wastefulName} /></td>
+                <td>
+                  <CategoryPill code={r.c} wastefulName={wastefulName} />
+                </td>
                 <td className={`${styles.num} ${styles.amountCell} ${income ? styles.pos : ''}`}>
                   {btcLeads ? `${sign}${btc} ${unitLabel(denom)}` : `${sign}${fiat}`}
                 </td>
@@ -85,7 +100,9 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
         </tbody>
       </table>
       {left > 0 && (
-        <button type="button" className={styles.more} onClick={onMore}>{showMoreText(left)}</button>
+        <button type="button" className={styles.more} onClick={onMore}>
+          {showMoreText(left)}
+        </button>
       )}
     </>
   );

@@ -1,6 +1,14 @@
 // Calendar periods of the spending screen, on the local calendar: Sunday-start
 // weeks, months, quarters, years, and a custom range with both ends included.
-import { addDays, fmtMediumDate, fmtMonthYear, fmtShortDate, monthKey, parseLocalDay, localDay } from '../../data/dates';
+import {
+  addDays,
+  fmtMediumDate,
+  fmtMonthYear,
+  fmtShortDate,
+  monthKey,
+  parseLocalDay,
+  localDay,
+} from '../../data/dates';
 import type { TxnRow } from '../context';
 
 export type CalendarPeriod = 'week' | 'month' | 'quarter' | 'year';
@@ -85,7 +93,14 @@ export function periodRange(key: CalendarPeriod, anchor: string, today: string):
 
 export function customPeriod(range: CustomRange, today: string): PeriodRange {
   const label = `${fmtMediumDate(range.start)} – ${fmtMediumDate(range.end)}`;
-  return { key: 'custom', start: range.start, end: range.end, label, shareLabel: label, inProgress: range.end >= today };
+  return {
+    key: 'custom',
+    start: range.start,
+    end: range.end,
+    label,
+    shareLabel: label,
+    inProgress: range.end >= today,
+  };
 }
 
 export function inPeriod(p: PeriodRange, iso: string): boolean {

@@ -5,19 +5,50 @@ import { ShellCtx, type ShellContext, type TxnRow, type UserSummary } from '../c
 import { buildTransactionsView } from '../transactions/view';
 import type { TxnRecord } from '../transactions/row';
 
-export function makeShell(records: TxnRecord[], over: Partial<ShellContext> = {}, user: Partial<UserSummary> = {}): ShellContext {
+export function makeShell(
+  records: TxnRecord[],
+  over: Partial<ShellContext> = {},
+  user: Partial<UserSummary> = {},
+): ShellContext {
   const noop = () => {};
   return {
-    route: 'spending', go: noop, openModal: vi.fn(), closeModal: noop, modal: null,
-    openTxn: vi.fn() as (r: TxnRow) => void, closeTxn: noop, openNotifs: noop, unread: 0, notifItems: [], markRead: noop, markAll: noop,
-    data: { wastefulName: 'Wasteful', hasWallet: false, walletSource: null, holdingsBtc: 0, refetch: noop, ...user } as UserSummary,
+    route: 'spending',
+    go: noop,
+    openModal: vi.fn(),
+    closeModal: noop,
+    modal: null,
+    openTxn: vi.fn() as (r: TxnRow) => void,
+    closeTxn: noop,
+    openNotifs: noop,
+    unread: 0,
+    notifItems: [],
+    markRead: noop,
+    markAll: noop,
+    data: {
+      wastefulName: 'Wasteful',
+      hasWallet: false,
+      walletSource: null,
+      holdingsBtc: 0,
+      refetch: noop,
+      ...user,
+    } as UserSummary,
     txData: buildTransactionsView(records, false, noop),
     goalsData: { goals: [], primary: null, hasAny: false, loading: false, refetch: noop },
     accountsData: { loading: false, accounts: [], assetsUsd: 0, liabilitiesUsd: 0, netNonBtcUsd: 0, refetch: noop },
     plaid: { loading: false, txnMode: 'manual', items: [], refetch: noop },
-    userLoading: false, userName: '', userInitial: '',
-    unit: 'btc', setUnit: noop, denom: 'sats', setDenom: noop, currency: 'USD', setCurrency: noop,
-    blurNetWorth: false, setBlurNetWorth: noop, moreContrast: false, setMoreContrast: noop,
+    userLoading: false,
+    userName: '',
+    userInitial: '',
+    unit: 'btc',
+    setUnit: noop,
+    denom: 'sats',
+    setDenom: noop,
+    currency: 'USD',
+    setCurrency: noop,
+    blurNetWorth: false,
+    setBlurNetWorth: noop,
+    moreContrast: false,
+    setMoreContrast: noop,
     ...over,
   };
 }
@@ -27,10 +58,25 @@ export function WithShell({ shell, children }: { shell: ShellContext; children: 
 }
 
 let n = 0;
-export function record(date: string, merchant: string, amountUsd: number, category = 'necessary', over: Partial<TxnRecord> = {}): TxnRecord {
+export function record(
+  date: string,
+  merchant: string,
+  amountUsd: number,
+  category = 'necessary',
+  over: Partial<TxnRecord> = {},
+): TxnRecord {
   n += 1;
   return {
-    id: `id${n}`, date, merchant, amountUsd, category, icon: 'home', note: null, source: 'manual', btcPriceUsd: 50_000,
-    createdAt: `2024-01-01T00:00:${String(n % 60).padStart(2, '0')}.000Z`, ...over,
+    id: `id${n}`,
+    date,
+    merchant,
+    amountUsd,
+    category,
+    icon: 'home',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 50_000,
+    createdAt: `2024-01-01T00:00:${String(n % 60).padStart(2, '0')}.000Z`,
+    ...over,
   };
 }

@@ -41,7 +41,11 @@ describe('periodRange', () => {
   });
 
   it('a period not yet ended reads as in progress', () => {
-    expect(periodRange('month', '2024-06-10', '2024-06-10')).toMatchObject({ inProgress: true, label: 'This month', shareLabel: 'June 2024' });
+    expect(periodRange('month', '2024-06-10', '2024-06-10')).toMatchObject({
+      inProgress: true,
+      label: 'This month',
+      shareLabel: 'June 2024',
+    });
     expect(periodRange('quarter', '2024-06-10', '2024-06-10').label).toBe('This quarter');
   });
 
@@ -68,10 +72,17 @@ describe('anchorDate', () => {
 
 describe('summaries', () => {
   it('sums per category; unknown categories count as wasteful; income is not spending', () => {
-    const rows = [row('2024-06-01', 'income', 100), row('2024-06-02', 'necessary', 40), row('2024-06-03', 'bitcoin', 15),
-      row('2024-06-04', 'mystery', 5)];
+    const rows = [
+      row('2024-06-01', 'income', 100),
+      row('2024-06-02', 'necessary', 40),
+      row('2024-06-03', 'bitcoin', 15),
+      row('2024-06-04', 'mystery', 5),
+    ];
     expect(sumRows(rows)).toEqual({
-      segs: { necessary: 40, discretionary: 0, wasteful: 5, bitcoin: 15, income: 100 }, total: 60, income: 100, count: 4,
+      segs: { necessary: 40, discretionary: 0, wasteful: 5, bitcoin: 15, income: 100 },
+      total: 60,
+      income: 100,
+      count: 4,
     });
   });
 
@@ -133,14 +144,22 @@ describe('table', () => {
 
 describe('breakdown', () => {
   it('category slices in order b, n, d, f, only above 0; icon slices spending only, largest first', () => {
-    const rows = [row('2024-06-01', 'income', 100), row('2024-06-02', 'wasteful', 20, { icon: 'coffee' }),
-      row('2024-06-03', 'necessary', 60, { icon: 'cart' }), row('2024-06-04', 'necessary', 5, { icon: 'coffee' }),
-      row('2024-06-05', 'mystery', 4, { icon: 'cart' })];
+    const rows = [
+      row('2024-06-01', 'income', 100),
+      row('2024-06-02', 'wasteful', 20, { icon: 'coffee' }),
+      row('2024-06-03', 'necessary', 60, { icon: 'cart' }),
+      row('2024-06-04', 'necessary', 5, { icon: 'coffee' }),
+      row('2024-06-05', 'mystery', 4, { icon: 'cart' }),
+    ];
     const s = periodSummary(periodRange('month', '2024-06-10', '2024-07-05'), rows);
     expect(categorySlices(s, 'Impulse').map((x) => [x.key, x.label, x.usd, Math.round(x.sats)])).toEqual([
-      ['n', 'Necessary', 65, 130_000], ['f', 'Impulse', 24, 48_000],
+      ['n', 'Necessary', 65, 130_000],
+      ['f', 'Impulse', 24, 48_000],
     ]);
-    expect(iconSlices(rows).map((x) => [x.key, x.label, x.usd])).toEqual([['cart', 'Other', 64], ['coffee', 'Coffee', 25]]);
+    expect(iconSlices(rows).map((x) => [x.key, x.label, x.usd])).toEqual([
+      ['cart', 'Other', 64],
+      ['coffee', 'Coffee', 25],
+    ]);
   });
 
   it('ring arcs: share less a 3° gap from the top, never under 1.5 units', () => {

@@ -17,9 +17,18 @@ export interface StripCell {
 }
 
 export function stripCells(s: PeriodSummary, unit: Unit, denom: Denom): StripCell[] {
-  const spentBtc = btcText(satsOf(s.txns, (r) => r.c !== 'i'), denom);
-  const incomeBtc = btcText(satsOf(s.txns, (r) => r.c === 'i'), denom);
-  const stackedBtc = btcText(satsOf(s.txns, (r) => r.c === 'b'), denom);
+  const spentBtc = btcText(
+    satsOf(s.txns, (r) => r.c !== 'i'),
+    denom,
+  );
+  const incomeBtc = btcText(
+    satsOf(s.txns, (r) => r.c === 'i'),
+    denom,
+  );
+  const stackedBtc = btcText(
+    satsOf(s.txns, (r) => r.c === 'b'),
+    denom,
+  );
   const spentFiat = fmtFiat(s.total, 2);
   const incomeFiat = fmtFiat(s.income, 2);
   const count: StripCell = {

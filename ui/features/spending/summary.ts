@@ -13,11 +13,20 @@ export function sumRows(rows: readonly TxnRow[]): { segs: CategorySums; total: n
   const segs = emptySums();
   for (const r of rows) {
     switch (r.c) {
-      case 'b': segs.bitcoin += r.u; break;
-      case 'n': segs.necessary += r.u; break;
-      case 'd': segs.discretionary += r.u; break;
-      case 'i': segs.income += r.u; break;
-      default: segs.wasteful += r.u;
+      case 'b':
+        segs.bitcoin += r.u;
+        break;
+      case 'n':
+        segs.necessary += r.u;
+        break;
+      case 'd':
+        segs.discretionary += r.u;
+        break;
+      case 'i':
+        segs.income += r.u;
+        break;
+      default:
+        segs.wasteful += r.u;
     }
   }
   const total = segs.necessary + segs.discretionary + segs.wasteful + segs.bitcoin;

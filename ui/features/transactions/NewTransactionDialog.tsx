@@ -23,11 +23,12 @@ type Kind = 'expense' | 'income';
 type SaveState = 'idle' | 'saving' | 'saved' | 'error';
 type SpendCode = Exclude<CategoryCode, 'i'>;
 
-export const SAVE_FAILED = 'Couldn\'t save — check your connection and try again.';
+export const SAVE_FAILED = "Couldn't save — check your connection and try again.";
 export const GETTING_PRICE = 'Getting the bitcoin price…';
 const CLOSE_AFTER_SAVE_MS = 900;
 
-const merchantMissingText = (income: boolean) => (income ? 'Add who paid you to save this.' : 'Add who you paid to save this.');
+const merchantMissingText = (income: boolean) =>
+  income ? 'Add who paid you to save this.' : 'Add who you paid to save this.';
 
 export interface NewTransactionDialogProps {
   open: boolean;
@@ -84,7 +85,12 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
     setGettingPrice(false);
   }, [open]);
 
-  useEffect(() => () => { if (closeTimer.current) clearTimeout(closeTimer.current); }, []);
+  useEffect(
+    () => () => {
+      if (closeTimer.current) clearTimeout(closeTimer.current);
+    },
+    [],
+  );
 
   const income = kind === 'income';
   const amountUsd = fiatToUsd(readAmount(amount));
@@ -155,7 +161,10 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
       <form
         className={styles.form}
         noValidate
-        onSubmit={(e) => { e.preventDefault(); void save(); }}
+        onSubmit={(e) => {
+          e.preventDefault();
+          void save();
+        }}
       >
         <div className={styles.toggle} role="group" aria-label="Kind">
           {(['expense', 'income'] as const).map((k) => (
@@ -164,7 +173,10 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
               type="button"
               aria-pressed={kind === k}
               className={`${styles.toggleBtn} ${kind === k ? styles.toggleOn : ''}`}
-              onClick={() => { setKind(k); setListOpen(false); }}
+              onClick={() => {
+                setKind(k);
+                setListOpen(false);
+              }}
             >
               {k === 'expense' ? 'Expense' : 'Income'}
             </button>
@@ -177,14 +189,24 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
         </p>
 
         <div>
-          <FiatField label="AMOUNT" value={amount} onChange={setAmount} symbol={getActiveSymbol()} inputRef={amountRef} />
-          {priced?.price?.basis === 'close'
-            ? <DayHint usd={amountUsd} price={priced.price.usd} />
-            : <TodayPriceHint amount={readAmount(amount)} className={styles.hint} />}
+          <FiatField
+            label="AMOUNT"
+            value={amount}
+            onChange={setAmount}
+            symbol={getActiveSymbol()}
+            inputRef={amountRef}
+          />
+          {priced?.price?.basis === 'close' ? (
+            <DayHint usd={amountUsd} price={priced.price.usd} />
+          ) : (
+            <TodayPriceHint amount={readAmount(amount)} className={styles.hint} />
+          )}
         </div>
 
         <div>
-          <label htmlFor={ids.merchant} className={styles.fieldLabel}>{income ? 'WHO PAID YOU?' : 'MERCHANT'}</label>
+          <label htmlFor={ids.merchant} className={styles.fieldLabel}>
+            {income ? 'WHO PAID YOU?' : 'MERCHANT'}
+          </label>
           <input
             id={ids.merchant}
             ref={merchantRef}
@@ -193,7 +215,10 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
             value={merchant}
             aria-invalid={merchantHint || undefined}
             aria-describedby={merchantHint ? `${ids.merchant}-hint` : undefined}
-            onChange={(e) => { typeMerchant(e.target.value); setMerchantHint(false); }}
+            onChange={(e) => {
+              typeMerchant(e.target.value);
+              setMerchantHint(false);
+            }}
           />
           {merchantHint && (
             <p id={`${ids.merchant}-hint`} className={styles.fieldError}>
@@ -217,7 +242,9 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
                   className={`${styles.source} ${source === s.key ? styles.sourceOn : ''}`}
                   onClick={() => setSource(s.key)}
                 >
-                  <span style={{ color: s.color }}><Glyph name={s.key} /></span>
+                  <span style={{ color: s.color }}>
+                    <Glyph name={s.key} />
+                  </span>
                   {s.label}
                 </button>
               ))}
@@ -233,20 +260,34 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
               <FieldLabel id={ids.icon}>
                 ICON {!iconByHand && <span className={styles.optional}>Auto-picked · tap to change</span>}
               </FieldLabel>
-              <IconChoice list={SPEND_ICONS} value={icon} open={listOpen} onToggle={() => setListOpen((o) => !o)} labelledBy={ids.icon} />
+              <IconChoice
+                list={SPEND_ICONS}
+                value={icon}
+                open={listOpen}
+                onToggle={() => setListOpen((o) => !o)}
+                labelledBy={ids.icon}
+              />
               {listOpen && (
                 <IconList
                   list={SPEND_ICONS}
                   value={icon}
                   label="Spending icons"
-                  onPick={(k) => { if (k) setIcon(k); setIconByHand(true); setListOpen(false); }}
+                  onPick={(k) => {
+                    if (k) setIcon(k);
+                    setIconByHand(true);
+                    setListOpen(false);
+                  }}
                 />
               )}
             </div>
           </>
         )}
 
-        {gettingPrice && <p className={styles.hint} role="status">{GETTING_PRICE}</p>}
+        {gettingPrice && (
+          <p className={styles.hint} role="status">
+            {GETTING_PRICE}
+          </p>
+        )}
 
         {state === 'error' && (
           <div className={styles.saveError} role="alert">
@@ -256,19 +297,15 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
         )}
 
         <div className={dialogFoot}>
-          <Button
-            type="submit"
-            variant="accent"
-            block
-            disabled={busy}
-            className={complete ? undefined : styles.faded}
-          >
+          <Button type="submit" variant="accent" block disabled={busy} className={complete ? undefined : styles.faded}>
             {SAVE_LABEL[state]}
           </Button>
           {shell?.hasWindow?.('csv') && (
             <p className={styles.aside}>
               Many at once?{' '}
-              <button type="button" className={styles.linkBtn} onClick={() => shell.openModal('csv')}>Upload a bank statement</button>
+              <button type="button" className={styles.linkBtn} onClick={() => shell.openModal('csv')}>
+                Upload a bank statement
+              </button>
             </p>
           )}
         </div>

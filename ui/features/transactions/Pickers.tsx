@@ -12,12 +12,28 @@ import type { DayPriceState } from './useDayPrice';
 import styles from './Txn.module.css';
 
 export function FieldLabel({ children, id }: { children: React.ReactNode; id?: string }) {
-  return <div className={styles.fieldLabel} id={id}>{children}</div>;
+  return (
+    <div className={styles.fieldLabel} id={id}>
+      {children}
+    </div>
+  );
 }
 
 /** A row of pill buttons, one of them pressed. */
-export function ChipRow({ label, labelledBy, children }: { label?: string; labelledBy?: string; children: React.ReactNode }) {
-  return <div className={styles.chips} role="group" aria-label={label} aria-labelledby={labelledBy}>{children}</div>;
+export function ChipRow({
+  label,
+  labelledBy,
+  children,
+}: {
+  label?: string;
+  labelledBy?: string;
+  children: React.ReactNode;
+}) {
+  return (
+    <div className={styles.chips} role="group" aria-label={label} aria-labelledby={labelledBy}>
+      {children}
+    </div>
+  );
 }
 
 export function Chip({ on, onClick, children }: { on: boolean; onClick: () => void; children: React.ReactNode }) {
@@ -48,7 +64,11 @@ export function CategoryButtons({ value, onPick, wastefulName, disabled, labelle
           disabled={disabled}
           onClick={() => onPick(code)}
         >
-          <span className={`${styles.dot} ${code === 'n' ? styles.dotDark : ''}`} style={{ background: categoryColor(code) }} aria-hidden="true" />
+          <span
+            className={`${styles.dot} ${code === 'n' ? styles.dotDark : ''}`}
+            style={{ background: categoryColor(code) }}
+            aria-hidden="true"
+          />
           {categoryLabel(code, wastefulName)}
         </button>
       ))}
@@ -79,9 +99,15 @@ export function IconChoice({ list, value, placeholder, open, onToggle, disabled,
       onClick={onToggle}
       disabled={disabled}
     >
-      {value !== null && <span className={styles.glyphWrap}><Glyph name={value} /></span>}
+      {value !== null && (
+        <span className={styles.glyphWrap}>
+          <Glyph name={value} />
+        </span>
+      )}
       <span id={labelId}>{value === null ? placeholder : iconLabelIn(list, value)}</span>
-      <span className={styles.chev} aria-hidden="true">{open ? '▴' : '▾'}</span>
+      <span className={styles.chev} aria-hidden="true">
+        {open ? '▴' : '▾'}
+      </span>
     </button>
   );
 }
@@ -98,11 +124,26 @@ interface IconListProps {
 
 export function IconList({ list, value, onPick, leaveUnchanged, columns = 2, label }: IconListProps) {
   return (
-    <div className={styles.iconList} role="listbox" aria-label={label} style={{ gridTemplateColumns: `repeat(${columns}, 1fr)` }}>
+    <div
+      className={styles.iconList}
+      role="listbox"
+      aria-label={label}
+      style={{ gridTemplateColumns: `repeat(${columns}, 1fr)` }}
+    >
       {leaveUnchanged && (
-        <button type="button" role="option" aria-selected={value === null} className={styles.iconItem} onClick={() => onPick(null)}>
+        <button
+          type="button"
+          role="option"
+          aria-selected={value === null}
+          className={styles.iconItem}
+          onClick={() => onPick(null)}
+        >
           <span>Leave unchanged</span>
-          {value === null && <span className={styles.check} aria-hidden="true">✓</span>}
+          {value === null && (
+            <span className={styles.check} aria-hidden="true">
+              ✓
+            </span>
+          )}
         </button>
       )}
       {list.map((it) => (
@@ -114,9 +155,15 @@ export function IconList({ list, value, onPick, leaveUnchanged, columns = 2, lab
           className={`${styles.iconItem} ${value === it.key ? styles.iconItemOn : ''}`}
           onClick={() => onPick(it.key)}
         >
-          <span className={styles.glyphWrap} style={{ color: it.color }}><Glyph name={it.key} /></span>
+          <span className={styles.glyphWrap} style={{ color: it.color }}>
+            <Glyph name={it.key} />
+          </span>
           <span>{it.label}</span>
-          {value === it.key && <span className={styles.check} aria-hidden="true">✓</span>}
+          {value === it.key && (
+            <span className={styles.check} aria-hidden="true">
+              ✓
+            </span>
+          )}
         </button>
       ))}
     </div>
@@ -137,9 +184,13 @@ export function FiatField({ value, onChange, symbol, label, inputRef }: FiatFiel
   const id = useId();
   return (
     <div>
-      <label htmlFor={id} className={styles.fieldLabel}>{label}</label>
+      <label htmlFor={id} className={styles.fieldLabel}>
+        {label}
+      </label>
       <div className={styles.fiat}>
-        <span className={styles.fiatSymbol} aria-hidden="true">{symbol}</span>
+        <span className={styles.fiatSymbol} aria-hidden="true">
+          {symbol}
+        </span>
         <input
           id={id}
           ref={inputRef}
@@ -166,10 +217,18 @@ interface DateFieldProps {
 
 export function DateField({ value, onChange, fallback, priced }: DateFieldProps) {
   const id = useId();
-  const line = priced ? (priced.looking ? 'Looking up that day\'s price…' : priced.price ? dayPriceText(priced.price) : null) : null;
+  const line = priced
+    ? priced.looking
+      ? "Looking up that day's price…"
+      : priced.price
+        ? dayPriceText(priced.price)
+        : null
+    : null;
   return (
     <div>
-      <label htmlFor={id} className={styles.fieldLabel}>DATE</label>
+      <label htmlFor={id} className={styles.fieldLabel}>
+        DATE
+      </label>
       <input
         id={id}
         type="date"
@@ -179,7 +238,11 @@ export function DateField({ value, onChange, fallback, priced }: DateFieldProps)
         aria-describedby={line ? `${id}-priced` : undefined}
         onChange={(e) => onChange(e.target.value || fallback)}
       />
-      {line && <p id={`${id}-priced`} className={styles.hint} role="status">{line}</p>}
+      {line && (
+        <p id={`${id}-priced`} className={styles.hint} role="status">
+          {line}
+        </p>
+      )}
     </div>
   );
 }
@@ -192,7 +255,13 @@ export function NoteField({ value, onChange }: { value: string; onChange: (text:
       <label htmlFor={id} className={styles.fieldLabel}>
         DESCRIPTION <span className={styles.optional}>· optional</span>
       </label>
-      <input id={id} className={styles.input} placeholder="What was it for?" value={value} onChange={(e) => onChange(e.target.value)} />
+      <input
+        id={id}
+        className={styles.input}
+        placeholder="What was it for?"
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+      />
     </div>
   );
 }
@@ -203,7 +272,17 @@ export function DayHint({ usd, price }: { usd: number; price: number }) {
   const denom = loading || data.settings.denomination !== 'btc' ? 'sats' : 'btc';
   return (
     <div className={styles.hint}>
-      {usd > 0 ? <>≈ <strong>{fmtBtcAmountAt(usd, price, denom)} {unitLabel(denom)}</strong> at that day&apos;s close</> : ' '}
+      {usd > 0 ? (
+        <>
+          ≈{' '}
+          <strong>
+            {fmtBtcAmountAt(usd, price, denom)} {unitLabel(denom)}
+          </strong>{' '}
+          at that day&apos;s close
+        </>
+      ) : (
+        ' '
+      )}
     </div>
   );
 }

@@ -4,7 +4,12 @@ import { useContext, useEffect, useId, useState } from 'react';
 import { today } from '../../data/clock';
 import { fmtMediumDate, fmtTime } from '../../data/dates';
 import {
-  fiatInputFromUsd, fiatToUsd, fmtBtcAmountAt, fmtFiat, getActiveSymbol, unitLabel,
+  fiatInputFromUsd,
+  fiatToUsd,
+  fmtBtcAmountAt,
+  fmtFiat,
+  getActiveSymbol,
+  unitLabel,
 } from '../../market/currency';
 import { priceAtDate } from '../../market/history';
 import { ShellCtx, type TxnRow } from '../context';
@@ -97,10 +102,11 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
     }
   };
 
-  const account = row.source === 'plaid'
-    ? (shell?.accountsData.accounts.find((a) => a.plaidAccountId && a.plaidAccountId === row.plaidAccountId)?.name
-      ?? 'Connected bank account')
-    : null;
+  const account =
+    row.source === 'plaid'
+      ? (shell?.accountsData.accounts.find((a) => a.plaidAccountId && a.plaidAccountId === row.plaidAccountId)?.name ??
+        'Connected bank account')
+      : null;
 
   const open = given !== null;
   if (mode === 'edit') {
@@ -125,16 +131,21 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
   return (
     <Sheet open={open} onClose={onClose} ariaLabel={row.m || 'Transaction'}>
       <div className={styles.sheetHead}>
-        <span className={styles.bigGlyph}><Glyph name={row.i} size={24} /></span>
+        <span className={styles.bigGlyph}>
+          <Glyph name={row.i} size={24} />
+        </span>
         <div>
           <h2 className={styles.merchant}>{row.m}</h2>
           <p className={styles.meta}>{sheetMetaLine(row)}</p>
         </div>
       </div>
       <p className={`${styles.amount} ${income ? styles.pos : ''}`}>
-        {income ? '+' : '\u2212'}{fmtFiat(row.u, 2)}
+        {income ? '+' : '\u2212'}
+        {fmtFiat(row.u, 2)}
       </p>
-      <p className={styles.btcLine}>{fmtBtcAmountAt(row.u, row.priceUsd, denom)} {unitLabel(denom)}</p>
+      <p className={styles.btcLine}>
+        {fmtBtcAmountAt(row.u, row.priceUsd, denom)} {unitLabel(denom)}
+      </p>
 
       {income ? (
         <PickSection
@@ -151,7 +162,12 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
         />
       ) : (
         <>
-          <CategorySection value={row.c as CategoryCode} busy={busy === 'category'} wastefulName={wastefulName} onPick={pickCategory} />
+          <CategorySection
+            value={row.c as CategoryCode}
+            busy={busy === 'category'}
+            wastefulName={wastefulName}
+            onPick={pickCategory}
+          />
           <PickSection
             label="ICON"
             list={SPEND_ICONS}
@@ -179,19 +195,27 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
             <Button variant="danger" onClick={() => void remove()} disabled={busy === 'delete'}>
               {busy === 'delete' ? 'Deleting…' : 'Delete'}
             </Button>
-            <Button variant="secondary" onClick={() => setMode('view')} disabled={busy === 'delete'}>Cancel</Button>
+            <Button variant="secondary" onClick={() => setMode('view')} disabled={busy === 'delete'}>
+              Cancel
+            </Button>
           </div>
         </div>
       ) : (
         <>
           <div className={styles.actions}>
-            {row.source === 'manual' && <Button variant="secondary" onClick={() => setMode('edit')}>Edit</Button>}
+            {row.source === 'manual' && (
+              <Button variant="secondary" onClick={() => setMode('edit')}>
+                Edit
+              </Button>
+            )}
             <Button onClick={onClose}>Done</Button>
           </div>
           {row.source === 'plaid' ? (
             <p className={styles.footNote}>Synced from your bank — recategorize anytime.</p>
           ) : (
-            <button type="button" className={styles.link} onClick={() => setMode('confirm')}>Delete transaction</button>
+            <button type="button" className={styles.link} onClick={() => setMode('confirm')}>
+              Delete transaction
+            </button>
           )}
         </>
       )}
@@ -199,12 +223,23 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
   );
 }
 
-function CategorySection(props: { value: CategoryCode; busy: boolean; wastefulName?: string; onPick: (c: CategoryCode) => void }) {
+function CategorySection(props: {
+  value: CategoryCode;
+  busy: boolean;
+  wastefulName?: string;
+  onPick: (c: CategoryCode) => void;
+}) {
   const id = useId();
   return (
     <div className={styles.section}>
       <FieldLabel id={id}>CATEGORY {props.busy && <span className={styles.saving}>Saving…</span>}</FieldLabel>
-      <CategoryButtons value={props.value} onPick={props.onPick} wastefulName={props.wastefulName} disabled={props.busy} labelledBy={id} />
+      <CategoryButtons
+        value={props.value}
+        onPick={props.onPick}
+        wastefulName={props.wastefulName}
+        disabled={props.busy}
+        labelledBy={id}
+      />
     </div>
   );
 }
@@ -222,11 +257,24 @@ interface PickSectionProps {
   columns?: number;
 }
 
-function PickSection({ label, list, value, placeholder, known, open, onToggle, onPick, saving, columns }: PickSectionProps) {
+function PickSection({
+  label,
+  list,
+  value,
+  placeholder,
+  known,
+  open,
+  onToggle,
+  onPick,
+  saving,
+  columns,
+}: PickSectionProps) {
   const id = useId();
   return (
     <div className={styles.section}>
-      <FieldLabel id={id}>{label} {saving && <span className={styles.saving}>Saving…</span>}</FieldLabel>
+      <FieldLabel id={id}>
+        {label} {saving && <span className={styles.saving}>Saving…</span>}
+      </FieldLabel>
       <IconChoice
         list={list}
         value={known ? value : null}
@@ -282,20 +330,41 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
       setFailed(true);
       return;
     }
-    onSaved({ m: ch.m, note: ch.note ?? null, u: usd, iso: ch.iso ?? row.iso, c: ch.c ?? row.c, priceUsd: ch.priceUsd ?? row.priceUsd });
+    onSaved({
+      m: ch.m,
+      note: ch.note ?? null,
+      u: usd,
+      iso: ch.iso ?? row.iso,
+      c: ch.c ?? row.c,
+      priceUsd: ch.priceUsd ?? row.priceUsd,
+    });
   };
 
   return (
-    <form className={styles.form} noValidate onSubmit={(e) => { e.preventDefault(); void save(); }}>
-      <p className={styles.subtitle}>Change the name, memo or amount. The Bitcoin price stays frozen at the day you spent it.</p>
+    <form
+      className={styles.form}
+      noValidate
+      onSubmit={(e) => {
+        e.preventDefault();
+        void save();
+      }}
+    >
+      <p className={styles.subtitle}>
+        Change the name, memo or amount. The Bitcoin price stays frozen at the day you spent it.
+      </p>
       <div>
         <FiatField label="AMOUNT" value={amount} onChange={setAmount} symbol={getActiveSymbol()} />
         <div className={styles.hint}>
-          ≈ <strong>{fmtBtcAmountAt(usd, shownPrice, denom)} {unitLabel(denom)}</strong>
+          ≈{' '}
+          <strong>
+            {fmtBtcAmountAt(usd, shownPrice, denom)} {unitLabel(denom)}
+          </strong>
         </div>
       </div>
       <div>
-        <label htmlFor={ids.m} className={styles.fieldLabel}>{income ? 'WHO PAID YOU?' : 'MERCHANT'}</label>
+        <label htmlFor={ids.m} className={styles.fieldLabel}>
+          {income ? 'WHO PAID YOU?' : 'MERCHANT'}
+        </label>
         <input id={ids.m} className={styles.input} value={merchant} onChange={(e) => setMerchant(e.target.value)} />
       </div>
       <NoteField value={note} onChange={setNote} />
@@ -306,10 +375,18 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
           <CategoryButtons value={cat} onPick={setCat} wastefulName={wastefulName} labelledBy={ids.c} />
         </div>
       )}
-      {failed && <div className={styles.saveError} role="alert"><p>{SAVE_FAILED}</p></div>}
+      {failed && (
+        <div className={styles.saveError} role="alert">
+          <p>{SAVE_FAILED}</p>
+        </div>
+      )}
       <div className={styles.actions}>
-        <Button variant="secondary" onClick={onCancel} disabled={saving}>Cancel</Button>
-        <Button type="submit" variant="accent" disabled={!usable}>{saving ? 'Saving…' : 'Save changes'}</Button>
+        <Button variant="secondary" onClick={onCancel} disabled={saving}>
+          Cancel
+        </Button>
+        <Button type="submit" variant="accent" disabled={!usable}>
+          {saving ? 'Saving…' : 'Save changes'}
+        </Button>
       </div>
     </form>
   );

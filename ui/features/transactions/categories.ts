@@ -47,11 +47,16 @@ export function categoryCode(name: string | null | undefined): CategoryCode {
 /** Display label; "f" carries the user's own name for it. */
 export function categoryLabel(code: string, wastefulName?: string | null): string {
   switch (code) {
-    case 'b': return 'Bitcoin';
-    case 'n': return 'Necessary';
-    case 'd': return 'Discretionary';
-    case 'i': return 'Income';
-    default: return wastefulName || 'Wasteful';
+    case 'b':
+      return 'Bitcoin';
+    case 'n':
+      return 'Necessary';
+    case 'd':
+      return 'Discretionary';
+    case 'i':
+      return 'Income';
+    default:
+      return wastefulName || 'Wasteful';
   }
 }
 

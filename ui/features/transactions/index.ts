@@ -2,8 +2,13 @@ export { NewTransactionDialog, type NewTransactionDialogProps } from './NewTrans
 export { TransactionSheet, type TransactionSheetProps } from './TransactionSheet';
 export { useTransactions, buildTransactionsView, rowsOf } from './view';
 export {
-  logTransaction, updateTransaction, removeTransaction, bulkUpdateTransactions, AUTO_SYNC_REFUSAL,
-  type NewTransaction, type RowChanges,
+  logTransaction,
+  updateTransaction,
+  removeTransaction,
+  bulkUpdateTransactions,
+  AUTO_SYNC_REFUSAL,
+  type NewTransaction,
+  type RowChanges,
 } from './ops';
 export { toRow, transactionOrder, type TxnRecord, type TxnRow } from './row';
 export * from './categories';

@@ -22,8 +22,15 @@ describe('logTransaction', () => {
     expect(error).toBeNull();
     const [t] = await stored();
     expect(t).toMatchObject({
-      id, date: '2024-03-02', merchant: 'Cafe', amountUsd: 4.5, category: 'wasteful', icon: 'coffee', note: null,
-      source: 'manual', btcPriceUsd: 80_000,
+      id,
+      date: '2024-03-02',
+      merchant: 'Cafe',
+      amountUsd: 4.5,
+      category: 'wasteful',
+      icon: 'coffee',
+      note: null,
+      source: 'manual',
+      btcPriceUsd: 80_000,
     });
     // the stored price does not follow the market
     setBtcPrice({ usd: 40_000 });
@@ -62,7 +69,13 @@ describe('updateTransaction and removeTransaction', () => {
     const { id } = await logTransaction({ ...base, note: 'keep' });
     expect(await updateTransaction(id!, { c: 'n', i: 'home', m: 'Diner', priceUsd: 1 })).toEqual({ error: null });
     expect((await stored())[0]).toMatchObject({
-      merchant: 'Diner', category: 'necessary', icon: 'home', btcPriceUsd: 1, note: 'keep', amountUsd: 4.5, date: '2024-03-02',
+      merchant: 'Diner',
+      category: 'necessary',
+      icon: 'home',
+      btcPriceUsd: 1,
+      note: 'keep',
+      amountUsd: 4.5,
+      date: '2024-03-02',
     });
   });
 
@@ -100,7 +113,9 @@ describe('bulk changes', () => {
     const out = await applyBulk(rows, { c: 'n', i: 'home' });
     expect(out).toMatchObject({ error: null, count: 3 });
     expect((await stored()).map((t) => [t.category, t.icon])).toEqual([
-      ['necessary', 'home'], ['necessary', 'home'], ['necessary', 'home'],
+      ['necessary', 'home'],
+      ['necessary', 'home'],
+      ['necessary', 'home'],
     ]);
 
     expect(await out.undo!()).toEqual({ error: null });

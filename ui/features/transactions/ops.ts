@@ -90,7 +90,9 @@ export function bulkUpdateTransactions(ids: readonly string[], ch: BulkRowChange
 }
 
 /** Several groups of bulk changes (an undo puts back one group per former value) as one change. */
-export async function bulkUpdateGroups(groups: ReadonlyArray<{ ids: readonly string[]; changes: BulkRowChanges }>): Promise<Result> {
+export async function bulkUpdateGroups(
+  groups: ReadonlyArray<{ ids: readonly string[]; changes: BulkRowChanges }>,
+): Promise<Result> {
   const work = groups
     .filter((g) => g.ids.length > 0 && (g.changes.c !== undefined || g.changes.i !== undefined))
     .map((g) => {

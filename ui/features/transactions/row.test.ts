@@ -5,20 +5,44 @@ import { categoryCode, categoryLabel } from './categories';
 import { toRow, transactionOrder, type TxnRecord } from './row';
 
 const rec = (over: Partial<TxnRecord>): TxnRecord => ({
-  id: 'x', date: '2024-06-02', merchant: 'Shop', amountUsd: 10, category: 'necessary', icon: 'home',
-  note: null, source: 'manual', btcPriceUsd: 60000, createdAt: '2024-06-02T10:00:00.000Z', ...over,
+  id: 'x',
+  date: '2024-06-02',
+  merchant: 'Shop',
+  amountUsd: 10,
+  category: 'necessary',
+  icon: 'home',
+  note: null,
+  source: 'manual',
+  btcPriceUsd: 60000,
+  createdAt: '2024-06-02T10:00:00.000Z',
+  ...over,
 });
 
 describe('toRow', () => {
   it('maps a stored record to the row keys', () => {
     expect(toRow(rec({ id: 'a', at: '2024-06-02T09:00:00Z', plaidAccountId: 'acc', category: 'income' }))).toEqual({
-      id: 'a', m: 'Shop', c: 'i', u: 10, i: 'home', d: 'Jun 2', note: null, source: 'manual', iso: '2024-06-02',
-      txnAt: '2024-06-02T09:00:00Z', createdAt: '2024-06-02T10:00:00.000Z', plaidAccountId: 'acc', priceUsd: 60000,
+      id: 'a',
+      m: 'Shop',
+      c: 'i',
+      u: 10,
+      i: 'home',
+      d: 'Jun 2',
+      note: null,
+      source: 'manual',
+      iso: '2024-06-02',
+      txnAt: '2024-06-02T09:00:00Z',
+      createdAt: '2024-06-02T10:00:00.000Z',
+      plaidAccountId: 'acc',
+      priceUsd: 60000,
     });
   });
 
   it.each([
-    ['bitcoin', 'b'], ['necessary', 'n'], ['discretionary', 'd'], ['wasteful', 'f'], ['income', 'i'],
+    ['bitcoin', 'b'],
+    ['necessary', 'n'],
+    ['discretionary', 'd'],
+    ['wasteful', 'f'],
+    ['income', 'i'],
   ])('category %s has code %s', (name, code) => {
     expect(categoryCode(name)).toBe(code);
   });
@@ -43,7 +67,14 @@ describe('transactionOrder', () => {
       rec({ id: 'new', date: '2024-06-03' }),
     ].map(toRow);
     expect(rows.sort(transactionOrder).map((r) => r.id)).toEqual([
-      'new', 'bank-15', 'bank-9', 'bank-8z', 'typed-late', 'typed-early', 'no-created', 'old',
+      'new',
+      'bank-15',
+      'bank-9',
+      'bank-8z',
+      'typed-late',
+      'typed-early',
+      'no-created',
+      'old',
     ]);
   });
 });
@@ -117,7 +148,11 @@ describe('buildTransactionsView', () => {
 
     // the newest rows, picked from the records or cut from the full list, in the same order
     for (const n of [1, 3, 4, 7, 10]) {
-      expect(buildTransactionsView(records, false, () => {}).newest(n).map((r) => r.id)).toEqual(eager.all.slice(0, n).map((r) => r.id));
+      expect(
+        buildTransactionsView(records, false, () => {})
+          .newest(n)
+          .map((r) => r.id),
+      ).toEqual(eager.all.slice(0, n).map((r) => r.id));
       expect(eager.newest(n)).toEqual(eager.all.slice(0, n));
     }
     expect(buildTransactionsView([], false, () => {}).newest(6)).toEqual([]);
@@ -126,7 +161,11 @@ describe('buildTransactionsView', () => {
     const withCategories = records.map((r, i) => ({ ...r, category: i % 2 ? 'bitcoin' : 'income' }));
     const full = buildTransactionsView(withCategories, false, () => {});
     const buys = full.all.filter((r) => r.c === 'b').map((r) => r.id);
-    expect(buildTransactionsView(withCategories, false, () => {}).rowsOfCategory('b').map((r) => r.id)).toEqual(buys);
+    expect(
+      buildTransactionsView(withCategories, false, () => {})
+        .rowsOfCategory('b')
+        .map((r) => r.id),
+    ).toEqual(buys);
     expect(full.rowsOfCategory('b').map((r) => r.id)).toEqual(buys);
   });
 });

@@ -43,14 +43,24 @@ function serveHistory(closes: Record<string, number>) {
 
 function openForm(wastefulName = 'Wasteful') {
   const onClose = vi.fn();
-  render(<WithShell shell={makeShell([])}><NewTransactionDialog open onClose={onClose} wastefulName={wastefulName} /></WithShell>);
+  render(
+    <WithShell shell={makeShell([])}>
+      <NewTransactionDialog open onClose={onClose} wastefulName={wastefulName} />
+    </WithShell>,
+  );
   return onClose;
 }
-const type = (label: string | RegExp, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
+const type = (label: string | RegExp, value: string) =>
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
 
 describe('NewTransactionDialog', () => {
   it.each([
-    ['its close from the history', { '2024-02-09': 41_000, '2024-02-10': 45_000 }, 45_000, 'Priced at the close of Feb 10, 2024'],
+    [
+      'its close from the history',
+      { '2024-02-09': 41_000, '2024-02-10': 45_000 },
+      45_000,
+      'Priced at the close of Feb 10, 2024',
+    ],
     ['the spot price when the history does not reach it', { '2023-01-01': 20_000 }, 90_000, "Priced at today's price"],
   ])('prices a back-dated expense at %s and says so before saving', async (_n, closes, price, line) => {
     serveHistory(closes);
@@ -75,10 +85,18 @@ describe('NewTransactionDialog', () => {
     expect(screen.getByRole('button', { name: /Coffee/ })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
     await screen.findByRole('button', { name: 'Saved ✓' });
-    expect(await stored()).toMatchObject([{
-      date: '2024-02-10', merchant: 'Marlow & Sons', amountUsd: 12.5, category: 'wasteful', icon: 'coffee', note: 'lunch',
-      source: 'manual', btcPriceUsd: 90_000,
-    }]);
+    expect(await stored()).toMatchObject([
+      {
+        date: '2024-02-10',
+        merchant: 'Marlow & Sons',
+        amountUsd: 12.5,
+        category: 'wasteful',
+        icon: 'coffee',
+        note: 'lunch',
+        source: 'manual',
+        btcPriceUsd: 90_000,
+      },
+    ]);
     await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 2000 });
   });
 
@@ -86,7 +104,12 @@ describe('NewTransactionDialog', () => {
     resetBtcPrice();
     resetPriceSources();
     let answer!: (r: CoreResponse) => void;
-    setFetchTransport(() => new Promise<CoreResponse>((r) => { answer = r; }));
+    setFetchTransport(
+      () =>
+        new Promise<CoreResponse>((r) => {
+          answer = r;
+        }),
+    );
     try {
       openForm();
       type('AMOUNT', '20');
@@ -145,7 +168,9 @@ describe('NewTransactionDialog', () => {
   it('saves an income with its source and shows income wording', async () => {
     openForm();
     fireEvent.click(screen.getByRole('button', { name: 'Income' }));
-    expect(screen.getByText('Log money you were paid. Every amount is priced in Bitcoin the moment you save it.')).toBeInTheDocument();
+    expect(
+      screen.getByText('Log money you were paid. Every amount is priced in Bitcoin the moment you save it.'),
+    ).toBeInTheDocument();
     type('AMOUNT', '2000');
     type('WHO PAID YOU?', 'Acme');
     fireEvent.click(screen.getByRole('button', { name: /Freelance/ }));
@@ -162,7 +187,7 @@ describe('NewTransactionDialog', () => {
     type('MERCHANT', 'Shop');
     fireEvent.click(screen.getByRole('button', { name: 'Save transaction' }));
     await screen.findByRole('button', { name: 'Try again' });
-    expect(screen.getByText('Couldn\'t save — check your connection and try again.')).toBeInTheDocument();
+    expect(screen.getByText("Couldn't save — check your connection and try again.")).toBeInTheDocument();
     expect(screen.getByText('Auto-sync is on — transactions come from your bank.')).toBeInTheDocument();
     expect(log).toHaveBeenCalledWith('[New transaction] save failed:', expect.anything());
     expect(await stored()).toEqual([]);
@@ -171,8 +196,19 @@ describe('NewTransactionDialog', () => {
 
 describe('TransactionSheet', () => {
   it('changes the category at once and keeps it stored', async () => {
-    const created = await provider.transactions.create({ date: '2024-05-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful', icon: 'coffee', btcPriceUsd: 45_000 });
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={() => {}} /></WithShell>);
+    const created = await provider.transactions.create({
+      date: '2024-05-02',
+      merchant: 'Cafe',
+      amountUsd: 9,
+      category: 'wasteful',
+      icon: 'coffee',
+      btcPriceUsd: 45_000,
+    });
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={toRow(created)} onClose={() => {}} />
+      </WithShell>,
+    );
     expect(screen.getByText('May 2, 2024')).toBeInTheDocument();
     expect(screen.getByText('\u2212$9.00')).toBeInTheDocument();
     expect(screen.getByText('20,000 sats')).toBeInTheDocument();
@@ -183,14 +219,31 @@ describe('TransactionSheet', () => {
 
   it('puts the previous category back when the save fails', async () => {
     const row = toRow(record('2024-05-02', 'Ghost', 9, 'wasteful'));
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={row} onClose={() => {}} /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={row} onClose={() => {}} />
+      </WithShell>,
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Necessary' }));
-    await waitFor(() => expect(screen.getByRole('button', { name: 'Wasteful' })).toHaveAttribute('aria-pressed', 'true'));
+    await waitFor(() =>
+      expect(screen.getByRole('button', { name: 'Wasteful' })).toHaveAttribute('aria-pressed', 'true'),
+    );
   });
 
   it('offers no edit or delete for a bank-made transaction, and names its account', () => {
-    const row = toRow(record('2024-05-02', 'Bank cafe', 9, 'wasteful', { source: 'plaid', at: '2024-05-02T15:05:00', icon: 'cart', plaidAccountId: 'p1' }));
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={row} onClose={() => {}} /></WithShell>);
+    const row = toRow(
+      record('2024-05-02', 'Bank cafe', 9, 'wasteful', {
+        source: 'plaid',
+        at: '2024-05-02T15:05:00',
+        icon: 'cart',
+        plaidAccountId: 'p1',
+      }),
+    );
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={row} onClose={() => {}} />
+      </WithShell>,
+    );
     expect(screen.queryByRole('button', { name: 'Edit' })).toBeNull();
     expect(screen.queryByText('Delete transaction')).toBeNull();
     expect(screen.getByText('Synced from your bank — recategorize anytime.')).toBeInTheDocument();
@@ -201,9 +254,20 @@ describe('TransactionSheet', () => {
 
   it('edits a typed-in transaction: a day the history covers takes its close, one it does not keeps the price, today takes spot', async () => {
     serveHistory({ '2024-04-01': 70_000 });
-    const created = await provider.transactions.create({ date: '2024-03-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful', icon: 'coffee', btcPriceUsd: 45_000 });
+    const created = await provider.transactions.create({
+      date: '2024-03-02',
+      merchant: 'Cafe',
+      amountUsd: 9,
+      category: 'wasteful',
+      icon: 'coffee',
+      btcPriceUsd: 45_000,
+    });
     const onClose = vi.fn();
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={onClose} /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={toRow(created)} onClose={onClose} />
+      </WithShell>,
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
     expect(screen.getByLabelText('AMOUNT')).toHaveValue('9');
     type('MERCHANT', 'Corner cafe');
@@ -213,7 +277,11 @@ describe('TransactionSheet', () => {
     expect((await stored())[0]).toMatchObject({ merchant: 'Corner cafe', date: '2024-04-01', btcPriceUsd: 70_000 });
 
     cleanup();
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow((await stored())[0])} onClose={onClose} /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={toRow((await stored())[0])} onClose={onClose} />
+      </WithShell>,
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
     type('DATE', '2024-01-15');
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
@@ -221,7 +289,11 @@ describe('TransactionSheet', () => {
     expect((await stored())[0].btcPriceUsd).toBe(70_000);
 
     cleanup();
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow((await stored())[0])} onClose={onClose} /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={toRow((await stored())[0])} onClose={onClose} />
+      </WithShell>,
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
     type('DATE', '2024-05-20');
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
@@ -229,11 +301,20 @@ describe('TransactionSheet', () => {
   });
 
   it('deletes after confirming', async () => {
-    const created = await provider.transactions.create({ date: '2024-05-02', merchant: 'Cafe', amountUsd: 9, category: 'wasteful' });
+    const created = await provider.transactions.create({
+      date: '2024-05-02',
+      merchant: 'Cafe',
+      amountUsd: 9,
+      category: 'wasteful',
+    });
     const onClose = vi.fn();
-    render(<WithShell shell={makeShell([])}><TransactionSheet row={toRow(created)} onClose={onClose} /></WithShell>);
+    render(
+      <WithShell shell={makeShell([])}>
+        <TransactionSheet row={toRow(created)} onClose={onClose} />
+      </WithShell>,
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Delete transaction' }));
-    expect(screen.getByText('Delete this transaction? This can\'t be undone.')).toBeInTheDocument();
+    expect(screen.getByText("Delete this transaction? This can't be undone.")).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Delete' }));
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     expect(await stored()).toEqual([]);

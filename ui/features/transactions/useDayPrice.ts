@@ -19,7 +19,9 @@ export function useDayPrice(date: string, active: boolean): DayPriceState | null
     void priceAtDate(date).then((price) => {
       if (live) setState({ date, price, looking: false });
     });
-    return () => { live = false; };
+    return () => {
+      live = false;
+    };
   }, [date, active]);
   return state && state.date === date ? state : null;
 }

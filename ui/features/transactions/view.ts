@@ -47,7 +47,11 @@ function newestDay(records: readonly TxnRecord[]): string | null {
   return newest || null;
 }
 
-export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean, refetch: () => void): TransactionsView {
+export function buildTransactionsView(
+  records: readonly TxnRecord[],
+  loading: boolean,
+  refetch: () => void,
+): TransactionsView {
   const at = now();
   // Every row and the month groups are made on first read: a screen that
   // shows one period picks its rows from the records and is drawn without them.
@@ -55,7 +59,9 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
   let months: TransactionsView['months'] | undefined;
   let newest: string | null | undefined;
   const view: TransactionsView = {
-    hasAny: records.length > 0, loading, refetch,
+    hasAny: records.length > 0,
+    loading,
+    refetch,
     get all() {
       all ??= rowsOf(records);
       return all;
@@ -78,7 +84,8 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
     rowsOfCategory(code) {
       if (all) return all.filter((r) => r.c === code);
       const picked: TxnRow[] = [];
-      for (let i = 0; i < records.length; i++) if (categoryCode(records[i].category) === code) picked.push(toRow(records[i]));
+      for (let i = 0; i < records.length; i++)
+        if (categoryCode(records[i].category) === code) picked.push(toRow(records[i]));
       return picked.sort(transactionOrder);
     },
     newest(n) {

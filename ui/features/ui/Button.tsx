@@ -16,11 +16,25 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
 }
 
 export function Button({
-  variant = 'primary', size = 'md', block, busy, disabled, className, children, type = 'button',
+  variant = 'primary',
+  size = 'md',
+  block,
+  busy,
+  disabled,
+  className,
+  children,
+  type = 'button',
   ...rest
 }: ButtonProps) {
-  const cls = [styles.button, styles[variant], size === 'sm' ? styles.sm : '', block ? styles.block : '', className ?? '']
-    .filter(Boolean).join(' ');
+  const cls = [
+    styles.button,
+    styles[variant],
+    size === 'sm' ? styles.sm : '',
+    block ? styles.block : '',
+    className ?? '',
+  ]
+    .filter(Boolean)
+    .join(' ');
   return (
     <button type={type} className={cls} disabled={disabled || busy} aria-busy={busy || undefined} {...rest}>
       {busy && <Spinner size={14} />}

@@ -16,12 +16,23 @@ export interface ChoiceButtonProps {
 export function ChoiceButton({ glyph, title, description, disabled, busy, onClick, buttonRef }: ChoiceButtonProps) {
   const descId = useId();
   return (
-    <button ref={buttonRef} type="button" className={styles.choice} disabled={disabled}
-      aria-busy={busy || undefined} aria-describedby={descId} onClick={onClick}>
-      <span className={styles.glyph} aria-hidden="true">{glyph}</span>
+    <button
+      ref={buttonRef}
+      type="button"
+      className={styles.choice}
+      disabled={disabled}
+      aria-busy={busy || undefined}
+      aria-describedby={descId}
+      onClick={onClick}
+    >
+      <span className={styles.glyph} aria-hidden="true">
+        {glyph}
+      </span>
       <span className={styles.text}>
         <span className={styles.title}>{title}</span>
-        <span id={descId} className={styles.desc}>{description}</span>
+        <span id={descId} className={styles.desc}>
+          {description}
+        </span>
       </span>
     </button>
   );

@@ -12,8 +12,14 @@ function Harness({ onClose, openerGoes }: { onClose?: () => void; openerGoes?: b
       {opener && <button onClick={() => setOpen(true)}>Open</button>}
       <button ref={fallback}>Next</button>
       <Dialog
-        open={open} title="Back up Vantrel" fallbackFocus={fallback}
-        onClose={() => { onClose?.(); setOpen(false); if (openerGoes) setOpener(false); }}
+        open={open}
+        title="Back up Vantrel"
+        fallbackFocus={fallback}
+        onClose={() => {
+          onClose?.();
+          setOpen(false);
+          if (openerGoes) setOpener(false);
+        }}
       >
         <input aria-label="Passphrase" />
         <button>Go</button>
@@ -23,8 +29,13 @@ function Harness({ onClose, openerGoes }: { onClose?: () => void; openerGoes?: b
 }
 
 describe('Dialog', () => {
-  beforeEach(() => { vi.useFakeTimers(); });
-  afterEach(() => { cleanup(); vi.useRealTimers(); });
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    cleanup();
+    vi.useRealTimers();
+  });
 
   function open(openerGoes = false) {
     render(<Harness openerGoes={openerGoes} />);
@@ -45,7 +56,9 @@ describe('Dialog', () => {
 
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     expect(page).not.toHaveAttribute('inert');
-    act(() => { vi.advanceTimersByTime(300); });
+    act(() => {
+      vi.advanceTimersByTime(300);
+    });
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(opener).toHaveFocus();
   });
@@ -53,7 +66,9 @@ describe('Dialog', () => {
   it('gives focus to its fallback when the element it came from is gone', () => {
     open(true);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
-    act(() => { vi.advanceTimersByTime(300); });
+    act(() => {
+      vi.advanceTimersByTime(300);
+    });
     expect(screen.queryByRole('button', { name: 'Open' })).toBeNull();
     expect(screen.getByRole('button', { name: 'Next' })).toHaveFocus();
   });
@@ -62,16 +77,24 @@ describe('Dialog', () => {
     open();
     const backdrop = screen.getByTestId('dialog-backdrop');
     const before = backdrop.className;
-    act(() => { vi.advanceTimersByTime(19); });
+    act(() => {
+      vi.advanceTimersByTime(19);
+    });
     expect(backdrop.className).toBe(before);
-    act(() => { vi.advanceTimersByTime(1); });
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(backdrop.className).not.toBe(before);
 
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(backdrop.className).toBe(before);
-    act(() => { vi.advanceTimersByTime(299); });
+    act(() => {
+      vi.advanceTimersByTime(299);
+    });
     expect(screen.getByRole('dialog')).toBeInTheDocument();
-    act(() => { vi.advanceTimersByTime(1); });
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
@@ -109,8 +132,12 @@ describe('Dialog', () => {
     const inner = vi.fn();
     render(
       <>
-        <Dialog open title="Outer" onClose={outer}><p>a</p></Dialog>
-        <Dialog open title="Inner" onClose={inner}><p>b</p></Dialog>
+        <Dialog open title="Outer" onClose={outer}>
+          <p>a</p>
+        </Dialog>
+        <Dialog open title="Inner" onClose={inner}>
+          <p>b</p>
+        </Dialog>
       </>,
     );
     fireEvent.keyDown(document, { key: 'Escape' });

@@ -33,16 +33,33 @@ export interface DialogProps {
  * after mounting and stays mounted 300 ms after closing to fade out.
  */
 export function Dialog({
-  open, onClose, title, ariaLabel, width = 440, variant = 'dialog', hideClose,
-  initialFocus, fallbackFocus, className, children,
+  open,
+  onClose,
+  title,
+  ariaLabel,
+  width = 440,
+  variant = 'dialog',
+  hideClose,
+  initialFocus,
+  fallbackFocus,
+  className,
+  children,
 }: DialogProps) {
   const { mounted, shown } = useFade(open);
   if (!mounted) return null;
   return createPortal(
     <DialogLayer
-      shown={shown} open={open} onClose={onClose} title={title} ariaLabel={ariaLabel}
-      width={width} variant={variant} hideClose={hideClose} initialFocus={initialFocus}
-      fallbackFocus={fallbackFocus} className={className}
+      shown={shown}
+      open={open}
+      onClose={onClose}
+      title={title}
+      ariaLabel={ariaLabel}
+      width={width}
+      variant={variant}
+      hideClose={hideClose}
+      initialFocus={initialFocus}
+      fallbackFocus={fallbackFocus}
+      className={className}
     >
       {children}
     </DialogLayer>,
@@ -64,8 +81,18 @@ interface LayerProps extends Omit<DialogProps, 'width'> {
 }
 
 function DialogLayer({
-  shown, open, onClose, title, ariaLabel, width, variant, hideClose, initialFocus, fallbackFocus,
-  className, children,
+  shown,
+  open,
+  onClose,
+  title,
+  ariaLabel,
+  width,
+  variant,
+  hideClose,
+  initialFocus,
+  fallbackFocus,
+  className,
+  children,
 }: LayerProps) {
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
@@ -90,9 +117,7 @@ function DialogLayer({
     const before = currentOpener();
     const root = panel.current;
     if (root) {
-      const target = initialFocus?.current
-        ?? focusables(root).find((el) => !el.dataset.dialogClose)
-        ?? root;
+      const target = initialFocus?.current ?? focusables(root).find((el) => !el.dataset.dialogClose) ?? root;
       target.focus({ preventScroll: true });
     }
     return () => {
@@ -124,7 +149,9 @@ function DialogLayer({
     <div
       className={`${styles.backdrop} ${sheet ? styles.sheetBackdrop : ''} ${shown ? styles.shown : ''}`}
       data-testid="dialog-backdrop"
-      onMouseDown={(e) => { pressedOnBackdrop.current = e.target === e.currentTarget; }}
+      onMouseDown={(e) => {
+        pressedOnBackdrop.current = e.target === e.currentTarget;
+      }}
       onClick={(e) => {
         if (e.target === e.currentTarget && pressedOnBackdrop.current && open) onClose();
         pressedOnBackdrop.current = false;
@@ -139,19 +166,21 @@ function DialogLayer({
         tabIndex={-1}
         className={`${sheet ? styles.sheet : styles.panel} ${className ?? ''}`}
         style={sheet ? undefined : { width }}
-        onKeyDown={(e) => { if (panel.current) trapTab(e, panel.current); }}
+        onKeyDown={(e) => {
+          if (panel.current) trapTab(e, panel.current);
+        }}
       >
         {(title || !hideClose) && (
           <div className={styles.head}>
-            {title ? <h2 id={titleId} className={styles.title}>{title}</h2> : <span />}
+            {title ? (
+              <h2 id={titleId} className={styles.title}>
+                {title}
+              </h2>
+            ) : (
+              <span />
+            )}
             {!hideClose && (
-              <button
-                type="button"
-                className={styles.close}
-                aria-label="Close"
-                data-dialog-close="1"
-                onClick={onClose}
-              >
+              <button type="button" className={styles.close} aria-label="Close" data-dialog-close="1" onClick={onClose}>
                 <CloseGlyph />
               </button>
             )}

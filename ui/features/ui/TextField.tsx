@@ -14,7 +14,16 @@ export interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElemen
 }
 
 export function TextField({
-  label, value, onChange, hint, error, hideLabel, id, className, type = 'text', ...rest
+  label,
+  value,
+  onChange,
+  hint,
+  error,
+  hideLabel,
+  id,
+  className,
+  type = 'text',
+  ...rest
 }: TextFieldProps) {
   const autoId = useId();
   const fieldId = id ?? autoId;
@@ -23,7 +32,9 @@ export function TextField({
   const describedBy = [hintId, errorId].filter(Boolean).join(' ') || undefined;
   return (
     <div className={`${styles.field} ${className ?? ''}`}>
-      <label htmlFor={fieldId} className={hideLabel ? 'visually-hidden' : styles.label}>{label}</label>
+      <label htmlFor={fieldId} className={hideLabel ? 'visually-hidden' : styles.label}>
+        {label}
+      </label>
       <input
         id={fieldId}
         type={type}
@@ -34,8 +45,16 @@ export function TextField({
         className={styles.input}
         {...rest}
       />
-      {hint && <p id={hintId} className={styles.hint}>{hint}</p>}
-      {error && <p id={errorId} className={styles.error}>{error}</p>}
+      {hint && (
+        <p id={hintId} className={styles.hint}>
+          {hint}
+        </p>
+      )}
+      {error && (
+        <p id={errorId} className={styles.error}>
+          {error}
+        </p>
+      )}
     </div>
   );
 }

@@ -21,12 +21,21 @@ export interface ToastProps {
 export function Toast({ message, spoken, onDone, durationMs = 5000, action }: ToastProps) {
   const pause = usePausableTimer(durationMs, onDone);
   const text = spoken ?? (typeof message === 'string' ? message : '');
-  useEffect(() => { if (text) announce(text); }, [text]);
+  useEffect(() => {
+    if (text) announce(text);
+  }, [text]);
   return createPortal(
     <div className={styles.toast} {...pause}>
       <span>{message}</span>
       {action && (
-        <button type="button" className={styles.action} onClick={() => { action.onClick(); onDone(); }}>
+        <button
+          type="button"
+          className={styles.action}
+          onClick={() => {
+            action.onClick();
+            onDone();
+          }}
+        >
           {action.label}
         </button>
       )}

@@ -48,10 +48,18 @@ export function announce(text: string, urgency: Urgency = 'polite', doc: Documen
   const el = region(doc, urgency);
   clearTimeout(pending.get(el));
   el.textContent = '';
-  pending.set(el, setTimeout(() => {
-    el.textContent = text;
-    // once read, the words leave the region: a reader browsing the page later
-    // must not meet a notice that has already gone from the screen
-    pending.set(el, setTimeout(() => { if (el.textContent === text) el.textContent = ''; }, HOLD_MS));
-  }, CLEAR_MS));
+  pending.set(
+    el,
+    setTimeout(() => {
+      el.textContent = text;
+      // once read, the words leave the region: a reader browsing the page later
+      // must not meet a notice that has already gone from the screen
+      pending.set(
+        el,
+        setTimeout(() => {
+          if (el.textContent === text) el.textContent = '';
+        }, HOLD_MS),
+      );
+    }, CLEAR_MS),
+  );
 }

@@ -3,8 +3,12 @@ import type { KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { isLiveRegion } from './announce';
 
 const FOCUSABLE = [
-  'a[href]', 'button:not([disabled])', 'input:not([disabled]):not([type="hidden"])',
-  'select:not([disabled])', 'textarea:not([disabled])', '[tabindex]:not([tabindex="-1"])',
+  'a[href]',
+  'button:not([disabled])',
+  'input:not([disabled]):not([type="hidden"])',
+  'select:not([disabled])',
+  'textarea:not([disabled])',
+  '[tabindex]:not([tabindex="-1"])',
 ].join(',');
 
 export function focusables(root: HTMLElement): HTMLElement[] {
@@ -63,5 +67,7 @@ export function inertBehind(layer: HTMLElement): () => void {
       made.push(sibling as HTMLElement);
     }
   }
-  return () => { for (const el of made) el.removeAttribute('inert'); };
+  return () => {
+    for (const el of made) el.removeAttribute('inert');
+  };
 }

@@ -17,12 +17,17 @@ let tracking = false;
 function track(): void {
   if (tracking || typeof document === 'undefined') return;
   tracking = true;
-  document.addEventListener('pointerdown', (e) => {
-    const el = e.target instanceof Element
-      ? e.target.closest<HTMLElement>('button, a[href], input, select, textarea, [tabindex]')
-      : null;
-    lastPressed = el ? new WeakRef(el) : null;
-  }, true);
+  document.addEventListener(
+    'pointerdown',
+    (e) => {
+      const el =
+        e.target instanceof Element
+          ? e.target.closest<HTMLElement>('button, a[href], input, select, textarea, [tabindex]')
+          : null;
+      lastPressed = el ? new WeakRef(el) : null;
+    },
+    true,
+  );
 }
 track();
 
@@ -69,7 +74,9 @@ export function useKeepFocus(): { hold: () => void; release: () => void } {
     if (focusIsLost() && usable(el)) el.focus();
   }, [released]);
   const api = useRef({
-    hold: () => { held.current = currentOpener(); },
+    hold: () => {
+      held.current = currentOpener();
+    },
     release: () => setReleased((n) => n + 1),
   });
   return api.current;

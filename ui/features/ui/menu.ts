@@ -10,7 +10,9 @@ const ITEM = '[role="menuitem"]:not([disabled])';
  * it (Escape, a chosen entry), focus goes back to the button instead of the page.
  */
 export function useMenuDismiss(
-  menu: RefObject<HTMLElement | null>, anchor: RefObject<HTMLElement | null>, onClose: () => void,
+  menu: RefObject<HTMLElement | null>,
+  anchor: RefObject<HTMLElement | null>,
+  onClose: () => void,
 ): void {
   const close = useRef(onClose);
   close.current = onClose;
@@ -39,9 +41,12 @@ export function useMenuDismiss(
     };
   }, [menu, anchor]);
   // a layout clean-up runs while the menu is still in the page
-  useLayoutEffect(() => () => {
-    if (menu.current?.contains(document.activeElement)) anchor.current?.focus();
-  }, [menu, anchor]);
+  useLayoutEffect(
+    () => () => {
+      if (menu.current?.contains(document.activeElement)) anchor.current?.focus();
+    },
+    [menu, anchor],
+  );
 }
 
 /** Arrow keys, Home and End move focus between the entries of `root`. */
@@ -52,8 +57,11 @@ export function moveMenuFocus(e: ReactKeyboardEvent, root: HTMLElement | null): 
   const items = Array.from(root.querySelectorAll<HTMLElement>(ITEM));
   if (items.length === 0) return;
   const i = items.indexOf(document.activeElement as HTMLElement);
-  const next = e.key === 'Home' ? 0
-    : e.key === 'End' ? items.length - 1
-    : (i + (e.key === 'ArrowDown' ? 1 : items.length - 1)) % items.length;
+  const next =
+    e.key === 'Home'
+      ? 0
+      : e.key === 'End'
+        ? items.length - 1
+        : (i + (e.key === 'ArrowDown' ? 1 : items.length - 1)) % items.length;
   items[next].focus();
 }

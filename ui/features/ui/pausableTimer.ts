@@ -14,7 +14,13 @@ export interface PauseHandlers {
 export function usePausableTimer(ms: number, onDone: () => void, running = true): PauseHandlers {
   const doneRef = useRef(onDone);
   doneRef.current = onDone;
-  const state = useRef({ left: ms, since: 0, timer: undefined as ReturnType<typeof setTimeout> | undefined, hover: false, focus: false });
+  const state = useRef({
+    left: ms,
+    since: 0,
+    timer: undefined as ReturnType<typeof setTimeout> | undefined,
+    hover: false,
+    focus: false,
+  });
 
   const stop = () => {
     const s = state.current;
@@ -27,7 +33,10 @@ export function usePausableTimer(ms: number, onDone: () => void, running = true)
     const s = state.current;
     if (s.timer !== undefined || s.hover || s.focus) return;
     s.since = Date.now();
-    s.timer = setTimeout(() => { s.timer = undefined; doneRef.current(); }, s.left);
+    s.timer = setTimeout(() => {
+      s.timer = undefined;
+      doneRef.current();
+    }, s.left);
   };
   const startRef = useRef(start);
   startRef.current = start;
@@ -50,6 +59,8 @@ export function usePausableTimer(ms: number, onDone: () => void, running = true)
     onMouseEnter: () => set('hover', true),
     onMouseLeave: () => set('hover', false),
     onFocus: () => set('focus', true),
-    onBlur: (e) => { if (!e.currentTarget.contains(e.relatedTarget as Node | null)) set('focus', false); },
+    onBlur: (e) => {
+      if (!e.currentTarget.contains(e.relatedTarget as Node | null)) set('focus', false);
+    },
   };
 }

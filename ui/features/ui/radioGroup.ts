@@ -14,7 +14,10 @@ export function radioTabIndex(index: number, chosen: number): 0 | -1 {
 export function onRadioGroupKey(e: KeyboardEvent<HTMLElement>): void {
   const group = e.currentTarget;
   const radios = Array.from(group.querySelectorAll<HTMLElement>('[role="radio"]')).filter(
-    (r) => r.closest('[role="radiogroup"]') === group && !r.hasAttribute('disabled') && r.getAttribute('aria-disabled') !== 'true',
+    (r) =>
+      r.closest('[role="radiogroup"]') === group &&
+      !r.hasAttribute('disabled') &&
+      r.getAttribute('aria-disabled') !== 'true',
   );
   const at = radios.indexOf(e.target as HTMLElement);
   if (at < 0 || radios.length === 0) return;

@@ -3,7 +3,12 @@ import { btcToUsd, fmtBtc, fmtFiat, fmtSats, SATS_PER_BTC, useBtcPriceValue } fr
 import styles from './WalletDialog.module.css';
 
 /** A labelled balance in BTC with its value at the spot price underneath. */
-export function BalanceCard({ label, btc, withSats = true, tone = 'plain' }: {
+export function BalanceCard({
+  label,
+  btc,
+  withSats = true,
+  tone = 'plain',
+}: {
   label: ReactNode;
   btc: number;
   withSats?: boolean;

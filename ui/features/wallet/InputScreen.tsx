@@ -6,7 +6,10 @@ import { XPUB_PLACEHOLDER } from './rules';
 import type { Tab, WalletDialogState } from './useWalletDialog';
 import styles from './WalletDialog.module.css';
 
-const TABS: Array<[Tab, string]> = [['xpub', 'Sync with xpub'], ['manual', 'Enter manually']];
+const TABS: Array<[Tab, string]> = [
+  ['xpub', 'Sync with xpub'],
+  ['manual', 'Enter manually'],
+];
 
 export function InputScreen({ s, hasWallet, watched }: { s: WalletDialogState; hasWallet: boolean; watched: boolean }) {
   const id = useId();
@@ -17,7 +20,10 @@ export function InputScreen({ s, hasWallet, watched }: { s: WalletDialogState; h
         {s.tab === 'manual' ? (
           'Type the amount of Bitcoin you hold. Vantrel tracks it as-is — you update it whenever it changes.'
         ) : (
-          <>Paste your extended public key (xpub / ypub / zpub). <strong>READ-ONLY</strong> — Vantrel tracks your balance without ever touching your keys.</>
+          <>
+            Paste your extended public key (xpub / ypub / zpub). <strong>READ-ONLY</strong> — Vantrel tracks your
+            balance without ever touching your keys.
+          </>
         )}
       </p>
       <div className={styles.tabs} role="tablist" aria-label="How to add your Bitcoin">
@@ -50,7 +56,9 @@ export function InputScreen({ s, hasWallet, watched }: { s: WalletDialogState; h
         {s.tab === 'manual' ? <ManualTab s={s} watched={watched} locked={locked} /> : <XpubTab s={s} />}
       </div>
       {hasWallet && (
-        <button type="button" className={styles.link} onClick={s.back} disabled={locked}>Back</button>
+        <button type="button" className={styles.link} onClick={s.back} disabled={locked}>
+          Back
+        </button>
       )}
     </div>
   );
@@ -62,7 +70,9 @@ function ManualTab({ s, watched, locked }: { s: WalletDialogState; watched: bool
   const positive = s.amount > 0;
   return (
     <>
-      <label htmlFor={id} className={styles.fieldLabel}>BITCOIN YOU HOLD</label>
+      <label htmlFor={id} className={styles.fieldLabel}>
+        BITCOIN YOU HOLD
+      </label>
       <div className={styles.amountField}>
         <input
           id={id}
@@ -72,17 +82,22 @@ function ManualTab({ s, watched, locked }: { s: WalletDialogState; watched: bool
           placeholder="0.00"
           value={s.amountText}
           onChange={(e) => s.setAmountText(e.target.value)}
-          onKeyDown={(e) => { if (e.key === 'Enter' && positive && !locked) s.saveManual(); }}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter' && positive && !locked) s.saveManual();
+          }}
           aria-describedby={`${id}-hint`}
         />
-        <span className={styles.amountUnit} aria-hidden="true">BTC</span>
+        <span className={styles.amountUnit} aria-hidden="true">
+          BTC
+        </span>
       </div>
       <p id={`${id}-hint`} className={styles.hint} aria-live="polite">
         {positive ? `≈ ${fmtFiat(btcToUsd(s.amount))} at today's price` : ' '}
       </p>
       {watched && (
         <p className={styles.note}>
-          Saving a manual balance replaces your synced wallet — the stored xpub is removed and the balance stops updating automatically.
+          Saving a manual balance replaces your synced wallet — the stored xpub is removed and the balance stops
+          updating automatically.
         </p>
       )}
       <Message text={s.message} />
@@ -97,7 +112,9 @@ function XpubTab({ s }: { s: WalletDialogState }) {
   const id = useId();
   return (
     <>
-      <label htmlFor={id} className="visually-hidden">Extended public key</label>
+      <label htmlFor={id} className="visually-hidden">
+        Extended public key
+      </label>
       <textarea
         id={id}
         className={styles.keyInput}
@@ -111,12 +128,15 @@ function XpubTab({ s }: { s: WalletDialogState }) {
         spellCheck={false}
         aria-invalid={s.message ? true : undefined}
       />
-      <p className={styles.hint}>Running your own node? An output descriptor, such as wpkh([…]xpub…/&lt;0;1&gt;/*), works too.</p>
+      <p className={styles.hint}>
+        Running your own node? An output descriptor, such as wpkh([…]xpub…/&lt;0;1&gt;/*), works too.
+      </p>
       <Message text={s.message} />
       <div className={styles.explain}>
         <strong>What&apos;s an xpub key?</strong>
         <p>
-          A public key that lets Vantrel see your balance and addresses — never spend. Export it from your hardware wallet (Trezor, Ledger, Sparrow, etc.). Never paste your seed phrase or a private key.
+          A public key that lets Vantrel see your balance and addresses — never spend. Export it from your hardware
+          wallet (Trezor, Ledger, Sparrow, etc.). Never paste your seed phrase or a private key.
         </p>
       </div>
       <Button block variant="accent" onClick={s.confirmBalance} disabled={!s.keyText.trim()}>

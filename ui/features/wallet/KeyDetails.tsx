@@ -17,14 +17,21 @@ export function KeyDetails({ text }: { text: string }) {
       <summary>Key details and first addresses</summary>
       {unchecked && <p className={styles.warn}>{DESCRIPTOR_MESSAGES.noChecksum}</p>}
       <p className={styles.hint}>These should match the first receive addresses your wallet shows for this key.</p>
-      {threshold !== null && <p className={styles.hint}>{threshold} of {keys.length} keys sign.</p>}
+      {threshold !== null && (
+        <p className={styles.hint}>
+          {threshold} of {keys.length} keys sign.
+        </p>
+      )}
       {keys.map((key, i) => (
         <div key={i} role="group" aria-label={keys.length > 1 ? `Key ${i + 1}` : 'Key'}>
           <dl className={styles.facts}>
             {key.origin && (
               <>
                 <dt>Master fingerprint</dt>
-                <dd>{key.origin.fingerprint}{key.origin.path && ` · m/${key.origin.path}`}</dd>
+                <dd>
+                  {key.origin.fingerprint}
+                  {key.origin.path && ` · m/${key.origin.path}`}
+                </dd>
               </>
             )}
             <dt>Key fingerprint</dt>
@@ -40,7 +47,9 @@ export function KeyDetails({ text }: { text: string }) {
         <div key={group.type} role="group" className={styles.group} aria-label={SCRIPT_TYPE_LABELS[group.type]}>
           <h3 className={styles.type}>{SCRIPT_TYPE_LABELS[group.type]}</h3>
           <ol className={styles.addresses} start={0}>
-            {group.addresses.map((a) => <li key={a}>{a}</li>)}
+            {group.addresses.map((a) => (
+              <li key={a}>{a}</li>
+            ))}
           </ol>
         </div>
       ))}

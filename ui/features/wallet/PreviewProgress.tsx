@@ -41,8 +41,13 @@ export function PreviewProgress({ s }: { s: WalletDialogState }) {
       {s.at && <p className={styles.progressAt}>{scanPositionText(s.at)}</p>}
       {s.slow && (
         <div className={styles.slow} role="status">
-          <p>Taking longer than usual — busy public node or a wallet with lots of history. Keep waiting, or enter your balance by hand.</p>
-          <Button variant="secondary" onClick={s.enterManually}>Enter balance manually</Button>
+          <p>
+            Taking longer than usual — busy public node or a wallet with lots of history. Keep waiting, or enter your
+            balance by hand.
+          </p>
+          <Button variant="secondary" onClick={s.enterManually}>
+            Enter balance manually
+          </Button>
         </div>
       )}
     </div>

@@ -30,7 +30,12 @@ function httpTransport(url: string, init: { signal?: AbortSignal }): Promise<Cor
       res.on('data', (d: string) => (text += d));
       res.on('end', () => {
         const status = res.statusCode ?? 0;
-        resolve({ status, ok: status >= 200 && status < 300, text: async () => text, json: async () => JSON.parse(text) });
+        resolve({
+          status,
+          ok: status >= 200 && status < 300,
+          text: async () => text,
+          json: async () => JSON.parse(text),
+        });
       });
       res.on('error', reject);
     });
@@ -93,7 +98,8 @@ describe('wallet dialog', () => {
     await user.paste('abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about');
     await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
     expect(screen.getByRole('alert')).toHaveTextContent(
-      'That looks like a recovery phrase. Never paste seed words. Vantrel only needs your extended PUBLIC key (xpub/zpub).');
+      'That looks like a recovery phrase. Never paste seed words. Vantrel only needs your extended PUBLIC key (xpub/zpub).',
+    );
     expect(es.stats().requests).toBe(0);
     await user.type(keyField(), ' ');
     expect(screen.getByRole('alert')).toHaveTextContent('');
@@ -107,7 +113,9 @@ describe('wallet dialog', () => {
     await user.click(keyField());
     await user.paste(`  ${BIP84_ZPUB}\n`);
     await user.click(screen.getByRole('button', { name: 'Confirm balance' }));
-    expect(await screen.findByText(/Live query — this could take a while\.|Scanned \d+ addresses…/)).toBeInTheDocument();
+    expect(
+      await screen.findByText(/Live query — this could take a while\.|Scanned \d+ addresses…/),
+    ).toBeInTheDocument();
     await screen.findByText(/Scanned \d+ addresses…/);
     expect(screen.getByText(/^Now at Native SegWit \(P2WPKH\) (receive|change) address #\d+$/)).toBeInTheDocument();
     await screen.findByRole('heading', { name: 'Confirm your wallet' });
@@ -119,7 +127,9 @@ describe('wallet dialog', () => {
     expect(screen.getByRole('button', { name: 'Use a different key' })).toBeDisabled();
     expect(onChanged).toHaveBeenCalledOnce();
     expect(await provider.wallet.get()).toMatchObject({ mode: 'xpub', xpub: BIP84_ZPUB, balanceBtc: 0.0016 });
-    expect(await provider.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: 100_000 }]);
+    expect(await provider.wallet.listSnapshots()).toMatchObject([
+      { balanceSats: FIXTURES.bip84.balanceSats, priceUsd: 100_000 },
+    ]);
     expect(onClose).not.toHaveBeenCalled();
     await waitFor(() => expect(onClose).toHaveBeenCalledOnce(), { timeout: 2000 });
   });
@@ -136,9 +146,14 @@ describe('wallet dialog', () => {
     await user.click(details);
     const group = screen.getByRole('group', { name: 'Native SegWit (P2WPKH)' });
     expect(group).toBeVisible();
-    const shown = within(group).getAllByRole('listitem').map((li) => li.textContent);
+    const shown = within(group)
+      .getAllByRole('listitem')
+      .map((li) => li.textContent);
     expect(shown).toHaveLength(3);
-    expect(shown.slice(0, 2)).toEqual(['bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu', 'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g']);
+    expect(shown.slice(0, 2)).toEqual([
+      'bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu',
+      'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g',
+    ]);
     const facts = screen.getByRole('group', { name: 'Key' });
     expect(facts).toHaveTextContent(`Key fingerprint${keyFacts(BIP84_ZPUB).fingerprint}`);
     expect(facts).toHaveTextContent('Depth3');
@@ -147,8 +162,10 @@ describe('wallet dialog', () => {
 
   it('takes a 2-of-3 multisig descriptor: a private key in it is named, an accepted one is previewed with its keys and saved as given', async () => {
     const user = userEvent.setup();
-    const xprv = 'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi';
-    const multi = (third: string) => `wsh(sortedmulti(2,${DESC_XPUB_A}/<0;1>/*,${DESC_XPUB_B}/<0;1>/*,${third}/<0;1>/*))`;
+    const xprv =
+      'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi';
+    const multi = (third: string) =>
+      `wsh(sortedmulti(2,${DESC_XPUB_A}/<0;1>/*,${DESC_XPUB_B}/<0;1>/*,${third}/<0;1>/*))`;
     open();
     await user.click(keyField());
     await user.paste(multi(xprv));
@@ -165,7 +182,9 @@ describe('wallet dialog', () => {
     expect(screen.getByText(/This descriptor has no checksum/)).toBeVisible();
     expect(screen.getByText('2 of 3 keys sign.')).toBeVisible();
     expect(screen.getAllByRole('group', { name: /^Key \d$/ })).toHaveLength(3);
-    expect(within(screen.getByRole('group', { name: 'Multisig (P2WSH)' })).getAllByRole('listitem')[0].textContent).toMatch(/^bc1q.{58}$/);
+    expect(
+      within(screen.getByRole('group', { name: 'Multisig (P2WSH)' })).getAllByRole('listitem')[0].textContent,
+    ).toMatch(/^bc1q.{58}$/);
     await user.click(screen.getByRole('button', { name: 'Looks right — save wallet' }));
     await screen.findByRole('button', { name: 'Saved ✓' });
     expect(await provider.wallet.get()).toMatchObject({ mode: 'xpub', xpub: multi(BIP84_ZPUB), balanceBtc: 0 });
@@ -245,7 +264,9 @@ describe('wallet view', () => {
     await provider.wallet.saveXpub(BIP84_ZPUB, 0.3);
     const { onChanged } = open({ hasWallet: true, mode: 'xpub', balanceBtc: 0.3 });
     expect(screen.getByRole('heading', { name: 'Bitcoin wallet' })).toBeInTheDocument();
-    expect(screen.getByText('COLD STORAGE BALANCE').parentElement).toHaveTextContent('0.3000 BTC≈ $30,000 · 30,000,000 sats');
+    expect(screen.getByText('COLD STORAGE BALANCE').parentElement).toHaveTextContent(
+      '0.3000 BTC≈ $30,000 · 30,000,000 sats',
+    );
     // slow enough lookups that the count shows between batches
     es.latencyMs = 120;
     await user.click(screen.getByRole('button', { name: 'Re-sync balance' }));

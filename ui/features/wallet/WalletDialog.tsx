@@ -29,7 +29,9 @@ export function WalletDialogBody(props: WalletDialogBodyProps) {
 
   return (
     <Dialog open={open} onClose={onClose} title={title} width={460} className={styles.dialog}>
-      {s.screen === 'wallet' && <WalletView s={s} mode={mode === 'manual' ? 'manual' : 'xpub'} balanceBtc={balanceBtc} />}
+      {s.screen === 'wallet' && (
+        <WalletView s={s} mode={mode === 'manual' ? 'manual' : 'xpub'} balanceBtc={balanceBtc} />
+      )}
       {s.screen === 'input' && <InputScreen s={s} hasWallet={hasWallet} watched={mode === 'xpub'} />}
       {s.screen === 'previewing' && <PreviewProgress s={s} />}
       {s.screen === 'confirm' && <ConfirmScreen s={s} />}
@@ -45,7 +47,9 @@ export function WalletDialog({ open, onClose }: { open: boolean; onClose: () => 
     data.refetch();
     accountsData.refetch();
   }, [data, accountsData]);
-  const mode = (data.walletSource === 'xpub' || data.walletSource === 'manual' ? data.walletSource : null) as WalletMode;
+  const mode = (
+    data.walletSource === 'xpub' || data.walletSource === 'manual' ? data.walletSource : null
+  ) as WalletMode;
   return (
     <WalletDialogBody
       open={open}

@@ -6,7 +6,15 @@ import { Message } from './Message';
 import type { WalletDialogState } from './useWalletDialog';
 import styles from './WalletDialog.module.css';
 
-export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode: 'xpub' | 'manual'; balanceBtc: number }) {
+export function WalletView({
+  s,
+  mode,
+  balanceBtc,
+}: {
+  s: WalletDialogState;
+  mode: 'xpub' | 'manual';
+  balanceBtc: number;
+}) {
   const manual = mode === 'manual';
   const locked = s.busy || s.status === 'done';
   // "Cancel" in the confirmation gives focus back to the link that asked
@@ -33,22 +41,30 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
             <Button variant="danger" onClick={s.remove} disabled={locked}>
               {s.busy ? (manual ? 'Removing…' : 'Disconnecting…') : manual ? 'Remove' : 'Disconnect'}
             </Button>
-            <Button variant="secondary" onClick={s.cancelRemove} disabled={locked}>Cancel</Button>
+            <Button variant="secondary" onClick={s.cancelRemove} disabled={locked}>
+              Cancel
+            </Button>
           </div>
         </div>
       ) : (
         <>
           {manual ? (
             <div className={styles.actions}>
-              <Button block onClick={s.updateAmount}>Update amount</Button>
-              <Button block variant="secondary" onClick={s.switchToSynced}>Switch to synced wallet</Button>
+              <Button block onClick={s.updateAmount}>
+                Update amount
+              </Button>
+              <Button block variant="secondary" onClick={s.switchToSynced}>
+                Switch to synced wallet
+              </Button>
             </div>
           ) : (
             <div className={styles.actions}>
               <Button block onClick={s.resync} disabled={locked}>
                 {s.busy ? 'Syncing…' : s.status === 'done' ? 'Updated ✓' : 'Re-sync balance'}
               </Button>
-              <Button block variant="secondary" onClick={s.replaceWallet} disabled={locked}>Replace wallet</Button>
+              <Button block variant="secondary" onClick={s.replaceWallet} disabled={locked}>
+                Replace wallet
+              </Button>
             </div>
           )}
           {!manual && s.busy && s.count > 0 && (
@@ -56,7 +72,9 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
           )}
           {!manual && (
             <div className={styles.gap}>
-              <label htmlFor={gapId} className={styles.gapLabel}>Gap limit</label>
+              <label htmlFor={gapId} className={styles.gapLabel}>
+                Gap limit
+              </label>
               <input
                 id={gapId}
                 className={styles.gapInput}
@@ -65,7 +83,9 @@ export function WalletView({ s, mode, balanceBtc }: { s: WalletDialogState; mode
                 value={s.gapText}
                 onChange={(e) => s.setGapText(e.target.value)}
                 onBlur={s.saveGap}
-                onKeyDown={(e) => { if (e.key === 'Enter') s.saveGap(); }}
+                onKeyDown={(e) => {
+                  if (e.key === 'Enter') s.saveGap();
+                }}
                 aria-describedby={`${gapId}-hint`}
                 disabled={locked}
               />

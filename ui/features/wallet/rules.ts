@@ -41,7 +41,8 @@ export function scanPositionText(at: ScanPosition): string {
  * worded by the screen for a bare key.
  */
 export function checkWalletKey(
-  text: string, xpubMessages: Readonly<Record<XpubReason, string>>,
+  text: string,
+  xpubMessages: Readonly<Record<XpubReason, string>>,
 ): { ok: true; key: string } | { ok: false; message: string } {
   const check = keyPreview(text);
   if (check.ok) return { ok: true, key: text.trim() };

@@ -12,7 +12,10 @@ beforeEach(async () => {
   resetAutoRefresh();
   await provider.wipe();
 });
-afterEach(() => { setNow(null); vi.restoreAllMocks(); });
+afterEach(() => {
+  setNow(null);
+  vi.restoreAllMocks();
+});
 
 /** The cache shows a change on the next turn. */
 const settled = () => new Promise((r) => setTimeout(r, 0));
@@ -27,9 +30,14 @@ it('refreshes a watched wallet whose scan is an hour old, one refresh at a time,
 
   t += AUTO_REFRESH_MS;
   let finish!: () => void;
-  resync.mockImplementation(() => new Promise<void>((r) => { finish = r; }));
+  resync.mockImplementation(
+    () =>
+      new Promise<void>((r) => {
+        finish = r;
+      }),
+  );
   const first = refreshWalletIfDue(load);
-  expect(await refreshWalletIfDue(load)).toBe(false);  // never two at once
+  expect(await refreshWalletIfDue(load)).toBe(false); // never two at once
   await vi.waitFor(() => expect(resync).toHaveBeenCalledTimes(1));
   finish();
   expect(await first).toBe(true);

@@ -21,7 +21,9 @@ export async function refreshWalletIfDue(load: () => Promise<Resync> = loadResyn
   running = true;
   lastAttempt = nowMs();
   try {
-    await (await load())();
+    await (
+      await load()
+    )();
     return true;
   } catch (e) {
     console.warn('[wallet] automatic refresh failed:', e);
@@ -39,7 +41,9 @@ export function resetAutoRefresh(): void {
 
 export function useWalletAutoRefresh(): void {
   useEffect(() => {
-    const check = () => { void refreshWalletIfDue(); };
+    const check = () => {
+      void refreshWalletIfDue();
+    };
     check();
     // the first load, and a wallet connected later
     const off = subscribe(check);

@@ -5,8 +5,16 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import type { WalletMode } from '../../data/schema';
 import {
-  INVALID_AMOUNT_ERROR, SCAN_FURTHER_GAP, XPUB_DIALOG_MESSAGES, previewXpub,
-  walletDisconnect, walletGap, walletSetGap, walletSync, type ProgressCallback, type ScanPosition,
+  INVALID_AMOUNT_ERROR,
+  SCAN_FURTHER_GAP,
+  XPUB_DIALOG_MESSAGES,
+  previewXpub,
+  walletDisconnect,
+  walletGap,
+  walletSetGap,
+  walletSync,
+  type ProgressCallback,
+  type ScanPosition,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
 import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, checkWalletKey, parseBtcInput } from './rules';
@@ -67,11 +75,14 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     setSlow(false);
     setConfirmRemove(false);
     if (mode === 'xpub') {
-      walletGap().then((g) => {
-        if (!mounted.current) return;
-        setSavedGap(g);
-        setGapText(String(g));
-      }, () => {});
+      walletGap().then(
+        (g) => {
+          if (!mounted.current) return;
+          setSavedGap(g);
+          setGapText(String(g));
+        },
+        () => {},
+      );
     }
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open]);
@@ -90,7 +101,9 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
   const succeed = useCallback(() => {
     setStatus('done');
     onChanged();
-    closeTimer.current = setTimeout(() => { if (mounted.current) onClose(); }, CLOSE_AFTER_SUCCESS_MS);
+    closeTimer.current = setTimeout(() => {
+      if (mounted.current) onClose();
+    }, CLOSE_AFTER_SUCCESS_MS);
   }, [onChanged, onClose]);
 
   const fail = useCallback((e: unknown) => {
@@ -100,11 +113,13 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
   }, []);
 
   // progress of the scan of generation g; a superseded scan's is dropped
-  const progressOf = (g: number): ProgressCallback => (n, position) => {
-    if (generation.current !== g) return;
-    setCount(n);
-    if (position) setAt(position);
-  };
+  const progressOf =
+    (g: number): ProgressCallback =>
+    (n, position) => {
+      if (generation.current !== g) return;
+      setCount(n);
+      if (position) setAt(position);
+    };
 
   const startPreview = (key: string, gap?: number) => {
     const g = ++generation.current;
@@ -206,7 +221,9 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
       setStatus('syncing');
       setMessage(null);
       setCount(0);
-      walletSync({}, (n) => { if (generation.current === g) setCount(n); }).then(succeed, fail);
+      walletSync({}, (n) => {
+        if (generation.current === g) setCount(n);
+      }).then(succeed, fail);
     },
 
     /** One re-sync that looks 100 unused addresses ahead; the wallet's gap stays as set. */
@@ -232,8 +249,12 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
         return;
       }
       walletSetGap(gap).then(
-        () => { if (mounted.current) setSavedGap(gap); },
-        (e) => { if (mounted.current) setMessage(failureText(e)); },
+        () => {
+          if (mounted.current) setSavedGap(gap);
+        },
+        (e) => {
+          if (mounted.current) setMessage(failureText(e));
+        },
       );
     },
 
@@ -263,7 +284,19 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
   else screen = 'input';
 
   return {
-    screen, tab, keyText, amountText, preview, status, message, count, at, slow, confirmRemove, gapText, further,
+    screen,
+    tab,
+    keyText,
+    amountText,
+    preview,
+    status,
+    message,
+    count,
+    at,
+    slow,
+    confirmRemove,
+    gapText,
+    further,
     amount: parseBtcInput(amountText),
     busy: status === 'syncing',
     ...actions,

@@ -9,7 +9,13 @@ import { eraseAll } from '../erase';
 import { ERASED_TEXT, KeptAside } from '../start/KeptAside';
 import { Chevron } from '../settings/Rows';
 import {
-  DELETE_WORD, deleteConfirmed, ERASE_FAILED, hasChanges, saveAccount, type AccountFields, type SaveOutcome,
+  DELETE_WORD,
+  deleteConfirmed,
+  ERASE_FAILED,
+  hasChanges,
+  saveAccount,
+  type AccountFields,
+  type SaveOutcome,
 } from './rules';
 import styles from './Account.module.css';
 
@@ -17,7 +23,9 @@ const storeName = (displayName: string) => confirmedChange(() => provider.settin
 
 export function AccountScreen() {
   const { data, userLoading, go } = useShell();
-  const [start, setStart] = useState<AccountFields | null>(() => (userLoading ? null : { name: data.displayName, email: '' }));
+  const [start, setStart] = useState<AccountFields | null>(() =>
+    userLoading ? null : { name: data.displayName, email: '' },
+  );
   const [name, setName] = useState(start?.name ?? '');
   const [email, setEmail] = useState('');
   const [saving, setSaving] = useState(false);
@@ -60,27 +68,47 @@ export function AccountScreen() {
   return (
     <div className={styles.screen}>
       <button type="button" className={styles.back} onClick={() => go('settings')}>
-        <Chevron left />Settings
+        <Chevron left />
+        Settings
       </button>
 
       {!start ? (
         <div className={styles.card} aria-busy="true" aria-label="Loading">
-          {[0, 1, 2].map((i) => <span key={i} className={styles.placeholder} />)}
+          {[0, 1, 2].map((i) => (
+            <span key={i} className={styles.placeholder} />
+          ))}
         </div>
       ) : (
         <form className={`${styles.card} ${styles.form}`} onSubmit={save}>
           <TextField
-            label="DISPLAY NAME" value={name} onChange={setName} autoComplete="given-name"
-            placeholder="The name shown in the app" hint="Shown across your Vantrel — passport, greeting, and cards."
+            label="DISPLAY NAME"
+            value={name}
+            onChange={setName}
+            autoComplete="given-name"
+            placeholder="The name shown in the app"
+            hint="Shown across your Vantrel — passport, greeting, and cards."
           />
           <TextField
-            label="EMAIL" type="email" value={email} onChange={setEmail} autoComplete="email"
-            placeholder="you@example.com" hint="Changing this sends a confirmation link to the new address."
+            label="EMAIL"
+            type="email"
+            value={email}
+            onChange={setEmail}
+            autoComplete="email"
+            placeholder="you@example.com"
+            hint="Changing this sends a confirmation link to the new address."
           />
           {outcome && (outcome.notes.length > 0 || outcome.failure) && (
             <div className={styles.outcome}>
-              {outcome.notes.length > 0 && <p className={styles.ok} role="status">{outcome.notes.join(' ')}</p>}
-              {outcome.failure && <p className={styles.fail} role="alert">{outcome.failure}</p>}
+              {outcome.notes.length > 0 && (
+                <p className={styles.ok} role="status">
+                  {outcome.notes.join(' ')}
+                </p>
+              )}
+              {outcome.failure && (
+                <p className={styles.fail} role="alert">
+                  {outcome.failure}
+                </p>
+              )}
             </div>
           )}
           <div className={styles.actions}>
@@ -127,27 +155,46 @@ function DeleteBox({ onKeptAside }: { onKeptAside: (path: string) => void }) {
 
   return (
     <section className={styles.danger} aria-labelledby="delete-title">
-      <h2 id="delete-title" className={styles.dangerTitle}>Delete account</h2>
+      <h2 id="delete-title" className={styles.dangerTitle}>
+        Delete account
+      </h2>
       <p className={styles.dangerText}>
         Permanently erases your profile, wallets, transactions, and goals. This cannot be undone.
       </p>
       {!confirming ? (
         <div className={styles.actions}>
-          <Button variant="danger" onClick={() => setConfirming(true)}>Delete my account</Button>
+          <Button variant="danger" onClick={() => setConfirming(true)}>
+            Delete my account
+          </Button>
         </div>
       ) : (
         <form className={styles.confirm} onSubmit={remove}>
           <TextField
-            label={<>Type <span className={styles.word}>{DELETE_WORD}</span> to confirm</>}
-            value={typed} onChange={setTyped} placeholder={DELETE_WORD} autoComplete="off" spellCheck={false}
-            autoFocus disabled={busy}
+            label={
+              <>
+                Type <span className={styles.word}>{DELETE_WORD}</span> to confirm
+              </>
+            }
+            value={typed}
+            onChange={setTyped}
+            placeholder={DELETE_WORD}
+            autoComplete="off"
+            spellCheck={false}
+            autoFocus
+            disabled={busy}
           />
-          {error && <p className={styles.fail} role="alert">{error}</p>}
+          {error && (
+            <p className={styles.fail} role="alert">
+              {error}
+            </p>
+          )}
           <div className={styles.actions}>
             <Button type="submit" variant="danger" disabled={!deleteConfirmed(typed)} busy={busy}>
               {busy ? 'Deleting…' : 'Permanently delete'}
             </Button>
-            <Button variant="ghost" onClick={cancel} disabled={busy}>Cancel</Button>
+            <Button variant="ghost" onClick={cancel} disabled={busy}>
+              Cancel
+            </Button>
           </div>
         </form>
       )}

@@ -35,7 +35,9 @@ export interface SaveOutcome {
  * before the e-mail refusal stays saved.
  */
 export async function saveAccount(
-  start: AccountFields, now: AccountFields, storeName: (name: string) => Promise<ChangeResult>,
+  start: AccountFields,
+  now: AccountFields,
+  storeName: (name: string) => Promise<ChangeResult>,
 ): Promise<SaveOutcome> {
   const out: SaveOutcome = { notes: [], failure: null, savedName: null };
   const name = now.name.trim();

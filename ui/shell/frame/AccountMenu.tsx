@@ -24,7 +24,13 @@ export function AccountMenu({ anchor, userName, userInitial, onClose, go }: Acco
   };
 
   return (
-    <div ref={ref} className={styles.menu} role="menu" aria-label="Account" onKeyDown={(e) => moveMenuFocus(e, ref.current)}>
+    <div
+      ref={ref}
+      className={styles.menu}
+      role="menu"
+      aria-label="Account"
+      onKeyDown={(e) => moveMenuFocus(e, ref.current)}
+    >
       <div className={styles.who}>
         <Avatar initial={userInitial} size={40} />
         <div className={styles.whoText}>

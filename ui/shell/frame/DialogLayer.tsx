@@ -22,7 +22,10 @@ const AccountsImportDialog = lazy(() => loadImport().then((m) => ({ default: m.A
 /** Loads the dialogs kept out of the first drawing, once the page has time. */
 export function preloadDialogs(): void {
   const idle = (window as { requestIdleCallback?: (cb: () => void) => number }).requestIdleCallback;
-  const start = () => { loadWalletDialog().catch(() => {}); loadImport().catch(() => {}); };
+  const start = () => {
+    loadWalletDialog().catch(() => {});
+    loadImport().catch(() => {});
+  };
   if (idle) idle(start);
   else setTimeout(start, 1);
 }

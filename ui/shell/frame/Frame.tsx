@@ -50,9 +50,10 @@ export function Frame() {
   }, []);
 
   const at = now();
-  const { title, subtitle } = ctx.route === 'overview'
-    ? { title: overviewTitle(at, ctx.data.displayName), subtitle: fmtWeekdayDate(at) }
-    : SECTION_HEADERS[ctx.route];
+  const { title, subtitle } =
+    ctx.route === 'overview'
+      ? { title: overviewTitle(at, ctx.data.displayName), subtitle: fmtWeekdayDate(at) }
+      : SECTION_HEADERS[ctx.route];
 
   return (
     <ShellCtx.Provider value={ctx}>
@@ -60,22 +61,37 @@ export function Frame() {
         <a
           href="#content"
           className={styles.skip}
-          onClick={(e) => { e.preventDefault(); content.current?.focus(); }}
+          onClick={(e) => {
+            e.preventDefault();
+            content.current?.focus();
+          }}
         >
           Skip to content
         </a>
         <div className={styles.side}>
           <Sidebar
-            route={ctx.route} go={ctx.go} unread={ctx.unread} openNotifs={ctx.openNotifs}
-            userLoading={ctx.userLoading} userName={ctx.userName} userInitial={ctx.userInitial}
+            route={ctx.route}
+            go={ctx.go}
+            unread={ctx.unread}
+            openNotifs={ctx.openNotifs}
+            userLoading={ctx.userLoading}
+            userName={ctx.userName}
+            userInitial={ctx.userInitial}
             currency={ctx.currency}
           />
         </div>
         <div className={styles.main}>
           <Header
-            title={title} subtitle={subtitle} scrolled={scrolled} unread={ctx.unread}
-            openNotifs={ctx.openNotifs} go={ctx.go} userLoading={ctx.userLoading}
-            userName={ctx.userName} userInitial={ctx.userInitial} currency={ctx.currency}
+            title={title}
+            subtitle={subtitle}
+            scrolled={scrolled}
+            unread={ctx.unread}
+            openNotifs={ctx.openNotifs}
+            go={ctx.go}
+            userLoading={ctx.userLoading}
+            userName={ctx.userName}
+            userInitial={ctx.userInitial}
+            currency={ctx.currency}
           />
           <SaveNotice />
           <BackupBanner loading={ctx.userLoading} data={doc} onBackUp={() => ctx.go('settings')} />
@@ -88,8 +104,12 @@ export function Frame() {
       <DialogLayer />
       <TransactionSheet row={txn} onClose={ctx.closeTxn} />
       <NotificationPanel
-        open={notifsOpen} onClose={closeNotifs} items={ctx.notifItems} unread={ctx.unread}
-        markRead={ctx.markRead} markAll={ctx.markAll}
+        open={notifsOpen}
+        onClose={closeNotifs}
+        items={ctx.notifItems}
+        unread={ctx.unread}
+        markRead={ctx.markRead}
+        markAll={ctx.markAll}
       />
     </ShellCtx.Provider>
   );

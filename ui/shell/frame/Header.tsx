@@ -20,7 +20,16 @@ export interface HeaderProps {
 }
 
 export function Header({
-  title, subtitle, scrolled, unread, openNotifs, go, userLoading, userName, userInitial, currency,
+  title,
+  subtitle,
+  scrolled,
+  unread,
+  openNotifs,
+  go,
+  userLoading,
+  userName,
+  userInitial,
+  currency,
 }: HeaderProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const avatarRef = useRef<HTMLButtonElement>(null);
@@ -34,7 +43,13 @@ export function Header({
         <div className={styles.pill}>
           <PricePill currency={currency} />
         </div>
-        <button type="button" className={styles.round} aria-label="Notifications" title="Notifications" onClick={openNotifs}>
+        <button
+          type="button"
+          className={styles.round}
+          aria-label="Notifications"
+          title="Notifications"
+          onClick={openNotifs}
+        >
           <Glyph name="bell" size={19} />
           <Badge count={unread} className={styles.badge} />
         </button>

@@ -25,19 +25,23 @@ export function NotificationPanel({ open, onClose, items, unread, markRead, mark
     <Sheet
       open={open}
       onClose={onClose}
-      title={(
+      title={
         <>
           Notifications
           {unread > 0 && <span className={styles.count}> · {unread}</span>}
         </>
-      )}
+      }
     >
       {unread > 0 && (
-        <button type="button" className={styles.markAll} onClick={markAll}>Mark all read</button>
+        <button type="button" className={styles.markAll} onClick={markAll}>
+          Mark all read
+        </button>
       )}
       {items.length === 0 ? (
         <div className={styles.empty}>
-          <span className={styles.emptyIcon}><Glyph name="bell" size={22} /></span>
+          <span className={styles.emptyIcon}>
+            <Glyph name="bell" size={22} />
+          </span>
           <p>No notifications yet</p>
         </div>
       ) : (
@@ -52,7 +56,11 @@ export function NotificationPanel({ open, onClose, items, unread, markRead, mark
                     className={`${styles.row} ${it.read ? '' : styles.unread}`}
                     onClick={() => markRead(it.id)}
                   >
-                    <span className={styles.tile} style={{ background: TONES[it.tone].bg, color: TONES[it.tone].fg }} aria-hidden="true">
+                    <span
+                      className={styles.tile}
+                      style={{ background: TONES[it.tone].bg, color: TONES[it.tone].fg }}
+                      aria-hidden="true"
+                    >
                       <ToneIcon icon={it.icon} />
                     </span>
                     <span className={styles.text}>
@@ -88,8 +96,18 @@ const ICON_PATHS: Record<NotificationItem['icon'], string> = {
 
 function ToneIcon({ icon }: { icon: NotificationItem['icon'] }) {
   return (
-    <svg width="18" height="18" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="1.8"
-      strokeLinecap="round" strokeLinejoin="round" aria-hidden="true" focusable="false">
+    <svg
+      width="18"
+      height="18"
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="1.8"
+      strokeLinecap="round"
+      strokeLinejoin="round"
+      aria-hidden="true"
+      focusable="false"
+    >
       <path d={ICON_PATHS[icon]} />
     </svg>
   );

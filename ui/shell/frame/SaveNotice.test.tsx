@@ -47,20 +47,30 @@ describe('save notice', () => {
     expect(screen.queryByText(SAVE_FAILED_TITLE)).toBeNull();
 
     failuresLeft = 2;
-    await act(async () => { await provider.settings.patch({ displayName: 'Ada' }); });
-    await act(async () => { await vi.advanceTimersByTimeAsync(300); });
+    await act(async () => {
+      await provider.settings.patch({ displayName: 'Ada' });
+    });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(300);
+    });
     expect(screen.getByText(SAVE_FAILED_TITLE)).toBeInTheDocument();
     expect(screen.getByText('cannot replace vantrel-store.enc: Read-only file system')).toBeInTheDocument();
 
     // typing on while it fails: kept, and sent with the next try
-    await act(async () => { await provider.settings.patch({ displayName: 'Ada L' }); });
+    await act(async () => {
+      await provider.settings.patch({ displayName: 'Ada L' });
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
-    await act(async () => { await vi.advanceTimersByTimeAsync(0); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(0);
+    });
     expect(saves).toHaveLength(2);
     expect(screen.getByText(SAVE_FAILED_TITLE)).toBeInTheDocument();
 
     // the automatic retry succeeds
-    await act(async () => { await vi.advanceTimersByTimeAsync(2000); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(2000);
+    });
     expect(saves).toHaveLength(3);
     expect(screen.queryByText(SAVE_FAILED_TITLE)).toBeNull();
     expect(JSON.parse(saves[2]).data.settings.displayName).toBe('Ada L');

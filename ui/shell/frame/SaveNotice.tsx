@@ -28,7 +28,10 @@ export function SaveNotice({ inset = true }: { inset?: boolean }) {
     const tryAgain = () => {
       setTrying(true);
       // the outcome shows in the status: the notice goes, or its message changes
-      provider.saveNow().catch(() => {}).finally(() => setTrying(false));
+      provider
+        .saveNow()
+        .catch(() => {})
+        .finally(() => setTrying(false));
     };
     return (
       <div className={`${cls} ${styles.failed}`} role="region" aria-label="Unsaved changes">
@@ -37,7 +40,13 @@ export function SaveNotice({ inset = true }: { inset?: boolean }) {
           <span>{SAVE_FAILED_TEXT}</span>
           <code className={styles.detail}>{status.error}</code>
         </div>
-        <button type="button" className={styles.action} onClick={tryAgain} disabled={busy} aria-busy={busy || undefined}>
+        <button
+          type="button"
+          className={styles.action}
+          onClick={tryAgain}
+          disabled={busy}
+          aria-busy={busy || undefined}
+        >
           {busy ? 'Saving…' : 'Try again'}
         </button>
       </div>
@@ -52,7 +61,9 @@ export function SaveNotice({ inset = true }: { inset?: boolean }) {
           <span>{keptCopyText(status.keptCopy.parts)}</span>
           <code className={styles.detail}>{status.keptCopy.path}</code>
         </div>
-        <button type="button" className={styles.action} onClick={() => provider.dismissKeptCopy()}>OK</button>
+        <button type="button" className={styles.action} onClick={() => provider.dismissKeptCopy()}>
+          OK
+        </button>
       </div>
     );
   }

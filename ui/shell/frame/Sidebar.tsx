@@ -75,9 +75,7 @@ export function Sidebar({ route, go, unread, openNotifs, userLoading, userName, 
         onClick={() => go('profile')}
       >
         {userLoading ? <span className={styles.avatarPlaceholder} /> : <Avatar initial={userInitial} size={34} />}
-        <span className={styles.userName}>
-          {userLoading ? <PlaceholderBar width={90} /> : userName}
-        </span>
+        <span className={styles.userName}>{userLoading ? <PlaceholderBar width={90} /> : userName}</span>
       </button>
     </aside>
   );

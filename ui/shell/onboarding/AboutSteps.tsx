@@ -23,9 +23,16 @@ export function NameStep({ answers, update, next }: StepProps) {
     next();
   };
   return (
-    <Question title="What should we call you?" text="Just a first name — it shows up on your dashboard." valid={valid} onContinue={submit}>
+    <Question
+      title="What should we call you?"
+      text="Just a first name — it shows up on your dashboard."
+      valid={valid}
+      onContinue={submit}
+    >
       <div className={styles.fieldBlock}>
-        <label htmlFor="onboarding-name" className={styles.label}>Your name</label>
+        <label htmlFor="onboarding-name" className={styles.label}>
+          Your name
+        </label>
         <span className={styles.fieldRow}>
           <input
             id="onboarding-name"
@@ -37,11 +44,17 @@ export function NameStep({ answers, update, next }: StepProps) {
             aria-invalid={error ? true : undefined}
             aria-describedby="name-error"
             onChange={(e) => setTyped(e.target.value)}
-            onKeyDown={(e) => { if (e.key === 'Enter') submit(); }}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter') submit();
+            }}
           />
         </span>
-        <span className={styles.counter} aria-hidden="true">{typed.length} / {NAME_MAX}</span>
-        <span id="name-error" className={styles.error} role="alert">{error}</span>
+        <span className={styles.counter} aria-hidden="true">
+          {typed.length} / {NAME_MAX}
+        </span>
+        <span id="name-error" className={styles.error} role="alert">
+          {error}
+        </span>
       </div>
     </Question>
   );
@@ -77,7 +90,12 @@ export function JourneyStep({ answers, update, next }: StepProps) {
       valid={isStepValid('journey', answers)}
       onContinue={next}
     >
-      <ChoiceList label="When did you first buy Bitcoin?" choices={JOURNEYS} isChosen={(id) => id === answers.journey} onChoose={(id) => update({ journey: id })} />
+      <ChoiceList
+        label="When did you first buy Bitcoin?"
+        choices={JOURNEYS}
+        isChosen={(id) => id === answers.journey}
+        onChoose={(id) => update({ journey: id })}
+      />
       <div aria-live="polite">{chosen && <p className={`${styles.reply} ${tone}`}>{chosen.reply}</p>}</div>
     </Question>
   );
@@ -102,10 +120,17 @@ export function ConvictionStep({ answers, update, next }: StepProps) {
         choices={CONVICTIONS}
         isChosen={(id) => answers.conviction.includes(id)}
         onChoose={choose}
-        under={(id) => id === 'other' && (
-          <ExtraText label="What Bitcoin is to you" value={answers.convictionOther} maxLength={80}
-            placeholder="Tell us what (optional)" onChange={(convictionOther) => update({ convictionOther })} />
-        )}
+        under={(id) =>
+          id === 'other' && (
+            <ExtraText
+              label="What Bitcoin is to you"
+              value={answers.convictionOther}
+              maxLength={80}
+              placeholder="Tell us what (optional)"
+              onChange={(convictionOther) => update({ convictionOther })}
+            />
+          )
+        }
       />
     </Question>
   );
@@ -113,8 +138,18 @@ export function ConvictionStep({ answers, update, next }: StepProps) {
 
 export function StackingStep({ answers, update, next }: StepProps) {
   return (
-    <Question title="How often do you stack Bitcoin?" text="However you do it, Vantrel keeps up." valid={isStepValid('stacking', answers)} onContinue={next}>
-      <ChoiceList label="How often do you stack Bitcoin?" choices={STACKING} isChosen={(id) => id === answers.stacking} onChoose={(id) => update({ stacking: id })} />
+    <Question
+      title="How often do you stack Bitcoin?"
+      text="However you do it, Vantrel keeps up."
+      valid={isStepValid('stacking', answers)}
+      onContinue={next}
+    >
+      <ChoiceList
+        label="How often do you stack Bitcoin?"
+        choices={STACKING}
+        isChosen={(id) => id === answers.stacking}
+        onChoose={(id) => update({ stacking: id })}
+      />
     </Question>
   );
 }
@@ -127,9 +162,15 @@ export function StorageStep({ answers, update, next }: StepProps) {
       valid={isStepValid('storage', answers)}
       onContinue={next}
     >
-      <ChoiceList label="Where does most of your Bitcoin live?" choices={STORAGE} isChosen={(id) => id === answers.storage} onChoose={(id) => update({ storage: id })} />
+      <ChoiceList
+        label="Where does most of your Bitcoin live?"
+        choices={STORAGE}
+        isChosen={(id) => id === answers.storage}
+        onChoose={(id) => update({ storage: id })}
+      />
       <p className={styles.reassure}>
-        We're not asking you to connect anything. You'll link a wallet securely later — <strong>only when you're ready</strong>.
+        We're not asking you to connect anything. You'll link a wallet securely later —{' '}
+        <strong>only when you're ready</strong>.
       </p>
     </Question>
   );

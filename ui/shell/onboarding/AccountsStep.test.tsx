@@ -6,7 +6,10 @@ import { AccountsStep, removeFailedText } from './AccountsStep';
 
 beforeAll(() => ready());
 beforeEach(() => provider.wipe());
-afterEach(() => { cleanup(); vi.restoreAllMocks(); });
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 it('a removal that is not stored brings the row back where it was and says why', async () => {
   await provider.accounts.create({ name: 'Cash jar', type: 'Cash', balanceUsd: 50, isLiability: false });
@@ -15,8 +18,12 @@ it('a removal that is not stored brings the row back where it was and says why',
   await screen.findByText('Visa');
 
   vi.spyOn(console, 'error').mockImplementation(() => {});
-  const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => { throw new DOMException('full', 'QuotaExceededError'); });
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Remove Cash jar' })); });
+  const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+    throw new DOMException('full', 'QuotaExceededError');
+  });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: 'Remove Cash jar' }));
+  });
   expect(screen.getByRole('alert')).toHaveTextContent(removeFailedText('Cash jar'));
   const names = () => screen.getAllByRole('listitem').map((li) => li.textContent?.split(/Cash|Liability/)[0]);
   expect(names()).toEqual(['', 'Visa']);
@@ -24,7 +31,9 @@ it('a removal that is not stored brings the row back where it was and says why',
   expect((await provider.accounts.list()).map((a) => a.name)).toEqual(['Cash jar', 'Visa']);
 
   setItem.mockRestore();
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Remove Cash jar' })); });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: 'Remove Cash jar' }));
+  });
   expect(screen.queryByRole('alert')).toBeNull();
   expect(screen.getAllByRole('listitem')).toHaveLength(1);
   expect((await provider.accounts.list()).map((a) => a.name)).toEqual(['Visa']);

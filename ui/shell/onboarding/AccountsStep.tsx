@@ -21,8 +21,16 @@ export function removeFailedText(name: string): string {
   return `Couldn't remove ${name} — it is still saved.`;
 }
 
-function AccountForm({ kind, unit, onAdded, onCancel }: {
-  kind: FormKind; unit: 'btc' | 'sats'; onAdded: (row: Row) => void; onCancel: () => void;
+function AccountForm({
+  kind,
+  unit,
+  onAdded,
+  onCancel,
+}: {
+  kind: FormKind;
+  unit: 'btc' | 'sats';
+  onAdded: (row: Row) => void;
+  onCancel: () => void;
 }) {
   const [name, setName] = useState('');
   const [type, setType] = useState<string>('Cash');
@@ -39,7 +47,12 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
     if (!valid || busy) return;
     setBusy(true);
     setError(null);
-    const input = { name: name.trim(), type: liability ? 'Other' : type, balanceUsd: fiatToUsd(amount), isLiability: liability };
+    const input = {
+      name: name.trim(),
+      type: liability ? 'Other' : type,
+      balanceUsd: fiatToUsd(amount),
+      isLiability: liability,
+    };
     const r = await createAccount(input as Parameters<typeof createAccount>[0]);
     setBusy(false);
     if (r.error || !r.id) {
@@ -60,12 +73,22 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
       />
       {!liability && (
         <>
-          <p className={styles.section} id="account-type-label">TYPE</p>
+          <p className={styles.section} id="account-type-label">
+            TYPE
+          </p>
           <div className={a.types} role="radiogroup" aria-labelledby="account-type-label" onKeyDown={onRadioGroupKey}>
             {ACCOUNT_TYPES.map((t, i) => (
               <button
-                key={t} type="button" role="radio" aria-checked={type === t} className={styles.pill}
-                tabIndex={radioTabIndex(i, ACCOUNT_TYPES.findIndex((x) => x === type))} onClick={() => setType(t)}
+                key={t}
+                type="button"
+                role="radio"
+                aria-checked={type === t}
+                className={styles.pill}
+                tabIndex={radioTabIndex(
+                  i,
+                  ACCOUNT_TYPES.findIndex((x) => x === type),
+                )}
+                onClick={() => setType(t)}
               >
                 {t}
               </button>
@@ -81,12 +104,18 @@ function AccountForm({ kind, unit, onAdded, onCancel }: {
         onChange={(v) => setAmountText(sanitizeAmountInput(v))}
         hint={amount > 0 ? `≈ ${usdAsBitcoin(fiatToUsd(amount), unit)} at today's price` : ''}
       />
-      {error && <p className={styles.error} role="alert">{error}</p>}
+      {error && (
+        <p className={styles.error} role="alert">
+          {error}
+        </p>
+      )}
       <div className={a.formButtons}>
         <Button type="submit" variant="primary" disabled={!valid} busy={busy}>
           {busy ? 'Adding…' : liability ? 'Add liability' : 'Add account'}
         </Button>
-        <Button variant="ghost" onClick={onCancel}>Cancel</Button>
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
       </div>
     </form>
   );
@@ -100,8 +129,17 @@ export function AccountsStep({ answers, next }: StepProps) {
 
   useEffect(() => {
     let open = true;
-    ready().then(() => provider.accounts.list()).then((list) => { if (open) setRows(list); }, () => {});
-    return () => { open = false; };
+    ready()
+      .then(() => provider.accounts.list())
+      .then(
+        (list) => {
+          if (open) setRows(list);
+        },
+        () => {},
+      );
+    return () => {
+      open = false;
+    };
   }, []);
 
   // The row goes at once; when the delete is not stored, it comes back where it was, with the reason.
@@ -131,7 +169,9 @@ export function AccountsStep({ answers, next }: StepProps) {
   return (
     <>
       <StepTitle title="Add your other accounts." />
-      <p className={styles.text}>Cash, savings, debts — Vantrel prices it all in {answers.denom === 'sats' ? 'sats' : 'Bitcoin'}.</p>
+      <p className={styles.text}>
+        Cash, savings, debts — Vantrel prices it all in {answers.denom === 'sats' ? 'sats' : 'Bitcoin'}.
+      </p>
       <div className={a.bank} aria-disabled="true">
         <span className={styles.cardText}>
           <span className={styles.cardTitle}>Link your bank</span>
@@ -149,14 +189,30 @@ export function AccountsStep({ answers, next }: StepProps) {
                   <span className={styles.cardSub}>{r.isLiability ? 'Liability' : r.type}</span>
                 </span>
                 <span className={a.rowAmount}>
-                  <span className={r.isLiability ? a.neg : ''}>{r.isLiability ? '−' : ''}{fmtFiat(r.balanceUsd)}</span>
-                  <span className={styles.cardSub}>{r.isLiability ? '−' : ''}{fmtSats(usdToSats(r.balanceUsd))} sats</span>
+                  <span className={r.isLiability ? a.neg : ''}>
+                    {r.isLiability ? '−' : ''}
+                    {fmtFiat(r.balanceUsd)}
+                  </span>
+                  <span className={styles.cardSub}>
+                    {r.isLiability ? '−' : ''}
+                    {fmtSats(usdToSats(r.balanceUsd))} sats
+                  </span>
                 </span>
-                <button type="button" className={a.remove} aria-label={`Remove ${r.name}`} onClick={() => void remove(r)}>×</button>
+                <button
+                  type="button"
+                  className={a.remove}
+                  aria-label={`Remove ${r.name}`}
+                  onClick={() => void remove(r)}
+                >
+                  ×
+                </button>
               </li>
             ))}
           </ul>
-          <div className={a.net}><span>Net Balance</span><span>{fmtFiat(net)}</span></div>
+          <div className={a.net}>
+            <span>Net Balance</span>
+            <span>{fmtFiat(net)}</span>
+          </div>
         </div>
       )}
       {removeError && (
@@ -169,18 +225,29 @@ export function AccountsStep({ answers, next }: StepProps) {
           key={form.n}
           kind={form.kind}
           unit={unit}
-          onAdded={(row) => { setRows((rs) => [...rs, row]); setForm(null); }}
+          onAdded={(row) => {
+            setRows((rs) => [...rs, row]);
+            setForm(null);
+          }}
           onCancel={() => setForm(null)}
         />
       ) : (
         <div className={a.adders}>
-          <button ref={addAccount} type="button" className={a.dashed} onClick={() => open('account')}>+ Add an account</button>
-          <button ref={addLiability} type="button" className={a.dashed} onClick={() => open('liability')}>+ Add a liability</button>
+          <button ref={addAccount} type="button" className={a.dashed} onClick={() => open('account')}>
+            + Add an account
+          </button>
+          <button ref={addLiability} type="button" className={a.dashed} onClick={() => open('liability')}>
+            + Add a liability
+          </button>
         </div>
       )}
-      <p className={styles.note}>Saved to your Vantrel as you go — everything's ready the moment you land in the app.</p>
+      <p className={styles.note}>
+        Saved to your Vantrel as you go — everything's ready the moment you land in the app.
+      </p>
       <div className={styles.actions}>
-        <Button variant="primary" block onClick={next}>Continue <ArrowGlyph /></Button>
+        <Button variant="primary" block onClick={next}>
+          Continue <ArrowGlyph />
+        </Button>
       </div>
     </>
   );

@@ -3,7 +3,15 @@
 import { useEffect, useState } from 'react';
 import { useCache } from '../../data/cache';
 import {
-  btcToUsd, CURRENCY_NOUNS, fiatToUsd, fmtFiat, fmtSats, getActiveCurrency, isCurrencyCode, SATS_PER_BTC, usdToSats,
+  btcToUsd,
+  CURRENCY_NOUNS,
+  fiatToUsd,
+  fmtFiat,
+  fmtSats,
+  getActiveCurrency,
+  isCurrencyCode,
+  SATS_PER_BTC,
+  usdToSats,
 } from '../../market/currency';
 import { Button } from '../../features/ui';
 import { amountOf } from './answers';
@@ -29,12 +37,16 @@ export function BuildingStep({ answers, next, onReached }: StepProps & { onReach
   }, []);
   return (
     <div className={`${styles.column} ${styles.centered}`}>
-      <span className={flow.pulse}><NeedleMark size={96} /></span>
+      <span className={flow.pulse}>
+        <NeedleMark size={96} />
+      </span>
       <StepTitle title={buildingTitle(answers.name)} />
       <p className={styles.text}>Tuning everything to how you actually think about money.</p>
       <ul className={flow.chips} aria-label="What Vantrel learned">
         {chips.map((c, i) => (
-          <li key={c} className={`${flow.chip} ${i < lit ? flow.chipLit : ''}`}>{c}</li>
+          <li key={c} className={`${flow.chip} ${i < lit ? flow.chipLit : ''}`}>
+            {c}
+          </li>
         ))}
       </ul>
     </div>
@@ -56,8 +68,12 @@ export function RevealStep({ answers, next }: StepProps) {
       <StepTitle title={["Here's how Vantrel", 'sees your world.']} />
       <section className={flow.reveal} aria-label="Your stack">
         <p className={flow.revealLabel}>YOUR STACK</p>
-        <p className={flow.revealMain}>{btcGrouped(answers.walletBtc)} <span>BTC</span></p>
-        <p className={flow.revealSub}>≈ {fmtFiat(walletUsd)} · {fmtSats(answers.walletBtc * SATS_PER_BTC)} sats</p>
+        <p className={flow.revealMain}>
+          {btcGrouped(answers.walletBtc)} <span>BTC</span>
+        </p>
+        <p className={flow.revealSub}>
+          ≈ {fmtFiat(walletUsd)} · {fmtSats(answers.walletBtc * SATS_PER_BTC)} sats
+        </p>
       </section>
       {accounts.length > 0 && (
         <section className={flow.reveal} aria-label="Net worth">
@@ -77,9 +93,15 @@ export function RevealStep({ answers, next }: StepProps) {
           </p>
         </section>
       )}
-      <p className={styles.note}>Every figure stays in sats and {CURRENCY_NOUNS[isCurrencyCode(answers.currency) ? answers.currency : getActiveCurrency()]} side by side. From here, your dashboard updates as your stack and spending move.</p>
+      <p className={styles.note}>
+        Every figure stays in sats and{' '}
+        {CURRENCY_NOUNS[isCurrencyCode(answers.currency) ? answers.currency : getActiveCurrency()]} side by side. From
+        here, your dashboard updates as your stack and spending move.
+      </p>
       <div className={styles.actions}>
-        <Button variant="primary" block onClick={next}>Continue</Button>
+        <Button variant="primary" block onClick={next}>
+          Continue
+        </Button>
       </div>
     </>
   );
@@ -112,9 +134,20 @@ export function DoneStep({ answers, finish }: DoneProps) {
     <div className={`${styles.column} ${styles.centered}`}>
       <NeedleMark size={96} />
       <StepTitle title={`You're in${name ? `, ${name}` : ''}.`} />
-      <p className={flow.doneText}>{walletLine}<br /><br />Get ready to see your financial life in Bitcoin.</p>
+      <p className={flow.doneText}>
+        {walletLine}
+        <br />
+        <br />
+        Get ready to see your financial life in Bitcoin.
+      </p>
       <Button variant="accent" onClick={enter} busy={busy}>
-        {busy ? 'Loading…' : <>Enter Vantrel <ArrowGlyph /></>}
+        {busy ? (
+          'Loading…'
+        ) : (
+          <>
+            Enter Vantrel <ArrowGlyph />
+          </>
+        )}
       </Button>
     </div>
   );

@@ -31,12 +31,15 @@ export function IntroStep({ next }: { next: () => void }) {
     <div className={`${styles.column} ${flow.intro}`}>
       <NeedleMark size={96} />
       <h1 className={styles.title}>
-        In the next few minutes, Vantrel builds a picture of your financial life — <span className={styles.accentText}>in Bitcoin terms.</span>
+        In the next few minutes, Vantrel builds a picture of your financial life —{' '}
+        <span className={styles.accentText}>in Bitcoin terms.</span>
       </h1>
       <ol className={flow.steps}>
         {POINTS.map(([title, sub], i) => (
           <li key={title}>
-            <span className={flow.num} aria-hidden="true">{i + 1}</span>
+            <span className={flow.num} aria-hidden="true">
+              {i + 1}
+            </span>
             <span className={styles.cardText}>
               <span className={styles.cardTitle}>{title}</span>
               <span className={styles.cardSub}>{sub}</span>
@@ -45,10 +48,16 @@ export function IntroStep({ next }: { next: () => void }) {
         ))}
       </ol>
       <div className={styles.actions}>
-        <Button variant="primary" block onClick={next}>Let's build it</Button>
-        {restoring
-          ? <RestoreBox onCancel={() => setRestoring(false)} onRestored={restored} />
-          : <Button ref={restoreButton} variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>}
+        <Button variant="primary" block onClick={next}>
+          Let's build it
+        </Button>
+        {restoring ? (
+          <RestoreBox onCancel={() => setRestoring(false)} onRestored={restored} />
+        ) : (
+          <Button ref={restoreButton} variant="ghost" block onClick={() => setRestoring(true)}>
+            Restore backup Vantrel file
+          </Button>
+        )}
       </div>
     </div>
   );

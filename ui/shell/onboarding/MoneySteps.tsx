@@ -1,7 +1,17 @@
 // Questions about money: currency, leading unit, the category to watch, the first goal.
 import {
-  CURRENCIES, CURRENCY_CODES, btcToUsd, fiatToUsd, fmtFiat, fmtBtc, getActiveCurrency, getActiveSymbol,
-  sanitizeAmountInput, setActiveCurrency, usdToBtc, usdToFiat,
+  CURRENCIES,
+  CURRENCY_CODES,
+  btcToUsd,
+  fiatToUsd,
+  fmtFiat,
+  fmtBtc,
+  getActiveCurrency,
+  getActiveSymbol,
+  sanitizeAmountInput,
+  setActiveCurrency,
+  usdToBtc,
+  usdToFiat,
 } from '../../market/currency';
 import { amountOf, isStepValid, thresholdDefault } from './answers';
 import { GOAL_CHOICES, WEAK_SPOTS, denomChoices, findChoice, type Denom } from './options';
@@ -29,7 +39,13 @@ export function CurrencyStep({ answers, update, next }: StepProps) {
       valid={isStepValid('currency', answers)}
       onContinue={next}
     >
-      <ChoiceList label="Display currency" columns={2} choices={CURRENCY_CHOICES} isChosen={(id) => id === answers.currency} onChoose={choose} />
+      <ChoiceList
+        label="Display currency"
+        columns={2}
+        choices={CURRENCY_CHOICES}
+        isChosen={(id) => id === answers.currency}
+        onChoose={choose}
+      />
     </Question>
   );
 }
@@ -52,7 +68,10 @@ export function DenomStep({ answers, update, next }: StepProps) {
       onContinue={next}
     >
       <div className={styles.preview} aria-live="polite">
-        <div className={styles.previewHead}><span>Dinner out</span><span>PREVIEW</span></div>
+        <div className={styles.previewHead}>
+          <span>Dinner out</span>
+          <span>PREVIEW</span>
+        </div>
         {chosen ? (
           <>
             <div className={styles.previewMain}>{dinnerIn(chosen)}</div>
@@ -91,12 +110,22 @@ export function WeakStep({ answers, update, next }: StepProps) {
         choices={WEAK_SPOTS}
         isChosen={(id) => id === answers.weakSpot}
         onChoose={choose}
-        under={(id) => id === 'custom' && (
-          <ExtraText label="Category name" value={answers.wastefulName} maxLength={22} autoFocus
-            placeholder="e.g. Takeout, Sneakers, Vinyl…" onChange={(wastefulName) => update({ wastefulName })} />
-        )}
+        under={(id) =>
+          id === 'custom' && (
+            <ExtraText
+              label="Category name"
+              value={answers.wastefulName}
+              maxLength={22}
+              autoFocus
+              placeholder="e.g. Takeout, Sneakers, Vinyl…"
+              onChange={(wastefulName) => update({ wastefulName })}
+            />
+          )
+        }
       />
-      <p className={styles.hint} aria-live="polite">{name && <>“{name}” becomes your category to watch.</>}</p>
+      <p className={styles.hint} aria-live="polite">
+        {name && <>“{name}” becomes your category to watch.</>}
+      </p>
     </Question>
   );
 }
@@ -145,7 +174,13 @@ export function GoalStep({ answers, update, next }: StepProps) {
       onContinue={next}
       continueLabel="Set this goal"
     >
-      <ChoiceList label="Your first goal" choices={GOAL_CHOICES} isChosen={(id) => id === goal.type} onChoose={choose} under={editor} />
+      <ChoiceList
+        label="Your first goal"
+        choices={GOAL_CHOICES}
+        isChosen={(id) => id === goal.type}
+        onChoose={choose}
+        under={editor}
+      />
     </Question>
   );
 }

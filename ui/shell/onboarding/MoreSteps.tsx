@@ -17,7 +17,9 @@ export function DemographicsStep({ answers, update, next }: StepProps) {
       valid
       onContinue={next}
     >
-      <p className={styles.section} id="gender-label">GENDER</p>
+      <p className={styles.section} id="gender-label">
+        GENDER
+      </p>
       <div className={styles.pills} role="group" aria-labelledby="gender-label">
         {GENDERS.map((g) => (
           <button
@@ -31,7 +33,9 @@ export function DemographicsStep({ answers, update, next }: StepProps) {
           </button>
         ))}
       </div>
-      <p className={styles.section} id="age-label">AGE</p>
+      <p className={styles.section} id="age-label">
+        AGE
+      </p>
       <div className={styles.fieldRow}>
         <input
           aria-labelledby="age-label"
@@ -52,7 +56,11 @@ export function DemographicsStep({ answers, update, next }: StepProps) {
         value={ageNumber}
         onChange={(e) => update({ age: Number(e.target.value) })}
       />
-      <div className={styles.captions} aria-hidden="true"><span>13</span><span>Type or drag to set your age</span><span>99</span></div>
+      <div className={styles.captions} aria-hidden="true">
+        <span>13</span>
+        <span>Type or drag to set your age</span>
+        <span>99</span>
+      </div>
     </Question>
   );
 }
@@ -64,7 +72,14 @@ function SwitchRow({ title, sub, on, onToggle }: { title: string; sub: string; o
         <span className={styles.cardTitle}>{title}</span>
         <span className={styles.cardSub}>{sub}</span>
       </span>
-      <button type="button" role="switch" aria-checked={on} aria-label={title} className={styles.switch} onClick={onToggle} />
+      <button
+        type="button"
+        role="switch"
+        aria-checked={on}
+        aria-label={title}
+        className={styles.switch}
+        onClick={onToggle}
+      />
     </div>
   );
 }
@@ -82,7 +97,12 @@ export function NotifsStep({ answers, update, next }: StepProps) {
       onContinue={next}
     >
       <div className={styles.list}>
-        <SwitchRow title="Weekly summary" sub="A calm Bitcoin summary every week" on={n.weekly} onToggle={() => set({ weekly: !n.weekly })} />
+        <SwitchRow
+          title="Weekly summary"
+          sub="A calm Bitcoin summary every week"
+          on={n.weekly}
+          onToggle={() => set({ weekly: !n.weekly })}
+        />
         <SwitchRow
           title={`${leak || 'Your leak'} alert`}
           sub={leak ? `When your ${leak} spending crosses a limit` : 'When your spending crosses a limit'}
@@ -101,8 +121,18 @@ export function NotifsStep({ answers, update, next }: StepProps) {
             /mo
           </label>
         )}
-        <SwitchRow title="Goal milestones" sub="When you hit 25 / 50 / 75% of a goal" on={n.milestone} onToggle={() => set({ milestone: !n.milestone })} />
-        <SwitchRow title="Balance updates" sub="When your BTC moves significantly" on={n.balance} onToggle={() => set({ balance: !n.balance })} />
+        <SwitchRow
+          title="Goal milestones"
+          sub="When you hit 25 / 50 / 75% of a goal"
+          on={n.milestone}
+          onToggle={() => set({ milestone: !n.milestone })}
+        />
+        <SwitchRow
+          title="Balance updates"
+          sub="When your BTC moves significantly"
+          on={n.balance}
+          onToggle={() => set({ balance: !n.balance })}
+        />
       </div>
     </Question>
   );
@@ -126,8 +156,13 @@ export function DiscoveryStep({ answers, update, next }: StepProps) {
         onChoose={choose}
       />
       {answers.discovery === 'other' && (
-        <ExtraText label="Where you heard of Vantrel" value={answers.discoveryOther} maxLength={80}
-          placeholder="Tell us where (optional)" onChange={(discoveryOther) => update({ discoveryOther })} />
+        <ExtraText
+          label="Where you heard of Vantrel"
+          value={answers.discoveryOther}
+          maxLength={80}
+          placeholder="Tell us where (optional)"
+          onChange={(discoveryOther) => update({ discoveryOther })}
+        />
       )}
     </Question>
   );
@@ -153,10 +188,15 @@ export function BtcDenomStep({ answers, update, next }: StepProps) {
       onContinue={next}
     >
       <div className={styles.preview} aria-live="polite">
-        <div className={styles.previewHead}><span>{own ? 'Your wallet' : 'Example'}</span><span>PREVIEW</span></div>
-        {chosen
-          ? <div className={styles.previewMain}>{chosen === 'sats' ? satsText(btc) : btcText(btc)}</div>
-          : <div className={styles.previewAlt}>Pick a format below</div>}
+        <div className={styles.previewHead}>
+          <span>{own ? 'Your wallet' : 'Example'}</span>
+          <span>PREVIEW</span>
+        </div>
+        {chosen ? (
+          <div className={styles.previewMain}>{chosen === 'sats' ? satsText(btc) : btcText(btc)}</div>
+        ) : (
+          <div className={styles.previewAlt}>Pick a format below</div>
+        )}
       </div>
       <ChoiceList
         label="Bitcoin format"

@@ -22,9 +22,14 @@ afterEach(() => {
 });
 
 function seedDraftAt(key: Parameters<typeof stepIndex>[0], storage: Storage = sessionStorage) {
-  storage.setItem(DRAFT_KEY, JSON.stringify({
-    ...initialAnswers(), name: 'Ada', goal: { type: 'btc', unit: 'btc', name: 'Stack', target: '0.5', monthly: '' },
-  }));
+  storage.setItem(
+    DRAFT_KEY,
+    JSON.stringify({
+      ...initialAnswers(),
+      name: 'Ada',
+      goal: { type: 'btc', unit: 'btc', name: 'Stack', target: '0.5', monthly: '' },
+    }),
+  );
   storage.setItem(DRAFT_IDX_KEY, String(stepIndex(key)));
   storage.setItem(DRAFT_TS_KEY, String(Date.now()));
 }
@@ -36,9 +41,13 @@ function fillStorage(): () => void {
   for (let size = 1 << 20; size >= 1; size >>= 1) {
     try {
       for (;;) localStorage.setItem(`filler${n++}`, 'x'.repeat(size));
-    } catch { /* this size no longer fits; try smaller ones */ }
+    } catch {
+      /* this size no longer fits; try smaller ones */
+    }
   }
-  return () => { for (let j = 0; j < n; j++) localStorage.removeItem(`filler${j}`); };
+  return () => {
+    for (let j = 0; j < n; j++) localStorage.removeItem(`filler${j}`);
+  };
 }
 
 it('keeps the user on the last step with an alert until the final save succeeds', async () => {
@@ -50,14 +59,18 @@ it('keeps the user on the last step with an alert until the final save succeeds'
   expect(screen.getByRole('heading').textContent).toBe("You're in, Ada.");
 
   const free = fillStorage();
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ })); });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ }));
+  });
   await vi.waitFor(() => expect(alert).toHaveBeenCalledWith(SAVE_FAILED_ALERT));
   expect(log.mock.calls.some((c) => c[0] === '[onboarding] persist failed:')).toBe(true);
   expect(finished).not.toHaveBeenCalled();
   expect(screen.getByRole('button', { name: /Enter Vantrel/ })).toBeEnabled();
 
   free();
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ })); });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: /Enter Vantrel/ }));
+  });
   await vi.waitFor(() => expect(finished).toHaveBeenCalledTimes(1));
   expect(alert).toHaveBeenCalledTimes(1);
   expect(draftIn(sessionStorage)).toEqual([null, null, null]);
@@ -92,7 +105,9 @@ it('keeps the draft out of local storage and removes one left there', async () =
   render(<OnboardingPage />);
   expect(draftIn(localStorage)).toEqual([null, null, null]);
   expect(screen.getByRole('button', { name: /Let's build it/ })).toBeInTheDocument();
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Let's build it/ })); });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: /Let's build it/ }));
+  });
   fireEvent.change(screen.getByLabelText('Your name'), { target: { value: 'Grace' } });
   fireEvent.keyDown(screen.getByLabelText('Your name'), { key: 'Enter' });
   expect(JSON.parse(sessionStorage.getItem(DRAFT_KEY)!).name).toBe('Grace');
@@ -106,10 +121,16 @@ it('says so when the draft cannot be kept, instead of only logging it', async ()
   vi.spyOn(console, 'error').mockImplementation(() => {});
   render(<OnboardingPage onFinished={() => {}} />);
   expect(screen.queryByText(DRAFT_NOT_KEPT)).toBeNull();
-  const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => { throw new DOMException('full', 'QuotaExceededError'); });
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: /Let's build it/ })); });
+  const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+    throw new DOMException('full', 'QuotaExceededError');
+  });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: /Let's build it/ }));
+  });
   expect(screen.getByText(DRAFT_NOT_KEPT)).toBeInTheDocument();
   setItem.mockRestore();
-  await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Back' })); });
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name: 'Back' }));
+  });
   await vi.waitFor(() => expect(screen.queryByText(DRAFT_NOT_KEPT)).toBeNull());
 });

@@ -40,8 +40,8 @@ const QUESTIONS: Partial<Record<StepKey, ComponentType<StepProps>>> = {
 };
 
 export const DRAFT_NOT_KEPT =
-  "Your answers can't be kept as a draft on this computer right now, so leaving before the end would lose them. "
-  + 'Everything is saved when you finish.';
+  "Your answers can't be kept as a draft on this computer right now, so leaving before the end would lose them. " +
+  'Everything is saved when you finish.';
 
 /**
  * Local storage may be full or unavailable; the questionnaire goes on without
@@ -89,7 +89,10 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   const first = useRef({ answers: true, index: true });
 
   useEffect(() => {
-    if (first.current.answers) { first.current.answers = false; return; }
+    if (first.current.answers) {
+      first.current.answers = false;
+      return;
+    }
     setDraftKept(keep((st) => writeDraftAnswers(st, answers, nowMs())));
   }, [answers]);
 
@@ -97,13 +100,17 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   // it in a field of its own or it stayed on Back.
   useEffect(() => {
     const active = document.activeElement;
-    if (!active || active === document.body || !page.current?.contains(active)) page.current?.focus({ preventScroll: true });
+    if (!active || active === document.body || !page.current?.contains(active))
+      page.current?.focus({ preventScroll: true });
   }, [index]);
 
   useEffect(() => {
     scroller.current?.scrollTo?.({ top: 0 });
     setScrolled(false);
-    if (first.current.index) { first.current.index = false; return; }
+    if (first.current.index) {
+      first.current.index = false;
+      return;
+    }
     setDraftKept(keep((st) => writeDraftIndex(st, index)));
   }, [index]);
 
@@ -128,13 +135,24 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
   const step = STEPS[index];
   const Question = QUESTIONS[step.key];
   // A skipped goal step makes no goal, even one half filled in before skipping.
-  const skip = step.key === 'goal' ? () => { update({ goal: {} }); next(); } : next;
+  const skip =
+    step.key === 'goal'
+      ? () => {
+          update({ goal: {} });
+          next();
+        }
+      : next;
   const props: StepProps = { answers, update, next };
   let body: ReactNode;
   if (step.key === 'intro') body = <IntroStep key="intro" next={next} />;
   else if (step.key === 'building') body = <BuildingStep key="building" {...props} onReached={onBuilding} />;
   else if (step.key === 'done') body = <DoneStep key="done" answers={answers} finish={finish} />;
-  else if (Question) body = <div key={step.key} className={styles.column}><Question {...props} /></div>;
+  else if (Question)
+    body = (
+      <div key={step.key} className={styles.column}>
+        <Question {...props} />
+      </div>
+    );
 
   return (
     <div className={styles.page} ref={page} tabIndex={-1}>
@@ -150,7 +168,11 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
       <main className={styles.scroll} ref={scroller} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 4)}>
         <div className={styles.notices}>
           <SaveNotice inset={false} />
-          {!draftKept && step.key !== 'done' && <p className={styles.draftNotice} role="status">{DRAFT_NOT_KEPT}</p>}
+          {!draftKept && step.key !== 'done' && (
+            <p className={styles.draftNotice} role="status">
+              {DRAFT_NOT_KEPT}
+            </p>
+          )}
         </div>
         {body}
       </main>

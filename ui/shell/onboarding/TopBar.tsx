@@ -16,17 +16,42 @@ export function TopBar({ segments, backDisabled, onBack, onSkip, scrolled }: Top
     <header className={`${styles.topbar} ${scrolled ? styles.topbarScrolled : ''}`}>
       <button type="button" className={styles.back} aria-label="Back" disabled={backDisabled} onClick={onBack}>
         <svg width="20" height="20" viewBox="0 0 20 20" aria-hidden="true" focusable="false">
-          <path d="M12.5 4.5 7 10l5.5 5.5" fill="none" stroke="currentColor" strokeWidth="2" strokeLinecap="round" strokeLinejoin="round" />
+          <path
+            d="M12.5 4.5 7 10l5.5 5.5"
+            fill="none"
+            stroke="currentColor"
+            strokeWidth="2"
+            strokeLinecap="round"
+            strokeLinejoin="round"
+          />
         </svg>
       </button>
       {segments ? (
-        <div className={styles.segments} role="progressbar" aria-label="Progress" aria-valuemin={0} aria-valuemax={segments.length} aria-valuenow={done + 1}>
+        <div
+          className={styles.segments}
+          role="progressbar"
+          aria-label="Progress"
+          aria-valuemin={0}
+          aria-valuemax={segments.length}
+          aria-valuenow={done + 1}
+        >
           {segments.map((s, i) => (
-            <span key={i} className={`${styles.segment} ${s === 'done' ? styles.segmentDone : s === 'current' ? styles.segmentCurrent : ''}`} />
+            <span
+              key={i}
+              className={`${styles.segment} ${s === 'done' ? styles.segmentDone : s === 'current' ? styles.segmentCurrent : ''}`}
+            />
           ))}
         </div>
-      ) : <span />}
-      {onSkip ? <button type="button" className={styles.skip} onClick={onSkip}>Skip</button> : <span />}
+      ) : (
+        <span />
+      )}
+      {onSkip ? (
+        <button type="button" className={styles.skip} onClick={onSkip}>
+          Skip
+        </button>
+      ) : (
+        <span />
+      )}
     </header>
   );
 }

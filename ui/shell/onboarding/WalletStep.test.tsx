@@ -33,18 +33,30 @@ beforeEach(async () => {
 function Step() {
   const [a, setA] = useState(initialAnswers);
   answers = a;
-  return <WalletStep answers={a} update={(p) => setA((x) => ({ ...x, ...p }))} next={() => { moved++; }} slowAfterMs={150} />;
+  return (
+    <WalletStep
+      answers={a}
+      update={(p) => setA((x) => ({ ...x, ...p }))}
+      next={() => {
+        moved++;
+      }}
+      slowAfterMs={150}
+    />
+  );
 }
 
 /** Until the abandoned scan has made its last request. */
 async function scanSettled() {
   let last = -1;
-  await waitFor(() => {
-    const s = es.stats();
-    const settled = s.inFlight === 0 && s.requests === last;
-    last = s.requests;
-    expect(settled).toBe(true);
-  }, { timeout: 20_000, interval: 250 });
+  await waitFor(
+    () => {
+      const s = es.stats();
+      const settled = s.inFlight === 0 && s.requests === last;
+      last = s.requests;
+      expect(settled).toBe(true);
+    },
+    { timeout: 20_000, interval: 250 },
+  );
 }
 
 it('saves a previewed key without scanning it again and moves on', async () => {
@@ -88,7 +100,10 @@ it('lets a slow scan go for a typed balance, which the late scan does not overwr
 });
 
 it.each([
-  ['xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi', "Doesn't look like an extended public key. It should start with xpub, ypub, or zpub."],
+  [
+    'xprv9s21ZrQH143K3QTDL4LXw2F7HEK3wJUD2nW2nRk4stbPy6cq3jPPqjiChkVvvNKmPGJxWUtg6LnF5kejMRNNU3TGtRBeJgk33yuGBxrMPHi',
+    "Doesn't look like an extended public key. It should start with xpub, ypub, or zpub.",
+  ],
   ['zpub6rFR7y4Q2AijBEqTUquhVz398htDFrtymD9xYYfG1m4', 'That key looks too short or too long — try copying it again.'],
 ])('names what is wrong with a refused key (%#) and clears it on the next edit', async (key, message) => {
   render(<Step />);
@@ -113,7 +128,9 @@ it('takes a descriptor from a node, shows its first addresses before saving, and
   fireEvent.click(screen.getByRole('button', { name: 'Connect wallet' }));
   await screen.findByRole('heading', { name: 'Found it.' }, { timeout: 20_000 });
   expect(screen.getByText(/This descriptor has no checksum/)).toBeTruthy();
-  expect(screen.getByRole('group', { name: 'Native SegWit (P2WPKH)' }).textContent).toContain('bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu');
+  expect(screen.getByRole('group', { name: 'Native SegWit (P2WPKH)' }).textContent).toContain(
+    'bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu',
+  );
   fireEvent.click(screen.getByRole('button', { name: /Looks Right — Save & Continue/ }));
   await waitFor(() => expect(moved).toBe(1));
   expect(await provider.wallet.get()).toMatchObject({ mode: 'xpub', xpub: desc, balanceBtc: 0.0016 });

@@ -122,18 +122,31 @@ export function goalChosen(goal: GoalAnswer): boolean {
 /** Whether "Continue" is enabled on a question step. */
 export function isStepValid(key: StepKey, a: Answers): boolean {
   switch (key) {
-    case 'name': return isValidName(a.name);
-    case 'motivations': return a.motivations.length > 0;
-    case 'conviction': return a.conviction.length > 0;
-    case 'journey': return a.journey !== '';
-    case 'stacking': return a.stacking !== '';
-    case 'storage': return a.storage !== '';
-    case 'currency': return a.currency !== '';
-    case 'denom': return a.denom !== '';
-    case 'weak': return a.weakSpot !== '' && (a.weakSpot !== 'custom' || a.wastefulName.trim() !== '');
-    case 'goal': return goalChosen(a.goal) && amountOf(a.goal.target) > 0;
-    case 'discovery': return a.discovery !== '';
-    case 'btcdenom': return a.btcDenom !== '';
-    default: return true;
+    case 'name':
+      return isValidName(a.name);
+    case 'motivations':
+      return a.motivations.length > 0;
+    case 'conviction':
+      return a.conviction.length > 0;
+    case 'journey':
+      return a.journey !== '';
+    case 'stacking':
+      return a.stacking !== '';
+    case 'storage':
+      return a.storage !== '';
+    case 'currency':
+      return a.currency !== '';
+    case 'denom':
+      return a.denom !== '';
+    case 'weak':
+      return a.weakSpot !== '' && (a.weakSpot !== 'custom' || a.wastefulName.trim() !== '');
+    case 'goal':
+      return goalChosen(a.goal) && amountOf(a.goal.target) > 0;
+    case 'discovery':
+      return a.discovery !== '';
+    case 'btcdenom':
+      return a.btcDenom !== '';
+    default:
+      return true;
   }
 }

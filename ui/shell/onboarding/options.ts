@@ -25,11 +25,46 @@ export interface JourneyChoice extends Choice {
 }
 
 export const JOURNEYS: readonly JourneyChoice[] = [
-  { id: 'pre2017', title: 'Before 2017', sub: 'I was here early', reply: "You've held through two full bear markets. Quiet conviction.", tone: 'accent', chip: "Holder since before '17" },
-  { id: '2017_2020', title: '2017 – 2020', sub: 'Through the last big cycle', reply: "You've watched a cycle play out. You know the drill.", tone: 'neutral', chip: "Holder since '17–'20" },
-  { id: '2021_2023', title: '2021 – 2023', sub: 'The most recent wave', reply: "You've felt a drawdown — and you're still here.", tone: 'neutral', chip: "Holder since '21–'23" },
-  { id: 'this_cycle', title: 'This cycle', sub: 'Fairly recently', reply: 'Great moment to get organized. Vantrel grows with you.', tone: 'positive', chip: 'Holder this cycle' },
-  { id: 'not_yet', title: "Haven't bought yet", sub: 'Still on the sidelines', reply: 'No rush. Vantrel works whether you hold 0 Bitcoin or plenty.', tone: 'neutral', chip: null },
+  {
+    id: 'pre2017',
+    title: 'Before 2017',
+    sub: 'I was here early',
+    reply: "You've held through two full bear markets. Quiet conviction.",
+    tone: 'accent',
+    chip: "Holder since before '17",
+  },
+  {
+    id: '2017_2020',
+    title: '2017 – 2020',
+    sub: 'Through the last big cycle',
+    reply: "You've watched a cycle play out. You know the drill.",
+    tone: 'neutral',
+    chip: "Holder since '17–'20",
+  },
+  {
+    id: '2021_2023',
+    title: '2021 – 2023',
+    sub: 'The most recent wave',
+    reply: "You've felt a drawdown — and you're still here.",
+    tone: 'neutral',
+    chip: "Holder since '21–'23",
+  },
+  {
+    id: 'this_cycle',
+    title: 'This cycle',
+    sub: 'Fairly recently',
+    reply: 'Great moment to get organized. Vantrel grows with you.',
+    tone: 'positive',
+    chip: 'Holder this cycle',
+  },
+  {
+    id: 'not_yet',
+    title: "Haven't bought yet",
+    sub: 'Still on the sidelines',
+    reply: 'No rush. Vantrel works whether you hold 0 Bitcoin or plenty.',
+    tone: 'neutral',
+    chip: null,
+  },
 ];
 
 export const CONVICTIONS: readonly Choice[] = [
@@ -90,11 +125,46 @@ export interface GoalChoice extends Choice {
 }
 
 export const GOAL_CHOICES: readonly GoalChoice[] = [
-  { id: 'btc', title: 'Stack a Bitcoin target', sub: 'Reach a specific BTC amount', unit: 'btc', proposed: 'Bitcoin target', example: '0.50' },
-  { id: 'vacation', title: 'Vacation or travel', sub: 'Save for a trip that matters', unit: 'usd', proposed: 'Vacation', example: '5000' },
-  { id: 'home', title: 'Home down payment', sub: 'Working toward owning property', unit: 'usd', proposed: 'Home down payment', example: '60000' },
-  { id: 'fi', title: 'Financial independence', sub: 'The long game — time and money freedom', unit: 'usd', proposed: 'Financial independence', example: '750000' },
-  { id: 'custom', title: 'Something else', sub: "I'll define my own goal", unit: 'usd', proposed: 'My goal', example: '1000' },
+  {
+    id: 'btc',
+    title: 'Stack a Bitcoin target',
+    sub: 'Reach a specific BTC amount',
+    unit: 'btc',
+    proposed: 'Bitcoin target',
+    example: '0.50',
+  },
+  {
+    id: 'vacation',
+    title: 'Vacation or travel',
+    sub: 'Save for a trip that matters',
+    unit: 'usd',
+    proposed: 'Vacation',
+    example: '5000',
+  },
+  {
+    id: 'home',
+    title: 'Home down payment',
+    sub: 'Working toward owning property',
+    unit: 'usd',
+    proposed: 'Home down payment',
+    example: '60000',
+  },
+  {
+    id: 'fi',
+    title: 'Financial independence',
+    sub: 'The long game — time and money freedom',
+    unit: 'usd',
+    proposed: 'Financial independence',
+    example: '750000',
+  },
+  {
+    id: 'custom',
+    title: 'Something else',
+    sub: "I'll define my own goal",
+    unit: 'usd',
+    proposed: 'My goal',
+    example: '1000',
+  },
 ];
 
 export const DISCOVERY: readonly Choice[] = [
@@ -125,11 +195,51 @@ export interface WalletGuide {
 }
 
 export const WALLET_GUIDES: readonly WalletGuide[] = [
-  { name: 'Trezor', steps: ['Open Trezor Suite and connect your Trezor', 'Pick your Bitcoin account, then open the account menu (•••)', 'Choose Show public key (XPUB)', 'Verify it on your device, then copy and paste it above'] },
-  { name: 'Ledger', steps: ['Open Ledger Live and select your Bitcoin account', 'Click the wrench / Edit account (gear) icon', 'Open Advanced, then reveal the extended public key', 'Copy the xpub and paste it above'] },
-  { name: 'Coldcard', steps: ['On the Coldcard: Advanced/Tools → Export Wallet → Generic JSON', 'Enter 0 when asked for the Account Number, save to microSD', 'Open the .json file on your computer', 'Copy the bip84 xpub/zpub value and paste it above'] },
-  { name: 'BitBox', steps: ['Open the BitBoxApp and select your Bitcoin account', 'Click Account info (top-right, next to Guide)', 'Find the extended public key (switch format to zpub if offered)', 'Click Copy and paste it above'] },
-  { name: 'Sparrow', steps: ['Open Sparrow and select your wallet', 'Click Settings in the left menu', 'In the Keystore section, find your xpub (toggle ⇄ for zpub)', 'Copy it and paste it above'] },
+  {
+    name: 'Trezor',
+    steps: [
+      'Open Trezor Suite and connect your Trezor',
+      'Pick your Bitcoin account, then open the account menu (•••)',
+      'Choose Show public key (XPUB)',
+      'Verify it on your device, then copy and paste it above',
+    ],
+  },
+  {
+    name: 'Ledger',
+    steps: [
+      'Open Ledger Live and select your Bitcoin account',
+      'Click the wrench / Edit account (gear) icon',
+      'Open Advanced, then reveal the extended public key',
+      'Copy the xpub and paste it above',
+    ],
+  },
+  {
+    name: 'Coldcard',
+    steps: [
+      'On the Coldcard: Advanced/Tools → Export Wallet → Generic JSON',
+      'Enter 0 when asked for the Account Number, save to microSD',
+      'Open the .json file on your computer',
+      'Copy the bip84 xpub/zpub value and paste it above',
+    ],
+  },
+  {
+    name: 'BitBox',
+    steps: [
+      'Open the BitBoxApp and select your Bitcoin account',
+      'Click Account info (top-right, next to Guide)',
+      'Find the extended public key (switch format to zpub if offered)',
+      'Click Copy and paste it above',
+    ],
+  },
+  {
+    name: 'Sparrow',
+    steps: [
+      'Open Sparrow and select your wallet',
+      'Click Settings in the left menu',
+      'In the Keystore section, find your xpub (toggle ⇄ for zpub)',
+      'Copy it and paste it above',
+    ],
+  },
 ];
 
 export function findChoice<T extends Choice>(list: readonly T[], id: string): T | undefined {

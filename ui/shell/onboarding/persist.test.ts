@@ -29,17 +29,27 @@ describe('answers as stored', () => {
     setBtcPrice({ usd: 50000, prices: { USD: 50000, EUR: 100000 } });
     setActiveCurrency('EUR');
   });
-  afterEach(() => { resetBtcPrice(); setActiveCurrency('USD'); });
+  afterEach(() => {
+    resetBtcPrice();
+    setActiveCurrency('USD');
+  });
 
   it('converts typed amounts from the display currency at 2 units per dollar', () => {
-    const moneyGoal = convertAnswers(answers({
-      currency: 'EUR', goal: { type: 'home', unit: 'usd', name: 'Home', target: '1000', monthly: '' },
-      notifs: { ...initialAnswers().notifs, wastefulThreshold: '150' },
-    }), money);
+    const moneyGoal = convertAnswers(
+      answers({
+        currency: 'EUR',
+        goal: { type: 'home', unit: 'usd', name: 'Home', target: '1000', monthly: '' },
+        notifs: { ...initialAnswers().notifs, wastefulThreshold: '150' },
+      }),
+      money,
+    );
     expect(moneyGoal.goal).toMatchObject({ target: 500, monthly: 0 });
     expect(moneyGoal.notifs.wastefulThreshold).toBe(75);
 
-    const btcGoal = convertAnswers(answers({ goal: { type: 'btc', unit: 'btc', name: 'Stack', target: '0.5', monthly: '200' } }), money);
+    const btcGoal = convertAnswers(
+      answers({ goal: { type: 'btc', unit: 'btc', name: 'Stack', target: '0.5', monthly: '200' } }),
+      money,
+    );
     expect(btcGoal.goal.target).toBe(0.5);
     expect(btcGoal.goal.monthly).toBeCloseTo(100 / 50000, 12);
   });
@@ -48,11 +58,23 @@ describe('answers as stored', () => {
     const stored = convertAnswers(answers({ currency: 'SEK', name: '  Ada ', denom: 'usd', btcDenom: 'btc' }), money);
     expect(stored.currency).toBe('');
     expect(settingsPatch(stored, money)).toMatchObject({
-      displayName: 'Ada', wastefulName: 'Wasteful', onboardingCompleted: true, defaultUnit: 'usd', denomination: 'btc',
+      displayName: 'Ada',
+      wastefulName: 'Wasteful',
+      onboardingCompleted: true,
+      defaultUnit: 'usd',
+      denomination: 'btc',
     });
     expect(settingsPatch(stored, money)).not.toHaveProperty('preferredCurrency');
-    const sats = settingsPatch(convertAnswers(answers({ denom: 'btc', currency: 'EUR', wastefulName: ' Vinyl ' }), money), money);
-    expect(sats).toMatchObject({ defaultUnit: 'btc', denomination: 'btc', preferredCurrency: 'EUR', wastefulName: 'Vinyl' });
+    const sats = settingsPatch(
+      convertAnswers(answers({ denom: 'btc', currency: 'EUR', wastefulName: ' Vinyl ' }), money),
+      money,
+    );
+    expect(sats).toMatchObject({
+      defaultUnit: 'btc',
+      denomination: 'btc',
+      preferredCurrency: 'EUR',
+      wastefulName: 'Vinyl',
+    });
   });
 });
 
@@ -64,13 +86,24 @@ describe('saving', () => {
     await persistAnswers({ ...a, goal: { ...a.goal, name: 'Japan', target: '6000' } }, store, money);
     const list = await goals();
     expect(list).toHaveLength(1);
-    expect(list[0]).toMatchObject({ name: 'Japan', target: 6000, monthly: 100, unit: 'usd', type: 'vacation', isPrimary: true });
+    expect(list[0]).toMatchObject({
+      name: 'Japan',
+      target: 6000,
+      monthly: 100,
+      unit: 'usd',
+      type: 'vacation',
+      isPrimary: true,
+    });
     expect((await settings()).onboardingCompleted).toBe(true);
   });
 
   it('does not create a goal whose name was erased, and saves everything else', async () => {
     const { store, goals, settings } = await goalStore();
-    const r = await persistAnswers(answers({ name: 'Ada', goal: { type: 'custom', unit: 'usd', name: '  ', target: '1000' } }), store, money);
+    const r = await persistAnswers(
+      answers({ name: 'Ada', goal: { type: 'custom', unit: 'usd', name: '  ', target: '1000' } }),
+      store,
+      money,
+    );
     expect(r.ok).toBe(true);
     expect(await goals()).toEqual([]);
     expect(await settings()).toMatchObject({ displayName: 'Ada', onboardingCompleted: true });
@@ -84,7 +117,12 @@ describe('saving', () => {
 
   it('reports a failing store with its message', async () => {
     const { store } = await goalStore();
-    const failing = { ...store, patchSettings: async () => { throw new Error('disk full'); } };
+    const failing = {
+      ...store,
+      patchSettings: async () => {
+        throw new Error('disk full');
+      },
+    };
     expect(await persistAnswers(initialAnswers(), failing, money)).toEqual({ ok: false, error: 'disk full' });
   });
 });
@@ -92,7 +130,12 @@ describe('saving', () => {
 describe('saver', () => {
   it('runs one save at a time, skips unforced saves after a success and always runs forced ones', async () => {
     let release: () => void = () => {};
-    const run = vi.fn(() => new Promise<{ ok: boolean; error: null }>((res) => { release = () => res({ ok: true, error: null }); }));
+    const run = vi.fn(
+      () =>
+        new Promise<{ ok: boolean; error: null }>((res) => {
+          release = () => res({ ok: true, error: null });
+        }),
+    );
     const saver = createSaver(run);
     const first = saver.save(initialAnswers());
     expect((await saver.save(initialAnswers(), true)).ok).toBe(false);
@@ -109,7 +152,8 @@ describe('saver', () => {
 
   it('logs failures and keeps trying until a save succeeds', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const run = vi.fn()
+    const run = vi
+      .fn()
       .mockResolvedValueOnce({ ok: false, error: 'no disk' })
       .mockRejectedValueOnce(new Error('boom'))
       .mockResolvedValueOnce({ ok: true, error: null });

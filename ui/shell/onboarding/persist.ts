@@ -61,7 +61,11 @@ export interface SettingsPatch {
  * leaves it out, so someone who leaves before the last step starts at the
  * welcome page again (and resumes the draft) instead of landing half set up.
  */
-export function settingsPatch(stored: StoredAnswers, money: Pick<Money, 'isCurrencyCode'>, complete = true): SettingsPatch {
+export function settingsPatch(
+  stored: StoredAnswers,
+  money: Pick<Money, 'isCurrencyCode'>,
+  complete = true,
+): SettingsPatch {
   const patch: SettingsPatch = {
     displayName: stored.name.trim(),
     wastefulName: stored.wastefulName.trim() || 'Wasteful',
@@ -109,7 +113,12 @@ export interface SaveResult {
 }
 
 /** One save of the answers: settings first, then the primary goal. */
-export async function persistAnswers(answers: Answers, store: SaveStore, money: Money, complete = true): Promise<SaveResult> {
+export async function persistAnswers(
+  answers: Answers,
+  store: SaveStore,
+  money: Money,
+  complete = true,
+): Promise<SaveResult> {
   const stored = convertAnswers(answers, money);
   try {
     await store.patchSettings(settingsPatch(stored, money, complete));
@@ -135,7 +144,9 @@ export function createSaver(run: (answers: Answers, complete: boolean) => Promis
   let attempted = false;
   return {
     /** Whether any save has completed on this page, successfully or not. */
-    get attempted() { return attempted; },
+    get attempted() {
+      return attempted;
+    },
     /** A forced save is the last one: it always writes and marks the questionnaire complete. */
     async save(answers: Answers, force = false): Promise<SaveResult> {
       if (running) return { ok: false, error: 'A save is already running.' };

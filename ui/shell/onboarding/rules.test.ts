@@ -2,7 +2,13 @@ import { describe, expect, it } from 'vitest';
 import { STEPS, PROGRESS_SEGMENTS, backDisabled, hasTopBar, progressSegments, stepIndex } from './steps';
 import { MOTIVATIONS } from './options';
 import {
-  initialAnswers, isStepValid, nameError, isValidName, settleAge, thresholdDefault, toggleMotivation,
+  initialAnswers,
+  isStepValid,
+  nameError,
+  isValidName,
+  settleAge,
+  thresholdDefault,
+  toggleMotivation,
 } from './answers';
 import { buildingChips, buildingDuration } from './building';
 import { ringFraction } from '../../features/wallet';
@@ -10,15 +16,41 @@ import { ringFraction } from '../../features/wallet';
 describe('steps', () => {
   it('has twenty steps with thirteen progress segments', () => {
     expect(STEPS.map((s) => s.key)).toEqual([
-      'intro', 'name', 'motivations', 'journey', 'conviction', 'stacking', 'storage', 'currency', 'denom', 'weak',
-      'goal', 'demographics', 'notifs', 'discovery', 'building', 'wallet', 'btcdenom', 'accounts', 'reveal', 'done',
+      'intro',
+      'name',
+      'motivations',
+      'journey',
+      'conviction',
+      'stacking',
+      'storage',
+      'currency',
+      'denom',
+      'weak',
+      'goal',
+      'demographics',
+      'notifs',
+      'discovery',
+      'building',
+      'wallet',
+      'btcdenom',
+      'accounts',
+      'reveal',
+      'done',
     ]);
     expect(PROGRESS_SEGMENTS).toBe(13);
-    expect(STEPS.filter((s) => s.skippable).map((s) => s.key)).toEqual(['goal', 'demographics', 'discovery', 'wallet', 'accounts']);
+    expect(STEPS.filter((s) => s.skippable).map((s) => s.key)).toEqual([
+      'goal',
+      'demographics',
+      'discovery',
+      'wallet',
+      'accounts',
+    ]);
   });
 
   it('frames each step', () => {
-    const bare = STEPS.map((_, i) => i).filter((i) => !hasTopBar(i)).map((i) => STEPS[i].key);
+    const bare = STEPS.map((_, i) => i)
+      .filter((i) => !hasTopBar(i))
+      .map((i) => STEPS[i].key);
     expect(bare).toEqual(['intro', 'building', 'done']);
     expect(backDisabled(stepIndex('intro'))).toBe(true);
     expect(backDisabled(stepIndex('wallet'))).toBe(true);
@@ -36,7 +68,7 @@ describe('name rule', () => {
     ["Mary-Jo O'Neil", true, null],
     ['R2D2', false, 'Letters, spaces, hyphens, apostrophes only.'],
     ['   ', false, 'Letters, spaces, hyphens, apostrophes only.'],
-    ["-Jo", false, 'Letters, spaces, hyphens, apostrophes only.'],
+    ['-Jo', false, 'Letters, spaces, hyphens, apostrophes only.'],
     ['Zoë', false, 'Letters, spaces, hyphens, apostrophes only.'],
     ['', false, null],
   ])('%j valid=%s', (raw, valid, message) => {
@@ -59,14 +91,27 @@ describe('motivations with "all"', () => {
 
 describe('alert threshold default', () => {
   it.each([
-    [92, '92'], [1560, '1500'], [137, '150'], [100, '100'], [9500, '9500'], [16100, '16000'], [75, '75'], [87.4, '87'],
+    [92, '92'],
+    [1560, '1500'],
+    [137, '150'],
+    [100, '100'],
+    [9500, '9500'],
+    [16100, '16000'],
+    [75, '75'],
+    [87.4, '87'],
   ])('100 dollars = %d units gives %s', (units, expected) => {
     expect(thresholdDefault(units)).toBe(expected);
   });
 });
 
 describe('field rules', () => {
-  it.each([['', 13], ['5', 13], ['150', 99], ['42.6', 43], [30, 30]])('age %j settles to %d', (typed, age) => {
+  it.each([
+    ['', 13],
+    ['5', 13],
+    ['150', 99],
+    ['42.6', 43],
+    [30, 30],
+  ])('age %j settles to %d', (typed, age) => {
     expect(settleAge(typed)).toBe(age);
   });
 });
@@ -85,7 +130,11 @@ describe('step validity', () => {
 describe('building step', () => {
   it('makes at most four chips in order, with no goal chip when the goal was skipped', () => {
     const a = {
-      ...initialAnswers(), denom: 'sats' as const, wastefulName: ' Dining ', stacking: 'dca_week', journey: 'pre2017',
+      ...initialAnswers(),
+      denom: 'sats' as const,
+      wastefulName: ' Dining ',
+      stacking: 'dca_week',
+      journey: 'pre2017',
     };
     expect(buildingChips(a)).toEqual(['Sats-first', 'Dining leak', 'DCA every week', "Holder since before '17"]);
     const withGoal = { ...a, goal: { type: 'home', unit: 'usd' as const, name: 'Home down payment', target: '60000' } };

@@ -9,9 +9,26 @@ export interface Step {
 }
 
 export type StepKey =
-  | 'intro' | 'name' | 'motivations' | 'journey' | 'conviction' | 'stacking' | 'storage'
-  | 'currency' | 'denom' | 'weak' | 'goal' | 'demographics' | 'notifs' | 'discovery'
-  | 'building' | 'wallet' | 'btcdenom' | 'accounts' | 'reveal' | 'done';
+  | 'intro'
+  | 'name'
+  | 'motivations'
+  | 'journey'
+  | 'conviction'
+  | 'stacking'
+  | 'storage'
+  | 'currency'
+  | 'denom'
+  | 'weak'
+  | 'goal'
+  | 'demographics'
+  | 'notifs'
+  | 'discovery'
+  | 'building'
+  | 'wallet'
+  | 'btcdenom'
+  | 'accounts'
+  | 'reveal'
+  | 'done';
 
 const s = (key: StepKey, kind: StepKind, skippable = false): Step => ({ key, kind, skippable });
 

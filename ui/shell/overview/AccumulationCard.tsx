@@ -37,7 +37,12 @@ export function AccumulationCard({ byMonth, at, unit, className = '' }: Accumula
       </div>
       <div className={styles.bars} role="list" aria-label="Sats stacked per month">
         {months.map((m, i) => (
-          <div key={m.key} className={styles.barCol} role="listitem" aria-label={`${fmtMonthYear(`${m.key}-01`)}: ${fmtSats(m.sats)} sats`}>
+          <div
+            key={m.key}
+            className={styles.barCol}
+            role="listitem"
+            aria-label={`${fmtMonthYear(`${m.key}-01`)}: ${fmtSats(m.sats)} sats`}
+          >
             <div className={styles.barTrack}>
               <div
                 className={`${styles.bar} ${m.current ? styles.barCurrent : ''}`}
@@ -45,7 +50,9 @@ export function AccumulationCard({ byMonth, at, unit, className = '' }: Accumula
                 data-height={heights[i]}
               />
             </div>
-            <span className={`${styles.barLetter} ${m.current ? styles.barLetterCurrent : ''}`} aria-hidden="true">{m.letter}</span>
+            <span className={`${styles.barLetter} ${m.current ? styles.barLetterCurrent : ''}`} aria-hidden="true">
+              {m.letter}
+            </span>
           </div>
         ))}
       </div>

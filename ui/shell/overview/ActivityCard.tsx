@@ -19,12 +19,26 @@ export interface ActivityCardProps {
   className?: string;
 }
 
-export function ActivityCard({ rows, unit, denom, wastefulName, onOpen, onViewAll, className = '' }: ActivityCardProps) {
+export function ActivityCard({
+  rows,
+  unit,
+  denom,
+  wastefulName,
+  onOpen,
+  onViewAll,
+  className = '',
+}: ActivityCardProps) {
   return (
     <section className={`${styles.card} ${className}`} aria-labelledby="recent-activity">
       <div className={styles.head}>
-        <h2 className={styles.heading} id="recent-activity">Recent Activity</h2>
-        {onViewAll && <button type="button" className={styles.link} onClick={onViewAll}>View all</button>}
+        <h2 className={styles.heading} id="recent-activity">
+          Recent Activity
+        </h2>
+        {onViewAll && (
+          <button type="button" className={styles.link} onClick={onViewAll}>
+            View all
+          </button>
+        )}
       </div>
       <ul className={styles.rows}>
         {rows.map((r) => {
@@ -33,10 +47,14 @@ export function ActivityCard({ rows, unit, denom, wastefulName, onOpen, onViewAl
           return (
             <li key={r.id}>
               <button type="button" className={styles.row} onClick={() => onOpen(r)}>
-                <span className={`${styles.rowGlyph} ${tile}`}><Glyph name={r.i} size={18} /></span>
+                <span className={`${styles.rowGlyph} ${tile}`}>
+                  <Glyph name={r.i} size={18} />
+                </span>
                 <span className={styles.rowMain}>
                   <span className={styles.rowName}>{r.m}</span>
-                  <span className={styles.rowSub}>{categoryLabel(r.c, wastefulName)} · {r.d}</span>
+                  <span className={styles.rowSub}>
+                    {categoryLabel(r.c, wastefulName)} · {r.d}
+                  </span>
                 </span>
                 <span className={styles.rowAmounts}>
                   <span className={`${styles.rowLead} ${a.income ? styles.pos : ''}`}>{a.lead}</span>

@@ -26,7 +26,10 @@ export function GoalCard({ goal, wastefulUsd, wastefulName, onOpenGoals, classNa
   const body = (
     <>
       <span className={styles.head}>
-        <span className={styles.label}><TargetGlyph />PRIMARY GOAL</span>
+        <span className={styles.label}>
+          <TargetGlyph />
+          PRIMARY GOAL
+        </span>
       </span>
       <span className={styles.goalRow}>
         <span className={styles.goalName}>{goal.name}</span>
@@ -47,7 +50,10 @@ export function GoalCard({ goal, wastefulUsd, wastefulName, onOpenGoals, classNa
         )}
       </span>
       {onOpenGoals && (
-        <span className={styles.goalFooter}>View goals<ChevronGlyph /></span>
+        <span className={styles.goalFooter}>
+          View goals
+          <ChevronGlyph />
+        </span>
       )}
     </>
   );
@@ -56,6 +62,8 @@ export function GoalCard({ goal, wastefulUsd, wastefulName, onOpenGoals, classNa
       {body}
     </button>
   ) : (
-    <section className={`${styles.card} ${className}`} aria-label={`Primary goal: ${goal.name}`}>{body}</section>
+    <section className={`${styles.card} ${className}`} aria-label={`Primary goal: ${goal.name}`}>
+      {body}
+    </section>
   );
 }

@@ -45,8 +45,15 @@ function useFadedSwap(unit: Unit, denom: Denom): { unit: Unit; denom: Denom; fad
   return { ...shown, fading };
 }
 
-
-export function NetWorthCard({ netWorthUsd, priceUsd, btcAllocPct, unit, denom, startHidden, className = '' }: NetWorthCardProps) {
+export function NetWorthCard({
+  netWorthUsd,
+  priceUsd,
+  btcAllocPct,
+  unit,
+  denom,
+  startHidden,
+  className = '',
+}: NetWorthCardProps) {
   // initialised once per showing of the overview; toggling is not stored
   const [hidden, setHidden] = useState(startHidden);
   const view = useFadedSwap(unit, denom);
@@ -59,7 +66,9 @@ export function NetWorthCard({ netWorthUsd, priceUsd, btcAllocPct, unit, denom, 
   return (
     <section className={`${styles.card} ${styles.netWorth} ${className}`} aria-labelledby={`${figureId}-label`}>
       <div className={styles.head}>
-        <span className={styles.label} id={`${figureId}-label`}>Your net worth</span>
+        <span className={styles.label} id={`${figureId}-label`}>
+          Your net worth
+        </span>
       </div>
       <button
         type="button"
@@ -68,9 +77,16 @@ export function NetWorthCard({ netWorthUsd, priceUsd, btcAllocPct, unit, denom, 
         aria-describedby={hidden ? undefined : figureId}
         onClick={() => setHidden((h) => !h)}
       >
-        <div className={`${styles.figures} ${view.fading ? styles.fading : ''} ${hidden ? styles.blurred : ''}`} aria-hidden="true">
-          <div className={styles.bigLead} data-testid="networth-lead"><FigureText f={texts.lead} /></div>
-          <div className={styles.second} data-testid="networth-second">{texts.second}</div>
+        <div
+          className={`${styles.figures} ${view.fading ? styles.fading : ''} ${hidden ? styles.blurred : ''}`}
+          aria-hidden="true"
+        >
+          <div className={styles.bigLead} data-testid="networth-lead">
+            <FigureText f={texts.lead} />
+          </div>
+          <div className={styles.second} data-testid="networth-second">
+            {texts.second}
+          </div>
         </div>
         {hidden && (
           <span className={styles.reveal}>

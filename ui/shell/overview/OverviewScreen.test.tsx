@@ -17,8 +17,14 @@ const P = 50_000;
 
 function reducedMotion(on: boolean) {
   window.matchMedia = ((q: string) => ({
-    matches: on && q.includes('reduce'), media: q, onchange: null,
-    addEventListener: () => {}, removeEventListener: () => {}, addListener: () => {}, removeListener: () => {}, dispatchEvent: () => false,
+    matches: on && q.includes('reduce'),
+    media: q,
+    onchange: null,
+    addEventListener: () => {},
+    removeEventListener: () => {},
+    addListener: () => {},
+    removeListener: () => {},
+    dispatchEvent: () => false,
   })) as unknown as typeof window.matchMedia;
 }
 
@@ -36,8 +42,18 @@ afterEach(() => {
 
 function tx(date: string, category: string, amountUsd: number, over: Partial<Transaction> = {}): Transaction {
   return {
-    id: `${date}-${category}-${amountUsd}-${over.merchant ?? ''}`, date, merchant: over.merchant ?? 'Shop', amountUsd, category,
-    icon: 'other', note: null, source: 'manual', btcPriceUsd: P, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '', ...over,
+    id: `${date}-${category}-${amountUsd}-${over.merchant ?? ''}`,
+    date,
+    merchant: over.merchant ?? 'Shop',
+    amountUsd,
+    category,
+    icon: 'other',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: P,
+    createdAt: '2026-01-01T00:00:00.000Z',
+    updatedAt: '',
+    ...over,
   };
 }
 
@@ -46,7 +62,19 @@ function account(name: string, balanceUsd: number, isLiability = false, type = '
 }
 
 function goal(name: string, over: Partial<Goal> = {}): Goal {
-  return { id: name, name, unit: 'usd', type: 'custom', target: 1_000, saved: 0, monthly: 0, isPrimary: false, createdAt: '', updatedAt: '', ...over };
+  return {
+    id: name,
+    name,
+    unit: 'usd',
+    type: 'custom',
+    target: 1_000,
+    saved: 0,
+    monthly: 0,
+    isPrimary: false,
+    createdAt: '',
+    updatedAt: '',
+    ...over,
+  };
 }
 
 function docOf(over: Partial<Document> & { walletBtc?: number } = {}): Document {
@@ -68,22 +96,46 @@ function shellFor(doc: Document, o: ShowOptions = {}): ShellContext {
   const noop = () => {};
   const accounts = accountsView(doc.accounts);
   return {
-    route: 'overview', go: vi.fn(), openModal: vi.fn(), closeModal: noop, modal: null,
-    openTxn: vi.fn() as (r: TxnRow) => void, closeTxn: noop, openNotifs: noop, unread: 0, notifItems: [], markRead: noop, markAll: noop,
+    route: 'overview',
+    go: vi.fn(),
+    openModal: vi.fn(),
+    closeModal: noop,
+    modal: null,
+    openTxn: vi.fn() as (r: TxnRow) => void,
+    closeTxn: noop,
+    openNotifs: noop,
+    unread: 0,
+    notifItems: [],
+    markRead: noop,
+    markAll: noop,
     data: { ...buildSummary(doc, o.loading ?? false, P, AT, AT.toISOString(), undefined, noop) },
     txData: buildTransactionsView(doc.transactions, o.loading ?? false, noop),
     goalsData: goalsView(doc.goals, P, false, noop),
     accountsData: { ...accounts, loading: false, refetch: noop },
     plaid: { loading: false, txnMode: 'manual', items: [], refetch: noop },
-    userLoading: o.loading ?? false, userName: '', userInitial: '',
-    unit: o.unit ?? 'btc', setUnit: noop, denom: o.denom ?? 'sats', setDenom: noop, currency: 'USD', setCurrency: noop,
-    blurNetWorth: o.blur ?? false, setBlurNetWorth: noop, moreContrast: false, setMoreContrast: noop,
+    userLoading: o.loading ?? false,
+    userName: '',
+    userInitial: '',
+    unit: o.unit ?? 'btc',
+    setUnit: noop,
+    denom: o.denom ?? 'sats',
+    setDenom: noop,
+    currency: 'USD',
+    setCurrency: noop,
+    blurNetWorth: o.blur ?? false,
+    setBlurNetWorth: noop,
+    moreContrast: false,
+    setMoreContrast: noop,
   };
 }
 
 function show(doc: Document, o: ShowOptions = {}) {
   const shell = shellFor(doc, o);
-  const view = render(<ShellCtx.Provider value={shell}><OverviewScreen canOpen={o.canOpen ?? (() => true)} /></ShellCtx.Provider>);
+  const view = render(
+    <ShellCtx.Provider value={shell}>
+      <OverviewScreen canOpen={o.canOpen ?? (() => true)} />
+    </ShellCtx.Provider>,
+  );
   return { shell, ...view };
 }
 
@@ -106,21 +158,42 @@ describe('overview figures', () => {
     {
       name: 'the empty Document',
       doc: docOf(),
-      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: "THIS MONTH'S SPENDING", lists: false, goal: null,
+      netWorth: '0 sats',
+      second: '≈ $0',
+      legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: "THIS MONTH'S SPENDING",
+      lists: false,
+      goal: null,
     },
     {
       name: 'transactions only in October, viewed in December',
-      doc: docOf({ transactions: [tx('2026-10-03', 'necessary', 100), tx('2026-10-20', 'wasteful', 50, { btcPriceUsd: 25_000 }), tx('2026-09-01', 'necessary', 999)] }),
-      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: 'OCTOBER’S SPENDING', spendLead: '400,000 sats spent', spendSecond: '$150.00', lists: true, total: '0 sats $0',
+      doc: docOf({
+        transactions: [
+          tx('2026-10-03', 'necessary', 100),
+          tx('2026-10-20', 'wasteful', 50, { btcPriceUsd: 25_000 }),
+          tx('2026-09-01', 'necessary', 999),
+        ],
+      }),
+      netWorth: '0 sats',
+      second: '≈ $0',
+      legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: 'OCTOBER’S SPENDING',
+      spendLead: '400,000 sats spent',
+      spendSecond: '$150.00',
+      lists: true,
+      total: '0 sats $0',
       goal: null,
     },
     {
       name: 'a liability larger than all assets',
       doc: docOf({ walletBtc: 0.1, accounts: [account('Savings', 1_000), account('Loan', 20_000, true, 'Other')] }),
-      netWorth: '-28,000,000 sats', second: '≈ -$14,000', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: "THIS MONTH'S SPENDING", lists: true, total: '28M sats -$14,000', goal: null,
+      netWorth: '-28,000,000 sats',
+      second: '≈ -$14,000',
+      legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: "THIS MONTH'S SPENDING",
+      lists: true,
+      total: '28M sats -$14,000',
+      goal: null,
     },
     {
       name: '150 of wasteful spending against a goal of 300 a month',
@@ -128,41 +201,66 @@ describe('overview figures', () => {
         transactions: [tx('2026-12-03', 'wasteful', 150)],
         goals: [goal('Trip', { target: 3_000, saved: 600, monthly: 300 })],
       }),
-      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: 'THIS MONTH’S SPENDING', spendLead: '300,000 sats spent', spendSecond: '$150.00', lists: true, total: '0 sats $0',
+      netWorth: '0 sats',
+      second: '≈ $0',
+      legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: 'THIS MONTH’S SPENDING',
+      spendLead: '300,000 sats spent',
+      spendSecond: '$150.00',
+      lists: true,
+      total: '0 sats $0',
       goal: { pct: '20%', pace: '8.0 months away · 15d slower from Wasteful' },
     },
     {
       name: 'a goal with monthly 0',
       doc: docOf({ transactions: [tx('2026-12-03', 'wasteful', 150)], goals: [goal('Trip', { saved: 1_250 })] }),
-      netWorth: '0 sats', second: '≈ $0', legend: ['Bitcoin 0%', 'Everything else 100%'],
-      spending: 'THIS MONTH’S SPENDING', spendLead: '300,000 sats spent', spendSecond: '$150.00', lists: true, total: '0 sats $0',
+      netWorth: '0 sats',
+      second: '≈ $0',
+      legend: ['Bitcoin 0%', 'Everything else 100%'],
+      spending: 'THIS MONTH’S SPENDING',
+      spendLead: '300,000 sats spent',
+      spendSecond: '$150.00',
+      lists: true,
+      total: '0 sats $0',
       goal: { pct: '125%', pace: 'Set a monthly pace' },
     },
     {
       name: 'a wallet and savings',
       doc: docOf({ walletBtc: 0.5, accounts: [account('Savings', 25_000)] }),
-      netWorth: '100,000,000 sats', second: '≈ $50,000', legend: ['Bitcoin 50%', 'Everything else 50%'],
-      spending: "THIS MONTH'S SPENDING", lists: true, total: '100M sats $50,000', goal: null,
+      netWorth: '100,000,000 sats',
+      second: '≈ $50,000',
+      legend: ['Bitcoin 50%', 'Everything else 50%'],
+      spending: "THIS MONTH'S SPENDING",
+      lists: true,
+      total: '100M sats $50,000',
+      goal: null,
     },
   ])('$name', ({ doc, netWorth, second, legend, spending, spendLead, spendSecond, lists, total, goal: g }) => {
     show(doc);
     const nw = region('Your net worth');
     expect(text(within(nw).getByTestId('networth-lead'))).toBe(netWorth);
     expect(text(within(nw).getByTestId('networth-second'))).toBe(second);
-    for (const l of legend) expect(within(nw).getByText((_, el) => el?.tagName === 'SPAN' && text(el as HTMLElement) === l)).toBeInTheDocument();
+    for (const l of legend)
+      expect(
+        within(nw).getByText((_, el) => el?.tagName === 'SPAN' && text(el as HTMLElement) === l),
+      ).toBeInTheDocument();
     const sp = region('Spending');
     expect(within(sp).getByText(spending)).toBeInTheDocument();
     if (spendLead) {
       expect(text(within(sp).getByTestId('spending-lead'))).toBe(spendLead);
       expect(text(within(sp).getByTestId('spending-second'))).toBe(spendSecond);
     } else {
-      expect(within(sp).getByText(/^Start adding/).innerHTML).toBe('Start adding your spending to see<br>your month in Bitcoin terms.');
+      expect(within(sp).getByText(/^Start adding/).innerHTML).toBe(
+        'Start adding your spending to see<br>your month in Bitcoin terms.',
+      );
       expect(within(sp).getByRole('button', { name: 'Add spending' })).toBeInTheDocument();
     }
     expect(screen.queryByRole('region', { name: 'Recent Activity' }) !== null).toBe(lists);
     expect(screen.queryByRole('region', { name: 'Net Worth Workbook' }) !== null).toBe(lists);
-    if (total) expect(text(within(region('Net Worth Workbook')).getByText('Net Worth').closest('div')!)).toBe(`Net Worth ${total}`);
+    if (total)
+      expect(text(within(region('Net Worth Workbook')).getByText('Net Worth').closest('div')!)).toBe(
+        `Net Worth ${total}`,
+      );
     if (g) {
       expect(screen.getByTestId('goal-pct')).toHaveTextContent(g.pct);
       expect(text(screen.getByTestId('goal-pace'))).toBe(g.pace);
@@ -193,17 +291,27 @@ describe('overview', () => {
 
   it('fades the figure out and back in when the unit changes', async () => {
     reducedMotion(false);
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'] });
+    vi.useFakeTimers({
+      toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'],
+    });
     const doc = docOf({ walletBtc: 1 });
     const { rerender } = show(doc, { unit: 'btc' });
-    await act(async () => { vi.advanceTimersByTime(1_000); });
+    await act(async () => {
+      vi.advanceTimersByTime(1_000);
+    });
     const figures = () => screen.getByTestId('networth-lead').parentElement!;
     expect(text(screen.getByTestId('networth-lead'))).toBe('100,000,000 sats');
-    rerender(<ShellCtx.Provider value={shellFor(doc, { unit: 'usd' })}><OverviewScreen canOpen={() => true} /></ShellCtx.Provider>);
+    rerender(
+      <ShellCtx.Provider value={shellFor(doc, { unit: 'usd' })}>
+        <OverviewScreen canOpen={() => true} />
+      </ShellCtx.Provider>,
+    );
     // faded out, still showing the old form
     expect(figures().className).toMatch(/fading/);
     expect(text(screen.getByTestId('networth-lead'))).toBe('100,000,000 sats');
-    await act(async () => { vi.advanceTimersByTime(140); });
+    await act(async () => {
+      vi.advanceTimersByTime(140);
+    });
     expect(figures().className).not.toMatch(/fading/);
     expect(text(screen.getByTestId('networth-lead'))).toBe('$50,000');
   });
@@ -230,15 +338,26 @@ describe('overview', () => {
       ],
     });
     const { shell } = show(doc);
-    const list = within(region('Recent Activity')).getAllByRole('button').filter((b) => b.textContent !== 'View all');
-    expect(list.map((b) => text(b).split(' ').slice(0, 2).join(' '))).toEqual(['Payroll Income', 'Cafe 8', 'Cafe 7', 'Cafe 6', 'Cafe 5', 'Cafe 4']);
+    const list = within(region('Recent Activity'))
+      .getAllByRole('button')
+      .filter((b) => b.textContent !== 'View all');
+    expect(list.map((b) => text(b).split(' ').slice(0, 2).join(' '))).toEqual([
+      'Payroll Income',
+      'Cafe 8',
+      'Cafe 7',
+      'Cafe 6',
+      'Cafe 5',
+      'Cafe 4',
+    ]);
     expect(text(list[0])).toBe('Payroll Income · Dec 1 +1,000,000 sats +$1,000.00');
     expect(text(list[1])).toBe('Cafe 8 Impulse · Nov 8 \u2212160,000 sats $80.00');
     fireEvent.click(list[1]);
     expect(shell.openTxn).toHaveBeenCalledWith(expect.objectContaining({ m: 'Cafe 8', c: 'f' }));
     cleanup();
     show(doc, { unit: 'usd' });
-    expect(text(within(region('Recent Activity')).getByText('Payroll').closest('button')!)).toBe('Payroll Income · Dec 1 +$1,000.00 +1,000,000 sats');
+    expect(text(within(region('Recent Activity')).getByText('Payroll').closest('button')!)).toBe(
+      'Payroll Income · Dec 1 +$1,000.00 +1,000,000 sats',
+    );
   });
 
   it('adds up six local months of buys at their own prices and says how the stacking goes', () => {
@@ -259,18 +378,29 @@ describe('overview', () => {
     expect(within(card).getByText('Stacking faster this month')).toBeInTheDocument();
     const bars = within(card).getAllByRole('listitem');
     expect(bars.map((b) => b.textContent)).toEqual(['J', 'A', 'S', 'O', 'N', 'D']);
-    expect(bars.map((b) => b.querySelector('[data-height]')!.getAttribute('data-height'))).toEqual(['3', '3', '3', '3', '100', '100']);
+    expect(bars.map((b) => b.querySelector('[data-height]')!.getAttribute('data-height'))).toEqual([
+      '3',
+      '3',
+      '3',
+      '3',
+      '100',
+      '100',
+    ]);
     cleanup();
     show(doc, { unit: 'usd' });
     expect(text(screen.getByTestId('accumulation-lead'))).toBe('+$150');
   });
 
   it('reframes the holding in both leads and compares the price with the average buy', () => {
-    const buys = [tx('2026-03-01', 'bitcoin', 100, { btcPriceUsd: 50_000 }), tx('2026-04-01', 'bitcoin', 100, { btcPriceUsd: 25_000 })];
+    const buys = [
+      tx('2026-03-01', 'bitcoin', 100, { btcPriceUsd: 50_000 }),
+      tx('2026-04-01', 'bitcoin', 100, { btcPriceUsd: 25_000 }),
+    ];
     const { shell } = show(docOf({ walletBtc: 0.25, transactions: buys }));
     const card = region('Bitcoin price');
     expect(text(card.querySelector('p')!)).toBe(
-      'Your 0.2500 BTC is worth $12,500 today. That number moves with the price — but the 25,000,000 sats behind it don\'t. Stack the sats; let the price do what it does.');
+      "Your 0.2500 BTC is worth $12,500 today. That number moves with the price — but the 25,000,000 sats behind it don't. Stack the sats; let the price do what it does.",
+    );
     // 200 dollars for 600,000 sats: 33,333.33 a coin, and the price of 50,000 is 50 % above it
     const footer = within(card).getByRole('button', { name: /Your average buy/ });
     expect(footer).toHaveAttribute('title', 'See your cost basis on the chart');
@@ -279,37 +409,58 @@ describe('overview', () => {
     expect(shell.go).toHaveBeenCalledWith('bitcoin');
     cleanup();
 
-    show(docOf({ walletBtc: 0.25, transactions: [tx('2026-03-01', 'bitcoin', 100, { btcPriceUsd: 80_000 })] }), { unit: 'usd', canOpen: (k) => k !== 'bitcoin' });
-    expect(text(region('Bitcoin price').querySelector('p')!)).toMatch(/^Your \$12,500 in Bitcoin is 0\.2500 BTC today\. That number/);
+    show(docOf({ walletBtc: 0.25, transactions: [tx('2026-03-01', 'bitcoin', 100, { btcPriceUsd: 80_000 })] }), {
+      unit: 'usd',
+      canOpen: (k) => k !== 'bitcoin',
+    });
+    expect(text(region('Bitcoin price').querySelector('p')!)).toMatch(
+      /^Your \$12,500 in Bitcoin is 0\.2500 BTC today\. That number/,
+    );
     expect(screen.queryByRole('button', { name: /Your average buy/ })).toBeNull();
     expect(screen.getByText('Your average buy').parentElement!.textContent).toBe('Your average buy$80,000▼ 37.5%');
     cleanup();
 
     show(docOf({ transactions: [tx('2026-03-01', 'income', 100, { icon: 'bitcoin' })] }));
-    expect(text(within(region('Bitcoin price')).getByRole('button', { name: /Your average buy/ }))).toBe('Your average buy N/A');
+    expect(text(within(region('Bitcoin price')).getByRole('button', { name: /Your average buy/ }))).toBe(
+      'Your average buy N/A',
+    );
   });
 
   it('lists the wallet and the largest accounts in the workbook, totalled over all accounts', () => {
     const accounts = [
-      account('Checking', 900, false, 'Cash'), account('Card', 3_000, true, 'Other'), account('House', 250_000, false, 'Property'),
-      account('Brokerage', 2_500, false, 'Investments'), account('Bank thing', 50, false, 'Depository'),
+      account('Checking', 900, false, 'Cash'),
+      account('Card', 3_000, true, 'Other'),
+      account('House', 250_000, false, 'Property'),
+      account('Brokerage', 2_500, false, 'Investments'),
+      account('Bank thing', 50, false, 'Depository'),
     ];
     show(docOf({ walletBtc: 0.02, accounts, transactions: [tx('2026-12-01', 'necessary', 5)] }));
     const card = region('Net Worth Workbook');
     const rows = within(card).getAllByRole('listitem');
     // the wallet, then three accounts by absolute value; the card debt counts negative
     expect(rows.map(text)).toEqual([
-      'Bitcoin 2M sats $1,000', 'House 500M sats $250,000', 'Card 6M sats -$3,000', 'Brokerage 5M sats $2,500',
+      'Bitcoin 2M sats $1,000',
+      'House 500M sats $250,000',
+      'Card 6M sats -$3,000',
+      'Brokerage 5M sats $2,500',
     ]);
     const dots = rows.map((r) => r.querySelector('span[aria-hidden="true"]') as HTMLElement);
-    expect(dots.map((d) => d.style.background || d.style.color)).toEqual(['rgb(247, 147, 26)', 'rgb(168, 139, 122)', 'rgb(193, 58, 43)', 'rgb(154, 143, 176)']);
+    expect(dots.map((d) => d.style.background || d.style.color)).toEqual([
+      'rgb(247, 147, 26)',
+      'rgb(168, 139, 122)',
+      'rgb(193, 58, 43)',
+      'rgb(154, 143, 176)',
+    ]);
     expect(text(within(card).getByText('Net Worth').closest('div')!)).toBe('Net Worth 502.9M sats $251,450');
     cleanup();
 
     // without a wallet: four accounts, money first when it leads
     show(docOf({ accounts, transactions: [tx('2026-12-01', 'necessary', 5)] }), { unit: 'usd', denom: 'btc' });
     expect(within(region('Net Worth Workbook')).getAllByRole('listitem').map(text)).toEqual([
-      'House $250,000 5.0000 BTC', 'Card -$3,000 -0.0600 BTC', 'Brokerage $2,500 0.0500 BTC', 'Checking $900 0.0180 BTC',
+      'House $250,000 5.0000 BTC',
+      'Card -$3,000 -0.0600 BTC',
+      'Brokerage $2,500 0.0500 BTC',
+      'Checking $900 0.0180 BTC',
     ]);
     cleanup();
 
@@ -338,31 +489,43 @@ describe('overview', () => {
 
   it('counts the net worth up on animation frames and stops at its value, also without frames', async () => {
     reducedMotion(false);
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'] });
+    vi.useFakeTimers({
+      toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'],
+    });
     show(docOf({ walletBtc: 1 }), { unit: 'usd' });
     const lead = () => text(screen.getByTestId('networth-lead'));
     expect(lead()).toBe('$0');
-    await act(async () => { vi.advanceTimersByTime(16 * 10); });
+    await act(async () => {
+      vi.advanceTimersByTime(16 * 10);
+    });
     const mid = Number(lead().replace(/[$,]/g, ''));
     expect(mid).toBeGreaterThan(0);
     expect(mid).toBeLessThan(50_000);
-    await act(async () => { vi.advanceTimersByTime(650); });
+    await act(async () => {
+      vi.advanceTimersByTime(650);
+    });
     expect(lead()).toBe('$50,000');
     expect(vi.getTimerCount()).toBe(0);
 
     // leaving the section mid-count leaves nothing running
     cleanup();
     const { unmount } = show(docOf({ walletBtc: 1 }), { unit: 'usd' });
-    await act(async () => { vi.advanceTimersByTime(100); });
+    await act(async () => {
+      vi.advanceTimersByTime(100);
+    });
     unmount();
     expect(vi.getTimerCount()).toBe(0);
 
     // a window that gets no frames still lands on the value, 650 ms plus at most 150 after the start
     vi.stubGlobal('requestAnimationFrame', () => 0);
     show(docOf({ walletBtc: 1 }), { unit: 'usd' });
-    await act(async () => { vi.advanceTimersByTime(649); });
+    await act(async () => {
+      vi.advanceTimersByTime(649);
+    });
     expect(lead()).toBe('$0');
-    await act(async () => { vi.advanceTimersByTime(150); });
+    await act(async () => {
+      vi.advanceTimersByTime(150);
+    });
     expect(lead()).toBe('$50,000');
     vi.unstubAllGlobals();
   });

@@ -64,7 +64,13 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
         averageBuyUsd={data.costBasis.avgPriceUsd}
         onOpenBitcoin={link('bitcoin')}
       />
-      <SpendingCard className={styles.span4} summary={data} unit={unit} denom={denom} onOpenSpending={link('spending')} />
+      <SpendingCard
+        className={styles.span4}
+        summary={data}
+        unit={unit}
+        denom={denom}
+        onOpenSpending={link('spending')}
+      />
       <AccumulationCard className={styles.span4} byMonth={data.buysByMonth} at={at} unit={unit} />
       {goal && (
         <GoalCard

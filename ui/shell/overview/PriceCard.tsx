@@ -21,7 +21,16 @@ export interface PriceCardProps {
   className?: string;
 }
 
-export function PriceCard({ priceUsd, ready, changePct, holdingsBtc, unit, averageBuyUsd, onOpenBitcoin, className = '' }: PriceCardProps) {
+export function PriceCard({
+  priceUsd,
+  ready,
+  changePct,
+  holdingsBtc,
+  unit,
+  averageBuyUsd,
+  onOpenBitcoin,
+  className = '',
+}: PriceCardProps) {
   const change = changeText(changePct);
   const h = holdingsBtc;
   const btc = `${fmtBtc(h)} BTC`;
@@ -30,7 +39,10 @@ export function PriceCard({ priceUsd, ready, changePct, holdingsBtc, unit, avera
     <section className={`${styles.card} ${className}`} aria-label="Bitcoin price">
       <div className={styles.head}>
         <span className={styles.label}>BITCOIN PRICE</span>
-        <span className={styles.live}><span className={styles.pulse} aria-hidden="true" />LIVE</span>
+        <span className={styles.live}>
+          <span className={styles.pulse} aria-hidden="true" />
+          LIVE
+        </span>
       </div>
       <div className={`${styles.lead} ${styles.price}`} data-testid="overview-price">
         {ready ? fmtFiat(priceUsd) : <span className={styles.priceBar} aria-label="Loading the price" />}
@@ -45,9 +57,13 @@ export function PriceCard({ priceUsd, ready, changePct, holdingsBtc, unit, avera
       </div>
       <p className={styles.reframe}>
         {unit === 'btc' ? (
-          <>Your <b>{btc}</b> is worth <b>{fiat}</b> today.</>
+          <>
+            Your <b>{btc}</b> is worth <b>{fiat}</b> today.
+          </>
         ) : (
-          <>Your <b>{fiat}</b> in Bitcoin is <b>{btc}</b> today.</>
+          <>
+            Your <b>{fiat}</b> in Bitcoin is <b>{btc}</b> today.
+          </>
         )}
         {' That number moves with the price — but the '}
         <b>{fmtSats(h * 100_000_000)} sats</b>
@@ -58,7 +74,15 @@ export function PriceCard({ priceUsd, ready, changePct, holdingsBtc, unit, avera
   );
 }
 
-function AverageBuy({ priceUsd, averageBuyUsd, onOpen }: { priceUsd: number; averageBuyUsd: number | null; onOpen?: () => void }) {
+function AverageBuy({
+  priceUsd,
+  averageBuyUsd,
+  onOpen,
+}: {
+  priceUsd: number;
+  averageBuyUsd: number | null;
+  onOpen?: () => void;
+}) {
   const delta = averageBuyDelta(priceUsd, averageBuyUsd);
   const body = (
     <>
@@ -66,9 +90,7 @@ function AverageBuy({ priceUsd, averageBuyUsd, onOpen }: { priceUsd: number; ave
       <b>{averageBuyUsd != null && averageBuyUsd > 0 ? fmtFiat(averageBuyUsd) : 'N/A'}</b>
       {delta && (
         <span className={`${styles.changeValue} ${delta.up ? styles.pos : styles.neg}`}>
-          {delta.arrow}
-          {' '}
-          {delta.text}
+          {delta.arrow} {delta.text}
         </span>
       )}
     </>
@@ -77,7 +99,9 @@ function AverageBuy({ priceUsd, averageBuyUsd, onOpen }: { priceUsd: number; ave
   return (
     <button type="button" className={styles.footerButton} title="See your cost basis on the chart" onClick={onOpen}>
       {body}
-      <span className={styles.footerEnd}><ChevronGlyph /></span>
+      <span className={styles.footerEnd}>
+        <ChevronGlyph />
+      </span>
     </button>
   );
 }

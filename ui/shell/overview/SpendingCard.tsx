@@ -14,12 +14,13 @@ export interface SpendingCardProps {
   className?: string;
 }
 
-
 export function SpendingCard({ summary, unit, denom, onOpenSpending, className = '' }: SpendingCardProps) {
   if (!summary.hasSpending) {
     return (
       <section className={`${styles.card} ${className}`} aria-label="Spending">
-        <div className={styles.head}><span className={styles.label}>{EMPTY_SPENDING_LABEL}</span></div>
+        <div className={styles.head}>
+          <span className={styles.label}>{EMPTY_SPENDING_LABEL}</span>
+        </div>
         <p className={styles.emptyText}>
           Start adding your spending to see
           <br />
@@ -27,7 +28,11 @@ export function SpendingCard({ summary, unit, denom, onOpenSpending, className =
         </p>
         {onOpenSpending && (
           <div className={styles.buttonRow}>
-            <button type="button" className={`${styles.cardButton} ${styles.cardButtonPrimary}`} onClick={onOpenSpending}>
+            <button
+              type="button"
+              className={`${styles.cardButton} ${styles.cardButtonPrimary}`}
+              onClick={onOpenSpending}
+            >
               Add spending
             </button>
           </div>
@@ -39,7 +44,9 @@ export function SpendingCard({ summary, unit, denom, onOpenSpending, className =
   const btcLeads = c.lead === 'btc';
   return (
     <section className={`${styles.card} ${className}`} aria-label="Spending">
-      <div className={styles.head}><span className={styles.label}>{c.label}</span></div>
+      <div className={styles.head}>
+        <span className={styles.label}>{c.label}</span>
+      </div>
       <div className={styles.spendFigure}>
         <div className={styles.lead} data-testid="spending-lead">
           {btcLeads ? <FigureText f={c.btc} /> : c.fiat}
@@ -49,9 +56,18 @@ export function SpendingCard({ summary, unit, denom, onOpenSpending, className =
           {btcLeads ? c.fiat : `${c.btc.value} ${c.btc.unit}`}
         </div>
       </div>
-      <div className={styles.segBar} role="img" aria-label={c.segments.map((s) => `${s.label} ${Math.round(s.pct)}%`).join(', ')}>
+      <div
+        className={styles.segBar}
+        role="img"
+        aria-label={c.segments.map((s) => `${s.label} ${Math.round(s.pct)}%`).join(', ')}
+      >
         {c.segments.map((s) => (
-          <div key={s.key} className={styles.seg} style={{ width: `${s.pct}%`, background: s.color }} data-seg={s.key} />
+          <div
+            key={s.key}
+            className={styles.seg}
+            style={{ width: `${s.pct}%`, background: s.color }}
+            data-seg={s.key}
+          />
         ))}
       </div>
       <div className={styles.legend}>
@@ -64,7 +80,9 @@ export function SpendingCard({ summary, unit, denom, onOpenSpending, className =
       </div>
       {onOpenSpending && (
         <div className={styles.buttonRow}>
-          <button type="button" className={styles.cardButton} onClick={onOpenSpending}>View transactions</button>
+          <button type="button" className={styles.cardButton} onClick={onOpenSpending}>
+            View transactions
+          </button>
         </div>
       )}
     </section>

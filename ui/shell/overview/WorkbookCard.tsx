@@ -28,11 +28,21 @@ export function WorkbookCard({ rows, netWorthUsd, unit, denom, onOpenFinances, c
   return (
     <section className={`${styles.card} ${className}`} aria-labelledby="workbook-heading">
       <div className={styles.head}>
-        <h2 className={styles.heading} id="workbook-heading">Net Worth Workbook</h2>
-        {onOpenFinances && <button type="button" className={styles.link} onClick={onOpenFinances}>Open Finances</button>}
+        <h2 className={styles.heading} id="workbook-heading">
+          Net Worth Workbook
+        </h2>
+        {onOpenFinances && (
+          <button type="button" className={styles.link} onClick={onOpenFinances}>
+            Open Finances
+          </button>
+        )}
       </div>
       {rows.length === 0 ? (
-        onOpenFinances && <button type="button" className={styles.addRow} onClick={onOpenFinances}>+ Add your accounts</button>
+        onOpenFinances && (
+          <button type="button" className={styles.addRow} onClick={onOpenFinances}>
+            + Add your accounts
+          </button>
+        )
       ) : (
         <ul className={styles.rows}>
           {rows.map((r) => (
@@ -53,7 +63,9 @@ export function WorkbookCard({ rows, netWorthUsd, unit, denom, onOpenFinances, c
         </ul>
       )}
       <div className={styles.totalRow}>
-        <span className={styles.rowMain}><span className={styles.rowName}>Net Worth</span></span>
+        <span className={styles.rowMain}>
+          <span className={styles.rowName}>Net Worth</span>
+        </span>
         <Amounts usd={netWorthUsd} unit={unit} denom={denom} />
       </div>
     </section>

@@ -2,7 +2,15 @@
 // transactions view and the spot price P each time the overview draws.
 import { fmtShortDate, localDay } from '../../data/dates';
 import {
-  fmtBtc, fmtBtcAmount, fmtBtcAmountAt, fmtBtcCompact, fmtFiat, fmtSats, toFixedDecimal, unitLabel, usdToSats,
+  fmtBtc,
+  fmtBtcAmount,
+  fmtBtcAmountAt,
+  fmtBtcCompact,
+  fmtFiat,
+  fmtSats,
+  toFixedDecimal,
+  unitLabel,
+  usdToSats,
 } from '../../market/currency';
 import type { AccountRow, Denom, MonthBuys, TxnRow, Unit, UserSummary } from '../../features/context';
 import { accountColor, netWorthFromTotals, TYPE_COLORS } from '../../features/networth';
@@ -41,11 +49,17 @@ export interface Figure {
 }
 
 /** The net worth card's lead figure and second line for a net worth in US dollars. */
-export function netWorthTexts(netWorthUsd: number, priceUsd: number, unit: Unit, denom: Denom): { lead: Figure; second: string } {
+export function netWorthTexts(
+  netWorthUsd: number,
+  priceUsd: number,
+  unit: Unit,
+  denom: Denom,
+): { lead: Figure; second: string } {
   if (unit === 'btc') {
-    const lead: Figure = denom === 'btc'
-      ? { value: toFixedDecimal(priceUsd > 0 ? netWorthUsd / priceUsd : 0, 3), unit: 'BTC' }
-      : { value: fmtSats(usdToSats(netWorthUsd)), unit: 'sats' };
+    const lead: Figure =
+      denom === 'btc'
+        ? { value: toFixedDecimal(priceUsd > 0 ? netWorthUsd / priceUsd : 0, 3), unit: 'BTC' }
+        : { value: fmtSats(usdToSats(netWorthUsd)), unit: 'sats' };
     return { lead, second: `≈ ${fmtFiat(netWorthUsd)}` };
   }
   return { lead: { value: fmtFiat(netWorthUsd) }, second: `≈ ${fmtBtcAmount(netWorthUsd, denom)} ${unitLabel(denom)}` };
@@ -78,13 +92,18 @@ export interface SpendingCard {
 
 export const EMPTY_SPENDING_LABEL = "THIS MONTH'S SPENDING";
 
-export function spendingCard(s: Pick<UserSummary, 'spend' | 'spendSats' | 'spendMonthLabel'>, unit: Unit, denom: Denom): SpendingCard {
+export function spendingCard(
+  s: Pick<UserSummary, 'spend' | 'spendSats' | 'spendMonthLabel'>,
+  unit: Unit,
+  denom: Denom,
+): SpendingCard {
   const total = s.spend.bitcoin + s.spend.necessary + s.spend.discretionary + s.spend.wasteful;
   return {
     label: `${s.spendMonthLabel.toUpperCase()} SPENDING`,
-    btc: denom === 'btc'
-      ? { value: fmtBtc(s.spendSats / 100_000_000), unit: unitLabel(denom) }
-      : { value: fmtSats(s.spendSats), unit: unitLabel(denom) },
+    btc:
+      denom === 'btc'
+        ? { value: fmtBtc(s.spendSats / 100_000_000), unit: unitLabel(denom) }
+        : { value: fmtSats(s.spendSats), unit: unitLabel(denom) },
     fiat: fmtFiat(total, 2),
     lead: unit === 'btc' ? 'btc' : 'fiat',
     segments: SPEND_PARTS.map((p) => ({ ...p, pct: total > 0 ? (s.spend[p.key] / total) * 100 : 0 })),
@@ -133,19 +152,25 @@ export interface AccumulationTexts {
 export function accumulationTexts(months: readonly AccumulationMonth[], unit: Unit): AccumulationTexts {
   const cur = months[months.length - 1];
   const last = months[months.length - 2];
-  const lead: Figure = unit === 'btc'
-    ? { value: `+${cur.sats > 0 ? fmtBtc(cur.sats / 100_000_000) : '0'}`, unit: 'BTC' }
-    : { value: `+${fmtFiat(cur.usd)}` };
-  const footer = cur.sats > 0 && cur.sats >= (last?.sats ?? 0)
-    ? { text: 'Stacking faster this month', up: true, dim: false }
-    : cur.sats > 0
-      ? { text: 'Stacking this month', up: false, dim: false }
-      : { text: 'Log a Bitcoin buy to start', up: false, dim: true };
+  const lead: Figure =
+    unit === 'btc'
+      ? { value: `+${cur.sats > 0 ? fmtBtc(cur.sats / 100_000_000) : '0'}`, unit: 'BTC' }
+      : { value: `+${fmtFiat(cur.usd)}` };
+  const footer =
+    cur.sats > 0 && cur.sats >= (last?.sats ?? 0)
+      ? { text: 'Stacking faster this month', up: true, dim: false }
+      : cur.sats > 0
+        ? { text: 'Stacking this month', up: false, dim: false }
+        : { text: 'Log a Bitcoin buy to start', up: false, dim: true };
   return { lead, second: `+${fmtSats(cur.sats)} sats this month`, footer };
 }
 
 /** A recent-activity row's two amounts: signed lead, and the other form signed only for income. */
-export function activityAmounts(row: TxnRow, unit: Unit, denom: Denom): { lead: string; second: string; income: boolean } {
+export function activityAmounts(
+  row: TxnRow,
+  unit: Unit,
+  denom: Denom,
+): { lead: string; second: string; income: boolean } {
   const income = row.c === 'i';
   const btc = `${fmtBtcAmountAt(row.u, row.priceUsd, denom)} ${unitLabel(denom)}`;
   const fiat = fmtFiat(row.u, 2);
@@ -154,7 +179,10 @@ export function activityAmounts(row: TxnRow, unit: Unit, denom: Denom): { lead: 
 }
 
 /** "▲ 1.2%" / "▼ 3.4%" of the spot price against the average buy; null without an average. */
-export function averageBuyDelta(priceUsd: number, avgUsd: number | null): { arrow: '▲' | '▼'; text: string; up: boolean } | null {
+export function averageBuyDelta(
+  priceUsd: number,
+  avgUsd: number | null,
+): { arrow: '▲' | '▼'; text: string; up: boolean } | null {
   if (avgUsd == null || !(avgUsd > 0)) return null;
   const pct = ((priceUsd - avgUsd) / avgUsd) * 100;
   return { arrow: pct < 0 ? '▼' : '▲', text: `${toFixedDecimal(Math.abs(pct), 1)}%`, up: pct >= 0 };

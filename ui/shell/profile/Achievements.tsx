@@ -23,7 +23,9 @@ export function UnlockedCard({ def, displayName, onDismiss, actions, report, car
       <div ref={cardRef} className={styles.unlockedCard}>
         <span className={styles.unlockedKicker}>Achievement unlocked</span>
         <div className={styles.unlockedBody}>
-          <span className={styles.unlockedIcon} aria-hidden="true">{def.icon}</span>
+          <span className={styles.unlockedIcon} aria-hidden="true">
+            {def.icon}
+          </span>
           <div>
             <p className={styles.unlockedTitle}>{def.title}</p>
             <p className={styles.unlockedText}>{def.description}</p>
@@ -33,20 +35,34 @@ export function UnlockedCard({ def, displayName, onDismiss, actions, report, car
       </div>
       <div className={styles.unlockedActions}>
         {actions}
-        <button type="button" className={styles.ghostButton} onClick={onDismiss}>Dismiss</button>
+        <button type="button" className={styles.ghostButton} onClick={onDismiss}>
+          Dismiss
+        </button>
       </div>
-      {report !== undefined && <p className={styles.report} role="status" aria-live="polite">{report}</p>}
+      {report !== undefined && (
+        <p className={styles.report} role="status" aria-live="polite">
+          {report}
+        </p>
+      )}
     </section>
   );
 }
 
-export function AchievementGrid({ achievements, loading, balanceBtc }: {
+export function AchievementGrid({
+  achievements,
+  loading,
+  balanceBtc,
+}: {
   achievements: AchievementsResult;
   loading: boolean;
   balanceBtc: number;
 }) {
   if (loading || achievements.defs.length === 0) {
-    return <p className={styles.muted} role="status">Loading your achievements…</p>;
+    return (
+      <p className={styles.muted} role="status">
+        Loading your achievements…
+      </p>
+    );
   }
   return (
     <ul className={styles.grid}>
@@ -55,7 +71,9 @@ export function AchievementGrid({ achievements, loading, balanceBtc }: {
         if (got) {
           return (
             <li key={def.key} className={styles.tile}>
-              <span className={`${styles.tileIcon} ${styles.earned}`} aria-hidden="true">{def.icon}</span>
+              <span className={`${styles.tileIcon} ${styles.earned}`} aria-hidden="true">
+                {def.icon}
+              </span>
               <span className={styles.tileTitle}>{def.title}</span>
               <span className={styles.tileEarned}>{unlockedText(got.unlocked_at)}</span>
             </li>
@@ -64,7 +82,9 @@ export function AchievementGrid({ achievements, loading, balanceBtc }: {
         const pct = def.key === 'whole_coiner' ? wholeCoinerPct(balanceBtc) : null;
         return (
           <li key={def.key} className={`${styles.tile} ${styles.locked}`}>
-            <span className={styles.tileIcon} aria-hidden="true">🔒</span>
+            <span className={styles.tileIcon} aria-hidden="true">
+              🔒
+            </span>
             <span className={styles.tileTitle}>
               {def.title}
               <span className="visually-hidden"> (locked)</span>
@@ -73,8 +93,12 @@ export function AchievementGrid({ achievements, loading, balanceBtc }: {
             {pct !== null && (
               <span className={styles.progress}>
                 <span
-                  className={styles.bar} role="progressbar" aria-label={`${def.title} progress`}
-                  aria-valuemin={0} aria-valuemax={100} aria-valuenow={pct}
+                  className={styles.bar}
+                  role="progressbar"
+                  aria-label={`${def.title} progress`}
+                  aria-valuemin={0}
+                  aria-valuemax={100}
+                  aria-valuenow={pct}
                 >
                   <span style={{ width: `${Math.max(0, pct)}%` }} />
                 </span>

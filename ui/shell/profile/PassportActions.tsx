@@ -1,8 +1,6 @@
 // Under the passport: save it as a picture, or tell friends about the app.
 import { useEffect, useState, type RefObject } from 'react';
-import {
-  COPIED_MS, PASSPORT_FILE_NAME, passportShareText, shareOrCopy,
-} from '../../features/share';
+import { COPIED_MS, PASSPORT_FILE_NAME, passportShareText, shareOrCopy } from '../../features/share';
 import { Button } from '../../features/ui';
 import { productSite } from '../../platform/config';
 import { useCardImage } from './useCardImage';
@@ -31,10 +29,16 @@ export function PassportActions({ card }: { card: RefObject<HTMLElement | null> 
   return (
     <div className={styles.passportActions}>
       <div className={styles.passportButtons}>
-        <Button variant="accent" busy={image.busy} onClick={image.save}>Download PNG</Button>
-        <Button variant="secondary" onClick={share}>{copied ? 'Copied ✓' : 'Share with Friends'}</Button>
+        <Button variant="accent" busy={image.busy} onClick={image.save}>
+          Download PNG
+        </Button>
+        <Button variant="secondary" onClick={share}>
+          {copied ? 'Copied ✓' : 'Share with Friends'}
+        </Button>
       </div>
-      <p className={styles.report} role="status" aria-live="polite">{image.report}</p>
+      <p className={styles.report} role="status" aria-live="polite">
+        {image.report}
+      </p>
       <p className={styles.note}>Safe to share — your passport shows who you are, never your balance.</p>
     </div>
   );

@@ -18,7 +18,14 @@ export interface PassportCardProps {
 }
 
 export function PassportCard({
-  theme, onToggleTheme, loading, name, initial, memberSince, achievementCount, cardRef,
+  theme,
+  onToggleTheme,
+  loading,
+  name,
+  initial,
+  memberSince,
+  achievementCount,
+  cardRef,
 }: PassportCardProps) {
   return (
     <div ref={cardRef} className={`${styles.passport} ${theme === 'dark' ? styles.dark : ''}`} data-theme={theme}>
@@ -26,24 +33,47 @@ export function PassportCard({
       <div className={styles.top}>
         <span className={styles.kicker}>VANTREL PASSPORT</span>
         <button
-          type="button" className={styles.themeButton} onClick={onToggleTheme}
-          aria-label="Toggle passport theme" title="Toggle passport theme" {...{ [NOT_IN_IMAGE]: '' }}
+          type="button"
+          className={styles.themeButton}
+          onClick={onToggleTheme}
+          aria-label="Toggle passport theme"
+          title="Toggle passport theme"
+          {...{ [NOT_IN_IMAGE]: '' }}
         >
-          <svg width="16" height="16" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="1.8"
-            strokeLinecap="round" strokeLinejoin="round" aria-hidden="true" focusable="false">
-            {theme === 'dark'
-              ? <><circle cx="12" cy="12" r="4" /><path d="M12 2.5v2M12 19.5v2M2.5 12h2M19.5 12h2M5.3 5.3l1.4 1.4M17.3 17.3l1.4 1.4M5.3 18.7l1.4-1.4M17.3 6.7l1.4-1.4" /></>
-              : <path d="M20 14.5A8 8 0 0 1 9.5 4a8 8 0 1 0 10.5 10.5z" />}
+          <svg
+            width="16"
+            height="16"
+            viewBox="0 0 24 24"
+            fill="none"
+            stroke="currentColor"
+            strokeWidth="1.8"
+            strokeLinecap="round"
+            strokeLinejoin="round"
+            aria-hidden="true"
+            focusable="false"
+          >
+            {theme === 'dark' ? (
+              <>
+                <circle cx="12" cy="12" r="4" />
+                <path d="M12 2.5v2M12 19.5v2M2.5 12h2M19.5 12h2M5.3 5.3l1.4 1.4M17.3 17.3l1.4 1.4M5.3 18.7l1.4-1.4M17.3 6.7l1.4-1.4" />
+              </>
+            ) : (
+              <path d="M20 14.5A8 8 0 0 1 9.5 4a8 8 0 1 0 10.5 10.5z" />
+            )}
           </svg>
         </button>
       </div>
 
       <div className={styles.who}>
-        <span className={styles.initial} aria-hidden="true">{initial}</span>
+        <span className={styles.initial} aria-hidden="true">
+          {initial}
+        </span>
         <div className={styles.names}>
-          {loading
-            ? <span className={styles.namePlaceholder} aria-label="Loading" />
-            : <span className={styles.name}>{name}</span>}
+          {loading ? (
+            <span className={styles.namePlaceholder} aria-label="Loading" />
+          ) : (
+            <span className={styles.name}>{name}</span>
+          )}
           <span className={styles.role}>Bitcoin holder</span>
         </div>
       </div>
@@ -62,7 +92,9 @@ export function PassportCard({
       <div className={styles.footer}>
         <img src="/icon-davu-vorad-mark.svg" width={18} height={18} alt="" />
         <span className={styles.site}>{productSite()}</span>
-        <span className={styles.tagline}>Your Financial Life, in <span className={styles.accent}>Bitcoin</span></span>
+        <span className={styles.tagline}>
+          Your Financial Life, in <span className={styles.accent}>Bitcoin</span>
+        </span>
       </div>
     </div>
   );

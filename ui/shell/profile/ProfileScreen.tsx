@@ -48,8 +48,14 @@ export function ProfileScreen() {
     <div className={styles.screen}>
       <div className={styles.left}>
         <PassportCard
-          theme={theme} onToggleTheme={toggleTheme} loading={userLoading} name={userName} initial={userInitial}
-          memberSince={memberSince} achievementCount={data.achievements.count} cardRef={passport}
+          theme={theme}
+          onToggleTheme={toggleTheme}
+          loading={userLoading}
+          name={userName}
+          initial={userInitial}
+          memberSince={memberSince}
+          achievementCount={data.achievements.count}
+          cardRef={passport}
         />
         <PassportActions card={passport} />
         <Group label="Account">
@@ -63,15 +69,21 @@ export function ProfileScreen() {
       <div className={styles.right}>
         {newest && (
           <UnlockedCard
-            def={newest} displayName={userName} onDismiss={dismiss} cardRef={unlockedCard}
-            actions={(
+            def={newest}
+            displayName={userName}
+            onDismiss={dismiss}
+            cardRef={unlockedCard}
+            actions={
               <button
-                type="button" className={styles.ghostButton} onClick={achievementImage.save}
-                disabled={achievementImage.busy} aria-busy={achievementImage.busy || undefined}
+                type="button"
+                className={styles.ghostButton}
+                onClick={achievementImage.save}
+                disabled={achievementImage.busy}
+                aria-busy={achievementImage.busy || undefined}
               >
                 Share
               </button>
-            )}
+            }
             report={achievementImage.report}
           />
         )}

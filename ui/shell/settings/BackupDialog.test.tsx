@@ -41,11 +41,17 @@ describe('backup dialog', () => {
     runExportBackup.mockResolvedValueOnce(false);
     type('Confirm passphrase', '12345678');
     press('Choose where to save');
-    await vi.waitFor(() => expect(screen.getByRole('button', { name: 'Choose where to save' })).toBeEnabled(), { timeout: 5000 });
+    await vi.waitFor(() => expect(screen.getByRole('button', { name: 'Choose where to save' })).toBeEnabled(), {
+      timeout: 5000,
+    });
     expect(screen.queryByRole('alert')).toBeNull();
 
     let finish!: (v: boolean) => void;
-    runExportBackup.mockReturnValueOnce(new Promise((r) => { finish = r; }));
+    runExportBackup.mockReturnValueOnce(
+      new Promise((r) => {
+        finish = r;
+      }),
+    );
     press('Choose where to save');
     expect(screen.getByRole('button', { name: 'Encrypting…' })).toBeDisabled();
     finish(true);
@@ -67,11 +73,17 @@ describe('backup dialog', () => {
     vi.useFakeTimers();
     runImportBackup.mockResolvedValueOnce({ transactions: 3, goals: 1, accounts: 2 });
     press('Choose backup file');
-    await act(async () => { await vi.advanceTimersByTimeAsync(0); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(0);
+    });
     expect(screen.getByText('Restored 3 transactions, 1 goals, 2 accounts. Reloading…')).toBeInTheDocument();
-    await act(async () => { await vi.advanceTimersByTimeAsync(1399); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1399);
+    });
     expect(reload).not.toHaveBeenCalled();
-    await act(async () => { await vi.advanceTimersByTimeAsync(1); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1);
+    });
     expect(reload).toHaveBeenCalledTimes(1);
   });
 });

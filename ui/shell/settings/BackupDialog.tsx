@@ -86,7 +86,9 @@ export function BackupDialog({ mode, open, onClose, reload = () => window.locati
 
   // The passphrase is in use while the operation runs, and a restore that
   // succeeded reloads the page: neither is left half-way by closing.
-  const close = () => { if (!busy && !reloading) onClose(); };
+  const close = () => {
+    if (!busy && !reloading) onClose();
+  };
 
   return (
     <Dialog open={open} onClose={close} title={t.title} width={440}>
@@ -114,7 +116,9 @@ export function BackupDialog({ mode, open, onClose, reload = () => window.locati
             />
           )}
           {error && <Notice>{error}</Notice>}
-          <Button type="submit" variant="primary" block busy={busy}>{busy ? t.busy : t.button}</Button>
+          <Button type="submit" variant="primary" block busy={busy}>
+            {busy ? t.busy : t.button}
+          </Button>
         </form>
       )}
     </Dialog>

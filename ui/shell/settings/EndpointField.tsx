@@ -59,23 +59,31 @@ export function EndpointField({ stored }: { stored: string | null }) {
           aria-label="Bitcoin Data Source address"
           placeholder={endpointPlaceholder(config().esploraRoots[0] ?? '')}
           value={field.text}
-          onChange={(e) => { field.change(e.target.value); setCheck(null); }}
+          onChange={(e) => {
+            field.change(e.target.value);
+            setCheck(null);
+          }}
         />
-        <button type="submit" className={styles.smallButton} disabled={field.busy}>{field.saved ? 'Saved' : 'Save'}</button>
+        <button type="submit" className={styles.smallButton} disabled={field.busy}>
+          {field.saved ? 'Saved' : 'Save'}
+        </button>
         <button
           type="button"
           className={styles.outlineButton}
           aria-disabled={check?.busy || undefined}
-          onClick={() => { void runCheck(); }}
+          onClick={() => {
+            void runCheck();
+          }}
         >
           {check?.busy ? 'Checking…' : 'Check'}
         </button>
       </div>
-      {field.error && <p className={styles.fieldError} role="alert">{field.error}</p>}
-      <p
-        className={`${styles.checkStatus} ${check?.tone ? styles[check.tone] : ''}`}
-        role="status"
-      >
+      {field.error && (
+        <p className={styles.fieldError} role="alert">
+          {field.error}
+        </p>
+      )}
+      <p className={`${styles.checkStatus} ${check?.tone ? styles[check.tone] : ''}`} role="status">
         {check?.text ?? ''}
       </p>
     </form>

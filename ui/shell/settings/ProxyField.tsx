@@ -26,9 +26,15 @@ export function ProxyField({ stored }: { stored: string | null }) {
           value={field.text}
           onChange={(e) => field.change(e.target.value)}
         />
-        <button type="submit" className={styles.smallButton} disabled={field.busy}>{field.saved ? 'Saved' : 'Save'}</button>
+        <button type="submit" className={styles.smallButton} disabled={field.busy}>
+          {field.saved ? 'Saved' : 'Save'}
+        </button>
       </div>
-      {field.error && <p className={styles.fieldError} role="alert">{field.error}</p>}
+      {field.error && (
+        <p className={styles.fieldError} role="alert">
+          {field.error}
+        </p>
+      )}
     </form>
   );
 }

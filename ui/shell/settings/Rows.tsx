@@ -9,7 +9,9 @@ export function Section({ label, children }: { label: string; children: ReactNod
   const id = useId();
   return (
     <section className={styles.group} aria-labelledby={id}>
-      <h2 id={id} className={styles.groupLabel}>{label}</h2>
+      <h2 id={id} className={styles.groupLabel}>
+        {label}
+      </h2>
       {children}
     </section>
   );
@@ -37,8 +39,14 @@ function Text({ title, sub, subTone }: { title: ReactNode; sub?: ReactNode; subT
 export function Chevron({ left }: { left?: boolean }) {
   return (
     <svg className={styles.chevron} width="16" height="16" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
-      <path d={left ? 'M10 3.5 5.5 8l4.5 4.5' : 'M6 3.5 10.5 8 6 12.5'} fill="none" stroke="currentColor"
-        strokeWidth="1.7" strokeLinecap="round" strokeLinejoin="round" />
+      <path
+        d={left ? 'M10 3.5 5.5 8l4.5 4.5' : 'M6 3.5 10.5 8 6 12.5'}
+        fill="none"
+        stroke="currentColor"
+        strokeWidth="1.7"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }
@@ -63,11 +71,17 @@ export function NavRow({ icon, title, sub, subTone, value, onClick, busy, chevro
     <button
       type="button"
       className={`${styles.row} ${styles.navRow} ${danger ? styles.danger : ''}`}
-      onClick={() => { if (!busy) onClick(); }}
+      onClick={() => {
+        if (!busy) onClick();
+      }}
       aria-busy={busy || undefined}
       aria-disabled={busy || undefined}
     >
-      {icon && <span className={styles.icon} aria-hidden="true">{icon}</span>}
+      {icon && (
+        <span className={styles.icon} aria-hidden="true">
+          {icon}
+        </span>
+      )}
       <Text title={title} sub={sub} subTone={subTone} />
       {value && <span className={styles.value}>{value}</span>}
       {busy ? <Spinner size={16} /> : chevron && <Chevron />}
@@ -80,8 +94,20 @@ export function NavRow({ icon, title, sub, subTone, value, onClick, busy, chevro
  * switches, lists) move under the text on narrow screens; `stack` puts the
  * control under the text always.
  */
-export function Row({ title, sub, value, children, stack, wide }: {
-  title: ReactNode; sub?: ReactNode; value?: ReactNode; children?: ReactNode; stack?: boolean; wide?: boolean;
+export function Row({
+  title,
+  sub,
+  value,
+  children,
+  stack,
+  wide,
+}: {
+  title: ReactNode;
+  sub?: ReactNode;
+  value?: ReactNode;
+  children?: ReactNode;
+  stack?: boolean;
+  wide?: boolean;
 }) {
   return (
     <div className={`${styles.row} ${stack ? styles.stack : ''} ${wide ? styles.wide : ''}`}>
@@ -93,7 +119,15 @@ export function Row({ title, sub, value, children, stack, wide }: {
 }
 
 /** An on/off switch. */
-export function Switch({ checked, onChange, label }: { checked: boolean; onChange: (on: boolean) => void; label: string }) {
+export function Switch({
+  checked,
+  onChange,
+  label,
+}: {
+  checked: boolean;
+  onChange: (on: boolean) => void;
+  label: string;
+}) {
   return (
     <button
       type="button"
@@ -109,7 +143,12 @@ export function Switch({ checked, onChange, label }: { checked: boolean; onChang
 }
 
 /** A two-way switch: one of two labelled choices. */
-export function Segmented<T extends string>({ value, options, onChange, label }: {
+export function Segmented<T extends string>({
+  value,
+  options,
+  onChange,
+  label,
+}: {
   value: T;
   options: readonly { value: T; label: string }[];
   onChange: (v: T) => void;
@@ -123,7 +162,9 @@ export function Segmented<T extends string>({ value, options, onChange, label }:
           type="button"
           aria-pressed={o.value === value}
           className={o.value === value ? styles.segOn : ''}
-          onClick={() => { if (o.value !== value) onChange(o.value); }}
+          onClick={() => {
+            if (o.value !== value) onChange(o.value);
+          }}
         >
           {o.label}
         </button>

@@ -25,8 +25,18 @@ import { SnapshotsDialog } from './SnapshotsDialog';
 import { snapshotsRowText } from './snapshotRules';
 import { Group, NavRow, Row, Segmented, Switch } from './Rows';
 import {
-  bankSyncSub, COPIED_MS, diagnosticLines, financesValue, footerText, goalsValue, NOTIFICATION_PREFS_KEY,
-  NOTIFICATION_SWITCHES, notificationPrefs, walletRow, type NotificationKey, type WalletMode,
+  bankSyncSub,
+  COPIED_MS,
+  diagnosticLines,
+  financesValue,
+  footerText,
+  goalsValue,
+  NOTIFICATION_PREFS_KEY,
+  NOTIFICATION_SWITCHES,
+  notificationPrefs,
+  walletRow,
+  type NotificationKey,
+  type WalletMode,
 } from './rules';
 import { appVersion, useAppVersion } from './useAppVersion';
 import styles from './Settings.module.css';
@@ -49,10 +59,16 @@ function useSnapshotsRow(shown: boolean, windowOpen: boolean) {
     if (!shown || windowOpen) return;
     let live = true;
     listSnapshots(false).then(
-      (list) => { if (live) setState({ list, error: null }); },
-      (e: unknown) => { if (live) setState({ list: null, error: failureText(e) }); },
+      (list) => {
+        if (live) setState({ list, error: null });
+      },
+      (e: unknown) => {
+        if (live) setState({ list: null, error: failureText(e) });
+      },
     );
-    return () => { live = false; };
+    return () => {
+      live = false;
+    };
   }, [shown, windowOpen]);
   return state;
 }
@@ -75,8 +91,10 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
   const snapshotsRow = useSnapshotsRow(snapshotsShown, snapshots?.open ?? false);
   const [notifs, setNotifs] = useState(() => notificationPrefs(doc.settings[NOTIFICATION_PREFS_KEY]));
 
-  const mode = (user.walletSource === 'xpub' || user.walletSource === 'manual' ? user.walletSource : null) as WalletMode;
-  const wallet = walletRow(user.hasWallet ? mode ?? 'xpub' : null, user.holdingsBtc);
+  const mode = (
+    user.walletSource === 'xpub' || user.walletSource === 'manual' ? user.walletSource : null
+  ) as WalletMode;
+  const wallet = walletRow(user.hasWallet ? (mode ?? 'xpub') : null, user.holdingsBtc);
 
   const openBackup = (m: BackupMode) => setBackup((b) => ({ mode: m, open: true, n: (b?.n ?? 0) + 1 }));
 
@@ -88,7 +106,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
   const copyDiagnostics = async () => {
     const text = diagnosticLines({
       // a click before the host has answered still reports the version
-      version: version ?? await appVersion(),
+      version: version ?? (await appVersion()),
       platform: platformName(),
       desktop: isDesktopShell(),
       storage: provider.kind(),
@@ -117,8 +135,10 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
 
   const pageRow = (p: (typeof PAGES)[number]) => (
     <NavRow
-      key={p.id} title={p.title}
-      sub={openError?.id === p.id ? openError.text : undefined} subTone="error"
+      key={p.id}
+      title={p.title}
+      sub={openError?.id === p.id ? openError.text : undefined}
+      subTone="error"
       onClick={() => openPage(p.id, p.path)}
     />
   );
@@ -142,22 +162,36 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         <Row title="Default Display" sub="Which unit leads throughout the app" wide>
           <span className={styles.sample}>{shell.unit === 'btc' ? '0.612 BTC' : fmtFiat(60123)}</span>
           <Segmented<Unit>
-            label="Default Display" value={shell.unit} onChange={shell.setUnit}
-            options={[{ value: 'btc', label: 'Bitcoin first' }, { value: 'usd', label: `${shell.currency} first` }]}
+            label="Default Display"
+            value={shell.unit}
+            onChange={shell.setUnit}
+            options={[
+              { value: 'btc', label: 'Bitcoin first' },
+              { value: 'usd', label: `${shell.currency} first` },
+            ]}
           />
         </Row>
         <Row title="Sats or BTC" sub="Applies to all Bitcoin amounts" wide>
           <span className={styles.sample}>{`${fmtBtcAmount(2840, shell.denom)} ${unitLabel(shell.denom)}`}</span>
           <Segmented<Denom>
-            label="Sats or BTC" value={shell.denom} onChange={shell.setDenom}
-            options={[{ value: 'sats', label: 'sats' }, { value: 'btc', label: 'BTC' }]}
+            label="Sats or BTC"
+            value={shell.denom}
+            onChange={shell.setDenom}
+            options={[
+              { value: 'sats', label: 'sats' },
+              { value: 'btc', label: 'BTC' },
+            ]}
           />
         </Row>
         <Row title="Blur Net Worth on Start" sub="Hide your net worth each load until you tap to reveal">
           <Switch label="Blur Net Worth on Start" checked={shell.blurNetWorth} onChange={shell.setBlurNetWorth} />
         </Row>
         <Row title="Bitcoin Price Source" value="CoinGecko" />
-        <Row title="Bitcoin Data Source" sub="Esplora/mempool API for wallet scans — use your own node for maximum privacy" stack>
+        <Row
+          title="Bitcoin Data Source"
+          sub="Esplora/mempool API for wallet scans — use your own node for maximum privacy"
+          stack
+        >
           <EndpointField stored={doc.settings.btcEndpoint} />
         </Row>
         {isDesktopShell() && (
@@ -172,7 +206,10 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
       </Group>
 
       <Group label="Display">
-        <Row title="Increase contrast" sub="Darker text and stronger outlines; on by itself when your system asks for more contrast">
+        <Row
+          title="Increase contrast"
+          sub="Darker text and stronger outlines; on by itself when your system asks for more contrast"
+        >
           <Switch label="Increase contrast" checked={shell.moreContrast} onChange={shell.setMoreContrast} />
         </Row>
       </Group>
@@ -181,9 +218,18 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         {shell.hasWindow?.('plaid') && (
           <NavRow title="Bank sync" sub={bankSyncSub(shell.plaid.items.length)} onClick={() => openModal('plaid')} />
         )}
-        <NavRow title="Upload a statement" sub="Add spending from a bank CSV, OFX or QIF file — converted to sats" onClick={() => openModal('csv')} />
+        <NavRow
+          title="Upload a statement"
+          sub="Add spending from a bank CSV, OFX or QIF file — converted to sats"
+          onClick={() => openModal('csv')}
+        />
         {canOpen('goals') && (
-          <NavRow title="Goals" sub="Edit, add, or archive active goals" value={goalsValue(goalsData.goals.length)} onClick={() => go('goals')} />
+          <NavRow
+            title="Goals"
+            sub="Edit, add, or archive active goals"
+            value={goalsValue(goalsData.goals.length)}
+            onClick={() => go('goals')}
+          />
         )}
         <Row
           wide
@@ -191,10 +237,16 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           sub="The money your spending, balances, and goals display in — amounts stay anchored to Bitcoin underneath"
         >
           <select
-            className={styles.select} aria-label="Currency" value={shell.currency}
+            className={styles.select}
+            aria-label="Currency"
+            value={shell.currency}
             onChange={(e) => shell.setCurrency(e.target.value)}
           >
-            {CURRENCY_CODES.map((c) => <option key={c} value={c}>{currencyOptionLabel(c)}</option>)}
+            {CURRENCY_CODES.map((c) => (
+              <option key={c} value={c}>
+                {currencyOptionLabel(c)}
+              </option>
+            ))}
           </select>
         </Row>
       </Group>
@@ -202,34 +254,58 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
       <Group label="Data & spreadsheets">
         {canOpen('finances') && (
           <NavRow
-            title="Finances" sub="Your live, sats-aware workbook"
-            value={financesValue(accountsData.accounts.length, user.hasWallet)} onClick={() => go('finances')}
+            title="Finances"
+            sub="Your live, sats-aware workbook"
+            value={financesValue(accountsData.accounts.length, user.hasWallet)}
+            onClick={() => go('finances')}
           />
         )}
-        <NavRow title="Import from spreadsheet" sub="Bring in Excel, OpenDocument or CSV — from Google Sheets, download it as one" onClick={() => openModal('import')} />
+        <NavRow
+          title="Import from spreadsheet"
+          sub="Bring in Excel, OpenDocument or CSV — from Google Sheets, download it as one"
+          onClick={() => openModal('import')}
+        />
         {shell.hasWindow?.('export-txns') && (
           <NavRow
-            title="Export your data" sub="Download every figure with USD, BTC & sats columns"
+            title="Export your data"
+            sub="Download every figure with USD, BTC & sats columns"
             onClick={() => openModal('export-txns')}
           />
         )}
-        <NavRow title="Back up Vantrel" sub="Encrypted .vantrel file — store it anywhere" onClick={() => openBackup('backup')} />
-        <NavRow title="Restore from backup" sub="Replace this machine's data with a backup file" onClick={() => openBackup('restore')} />
-        {snapshotsShown && (() => {
-          const row = snapshotsRowText(snapshotsRow.list, snapshotsRow.error, nowMs());
-          return (
-            <NavRow
-              title="Snapshots" sub={row.sub} subTone={row.tone}
-              onClick={() => setSnapshots((w) => ({ open: true, n: (w?.n ?? 0) + 1 }))}
-            />
-          );
-        })()}
+        <NavRow
+          title="Back up Vantrel"
+          sub="Encrypted .vantrel file — store it anywhere"
+          onClick={() => openBackup('backup')}
+        />
+        <NavRow
+          title="Restore from backup"
+          sub="Replace this machine's data with a backup file"
+          onClick={() => openBackup('restore')}
+        />
+        {snapshotsShown &&
+          (() => {
+            const row = snapshotsRowText(snapshotsRow.list, snapshotsRow.error, nowMs());
+            return (
+              <NavRow
+                title="Snapshots"
+                sub={row.sub}
+                subTone={row.tone}
+                onClick={() => setSnapshots((w) => ({ open: true, n: (w?.n ?? 0) + 1 }))}
+              />
+            );
+          })()}
       </Group>
 
       <Group label="Notifications">
         {NOTIFICATION_SWITCHES.map((s) => (
           <Row key={s.key} title={s.title} sub={s.sub}>
-            <Switch label={s.title} checked={notifs[s.key]} onChange={(on) => { void setNotif(s.key, on); }} />
+            <Switch
+              label={s.title}
+              checked={notifs[s.key]}
+              onChange={(on) => {
+                void setNotif(s.key, on);
+              }}
+            />
           </Row>
         ))}
       </Group>
@@ -238,9 +314,13 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         <NavRow title={update.title} sub={update.sub} busy={update.busy} onClick={update.onClick} />
         <NavRow
           title="Copy Diagnostic Info"
-          sub={copied ? 'Copied — paste it into your support message' : 'Version + counts only, never your financial data'}
+          sub={
+            copied ? 'Copied — paste it into your support message' : 'Version + counts only, never your financial data'
+          }
           subTone={copied ? 'ok' : undefined}
-          onClick={() => { void copyDiagnostics(); }}
+          onClick={() => {
+            void copyDiagnostics();
+          }}
         />
         {PAGES.map(pageRow)}
         <NavRow title="Contact Support" onClick={() => go('support')} />
@@ -251,7 +331,12 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           title={erasing ? 'Erasing…' : 'Erase & Start Over'}
           sub={eraseError ?? 'Delete all Vantrel data on this computer and go back to onboarding'}
           subTone={eraseError ? 'error' : undefined}
-          busy={erasing} chevron={false} danger onClick={() => { void erase(); }}
+          busy={erasing}
+          chevron={false}
+          danger
+          onClick={() => {
+            void erase();
+          }}
         />
       </Group>
 
@@ -259,13 +344,17 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
 
       {snapshots && (
         <SnapshotsDialog
-          key={snapshots.n} open={snapshots.open} currentTransactions={doc.transactions.length}
+          key={snapshots.n}
+          open={snapshots.open}
+          currentTransactions={doc.transactions.length}
           onClose={() => setSnapshots((w) => (w ? { ...w, open: false } : w))}
         />
       )}
       {backup && (
         <BackupDialog
-          key={backup.n} mode={backup.mode} open={backup.open}
+          key={backup.n}
+          mode={backup.mode}
+          open={backup.open}
           onClose={() => setBackup((b) => (b ? { ...b, open: false } : b))}
         />
       )}

@@ -8,14 +8,21 @@ import { listSnapshots, restoreSnapshot, type Snapshot, type SnapshotList } from
 import { Button, Dialog, Notice, Spinner, useKeepFocus } from '../../features/ui';
 import { RESTORE_RELOAD_MS, restoredText } from './rules';
 import {
-  countText, groupByDay, KIND_LABELS, restoreQuestion, sizeText, snapshotProblemText, SNAPSHOTS_NONE,
-  transactionsText, whenText,
+  countText,
+  groupByDay,
+  KIND_LABELS,
+  restoreQuestion,
+  sizeText,
+  snapshotProblemText,
+  SNAPSHOTS_NONE,
+  transactionsText,
+  whenText,
 } from './snapshotRules';
 import styles from './SnapshotsDialog.module.css';
 
 export const SNAPSHOTS_INTRO =
-  'Vantrel keeps an encrypted copy of your data on this computer each hour you make changes, and before every '
-  + 'restore or bulk edit: the last 24 hours, 7 days and 4 weeks.';
+  'Vantrel keeps an encrypted copy of your data on this computer each hour you make changes, and before every ' +
+  'restore or bulk edit: the last 24 hours, 7 days and 4 weeks.';
 
 export interface SnapshotsDialogProps {
   open: boolean;
@@ -28,7 +35,12 @@ export interface SnapshotsDialogProps {
 
 type Loaded = { list: SnapshotList; error: null } | { list: null; error: string } | { list: null; error: null };
 
-export function SnapshotsDialog({ open, onClose, currentTransactions, reload = () => window.location.reload() }: SnapshotsDialogProps) {
+export function SnapshotsDialog({
+  open,
+  onClose,
+  currentTransactions,
+  reload = () => window.location.reload(),
+}: SnapshotsDialogProps) {
   const [loaded, setLoaded] = useState<Loaded>({ list: null, error: null });
   const [asking, setAsking] = useState<Snapshot | null>(null);
   const [busy, setBusy] = useState(false);
@@ -48,7 +60,9 @@ export function SnapshotsDialog({ open, onClose, currentTransactions, reload = (
       (e: unknown) => setLoaded({ list: null, error: failureText(e) }),
     );
   }, []);
-  useEffect(() => { if (open) load(); }, [open, load]);
+  useEffect(() => {
+    if (open) load();
+  }, [open, load]);
 
   useEffect(() => {
     if (!done) return;
@@ -86,7 +100,9 @@ export function SnapshotsDialog({ open, onClose, currentTransactions, reload = (
     }
   };
 
-  const close = () => { if (!busy && !done) onClose(); };
+  const close = () => {
+    if (!busy && !done) onClose();
+  };
   const now = nowMs();
 
   let body;
@@ -100,8 +116,16 @@ export function SnapshotsDialog({ open, onClose, currentTransactions, reload = (
         <p className={styles.text}>{q.text}</p>
         {error && <Notice>{error}</Notice>}
         <div className={styles.actions}>
-          <Button ref={cancelRef} variant="secondary" onClick={() => setAsking(null)} disabled={busy}>Cancel</Button>
-          <Button variant="danger" onClick={() => { void restore(); }} busy={busy}>
+          <Button ref={cancelRef} variant="secondary" onClick={() => setAsking(null)} disabled={busy}>
+            Cancel
+          </Button>
+          <Button
+            variant="danger"
+            onClick={() => {
+              void restore();
+            }}
+            busy={busy}
+          >
             {busy ? 'Restoring…' : 'Restore snapshot'}
           </Button>
         </div>
@@ -112,22 +136,33 @@ export function SnapshotsDialog({ open, onClose, currentTransactions, reload = (
       <>
         <Notice>{`Snapshots could not be read: ${loaded.error}`}</Notice>
         <div className={styles.actions}>
-          <Button variant="secondary" onClick={load}>Try again</Button>
+          <Button variant="secondary" onClick={load}>
+            Try again
+          </Button>
         </div>
       </>
     );
   } else if (!loaded.list) {
-    body = <p className={styles.loading} role="status"><Spinner size={16} /> Reading snapshots…</p>;
+    body = (
+      <p className={styles.loading} role="status">
+        <Spinner size={16} /> Reading snapshots…
+      </p>
+    );
   } else {
     const { snapshots, problem } = loaded.list;
     body = (
       <>
-        {problem && <div className={styles.problem}><Notice>{snapshotProblemText(problem)}</Notice></div>}
+        {problem && (
+          <div className={styles.problem}>
+            <Notice>{snapshotProblemText(problem)}</Notice>
+          </div>
+        )}
         {snapshots.length === 0 && <p className={styles.text}>{SNAPSHOTS_NONE}.</p>}
         {groupByDay(snapshots, now).map((g) => (
           <section key={g.day} className={styles.day} aria-labelledby={`snapshots-${g.day}`}>
             <h3 id={`snapshots-${g.day}`} className={styles.dayLabel}>
-              {g.label}<span className={styles.dayCount}>{` · ${countText(g.snapshots.length, 'snapshot')}`}</span>
+              {g.label}
+              <span className={styles.dayCount}>{` · ${countText(g.snapshots.length, 'snapshot')}`}</span>
             </h3>
             <ul className={styles.list}>
               {g.snapshots.map((s) => (
@@ -136,13 +171,20 @@ export function SnapshotsDialog({ open, onClose, currentTransactions, reload = (
                   <span className={styles.what}>
                     <span className={styles.kind}>{KIND_LABELS[s.kind] ?? 'Snapshot'}</span>
                     <span className={styles.meta}>
-                      {s.readable ? `${transactionsText(s.transactions)} · ${sizeText(s.size)}` : 'Cannot be opened with this computer\'s key'}
+                      {s.readable
+                        ? `${transactionsText(s.transactions)} · ${sizeText(s.size)}`
+                        : "Cannot be opened with this computer's key"}
                     </span>
                   </span>
                   {s.readable && (
                     <Button
-                      ref={(el) => { if (el) rowButtons.current.set(s.id, el); else rowButtons.current.delete(s.id); }}
-                      variant="secondary" size="sm" onClick={() => ask(s)}
+                      ref={(el) => {
+                        if (el) rowButtons.current.set(s.id, el);
+                        else rowButtons.current.delete(s.id);
+                      }}
+                      variant="secondary"
+                      size="sm"
+                      onClick={() => ask(s)}
                       aria-label={`Restore the snapshot from ${whenText(s, now)}`}
                     >
                       Restore

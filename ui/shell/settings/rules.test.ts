@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import {
-  bankSyncSub, diagnosticLines, financesValue, footerText, normalizeEndpoint, notificationPrefs, tipCheckText, walletRow,
+  bankSyncSub,
+  diagnosticLines,
+  financesValue,
+  footerText,
+  normalizeEndpoint,
+  notificationPrefs,
+  tipCheckText,
+  walletRow,
   type DiagnosticFacts,
 } from './rules';
 import type { TipCheck } from '../../wallet';
@@ -21,22 +28,29 @@ const full: DiagnosticFacts = {
 
 describe('diagnostic info', () => {
   it('gives the seven lines with every fact present', () => {
-    expect(diagnosticLines(full).join('\n')).toBe([
-      'Vantrel Desktop 0.6.2 (beta)',
-      'Platform: Linux x86_64 · desktop',
-      'Storage: json-file',
-      'Rows: 12 txns · 2 goals · 3 accounts · 40 snapshots',
-      'Wallet: xpub',
-      'Endpoint: https://node.local/api',
-      'Last backup: 4d ago',
-    ].join('\n'));
+    expect(diagnosticLines(full).join('\n')).toBe(
+      [
+        'Vantrel Desktop 0.6.2 (beta)',
+        'Platform: Linux x86_64 · desktop',
+        'Storage: json-file',
+        'Rows: 12 txns · 2 goals · 3 accounts · 40 snapshots',
+        'Wallet: xpub',
+        'Endpoint: https://node.local/api',
+        'Last backup: 4d ago',
+      ].join('\n'),
+    );
   });
 
   it('names what is absent', () => {
     const lines = diagnosticLines({
-      ...full, version: null, desktop: false, storage: 'local-storage',
+      ...full,
+      version: null,
+      desktop: false,
+      storage: 'local-storage',
       counts: { transactions: 0, goals: 0, accounts: 0, snapshots: 0 },
-      walletMode: null, endpoint: null, lastBackupAt: null,
+      walletMode: null,
+      endpoint: null,
+      lastBackupAt: null,
     });
     expect(lines).toEqual([
       'Vantrel Desktop unknown (beta)',
@@ -72,16 +86,33 @@ describe('settings texts', () => {
   const NODE = 'http://umbrel.local:3002/api';
   it.each<[TipCheck, 'ok' | 'error', string]>([
     [{ ok: true, height: 875_123 }, 'ok', 'umbrel.local:3002 answers — latest block 875,123.'],
-    [{ ok: false, reason: 'status', status: 404 }, 'error',
-      'umbrel.local:3002 answered with status 404. That is not the block-explorer API: its address usually ends in /api.'],
-    [{ ok: false, reason: 'status', status: 503 }, 'error', 'umbrel.local:3002 answered with status 503. It has a problem of its own; try again later.'],
-    [{ ok: false, reason: 'format' }, 'error',
-      'umbrel.local:3002 answered, but not with a block height. That is not the block-explorer API: its address usually ends in /api.'],
+    [
+      { ok: false, reason: 'status', status: 404 },
+      'error',
+      'umbrel.local:3002 answered with status 404. That is not the block-explorer API: its address usually ends in /api.',
+    ],
+    [
+      { ok: false, reason: 'status', status: 503 },
+      'error',
+      'umbrel.local:3002 answered with status 503. It has a problem of its own; try again later.',
+    ],
+    [
+      { ok: false, reason: 'format' },
+      'error',
+      'umbrel.local:3002 answered, but not with a block height. That is not the block-explorer API: its address usually ends in /api.',
+    ],
     [{ ok: false, reason: 'timeout' }, 'error', 'No answer from umbrel.local:3002 within 10 seconds.'],
-    [{ ok: false, reason: 'network', message: 'Failed to connect to umbrel.local port 3002' }, 'error',
-      'No answer from umbrel.local:3002: Failed to connect to umbrel.local port 3002'],
+    [
+      { ok: false, reason: 'network', message: 'Failed to connect to umbrel.local port 3002' },
+      'error',
+      'No answer from umbrel.local:3002: Failed to connect to umbrel.local port 3002',
+    ],
     // the host's own words about the user's proxy stand alone
-    [{ ok: false, reason: 'network', message: 'The proxy at 127.0.0.1:9050 does not answer.' }, 'error', 'The proxy at 127.0.0.1:9050 does not answer.'],
+    [
+      { ok: false, reason: 'network', message: 'The proxy at 127.0.0.1:9050 does not answer.' },
+      'error',
+      'The proxy at 127.0.0.1:9050 does not answer.',
+    ],
   ])('endpoint check %j', (r, tone, text) => {
     expect(tipCheckText(NODE, r, 10_000)).toEqual({ tone, text });
   });
@@ -117,7 +148,11 @@ describe('settings texts', () => {
 
   it('reads the stored notification switches over their defaults', () => {
     expect(notificationPrefs(undefined)).toEqual({ weekly: true, wasteful: true, milestone: false, balance: false });
-    expect(notificationPrefs({ weekly: false, milestone: true, balance: 'yes' }))
-      .toEqual({ weekly: false, wasteful: true, milestone: true, balance: false });
+    expect(notificationPrefs({ weekly: false, milestone: true, balance: 'yes' })).toEqual({
+      weekly: false,
+      wasteful: true,
+      milestone: true,
+      balance: false,
+    });
   });
 });

@@ -38,10 +38,14 @@ export function tipCheckText(root: string, r: TipCheck, timeoutMs: number): { to
   if (r.ok) return { tone: 'ok', text: `${name} answers — latest block ${fmtSats(r.height)}.` };
   switch (r.reason) {
     case 'status': {
-      const why = r.status >= 500 ? 'It has a problem of its own; try again later.'
-        : r.status === 429 ? 'It asks to be asked less often; try again in a minute.'
-          : r.status === 401 || r.status === 403 ? 'It refuses to answer this computer.'
-            : NOT_ESPLORA;
+      const why =
+        r.status >= 500
+          ? 'It has a problem of its own; try again later.'
+          : r.status === 429
+            ? 'It asks to be asked less often; try again in a minute.'
+            : r.status === 401 || r.status === 403
+              ? 'It refuses to answer this computer.'
+              : NOT_ESPLORA;
       return { tone: 'error', text: `${name} answered with status ${r.status}. ${why}` };
     }
     case 'format':
@@ -130,7 +134,12 @@ export const NOTIFICATION_PREFS_KEY = 'notificationPrefs';
 export const NOTIFICATION_SWITCHES: readonly { key: NotificationKey; title: string; sub: string; on: boolean }[] = [
   { key: 'weekly', title: 'Weekly Summary', sub: 'Your Bitcoin summary every Sunday', on: true },
   // always the word Wasteful here, whatever the user calls the category
-  { key: 'wasteful', title: 'Wasteful Spending Alert', sub: 'When Wasteful spending exceeds a monthly limit', on: true },
+  {
+    key: 'wasteful',
+    title: 'Wasteful Spending Alert',
+    sub: 'When Wasteful spending exceeds a monthly limit',
+    on: true,
+  },
   { key: 'milestone', title: 'Goal Milestone Reached', sub: 'At 25%, 50%, 75%, and 100% of a goal', on: false },
   { key: 'balance', title: 'Bitcoin Balance Change', sub: 'When your wallet balance changes significantly', on: false },
 ];

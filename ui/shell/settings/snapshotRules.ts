@@ -45,7 +45,9 @@ export function snapshotsRowText(list: SnapshotList | null, error: string | null
   if (list.problem) return { sub: snapshotProblemText(list.problem), tone: 'error' };
   const newest = list.snapshots[0];
   if (!newest) return { sub: SNAPSHOTS_NONE };
-  return { sub: `Latest ${ageText(Date.parse(newest.time), nowMs)} · ${countText(list.snapshots.length, 'snapshot')} kept` };
+  return {
+    sub: `Latest ${ageText(Date.parse(newest.time), nowMs)} · ${countText(list.snapshots.length, 'snapshot')} kept`,
+  };
 }
 
 export function snapshotProblemText(problem: string): string {
@@ -103,11 +105,16 @@ export function transactionsText(n: number | null): string {
 }
 
 /** The confirmation: what the restore replaces, with what, and how to undo it. */
-export function restoreQuestion(s: Snapshot, currentTransactions: number, nowMs: number): { title: string; text: string } {
+export function restoreQuestion(
+  s: Snapshot,
+  currentTransactions: number,
+  nowMs: number,
+): { title: string; text: string } {
   return {
     title: `Restore the snapshot from ${whenText(s, nowMs)}?`,
-    text: `This replaces everything currently in Vantrel on this machine — ${countText(currentTransactions, 'transaction')}, `
-      + `your goals, accounts, wallet and settings — with the snapshot's ${transactionsText(s.transactions)}. `
-      + 'Your current data is kept as a snapshot first, so you can undo this here.',
+    text:
+      `This replaces everything currently in Vantrel on this machine — ${countText(currentTransactions, 'transaction')}, ` +
+      `your goals, accounts, wallet and settings — with the snapshot's ${transactionsText(s.transactions)}. ` +
+      'Your current data is kept as a snapshot first, so you can undo this here.',
   };
 }

@@ -12,7 +12,10 @@ export function appVersion(): Promise<string | null> {
   if (!isDesktopShell()) return Promise.resolve(null);
   asked ??= getVersion().then(
     (v) => (known = typeof v === 'string' && v ? v : null),
-    () => { asked = null; return null; },
+    () => {
+      asked = null;
+      return null;
+    },
   );
   return asked;
 }
@@ -21,8 +24,12 @@ export function useAppVersion(): string | null {
   const [version, setVersion] = useState(known);
   useEffect(() => {
     let live = true;
-    void appVersion().then((v) => { if (live) setVersion(v); });
-    return () => { live = false; };
+    void appVersion().then((v) => {
+      if (live) setVersion(v);
+    });
+    return () => {
+      live = false;
+    };
   }, []);
   return version;
 }

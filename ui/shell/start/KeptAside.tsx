@@ -5,7 +5,12 @@ import styles from './StartupFailure.module.css';
 
 export const ERASED_TEXT = 'Everything on this computer was erased.';
 
-export function KeptAside({ path, done, next, heading: H = 'h1' }: {
+export function KeptAside({
+  path,
+  done,
+  next,
+  heading: H = 'h1',
+}: {
   path: string;
   /** What was done, as the title. */
   done: string;
@@ -15,13 +20,19 @@ export function KeptAside({ path, done, next, heading: H = 'h1' }: {
 }) {
   return (
     <div className={`${styles.card} ${styles.centred}`} role="status" aria-labelledby="kept-aside-title">
-      <H id="kept-aside-title" className={styles.title}>{done}</H>
+      <H id="kept-aside-title" className={styles.title}>
+        {done}
+      </H>
       <p className={styles.explain}>
         The data file Vantrel couldn&apos;t open was not deleted. It is kept here, in case its key turns up again:
       </p>
-      <code className={styles.path} data-testid="kept-aside-path">{path}</code>
+      <code className={styles.path} data-testid="kept-aside-path">
+        {path}
+      </code>
       <div className={styles.actions}>
-        <Button variant="primary" onClick={() => window.location.assign(next)} autoFocus>Continue</Button>
+        <Button variant="primary" onClick={() => window.location.assign(next)} autoFocus>
+          Continue
+        </Button>
       </div>
     </div>
   );

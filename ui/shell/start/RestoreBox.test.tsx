@@ -6,7 +6,10 @@ vi.mock('../backupDeps', () => ({ runImportBackup: (...a: unknown[]) => runImpor
 
 const { RestoreBox } = await import('./RestoreBox');
 
-afterEach(() => { cleanup(); runImportBackup.mockReset(); });
+afterEach(() => {
+  cleanup();
+  runImportBackup.mockReset();
+});
 
 function setup(onRestored = vi.fn()) {
   render(<RestoreBox onCancel={() => {}} onRestored={onRestored} />);
@@ -35,7 +38,11 @@ describe('welcome restore box', () => {
 
   it('shows "Restoring…" while busy, a failure as it comes with the button usable again', async () => {
     let fail!: (e: unknown) => void;
-    runImportBackup.mockReturnValue(new Promise((_, reject) => { fail = reject; }));
+    runImportBackup.mockReturnValue(
+      new Promise((_, reject) => {
+        fail = reject;
+      }),
+    );
     const { field, submit, onRestored } = setup();
     fireEvent.change(field, { target: { value: 'correct horse' } });
     submit();

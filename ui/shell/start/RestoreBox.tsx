@@ -51,7 +51,9 @@ export function RestoreBox({ onCancel, onRestored, replaceUnreadable = false, en
 
   return (
     <form className={styles.box} onSubmit={submit} aria-labelledby="restore-title">
-      <h2 id="restore-title" className={styles.title}>Restore from a .vantrel file</h2>
+      <h2 id="restore-title" className={styles.title}>
+        Restore from a .vantrel file
+      </h2>
       <TextField
         label="Backup passphrase"
         type="password"
@@ -66,7 +68,9 @@ export function RestoreBox({ onCancel, onRestored, replaceUnreadable = false, en
         <Button type="submit" variant="primary" busy={busy} disabled={!enabled}>
           {busy ? 'Restoring…' : 'Choose backup file'}
         </Button>
-        <Button variant="ghost" onClick={onCancel} disabled={busy}>Cancel</Button>
+        <Button variant="ghost" onClick={onCancel} disabled={busy}>
+          Cancel
+        </Button>
       </div>
     </form>
   );

@@ -13,10 +13,16 @@ const KEY_MISSING = 'The key that unlocks your Vantrel data is missing from the 
 const KEPT = '/home/ada/.local/share/app.vantrelbtc.desktop/vantrel-store.enc.unreadable-20260201-120000';
 
 const assign = vi.fn();
-afterEach(() => { cleanup(); vi.clearAllMocks(); });
+afterEach(() => {
+  cleanup();
+  vi.clearAllMocks();
+});
 
 function renderScreen() {
-  Object.defineProperty(window, 'location', { value: { ...window.location, assign, reload: vi.fn() }, configurable: true });
+  Object.defineProperty(window, 'location', {
+    value: { ...window.location, assign, reload: vi.fn() },
+    configurable: true,
+  });
   vi.spyOn(window, 'confirm').mockReturnValue(true);
   render(<StartupFailure message={KEY_MISSING} />);
 }
@@ -26,7 +32,9 @@ describe('start-up failure screen', () => {
     eraseAll.mockResolvedValue({ keptAside: KEPT });
     renderScreen();
     expect(screen.getByTestId('startup-message')).toHaveTextContent(KEY_MISSING);
-    await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Erase & Start Over' })); });
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Erase & Start Over' }));
+    });
     expect(screen.getByTestId('kept-aside-path')).toHaveTextContent(KEPT);
     expect(assign).not.toHaveBeenCalled();
     fireEvent.click(screen.getByRole('button', { name: 'Continue' }));
@@ -38,7 +46,9 @@ describe('start-up failure screen', () => {
     renderScreen();
     fireEvent.click(screen.getByRole('button', { name: 'Restore from backup' }));
     fireEvent.change(screen.getByLabelText('Backup passphrase'), { target: { value: 'correct horse' } });
-    await act(async () => { fireEvent.click(screen.getByRole('button', { name: 'Choose backup file' })); });
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Choose backup file' }));
+    });
     expect(runImportBackup).toHaveBeenCalledWith('correct horse', { replaceUnreadable: true });
     expect(assign).toHaveBeenCalledWith('/overview');
   });

@@ -27,9 +27,7 @@ export function StartupFailure({ message }: { message: string }) {
     else window.location.assign(next);
   };
 
-  const { erasing, error: eraseError, erase } = useEraseAndStartOver(
-    (path) => goOn(path, '/onboarding', ERASED_TEXT),
-  );
+  const { erasing, error: eraseError, erase } = useEraseAndStartOver((path) => goOn(path, '/onboarding', ERASED_TEXT));
 
   if (kept) {
     return (
@@ -43,14 +41,28 @@ export function StartupFailure({ message }: { message: string }) {
     <main className={styles.page}>
       <div className={styles.card} role="alert" aria-labelledby="startup-failure-title">
         <span className={styles.icon} aria-hidden="true">
-          <svg width="26" height="26" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2"
-            strokeLinecap="round" strokeLinejoin="round"><path d="M12 3 2 20h20zM12 10v4M12 17h.01" /></svg>
+          <svg
+            width="26"
+            height="26"
+            viewBox="0 0 24 24"
+            fill="none"
+            stroke="currentColor"
+            strokeWidth="2"
+            strokeLinecap="round"
+            strokeLinejoin="round"
+          >
+            <path d="M12 3 2 20h20zM12 10v4M12 17h.01" />
+          </svg>
         </span>
-        <h1 id="startup-failure-title" className={styles.title}>Vantrel couldn't open your data</h1>
-        <p className={styles.message} data-testid="startup-message">{startupFailureText(message)}</p>
+        <h1 id="startup-failure-title" className={styles.title}>
+          Vantrel couldn't open your data
+        </h1>
+        <p className={styles.message} data-testid="startup-message">
+          {startupFailureText(message)}
+        </p>
         <p className={styles.explain}>
-          Your data was not changed. You can try again, restore it from a .vantrel backup file, or erase
-          everything on this computer and start over. A data file that can&apos;t be opened is kept aside, not deleted.
+          Your data was not changed. You can try again, restore it from a .vantrel backup file, or erase everything on
+          this computer and start over. A data file that can&apos;t be opened is kept aside, not deleted.
         </p>
         {eraseError && <Notice>{eraseError}</Notice>}
         {restoring ? (
@@ -61,8 +73,12 @@ export function StartupFailure({ message }: { message: string }) {
           />
         ) : (
           <div className={styles.actions}>
-            <Button variant="secondary" onClick={() => window.location.reload()} disabled={erasing}>Try again</Button>
-            <Button ref={restoreButton} variant="primary" onClick={() => setRestoring(true)} disabled={erasing}>Restore from backup</Button>
+            <Button variant="secondary" onClick={() => window.location.reload()} disabled={erasing}>
+              Try again
+            </Button>
+            <Button ref={restoreButton} variant="primary" onClick={() => setRestoring(true)} disabled={erasing}>
+              Restore from backup
+            </Button>
             <Button variant="danger" onClick={erase} busy={erasing}>
               {erasing ? 'Erasing…' : 'Erase & Start Over'}
             </Button>

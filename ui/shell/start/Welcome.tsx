@@ -40,8 +40,18 @@ export function Welcome({ loaded }: { loaded: boolean }) {
           {POINTS.map((p) => (
             <li key={p.title} className={styles.point}>
               <span className={styles.pointIcon} aria-hidden="true">
-                <svg width="20" height="20" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="1.8"
-                  strokeLinecap="round" strokeLinejoin="round"><path d={p.icon} /></svg>
+                <svg
+                  width="20"
+                  height="20"
+                  viewBox="0 0 24 24"
+                  fill="none"
+                  stroke="currentColor"
+                  strokeWidth="1.8"
+                  strokeLinecap="round"
+                  strokeLinejoin="round"
+                >
+                  <path d={p.icon} />
+                </svg>
               </span>
               <span>
                 <strong className={styles.pointTitle}>{p.title}</strong>
@@ -55,8 +65,12 @@ export function Welcome({ loaded }: { loaded: boolean }) {
           <RestoreBox onCancel={() => setRestoring(false)} enabled={loaded} />
         ) : (
           <div className={styles.actions}>
-            <Button variant="accent" block onClick={() => window.location.assign('/onboarding')}>Get started</Button>
-            <Button ref={restoreButton} variant="ghost" block onClick={() => setRestoring(true)}>Restore backup Vantrel file</Button>
+            <Button variant="accent" block onClick={() => window.location.assign('/onboarding')}>
+              Get started
+            </Button>
+            <Button ref={restoreButton} variant="ghost" block onClick={() => setRestoring(true)}>
+              Restore backup Vantrel file
+            </Button>
           </div>
         )}
       </div>

@@ -13,7 +13,10 @@ vi.mock('./deliver', () => ({
 
 const { SupportScreen } = await import('./SupportScreen');
 
-afterEach(() => { cleanup(); notifySupportTicket.mockReset(); });
+afterEach(() => {
+  cleanup();
+  notifySupportTicket.mockReset();
+});
 
 const send = () => screen.getByRole('button', { name: 'Send to support →' });
 
@@ -29,12 +32,24 @@ describe('support form', () => {
   it('keeps everything typed and says so when the mail program cannot be opened', async () => {
     notifySupportTicket.mockRejectedValueOnce('No application is registered as handling this file');
     render(<SupportScreen />);
-    expect(screen.getByLabelText('Tell us more')).toHaveAttribute('placeholder', 'What happened, and what did you expect? Steps to reproduce help a lot.');
+    expect(screen.getByLabelText('Tell us more')).toHaveAttribute(
+      'placeholder',
+      'What happened, and what did you expect? Steps to reproduce help a lot.',
+    );
     fillForm();
-    expect(screen.getByLabelText('Tell us more')).toHaveAttribute('placeholder', 'Describe the feature and the problem it would solve for you.');
+    expect(screen.getByLabelText('Tell us more')).toHaveAttribute(
+      'placeholder',
+      'Describe the feature and the problem it would solve for you.',
+    );
     fireEvent.click(send());
     expect(await screen.findByRole('alert')).toHaveTextContent(/nothing was sent .*No application is registered/);
-    expect(notifySupportTicket).toHaveBeenCalledWith({ type: 'feature', subject: 'Dark mode', message: 'Please add it.', goal: '', email: '' });
+    expect(notifySupportTicket).toHaveBeenCalledWith({
+      type: 'feature',
+      subject: 'Dark mode',
+      message: 'Please add it.',
+      goal: '',
+      email: '',
+    });
     expect(screen.getByLabelText('Subject')).toHaveValue('Dark mode');
     expect(screen.getByLabelText('Tell us more')).toHaveValue('Please add it.');
     expect(screen.getByRole('button', { name: /Request a feature/ })).toHaveAttribute('aria-pressed', 'true');

@@ -18,8 +18,19 @@ import styles from './Support.module.css';
  */
 function BitcoinSign({ size }: { size: string | number }) {
   return (
-    <svg width={size} height={size} viewBox="0 0 24 24" role="img" aria-label="₿" className={styles.sign}
-      fill="none" stroke="currentColor" strokeWidth="2.2" strokeLinecap="round" strokeLinejoin="round">
+    <svg
+      width={size}
+      height={size}
+      viewBox="0 0 24 24"
+      role="img"
+      aria-label="₿"
+      className={styles.sign}
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="2.2"
+      strokeLinecap="round"
+      strokeLinejoin="round"
+    >
       <path d="M8 5.5v13M8 5.5h5.2a3.2 3.2 0 0 1 0 6.4H8h6a3.3 3.3 0 0 1 0 6.6H8M10 3v2.5M13 3v2.5M10 18.5V21M13 18.5V21" />
     </svg>
   );
@@ -48,7 +59,9 @@ export function SupportScreen() {
 
   // The confirmation replaces the form: focus its heading, so keyboard and
   // screen-reader users land on what happened.
-  useEffect(() => { if (ready) readyHeading.current?.focus(); }, [ready]);
+  useEffect(() => {
+    if (ready) readyHeading.current?.focus();
+  }, [ready]);
 
   const send = async (e: FormEvent) => {
     e.preventDefault();
@@ -91,7 +104,9 @@ export function SupportScreen() {
   return (
     <div className={styles.screen}>
       <section className={styles.banner} aria-labelledby={`${ids}-headline`}>
-        <span className={styles.tile} aria-hidden="true"><BitcoinSign size={30} /></span>
+        <span className={styles.tile} aria-hidden="true">
+          <BitcoinSign size={30} />
+        </span>
         <div className={styles.bannerText}>
           <span className={styles.kicker}>SUPPORT · VANTREL</span>
           <h2 id={`${ids}-headline`} className={styles.headline}>
@@ -101,7 +116,10 @@ export function SupportScreen() {
             Every message reaches a real person who cares about your Bitcoin goals. Most replies land within a day.
           </p>
         </div>
-        <span className={styles.online}><span className={styles.dot} aria-hidden="true" />Support is online</span>
+        <span className={styles.online}>
+          <span className={styles.dot} aria-hidden="true" />
+          Support is online
+        </span>
       </section>
 
       <div className={styles.columns}>
@@ -109,18 +127,35 @@ export function SupportScreen() {
           {ready ? (
             <div className={styles.ready} role="status">
               <span className={styles.check} aria-hidden="true">
-                <svg width="26" height="26" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2.2"
-                  strokeLinecap="round" strokeLinejoin="round"><path d="M5 12.5 10 17.5 19 7" /></svg>
+                <svg
+                  width="26"
+                  height="26"
+                  viewBox="0 0 24 24"
+                  fill="none"
+                  stroke="currentColor"
+                  strokeWidth="2.2"
+                  strokeLinecap="round"
+                  strokeLinejoin="round"
+                >
+                  <path d="M5 12.5 10 17.5 19 7" />
+                </svg>
               </span>
-              <h3 ref={readyHeading} tabIndex={-1} className={styles.readyTitle}>Your message is ready in your mail app</h3>
+              <h3 ref={readyHeading} tabIndex={-1} className={styles.readyTitle}>
+                Your message is ready in your mail app
+              </h3>
               <p className={styles.readyText}>
-                {'We opened it addressed to '}<strong>{address}</strong>
+                {'We opened it addressed to '}
+                <strong>{address}</strong>
                 {'. Press Send there and it reaches a real person — usually with a reply within a day. Keep stacking. '}
                 <BitcoinSign size="1em" />
               </p>
               <div className={styles.readyActions}>
-                <button type="button" className={styles.primary} onClick={sendAnother}>Send another</button>
-                <button type="button" className={styles.link} onClick={() => setReady(false)}>Back to your message</button>
+                <button type="button" className={styles.primary} onClick={sendAnother}>
+                  Send another
+                </button>
+                <button type="button" className={styles.link} onClick={() => setReady(false)}>
+                  Back to your message
+                </button>
               </div>
             </div>
           ) : (
@@ -130,7 +165,9 @@ export function SupportScreen() {
                 <div className={styles.typeGrid}>
                   {SUPPORT_TYPES.map((t) => (
                     <button
-                      key={t.id} type="button" aria-pressed={t.id === type}
+                      key={t.id}
+                      type="button"
+                      aria-pressed={t.id === type}
                       className={`${styles.type} ${t.id === type ? styles.typeOn : ''}`}
                       onClick={() => setType(t.id)}
                     >
@@ -144,17 +181,28 @@ export function SupportScreen() {
               <TextField label="Subject" value={subject} onChange={setSubject} placeholder="A one-line summary" />
 
               <div className={styles.field}>
-                <label htmlFor={`${ids}-message`} className={styles.fieldLabel}>Tell us more</label>
+                <label htmlFor={`${ids}-message`} className={styles.fieldLabel}>
+                  Tell us more
+                </label>
                 <textarea
-                  id={`${ids}-message`} aria-describedby={`${ids}-message-hint`} rows={5}
-                  className={styles.area} value={message}
-                  onChange={(e) => setMessage(e.target.value)} placeholder={messagePlaceholder(type)}
+                  id={`${ids}-message`}
+                  aria-describedby={`${ids}-message-hint`}
+                  rows={5}
+                  className={styles.area}
+                  value={message}
+                  onChange={(e) => setMessage(e.target.value)}
+                  placeholder={messagePlaceholder(type)}
                 />
-                <span id={`${ids}-message-hint`} className={styles.hint}>The more detail, the faster we can help</span>
+                <span id={`${ids}-message-hint`} className={styles.hint}>
+                  The more detail, the faster we can help
+                </span>
               </div>
 
               <TextField
-                label={IMPACT_QUESTION} hint="Optional" value={goal} onChange={setGoal}
+                label={IMPACT_QUESTION}
+                hint="Optional"
+                value={goal}
+                onChange={setGoal}
                 placeholder="e.g. blocking my monthly DCA, or stacking toward 0.1 BTC"
               />
 
@@ -176,22 +224,39 @@ export function SupportScreen() {
 
         <div className={styles.side}>
           <section className={styles.card} aria-labelledby={`${ids}-reach`}>
-            <h3 id={`${ids}-reach`} className={styles.label}>Reach us directly</h3>
+            <h3 id={`${ids}-reach`} className={styles.label}>
+              Reach us directly
+            </h3>
             <div className={styles.emailBox}>
               <div className={styles.emailText}>
                 <span className={styles.small}>EMAIL</span>
                 <span className={styles.address}>{address}</span>
               </div>
-              <button type="button" className={styles.copy} onClick={() => { void copyAddress(); }} aria-live="polite">
+              <button
+                type="button"
+                className={styles.copy}
+                onClick={() => {
+                  void copyAddress();
+                }}
+                aria-live="polite"
+              >
                 {copied ? 'Copied' : 'Copy'}
               </button>
             </div>
-            <button type="button" className={styles.secondary} onClick={openMail}>Open in mail app</button>
-            {mailError && <p className={styles.error} role="alert">{mailError}</p>}
+            <button type="button" className={styles.secondary} onClick={openMail}>
+              Open in mail app
+            </button>
+            {mailError && (
+              <p className={styles.error} role="alert">
+                {mailError}
+              </p>
+            )}
           </section>
 
           <section className={styles.card} aria-labelledby={`${ids}-expect`}>
-            <h3 id={`${ids}-expect`} className={styles.label}>What to expect</h3>
+            <h3 id={`${ids}-expect`} className={styles.label}>
+              What to expect
+            </h3>
             <ul className={styles.points}>
               {EXPECT.map((p) => (
                 <li key={p.title}>
@@ -206,12 +271,20 @@ export function SupportScreen() {
           </section>
 
           <section className={`${styles.card} ${styles.darkCard}`} aria-labelledby={`${ids}-before`}>
-            <h3 id={`${ids}-before`} className={styles.label}>Before you ask</h3>
+            <h3 id={`${ids}-before`} className={styles.label}>
+              Before you ask
+            </h3>
             <p className={styles.darkText}>
               Many answers live in our Help &amp; FAQ — wallet syncing, sats display, and goal tracking.
             </p>
-            <button type="button" className={styles.helpLink} onClick={openHelp}>Browse Help &amp; FAQ</button>
-            {helpError && <p className={styles.error} role="alert">{helpError}</p>}
+            <button type="button" className={styles.helpLink} onClick={openHelp}>
+              Browse Help &amp; FAQ
+            </button>
+            {helpError && (
+              <p className={styles.error} role="alert">
+                {helpError}
+              </p>
+            )}
           </section>
         </div>
       </div>

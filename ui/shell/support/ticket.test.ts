@@ -4,7 +4,12 @@ import { canSend, mailtoAddress, supportMailto } from './ticket';
 /** The parts of a mailto address as a mail program reads them. */
 function parse(url: string) {
   const u = new URL(url);
-  return { to: decodeURIComponent(u.pathname), subject: u.searchParams.get('subject'), body: u.searchParams.get('body'), keys: [...u.searchParams.keys()] };
+  return {
+    to: decodeURIComponent(u.pathname),
+    subject: u.searchParams.get('subject'),
+    body: u.searchParams.get('body'),
+    keys: [...u.searchParams.keys()],
+  };
 }
 
 describe('support ticket', () => {
@@ -17,9 +22,16 @@ describe('support ticket', () => {
   });
 
   it('fills a new message to support with the type, subject, message and impact', () => {
-    const url = supportMailto({
-      type: 'feature', subject: ' Dark mode ', message: 'Please add it.\nMy eyes hurt.', goal: 'evenings', email: '',
-    }, 'support@vantrelbtc.app');
+    const url = supportMailto(
+      {
+        type: 'feature',
+        subject: ' Dark mode ',
+        message: 'Please add it.\nMy eyes hurt.',
+        goal: 'evenings',
+        email: '',
+      },
+      'support@vantrelbtc.app',
+    );
     expect(url.startsWith('mailto:support@vantrelbtc.app?subject=')).toBe(true);
     expect(url).toContain('%0D%0A');
     expect(parse(url)).toEqual({
@@ -31,9 +43,16 @@ describe('support ticket', () => {
   });
 
   it('keeps typed separators inside the fields: no extra recipient or header', () => {
-    const url = supportMailto({
-      type: 'bug', subject: 'a&cc=evil@example.com', message: 'x?bcc=evil@example.com#frag', goal: '', email: '',
-    }, 'support@vantrelbtc.app');
+    const url = supportMailto(
+      {
+        type: 'bug',
+        subject: 'a&cc=evil@example.com',
+        message: 'x?bcc=evil@example.com#frag',
+        goal: '',
+        email: '',
+      },
+      'support@vantrelbtc.app',
+    );
     const p = parse(url);
     expect(p.keys).toEqual(['subject', 'body']);
     expect(p.subject).toBe('Report a bug: a&cc=evil@example.com');

@@ -33,8 +33,13 @@ export function installFakeUpdater(init: Omit<FakeUpdater, 'calls'>): FakeUpdate
         return {
           ok: host.release
             ? {
-                rid: RID, currentVersion: '0.6.2', version: host.release.version, date: '2026-12-01T10:00:00Z',
-                body: 'Notes', rawJson: { version: host.release.version }, cannotInstall: host.release.cannotInstall ?? null,
+                rid: RID,
+                currentVersion: '0.6.2',
+                version: host.release.version,
+                date: '2026-12-01T10:00:00Z',
+                body: 'Notes',
+                rawJson: { version: host.release.version },
+                cannotInstall: host.release.cannotInstall ?? null,
               }
             : null,
         };

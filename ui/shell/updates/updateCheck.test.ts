@@ -55,12 +55,24 @@ describe('checkForUpdates', () => {
   it('answers current, or an error with the host message, and restarts only after an install', async () => {
     const cases = [
       { host: { release: null }, result: { status: 'current' } },
-      { host: { checkError: 'Could not reach the update service: timeout' },
-        result: { status: 'error', message: 'Could not reach the update service: timeout' } },
-      { host: { release: { version: '0.6.3' }, installError: BAD_SIGNATURE },
-        result: { status: 'error', message: BAD_SIGNATURE } },
-      { host: { release: { version: '0.6.3', cannotInstall: 'Vantrel was installed as a system package (/usr/bin/vantrel)' } },
-        result: { status: 'error', message: 'Vantrel 0.6.3 is available. Vantrel was installed as a system package (/usr/bin/vantrel)', manual: true } },
+      {
+        host: { checkError: 'Could not reach the update service: timeout' },
+        result: { status: 'error', message: 'Could not reach the update service: timeout' },
+      },
+      {
+        host: { release: { version: '0.6.3' }, installError: BAD_SIGNATURE },
+        result: { status: 'error', message: BAD_SIGNATURE },
+      },
+      {
+        host: {
+          release: { version: '0.6.3', cannotInstall: 'Vantrel was installed as a system package (/usr/bin/vantrel)' },
+        },
+        result: {
+          status: 'error',
+          message: 'Vantrel 0.6.3 is available. Vantrel was installed as a system package (/usr/bin/vantrel)',
+          manual: true,
+        },
+      },
     ];
     for (const c of cases) {
       const host = installFakeUpdater(c.host);
@@ -75,7 +87,8 @@ describe('checkForUpdates', () => {
   it('fails with a message outside the desktop shell', async () => {
     const { checkForUpdates } = await load();
     await expect(checkForUpdates(() => {})).resolves.toEqual({
-      status: 'error', message: 'updater:check is only available in the desktop app',
+      status: 'error',
+      message: 'updater:check is only available in the desktop app',
     });
   });
 });
@@ -104,7 +117,9 @@ describe('checkForUpdatesOnLaunch', () => {
     expect(host.calls).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
     await done;
-    expect(confirm).toHaveBeenCalledWith("Vantrel 0.6.3 is available.\n\nInstall now? The app will restart when it's done.");
+    expect(confirm).toHaveBeenCalledWith(
+      "Vantrel 0.6.3 is available.\n\nInstall now? The app will restart when it's done.",
+    );
     expect(host.calls).toEqual(['updater:check', 'updater:download_and_install', 'process:restart']);
   });
 
@@ -125,7 +140,10 @@ describe('checkForUpdatesOnLaunch', () => {
   it('asks nothing for the same version or a copy that cannot install, and keeps running when declined', async () => {
     const cases = [
       { host: { release: null }, asks: false },
-      { host: { release: { version: '0.6.3', cannotInstall: 'Vantrel was installed as a system package' } }, asks: false },
+      {
+        host: { release: { version: '0.6.3', cannotInstall: 'Vantrel was installed as a system package' } },
+        asks: false,
+      },
       { host: { release: { version: '0.6.3' } }, asks: true, answer: false },
     ];
     for (const c of cases) {

@@ -29,7 +29,11 @@ export async function checkForUpdates(onProgress: (percent: number | null) => vo
     // Nothing is downloaded that this copy could not install; the message
     // says which version is out and where to get it.
     if (update.cannotInstall) {
-      return { status: 'error', message: `Vantrel ${update.version} is available. ${update.cannotInstall}`, manual: true };
+      return {
+        status: 'error',
+        message: `Vantrel ${update.version} is available. ${update.cannotInstall}`,
+        manual: true,
+      };
     }
     let total: number | null = null;
     let received = 0;

@@ -31,7 +31,10 @@ const sub = () => screen.queryByTestId('sub')?.textContent ?? null;
  */
 async function startDownload() {
   let finish!: () => void;
-  const host = installFakeUpdater({ release: { version: '0.6.3' }, hold: () => new Promise<void>((r) => (finish = r)) });
+  const host = installFakeUpdater({
+    release: { version: '0.6.3' },
+    hold: () => new Promise<void>((r) => (finish = r)),
+  });
   const row = await renderRow();
   await userEvent.click(row);
   await vi.waitFor(() => expect(host.calls).toContain('updater:download_and_install'));
@@ -49,11 +52,25 @@ describe('the "Check for Updates" row', () => {
     const cases = [
       { host: { release: null }, shown: 'Up to date' },
       { host: { checkError: 'Could not reach the update service' }, shown: 'Check failed — try again later' },
-      { host: { release: { version: '0.6.3' }, installError: "The update's signature does not match the downloaded file" },
-        shown: 'Check failed — try again later' },
+      {
+        host: {
+          release: { version: '0.6.3' },
+          installError: "The update's signature does not match the downloaded file",
+        },
+        shown: 'Check failed — try again later',
+      },
       // A copy that cannot update itself says where to update it.
-      { host: { release: { version: '0.6.3', cannotInstall: 'Vantrel was installed as a system package (/usr/bin/vantrel): update it with the system\'s package manager.' } },
-        shown: "Vantrel 0.6.3 is available. Vantrel was installed as a system package (/usr/bin/vantrel): update it with the system's package manager." },
+      {
+        host: {
+          release: {
+            version: '0.6.3',
+            cannotInstall:
+              "Vantrel was installed as a system package (/usr/bin/vantrel): update it with the system's package manager.",
+          },
+        },
+        shown:
+          "Vantrel 0.6.3 is available. Vantrel was installed as a system package (/usr/bin/vantrel): update it with the system's package manager.",
+      },
     ];
     for (const c of cases) {
       const host = installFakeUpdater(c.host);

@@ -57,7 +57,7 @@ export function useUpdateRow(): UpdateRow {
   const s = useSyncExternalStore(subscribe, getStatus, getStatus);
   return {
     title: UPDATE_ROW_TITLE,
-    sub: s === 'checking' ? 'Checking…' : s ?? undefined,
+    sub: s === 'checking' ? 'Checking…' : (s ?? undefined),
     busy: running,
     onClick: runUpdateCheck,
   };
