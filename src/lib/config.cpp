@@ -40,7 +40,7 @@ shell::Permissions main_window_permissions() {
       // process
       "process:restart",
   };
-  p.http_allow = {"https://*", "http://*", "http://localhost:3000/*"};
+  p.http_allow = {"https://*", "http://*"};
   p.opener_schemes = {"mailto", "tel", "http", "https"};
   return p;
 }

@@ -5,7 +5,7 @@
 import { bench, describe } from 'vitest';
 import { HDKey } from '@scure/bip32';
 import { addressBook, makeAddress, scriptTypesFor } from './derive';
-import { BIP84_ZPUB, BIP86_XPUB } from './vectors';
+import { BIP84_ZPUB, BIP86_XPUB } from './vectors.fixture';
 
 const N = 50;
 const ZPUB_VERSIONS = { public: 0x04b24746, private: 0x04b2430c };

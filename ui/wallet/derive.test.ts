@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { base58check } from './codec';
 import { addressBook, decodeAccountKey, deriveChild, makeAddress, scriptTypesFor, type ScriptType } from './derive';
-import { BIP44_XPUB, BIP49_YPUB, BIP84_ZPUB, BIP86_XPUB } from './vectors';
+import { BIP44_XPUB, BIP49_YPUB, BIP84_ZPUB, BIP86_XPUB } from './vectors.fixture';
 
 function address(key: string, type: ScriptType, chain: number, index: number): string {
   return makeAddress(deriveChild(deriveChild(decodeAccountKey(key), chain), index), type);

@@ -135,8 +135,8 @@ export function makeAddress(key: Uint8Array | PublicNode, type: ScriptType): str
  */
 export function addressBook(xpub: string): (type: ScriptType, chain: 0 | 1, index: number) => string {
   const account = decodeAccountKey(xpub);
-  const chains = [0, 1].map((c) => childDeriver(childDeriver(account)(c)));
-  const keys = [new Map<number, PublicNode>(), new Map<number, PublicNode>()];
+  const chains = [childDeriver(childDeriver(account)(0)), childDeriver(childDeriver(account)(1))] as const;
+  const keys = [new Map<number, PublicNode>(), new Map<number, PublicNode>()] as const;
   const addresses = new Map<string, string>();
   return (type, chain, index) => {
     const id = `${type}/${chain}/${index}`;

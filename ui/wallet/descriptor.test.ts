@@ -11,7 +11,7 @@ import {
   DESC_XPUB_C as C,
   DESC_XPUB_13H,
   withVersion,
-} from './vectors';
+} from './vectors.fixture';
 
 const withSum = (d: string) => `${d}#${descriptorChecksum(d)}`;
 const HEX_KEY = '03a34b99f22c790c4e36b2b3c2c35a36db06226e41c692fc82b8b56ac1c540c5bd';

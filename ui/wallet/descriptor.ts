@@ -98,9 +98,10 @@ export function parseDescriptor(input: string): DescriptorCheck {
   try {
     const parts = splitTopLevel(text);
     if (parts.length > 2) refuse('malformed', 'Paste one descriptor, or its receive (/0/*) and change (/1/*) pair.');
-    const parsed = parts.map(parseOne);
-    if (parsed.length === 2) return { ok: true, descriptor: joinPair(parsed[0], parsed[1]) };
-    const { multipath: _, ...descriptor } = parsed[0];
+    const [first, second] = parts.map(parseOne);
+    if (!first) return { ok: false, reason: 'empty', message: 'Paste your wallet descriptor.' };
+    if (second) return { ok: true, descriptor: joinPair(first, second) };
+    const { multipath: _, ...descriptor } = first;
     return { ok: true, descriptor };
   } catch (e) {
     if (e instanceof Refusal) return { ok: false, reason: e.reason, message: e.message };
@@ -122,7 +123,7 @@ function splitTopLevel(text: string): string[] {
   let depth = 0;
   let start = 0;
   for (let i = 0; i < text.length; i++) {
-    const c = text[i];
+    const c = text.charAt(i);
     if (c === '(' || c === '{' || c === '[') depth++;
     else if (c === ')' || c === '}' || c === ']') depth--;
     else if (depth === 0 && /\s/.test(c)) {
@@ -171,13 +172,14 @@ interface Call {
 /** `name(arg, …)` with the arguments split at top-level commas; null for anything else. */
 function asCall(text: string): Call | null {
   const m = /^([a-z_]+)\(([\s\S]*)\)$/.exec(text);
-  if (!m) return null;
+  const name = m?.[1];
+  const inner = m?.[2];
+  if (name === undefined || inner === undefined) return null;
   const args: string[] = [];
   let depth = 0;
   let start = 0;
-  const inner = m[2];
   for (let i = 0; i < inner.length; i++) {
-    const c = inner[i];
+    const c = inner.charAt(i);
     if (c === '(' || c === '{' || c === '[') depth++;
     else if (c === ')' || c === '}' || c === ']') {
       if (--depth < 0) refuse('malformed', 'The parentheses or brackets of this descriptor do not match.');
@@ -188,7 +190,7 @@ function asCall(text: string): Call | null {
   }
   if (depth !== 0) refuse('malformed', 'The parentheses or brackets of this descriptor do not match.');
   args.push(inner.slice(start).trim());
-  return { name: m[1], args };
+  return { name, args };
 }
 
 const SINGLE_KEY: Record<string, ScriptType> = { wpkh: 'p2wpkh', pkh: 'p2pkh', tr: 'p2tr' };
@@ -205,7 +207,8 @@ function parseScript(body: string): Omit<Parsed, 'checksum'> {
       'Taproot with a script tree, tr(KEY, TREE), is not supported; Vantrel watches key-path tr(KEY) wallets.',
     );
   }
-  if (Object.hasOwn(SINGLE_KEY, name)) return single(SINGLE_KEY[name], `${name}(…)`, args);
+  const singleKey = Object.hasOwn(SINGLE_KEY, name) ? SINGLE_KEY[name] : undefined;
+  if (singleKey) return single(singleKey, `${name}(…)`, args);
   if (name === 'sh') {
     const inner = onlyScript(name, args);
     if (inner.name === 'wpkh') return single('p2shP2wpkh', 'sh(wpkh(…))', inner.args);
@@ -243,19 +246,21 @@ function parseScript(body: string): Omit<Parsed, 'checksum'> {
 }
 
 function onlyScript(name: string, args: string[]): Call {
-  const inner = args.length === 1 ? asCall(args[0]) : null;
+  const [only, ...more] = args;
+  const inner = only !== undefined && more.length === 0 ? asCall(only) : null;
   if (!inner) refuse('malformed', `${name}(…) takes one script expression, such as wpkh(…).`);
   return inner;
 }
 
 function single(type: ScriptType, label: string, args: string[]): Omit<Parsed, 'checksum'> {
-  if (args.length !== 1 || asCall(args[0])) refuse('malformed', `${label} takes exactly one key.`);
-  const key = parseKey(args[0], null);
+  const [only, ...more] = args;
+  if (only === undefined || more.length > 0 || asCall(only)) refuse('malformed', `${label} takes exactly one key.`);
+  const key = parseKey(only, null);
   return finish(type, [key.key], null, key.multipath);
 }
 
 function multisig(args: string[]): Omit<Parsed, 'checksum'> {
-  const [k, ...keyArgs] = args;
+  const [k = '', ...keyArgs] = args;
   if (!/^\d+$/.test(k)) refuse('bad_threshold', `The multisig threshold “${k}” is not a number.`);
   const threshold = Number(k);
   if (keyArgs.length === 0) refuse('malformed', 'sortedmulti(…) lists no keys.');
@@ -288,9 +293,11 @@ function finish(
 }
 
 function parseStep(step: string, where: string): { index: number; hardened: boolean } {
-  const m = /^(\d+)([h'H]?)$/.exec(step);
-  if (!m || Number(m[1]) >= HARDENED_LIMIT) refuse('malformed', `“${step}” is not a valid derivation step ${where}.`);
-  return { index: Number(m[1]), hardened: m[2] !== '' };
+  const [, digits, mark] = /^(\d+)([h'H]?)$/.exec(step) ?? [];
+  if (digits === undefined || Number(digits) >= HARDENED_LIMIT) {
+    refuse('malformed', `“${step}” is not a valid derivation step ${where}.`);
+  }
+  return { index: Number(digits), hardened: mark !== '' };
 }
 
 function parseKey(text: string, position: number | null): { key: DescriptorKey; multipath: boolean } {
@@ -300,7 +307,7 @@ function parseKey(text: string, position: number | null): { key: DescriptorKey; 
   if (rest.startsWith('[')) {
     const close = rest.indexOf(']');
     if (close < 0) refuse('malformed', `${which}'s origin has no closing “]”.`);
-    const [fingerprint, ...steps] = rest.slice(1, close).split('/');
+    const [fingerprint = '', ...steps] = rest.slice(1, close).split('/');
     if (!/^[0-9a-fA-F]{8}$/.test(fingerprint)) {
       refuse('malformed', `${which}'s origin should start with an 8-character hex fingerprint, not “${fingerprint}”.`);
     }
@@ -313,7 +320,7 @@ function parseKey(text: string, position: number | null): { key: DescriptorKey; 
   }
   if (rest.includes('[') || rest.includes(']')) refuse('malformed', `${which} has a misplaced key origin […].`);
 
-  const [keyText, ...steps] = rest.split('/');
+  const [keyText = '', ...steps] = rest.split('/');
   checkExtendedKey(keyText, which);
 
   const receive: number[] = [];
@@ -329,23 +336,24 @@ function parseKey(text: string, position: number | null): { key: DescriptorKey; 
       return;
     }
     if (step.startsWith('<')) {
-      const m = /^<([^<>]*)>$/.exec(step);
-      const values = m ? m[1].split(';') : [];
-      if (!m || values.some((v) => v === ''))
+      const inside = /^<([^<>]*)>$/.exec(step)?.[1];
+      const values = inside !== undefined ? inside.split(';') : [];
+      if (inside === undefined || values.some((v) => v === ''))
         refuse('malformed', `${which} has an incomplete multipath step “${step}”.`);
       if (multipath) refuse('malformed', `${which} has more than one multipath step <…;…>.`);
       const parsed = values.map((v) => parseStep(v, 'in the multipath step'));
       if (parsed.some((p) => p.hardened)) hardenedAfterKey(which, step);
-      if (values.length !== 2) {
+      const [onReceive, onChange, ...others] = parsed;
+      if (!onReceive || !onChange || others.length > 0) {
         refuse(
           'unsupported',
           `${which} has ${values.length} paths in ${step}; Vantrel reads receive and change pairs such as <0;1>.`,
         );
       }
-      if (parsed[0].index === parsed[1].index) refuse('malformed', `${which} repeats a path in ${step}.`);
+      if (onReceive.index === onChange.index) refuse('malformed', `${which} repeats a path in ${step}.`);
       multipath = true;
-      receive.push(parsed[0].index);
-      change.push(parsed[1].index);
+      receive.push(onReceive.index);
+      change.push(onChange.index);
       return;
     }
     const { index, hardened } = parseStep(step, `after ${which.toLowerCase()}`);
@@ -407,7 +415,7 @@ function sameKeyAndOrigin(a: DescriptorKey, b: DescriptorKey): boolean {
 function chainStep(a: number[], b: number[]): number {
   if (a.length !== b.length) return -1;
   const differing = a.flatMap((v, i) => (v !== b[i] ? [i] : []));
-  return differing.length === 1 ? differing[0] : -1;
+  return differing.length === 1 ? (differing[0] ?? -1) : -1;
 }
 
 /** Joins a receive descriptor and a change descriptor that differ only in one path step of every key. */
@@ -425,17 +433,18 @@ function joinPair(first: Parsed, second: Parsed): Descriptor {
   }
   const steps = first.keys.map((k, i) => {
     const other = second.keys[i];
-    const at = sameKeyAndOrigin(k, other) ? chainStep(k.receive, other.receive) : -1;
+    const at = other && sameKeyAndOrigin(k, other) ? chainStep(k.receive, other.receive) : -1;
     if (at < 0) mismatch();
     return at;
   });
   // The lower step of the first key is the receive chain (0 before 1), whichever came first.
-  const firstIsReceive = first.keys[0].receive[steps[0]] < second.keys[0].receive[steps[0]];
+  const at = steps[0] ?? mismatch();
+  const firstIsReceive = (first.keys[0]?.receive[at] ?? 0) < (second.keys[0]?.receive[at] ?? 0);
   const [receive, change] = firstIsReceive ? [first, second] : [second, first];
   return {
     type: first.type,
     threshold: first.threshold,
-    keys: receive.keys.map((k, i) => ({ ...k, change: change.keys[i].receive })),
+    keys: receive.keys.map((k, i) => ({ ...k, change: change.keys[i]?.receive ?? mismatch() })),
     checksum: first.checksum === 'verified' && second.checksum === 'verified' ? 'verified' : 'absent',
     hasChange: true,
   };

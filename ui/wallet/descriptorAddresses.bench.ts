@@ -7,7 +7,7 @@ import { bench, describe } from 'vitest';
 import { HDKey } from '@scure/bip32';
 import { parseDescriptor } from './descriptor';
 import { descriptorAddresses, p2wshAddress, sortedMultiScript } from './descriptorAddresses';
-import { DESC_XPUB_A, DESC_XPUB_B, DESC_XPUB_C } from './vectors';
+import { DESC_XPUB_A, DESC_XPUB_B, DESC_XPUB_C } from './vectors.fixture';
 
 const N = 50;
 const KEYS = [DESC_XPUB_A, DESC_XPUB_B, DESC_XPUB_C];

@@ -14,7 +14,7 @@ import {
   DESC_XPUB_B as B,
   DESC_XPUB_C as C,
   DESC_XPUB_13H,
-} from './vectors';
+} from './vectors.fixture';
 
 function parsed(text: string): Descriptor {
   const result = parseDescriptor(text);

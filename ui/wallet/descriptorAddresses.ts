@@ -23,7 +23,7 @@ export function descriptorChains(desc: Descriptor): Array<0 | 1> {
 
 function compareBytes(a: Uint8Array, b: Uint8Array): number {
   const n = Math.min(a.length, b.length);
-  for (let i = 0; i < n; i++) if (a[i] !== b[i]) return a[i] - b[i];
+  for (let i = 0; i < n; i++) if (a[i] !== b[i]) return a[i]! - b[i]!; // i < both lengths
   return a.length - b.length;
 }
 
@@ -68,11 +68,16 @@ function chainDeriver(key: DescriptorKey, chain: 0 | 1): (index: number) => Publ
  * later, as with a pasted key.
  */
 export function descriptorAddressBook(desc: Descriptor): (chain: 0 | 1, index: number) => string {
-  const derivers: Array<Array<(index: number) => PublicNode> | undefined> = [];
-  const cache = [new Map<number, string>(), new Map<number, string>()];
+  type Chain = Array<(index: number) => PublicNode>;
+  const derivers: [Chain | undefined, Chain | undefined] = [undefined, undefined];
+  const cache = [new Map<number, string>(), new Map<number, string>()] as const;
   const make = (chain: 0 | 1, index: number): string => {
     const chainKeys = (derivers[chain] ??= desc.keys.map((k) => chainDeriver(k, chain)));
-    if (desc.type !== 'p2wsh') return makeAddress(chainKeys[0](index), desc.type);
+    if (desc.type !== 'p2wsh') {
+      const [derive] = chainKeys;
+      if (!derive) throw new Error('A descriptor holds at least one key');
+      return makeAddress(derive(index), desc.type);
+    }
     const keys = chainKeys.map((derive) => derive(index).publicKey);
     return p2wshAddress(sortedMultiScript(desc.threshold ?? keys.length, keys));
   };

@@ -17,7 +17,7 @@ function polymod(symbols: number[]): bigint {
   for (const value of symbols) {
     const top = chk >> 35n;
     chk = ((chk & LOW_35) << 5n) ^ BigInt(value);
-    for (let i = 0; i < 5; i++) if ((top >> BigInt(i)) & 1n) chk ^= GENERATOR[i];
+    for (const [i, g] of GENERATOR.entries()) if ((top >> BigInt(i)) & 1n) chk ^= g;
   }
   return chk;
 }
@@ -28,19 +28,21 @@ function polymod(symbols: number[]): bigint {
  */
 function expand(text: string): number[] | null {
   const symbols: number[] = [];
-  const groups: number[] = [];
+  // the pending characters' group numbers as base-3 digits
+  let groups = 0;
+  let pending = 0;
   for (const c of text) {
     const v = position.get(c);
     if (v === undefined) return null;
     symbols.push(v & 31);
-    groups.push(v >> 5);
-    if (groups.length === 3) {
-      symbols.push(groups[0] * 9 + groups[1] * 3 + groups[2]);
-      groups.length = 0;
+    groups = groups * 3 + (v >> 5);
+    if (++pending === 3) {
+      symbols.push(groups);
+      groups = 0;
+      pending = 0;
     }
   }
-  if (groups.length === 1) symbols.push(groups[0]);
-  else if (groups.length === 2) symbols.push(groups[0] * 3 + groups[1]);
+  if (pending > 0) symbols.push(groups);
   return symbols;
 }
 
@@ -56,6 +58,6 @@ export function descriptorChecksum(descriptor: string): string | null {
   if (!symbols) return null;
   const chk = polymod([...symbols, 0, 0, 0, 0, 0, 0, 0, 0]) ^ 1n;
   let out = '';
-  for (let i = 0; i < 8; i++) out += CHECKSUM_CHARSET[Number((chk >> BigInt(5 * (7 - i))) & 31n)];
+  for (let i = 0; i < 8; i++) out += CHECKSUM_CHARSET.charAt(Number((chk >> BigInt(5 * (7 - i))) & 31n));
   return out;
 }

@@ -181,7 +181,9 @@ export async function lookupAddress(address: string, signal?: AbortSignal): Prom
     const release = await requestLimiter.acquire(signal);
     try {
       const roots = esploraRoots();
-      return await attempt(roots[a % roots.length], address, signal);
+      const root = roots[a % roots.length];
+      if (root === undefined) throw new Error('No block explorer address is configured');
+      return await attempt(root, address, signal);
     } catch (e) {
       if (signal?.aborted) throw abortReason(signal);
       lastError = e as Error;

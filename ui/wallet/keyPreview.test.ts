@@ -11,7 +11,7 @@ import {
   DESC_XPUB_A as A,
   DESC_XPUB_B as B,
   DESC_XPUB_C as C,
-} from './vectors';
+} from './vectors.fixture';
 
 describe('keyFacts', () => {
   // BIP32 test vector 1: the master key's own fingerprint is what its child stores as parent.
@@ -38,9 +38,9 @@ describe('keyPreview', () => {
     expect(preview).toMatchObject({ source: 'xpub', threshold: null, checksum: null, hasChange: true });
     expect(preview.keys).toEqual([keyFacts(BIP84_ZPUB)]);
     expect(preview.receive).toHaveLength(1);
-    expect(preview.receive[0].type).toBe('p2wpkh');
-    expect(preview.receive[0].addresses).toHaveLength(3);
-    expect(preview.receive[0].addresses.slice(0, 2)).toEqual([
+    expect(preview.receive[0]!.type).toBe('p2wpkh');
+    expect(preview.receive[0]!.addresses).toHaveLength(3);
+    expect(preview.receive[0]!.addresses.slice(0, 2)).toEqual([
       'bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu',
       'bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g',
     ]);
@@ -50,7 +50,7 @@ describe('keyPreview', () => {
     const result = keyPreview(BIP86_XPUB);
     if (!result.ok) throw new Error(result.reason);
     expect(result.preview.receive.map((r) => r.type)).toEqual(['p2pkh', 'p2shP2wpkh', 'p2wpkh', 'p2tr']);
-    expect(result.preview.receive[3].addresses[0]).toBe(
+    expect(result.preview.receive[3]!.addresses[0]).toBe(
       'bc1p5cyxnuxmeuwuvkwfem96lqzszd02n6xdcjrs20cac6yqjjwudpxqkedrcr',
     );
   });
@@ -64,9 +64,9 @@ describe('keyPreview', () => {
     expect(preview.keys.map((k) => k.origin)).toEqual([origin, null, null]);
     expect(preview.keys[0]).toMatchObject({ xpub: A, depth: keyFacts(A).depth });
     expect(preview.receive).toHaveLength(1);
-    expect(preview.receive[0].type).toBe('p2wsh');
-    expect(preview.receive[0].addresses).toHaveLength(3);
-    expect(preview.receive[0].addresses.every((a) => a.startsWith('bc1q') && a.length === 62)).toBe(true);
+    expect(preview.receive[0]!.type).toBe('p2wsh');
+    expect(preview.receive[0]!.addresses).toHaveLength(3);
+    expect(preview.receive[0]!.addresses.every((a) => a.startsWith('bc1q') && a.length === 62)).toBe(true);
   });
 
   it('previews a single-kind descriptor with the same addresses as the key alone', () => {
@@ -75,7 +75,7 @@ describe('keyPreview', () => {
     if (!result.ok || !bare.ok) throw new Error('refused');
     expect(result.preview.receive).toEqual(bare.preview.receive);
     expect(result.preview.hasChange).toBe(false);
-    expect(result.preview.keys[0].origin).toEqual({ fingerprint: FP, path: '84h/0h/0h' });
+    expect(result.preview.keys[0]!.origin).toEqual({ fingerprint: FP, path: '84h/0h/0h' });
   });
 
   it('refuses with the reason of the check that applies', () => {

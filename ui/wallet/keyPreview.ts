@@ -59,7 +59,7 @@ export function keyFacts(xpub: string, origin: KeyOrigin | null = null): KeyFact
   const child = view.getUint32(9);
   return {
     xpub,
-    depth: payload[4],
+    depth: view.getUint8(4),
     childNumber: child >= 0x80000000 ? `${child - 0x80000000}h` : String(child),
     parentFingerprint: bytesToHex(payload.subarray(5, 9)),
     fingerprint: bytesToHex(hash160(payload.subarray(45, 78)).subarray(0, 4)),

@@ -19,7 +19,14 @@ import { parseDescriptor } from './descriptor';
 import { descriptorAddressBook } from './descriptorAddresses';
 import { MAX_IN_FLIGHT, setMempoolEndpoint } from './esplora';
 import { fetchXpubBalanceDerived } from './scan';
-import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB, DESC_XPUB_A, DESC_XPUB_B, DESC_XPUB_C } from './vectors';
+import {
+  ABANDON_FINGERPRINT,
+  BIP84_ACCOUNT_XPUB,
+  BIP84_ZPUB,
+  DESC_XPUB_A,
+  DESC_XPUB_B,
+  DESC_XPUB_C,
+} from './vectors.fixture';
 
 setMaxListeners(0);
 const LATENCY_MS = 50;

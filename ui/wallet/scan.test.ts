@@ -17,7 +17,7 @@ import {
   DESC_XPUB_A,
   DESC_XPUB_B,
   DESC_XPUB_C,
-} from './vectors';
+} from './vectors.fixture';
 
 // every waiting lookup listens to its scan's signal; Node warns past 10 listeners
 setMaxListeners(0);
@@ -78,7 +78,7 @@ describe('scanning a wallet', () => {
   it('totals the published BIP84 wallet, unconfirmed amounts included, and keeps a negative one', async () => {
     es.setAddresses(fixtureAddresses('bip84'));
     const r = await fetchXpubBalanceDerived(BIP84_ZPUB);
-    expect(r.satsConfirmed + r.satsUnconfirmed).toBe(FIXTURES.bip84.balanceSats);
+    expect(r.satsConfirmed + r.satsUnconfirmed).toBe(FIXTURES.bip84!.balanceSats);
     expect(r.btc).toBe(0.0016);
 
     es.reset();
@@ -93,7 +93,7 @@ describe('scanning a wallet', () => {
     const r = await fetchXpubBalanceDerived(BIP86_XPUB, undefined, (n) => progress.push(n));
     // 4 types x 2 chains x 20, then taproot receive and change 20..100
     expect(progress).toEqual([160, 160 + 2 * 81]);
-    expect(r.satsConfirmed).toBe(FIXTURES.bip86.balanceSats);
+    expect(r.satsConfirmed).toBe(FIXTURES.bip86!.balanceSats);
     const prefixes = new Set(
       addressesOf()
         .slice(0, 160)
@@ -117,7 +117,7 @@ describe('scanning a descriptor', () => {
   it('finds the same balance as the same account pasted as a zpub, on its two chains only', async () => {
     es.setAddresses(fixtureAddresses('bip84'));
     const r = await fetchXpubBalanceDerived(withChecksum(BIP84_DESC));
-    expect(r.satsConfirmed + r.satsUnconfirmed).toBe(FIXTURES.bip84.balanceSats);
+    expect(r.satsConfirmed + r.satsUnconfirmed).toBe(FIXTURES.bip84!.balanceSats);
     expect(new Set(addressesOf().map((a) => a.slice(0, 4)))).toEqual(new Set(['bc1q']));
   });
 
@@ -194,7 +194,7 @@ describe('lookups', () => {
     await fetchXpubBalanceDerived(BIP84_ZPUB);
     const tries = es.stats().log.filter((e) => e.address === first);
     expect(tries.map((t) => t.root)).toEqual(['/a/api', '/b/api']);
-    expect(tries[1].at - tries[0].at).toBeGreaterThanOrEqual(495);
+    expect(tries[1]!.at - tries[0]!.at).toBeGreaterThanOrEqual(495);
   });
 
   it('uses a user endpoint without its trailing slashes for every attempt', async () => {
@@ -214,7 +214,7 @@ describe('lookups', () => {
     await expect(fetchXpubBalanceDerived(BIP84_ZPUB)).rejects.toThrow(`esplora 503 from ${A} for ${bad}`);
     const tries = es.stats().log.filter((e) => e.address === bad);
     expect(tries.map((t) => t.root)).toEqual(['/a/api', '/b/api', '/a/api', '/b/api', '/a/api']);
-    const waits = tries.slice(1).map((t, i) => t.at - tries[i].at);
+    const waits = tries.slice(1).map((t, i) => t.at - tries[i]!.at);
     waits.forEach((w, a) => expect(w).toBeGreaterThanOrEqual(40 * 2 ** a - 5));
   });
 

@@ -101,12 +101,12 @@ async function workAhead(
   settled: { done: boolean },
   gap: number,
 ): Promise<void> {
-  const ends = cursors.map((c) => cursorLimit(c, gap));
+  const ends = cursors.map((c) => ({ c, end: cursorLimit(c, gap) }));
   for (let ahead = 0; ahead < GAP_AFTER_USE; ahead++) {
-    for (let i = 0; i < cursors.length; i++) {
+    for (const { c, end } of ends) {
       await nextTurn();
       if (settled.done) return;
-      addressAt(cursors[i].type, cursors[i].chain, ends[i] + ahead);
+      addressAt(c.type, c.chain, end + ahead);
     }
   }
 }
@@ -161,9 +161,10 @@ export async function scanAddresses(
       if (!Array.isArray(results) || results.length !== batch.length) {
         throw new Error('Balance resolver returned a mismatched result count');
       }
-      results.forEach((r, i) => {
-        const c = owners[i];
-        const { index } = batch[i];
+      owners.forEach((c, i) => {
+        const r = results[i];
+        const { index } = batch[i] as DescriptorAddress; // batch and owners grow together
+        if (!r) throw new Error('Balance resolver returned a mismatched result count');
         c.derived = Math.max(c.derived, index + 1);
         if (!r.used) return;
         c.highestUsed = Math.max(c.highestUsed, index);

@@ -9,7 +9,7 @@ import { LOOKUP_TIMING } from './esplora';
 import { createWalletOperations, type WalletOperations } from './sync';
 import { parseDescriptor } from './descriptor';
 import { descriptorAddressBook } from './descriptorAddresses';
-import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB, DESC_XPUB_A } from './vectors';
+import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB, BIP84_ZPUB, DESC_XPUB_A } from './vectors.fixture';
 
 // every waiting lookup listens to its scan's signal; Node warns past 10 listeners
 setMaxListeners(0);
@@ -42,7 +42,7 @@ afterEach(() => {
   Object.assign(LOOKUP_TIMING, timing);
 });
 
-const fixtureBtc = FIXTURES.bip84.balanceSats / 1e8;
+const fixtureBtc = FIXTURES.bip84!.balanceSats / 1e8;
 
 describe('previewXpub', () => {
   it('scans at the stored endpoint, reports progress and stores nothing', async () => {
@@ -90,7 +90,9 @@ describe('walletSync', () => {
     const r = await noPrice.walletSync({ xpub: BIP84_ZPUB });
     expect(r.balance_btc).toBe(fixtureBtc);
     expect(es.stats().requests).toBeGreaterThan(0);
-    expect(await p.wallet.listSnapshots()).toMatchObject([{ balanceSats: FIXTURES.bip84.balanceSats, priceUsd: null }]);
+    expect(await p.wallet.listSnapshots()).toMatchObject([
+      { balanceSats: FIXTURES.bip84!.balanceSats, priceUsd: null },
+    ]);
   });
 
   it('a re-sync asked while one runs joins it: one scan, one stored balance, its progress heard from the count so far', async () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { base58check } from './codec';
 import { validateXpub, type XpubReason } from './validate';
-import { BIP84_ZPUB, BIP86_XPUB, withVersion } from './vectors';
+import { BIP84_ZPUB, BIP86_XPUB, withVersion } from './vectors.fixture';
 
 const twelve = 'abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about';
 const B58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';

@@ -11,7 +11,7 @@ import { LOOKUP_TIMING } from '../../wallet/esplora';
 import { keyFacts } from '../../wallet/keyPreview';
 import { parseDescriptor } from '../../wallet/descriptor';
 import { descriptorAddressBook } from '../../wallet/descriptorAddresses';
-import { BIP84_ZPUB, DESC_XPUB_A, DESC_XPUB_B } from '../../wallet/vectors';
+import { BIP84_ZPUB, DESC_XPUB_A, DESC_XPUB_B } from '../../wallet/vectors.fixture';
 import { WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
 import { balanceOf, ringFraction } from './rules';
 

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../../testkit/esplora/server.mjs';
 import { provider, ready } from '../../data/cache';
 import { setBtcPrice } from '../../market/spot';
-import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB } from '../../wallet/vectors';
+import { ABANDON_FINGERPRINT, BIP84_ACCOUNT_XPUB } from '../../wallet/vectors.fixture';
 import { initialAnswers, type Answers } from './answers';
 import { WalletStep } from './WalletStep';
 
