@@ -11,7 +11,7 @@ describe('day texts written without a formatter', () => {
     const intl = new Intl.DateTimeFormat('en-US', opts);
     // a year around a leap day, every month and both DST changes
     for (let day = '2023-12-25'; day < '2025-01-10'; day = addDays(day, 1)) {
-      const [y, m, d] = day.split('-').map(Number);
+      const [y = NaN, m = NaN, d = NaN] = day.split('-').map(Number);
       expect(f(day), day).toBe(intl.format(new Date(y, m - 1, d)));
       expect(f(new Date(y, m - 1, d, 23, 59)), day).toBe(intl.format(new Date(y, m - 1, d, 23, 59)));
     }

@@ -17,12 +17,10 @@ export function groupingOf(locale: string): Exclude<Grouping, 'none'> | null {
 
 // Increments a string of decimal digits by one unit in its last place ("0999" → "1000").
 function incrementDigits(d: string): string {
-  const out = d.split('');
-  let i = out.length - 1;
-  while (i >= 0 && out[i] === '9') out[i--] = '0';
-  if (i < 0) return `1${out.join('')}`;
-  out[i] = String.fromCharCode(out[i].charCodeAt(0) + 1);
-  return out.join('');
+  const i = d.search(/9*$/) - 1; // the digit before the trailing nines, -1 when all are nines
+  const zeros = '0'.repeat(d.length - i - 1);
+  if (i < 0) return `1${zeros}`;
+  return d.slice(0, i) + String.fromCharCode(d.charCodeAt(i) + 1) + zeros;
 }
 
 /** A non-negative finite number with exactly `digits` decimals: [integer digits, fraction digits]. */

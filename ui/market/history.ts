@@ -94,7 +94,8 @@ function firstAtOrAfter(series: readonly PricePoint[], start: number): number {
   let hi = series.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (series[mid].t < start) lo = mid + 1;
+    if (series[mid]!.t < start)
+      lo = mid + 1; // mid < hi <= length
     else hi = mid;
   }
   return lo;
@@ -288,11 +289,11 @@ function dayText(dayNum: number): string {
 export function closeOnDay(series: readonly PricePoint[], date: string): { usd: number; day: string } | null {
   const day = dayNumber(date);
   if (!Number.isFinite(day)) return null;
-  const i = firstAtOrAfter(series, (day + 1) * DAY_MS) - 1;
-  if (i < 0) return null;
-  const pointDay = Math.floor(series[i].t / DAY_MS);
+  const point = series[firstAtOrAfter(series, (day + 1) * DAY_MS) - 1];
+  if (!point) return null;
+  const pointDay = Math.floor(point.t / DAY_MS);
   if (day - pointDay > CLOSE_MAX_GAP_DAYS) return null;
-  return { usd: series[i].usd, day: dayText(pointDay) };
+  return { usd: point.usd, day: dayText(pointDay) };
 }
 
 /**

@@ -67,7 +67,7 @@ export function saveFileDialog(opts: SaveDialogOptions = {}): Promise<string | n
 export async function message(text: string, opts: MessageDialogOptions = {}): Promise<string | null> {
   const buttons = opts.buttons?.length ? opts.buttons : ['OK'];
   const i = await messageButton(text, { ...opts, buttons });
-  return i === null ? null : buttons[i];
+  return i === null ? null : (buttons[i] ?? null);
 }
 
 function messageButton(text: string, opts: MessageDialogOptions): Promise<number | null> {

@@ -28,7 +28,7 @@ export function parseProxySetting(text: string): ProxySetting {
   if (t === '') return { ok: true, value: null };
   const scheme = /^([a-z][a-z0-9+.-]*):\/\//i.exec(t);
   if (scheme) {
-    if (!/^socks5h?$/i.test(scheme[1])) return { ok: false, message: PROXY_MESSAGES.kind };
+    if (!/^socks5h?$/i.test(scheme[1] ?? '')) return { ok: false, message: PROXY_MESSAGES.kind };
     t = t.slice(scheme[0].length).replace(/\/+$/, '');
   }
   if (t.includes('@')) return { ok: false, message: PROXY_MESSAGES.auth };

@@ -100,8 +100,8 @@ describe('achievements', () => {
     dismissAchievements(storage);
     const whole = achievements(docWith(1.2), '2026-04-01T00:00:00.000Z', storage);
     expect(whole.count).toBe(3);
-    expect(whole.unlocked.first_stack.unlocked_at).toBe('2026-03-01T00:00:00.000Z');
-    expect(whole.unlocked.whole_coiner.unlocked_at).toBe('2026-04-01T00:00:00.000Z');
+    expect(whole.unlocked.first_stack!.unlocked_at).toBe('2026-03-01T00:00:00.000Z');
+    expect(whole.unlocked.whole_coiner!.unlocked_at).toBe('2026-04-01T00:00:00.000Z');
     // announced on every recomputation until the dismiss
     expect(keys(achievements(docWith(1.2), '2026-04-02T00:00:00.000Z', storage).newlyUnlocked)).toEqual([
       'whole_coiner',
@@ -149,7 +149,7 @@ describe('achievements', () => {
     for (const storage of [failing, undefined]) {
       const r = achievements(docWith(1), '2026-03-01T00:00:00.000Z', storage);
       expect(r.count).toBe(3);
-      expect(r.unlocked.whole_coiner.unlocked_at).toBe('2026-03-01T00:00:00.000Z');
+      expect(r.unlocked.whole_coiner!.unlocked_at).toBe('2026-03-01T00:00:00.000Z');
       expect(r.newlyUnlocked).toHaveLength(3);
     }
     expect(() => dismissAchievements(failing)).not.toThrow();

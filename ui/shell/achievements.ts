@@ -59,9 +59,11 @@ export function buyMonth(category: unknown, amountUsd: unknown, date: unknown): 
 /** Whether the month numbers hold at least three consecutive months. */
 export function hasStreak(months: Iterable<number>): boolean {
   const sorted = [...new Set(months)].filter((n) => Number.isFinite(n) && n > 0).sort((x, y) => x - y);
-  let run = 1;
-  for (let i = 1; i < sorted.length; i++) {
-    run = sorted[i] === sorted[i - 1] + 1 ? run + 1 : 1;
+  let run = 0;
+  let previous = NaN;
+  for (const n of sorted) {
+    run = n === previous + 1 ? run + 1 : 1;
+    previous = n;
     if (run >= 3) return true;
   }
   return false;
@@ -116,11 +118,12 @@ export function computeAchievements(
   const unlocked: AchievementsResult['unlocked'] = {};
   for (const def of ACHIEVEMENT_DEFS) {
     if (!earned.has(def.key)) continue;
-    if (!state.unlocked[def.key]) {
-      state.unlocked[def.key] = nowIso;
+    let at = state.unlocked[def.key];
+    if (!at) {
+      at = state.unlocked[def.key] = nowIso;
       changed = true;
     }
-    unlocked[def.key] = { unlocked_at: state.unlocked[def.key] };
+    unlocked[def.key] = { unlocked_at: at };
   }
   if (changed) writeState(storage, state);
   const newlyUnlocked = ACHIEVEMENT_DEFS.filter((d) => earned.has(d.key) && !state.seen.includes(d.key));

@@ -28,7 +28,7 @@ describe('notification list', () => {
     expect(after.map((i) => i.read)).toEqual([false, true, true, false]);
     expect(unreadCount(after)).toBe(2);
     expect(markItemRead(items, 'zz')).toBe(items);
-    expect(items[2].read).toBe(false);
+    expect(items[2]!.read).toBe(false);
   });
 
   it('marks all read', () => {

@@ -46,29 +46,29 @@ describe('display preferences', () => {
     act(() => result.current.setCurrency('JPY'));
     expect(result.current.currency).toBe('JPY');
     expect(getActiveCurrency()).toBe('JPY');
-    expect(calls[0].patch).toEqual({ preferredCurrency: 'JPY' });
-    await act(async () => calls[0].settle('disk full'));
+    expect(calls[0]!.patch).toEqual({ preferredCurrency: 'JPY' });
+    await act(async () => calls[0]!.settle('disk full'));
     expect(result.current.currency).toBe('EUR');
     expect(getActiveCurrency()).toBe('EUR');
 
     act(() => result.current.setBlurNetWorth(false));
-    expect(calls[1].patch).toEqual({ blurNetWorthOnStart: false });
-    await act(async () => calls[1].settle(null));
+    expect(calls[1]!.patch).toEqual({ blurNetWorthOnStart: false });
+    await act(async () => calls[1]!.settle(null));
     expect(result.current.blurNetWorth).toBe(false);
 
     // the contrast switch goes the same way: shown, stored, put back on failure
     act(() => result.current.setMoreContrast(true));
     expect(result.current.moreContrast).toBe(true);
-    expect(calls[2].patch).toEqual({ increaseContrast: true });
-    await act(async () => calls[2].settle('disk full'));
+    expect(calls[2]!.patch).toEqual({ increaseContrast: true });
+    await act(async () => calls[2]!.settle('disk full'));
     expect(result.current.moreContrast).toBe(false);
 
     act(() => result.current.setUnit('btc'));
     act(() => result.current.setDenom('sats'));
     expect(calls.slice(3).map((c) => c.patch)).toEqual([{ defaultUnit: 'btc' }, { denomination: 'sats' }]);
     await act(async () => {
-      calls[3].settle('no');
-      calls[4].settle('no');
+      calls[3]!.settle('no');
+      calls[4]!.settle('no');
     });
     expect(result.current).toMatchObject({ unit: 'usd', denom: 'btc' });
   });
@@ -79,8 +79,8 @@ describe('display preferences', () => {
     act(() => result.current.setCurrency('JPY'));
     act(() => result.current.setCurrency('CHF'));
     await act(async () => {
-      calls[1].settle(null);
-      calls[0].settle('stale failure');
+      calls[1]!.settle(null);
+      calls[0]!.settle('stale failure');
     });
     expect(result.current.currency).toBe('CHF');
     expect(getActiveCurrency()).toBe('CHF');

@@ -50,6 +50,7 @@ function monthTotals(transactions: readonly Transaction[], picked: readonly numb
   let sats = 0;
   for (const i of picked) {
     const t = transactions[i];
+    if (!t) continue;
     const usd = Number(t.amountUsd) || 0;
     const c = t.category;
     if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') spend[c] += usd;
@@ -82,6 +83,7 @@ export function scanTransactions(
   const buysByMonth = new Map<string, MonthBuys>();
   for (let i = 0; i < transactions.length; i++) {
     const t = transactions[i];
+    if (!t) continue;
     const date = t.date;
     const c = t.category;
     if (c === 'bitcoin') {

@@ -77,7 +77,7 @@ describe('applying a sync payload', () => {
   async function seed() {
     await p.transactions.upsertPlaid([{ ...txn('t1'), btcPriceUsd: 50000 }]);
     const [t1] = await p.transactions.list();
-    await p.transactions.update(t1.id, { category: 'wasteful', note: 'mine' });
+    await p.transactions.update(t1!.id, { category: 'wasteful', note: 'mine' });
     await p.accounts.create({ name: 'Cash box', type: 'Cash', balanceUsd: 20, isLiability: false });
     await p.accounts.upsertByPlaidAccountId([acct('a1'), acct('a2')]);
     await p.plaidItems.upsert({ itemId: 'i1', institutionName: 'First Bank', status: 'active' });
@@ -389,7 +389,7 @@ describe('syncing and unlinking', () => {
     expect(got.items).toEqual([]);
     expect(got.accounts).toEqual(['manual:Cash box:20']);
     expect(Object.keys(got.txns)).toEqual(['t1']);
-    expect((await p.transactions.list())[0].source).toBe('plaid');
+    expect((await p.transactions.list())[0]!.source).toBe('plaid');
   });
 
   it('unlinking one of two banks syncs, which drops the accounts no longer reported', async () => {

@@ -54,8 +54,9 @@ export function pickList(side: Side): readonly IconInfo[] {
 
 /** The one value all selected rows share, "Mixed" when they differ, "—" with none selected. */
 export function sharedValue(values: readonly string[]): string {
-  if (values.length === 0) return '—';
-  return values.every((v) => v === values[0]) ? values[0] : 'Mixed';
+  const [first] = values;
+  if (first === undefined) return '—';
+  return values.every((v) => v === first) ? first : 'Mixed';
 }
 
 export function currentCategoryText(selected: readonly TxnRow[], wastefulName: string | null | undefined): string {

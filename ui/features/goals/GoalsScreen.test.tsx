@@ -94,9 +94,9 @@ describe('goal cards', () => {
     const items = within(menu).getAllByRole('menuitem');
     expect(items.map((i) => i.textContent)).toEqual(['Edit', 'Make primary', 'Delete']);
     expect(items[0]).toHaveFocus();
-    fireEvent.keyDown(items[0], { key: 'ArrowDown' });
-    expect(items[1]).toHaveFocus();
-    fireEvent.keyDown(items[1], { key: 'End' });
+    fireEvent.keyDown(items[0]!, { key: 'ArrowDown' });
+    expect(items[1]!).toHaveFocus();
+    fireEvent.keyDown(items[1]!, { key: 'End' });
     expect(items[2]).toHaveFocus();
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(within(usd).queryByRole('menu')).toBeNull();
@@ -215,8 +215,8 @@ describe('goal editor', () => {
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     const [g] = await goals();
     expect(g).toMatchObject({ name: 'Japan trip', unit: 'usd', saved: 0, isPrimary: true });
-    expect(g.target).toBeCloseTo(5000, 6);
-    expect(g.monthly).toBeCloseTo(400, 6);
+    expect(g!.target).toBeCloseTo(5000, 6);
+    expect(g!.monthly).toBeCloseTo(400, 6);
   });
 
   it("keeps the primary goal's switch on, and shows the fallback text for a failure without a message", async () => {

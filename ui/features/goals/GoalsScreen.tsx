@@ -91,8 +91,8 @@ export function GoalsScreen() {
               onClick={() => setTab(t.key)}
               onKeyDown={(e) => {
                 if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
-                const next = TABS[(TABS.findIndex((x) => x.key === tab) + 1) % TABS.length].key;
-                setTab(next);
+                const next = TABS[(TABS.findIndex((x) => x.key === tab) + 1) % TABS.length];
+                if (next) setTab(next.key);
                 document.getElementById(`goals-tab-${next}`)?.focus();
               }}
             >

@@ -71,7 +71,7 @@ describe('goal editor form', () => {
     expect(await saveGoalForm(f, stored, a)).toBeNull();
     expect(a.update).toHaveBeenCalledWith('g', { name: 'New', unit: 'usd', target: 10, saved: 0, monthly: 0 });
     expect(a.setPrimary).toHaveBeenCalledWith('g');
-    expect(a.update.mock.invocationCallOrder[0]).toBeLessThan(a.setPrimary.mock.invocationCallOrder[0]);
+    expect(a.update.mock.invocationCallOrder[0]!).toBeLessThan(a.setPrimary.mock.invocationCallOrder[0]!);
 
     const b = ops();
     await saveGoalForm(f, { ...stored, isPrimary: true }, b);

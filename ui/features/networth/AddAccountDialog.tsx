@@ -183,7 +183,8 @@ export function AddAccountDialog({
                     if (!step) return;
                     e.preventDefault();
                     const next = (i + step + HAND_MADE_TYPES.length) % HAND_MADE_TYPES.length;
-                    setType(HAND_MADE_TYPES[next]);
+                    const nextType = HAND_MADE_TYPES[next];
+                    if (nextType) setType(nextType);
                     (e.currentTarget.parentElement?.children[next] as HTMLElement | undefined)?.focus();
                   }}
                 >

@@ -119,8 +119,8 @@ describe('balance sheet', () => {
       acct('a2', 'Savings', 20),
     ];
     expect(workbookOrder(rows).map((r) => r.id)).toEqual(['a2', 'a1', 'l2', 'l1']);
-    expect(accountColor(rows[0])).toBe('#C13A2B');
-    expect(accountColor(rows[1])).toBe('#4C9A6E');
+    expect(accountColor(rows[0]!)).toBe('#C13A2B');
+    expect(accountColor(rows[1]!)).toBe('#4C9A6E');
     expect(typeColor('credit')).toBe('#BDB6AB');
   });
 });

@@ -72,7 +72,7 @@ export function liabilityBar(
     segments.push({
       id: a.id,
       usd,
-      color: LIABILITY_SEGMENT_COLORS[segments.length % 2],
+      color: LIABILITY_SEGMENT_COLORS[segments.length % 2 === 0 ? 0 : 1],
       share: shareOf(usd, liabilitiesUsd),
     });
   }

@@ -54,9 +54,9 @@ const NAMED_COLORS: Readonly<Record<string, string>> = {
 export function resolveCardColor(value: string | null | undefined): string {
   const v = (value ?? '').trim();
   if (!v) return PALETTE.ink3;
-  const m = /^var\(\s*(--[\w-]+)\s*\)$/.exec(v);
-  if (!m) return v;
-  return NAMED_COLORS[m[1]] ?? PALETTE.ink3;
+  const name = /^var\(\s*(--[\w-]+)\s*\)$/.exec(v)?.[1];
+  if (name === undefined) return v;
+  return NAMED_COLORS[name] ?? PALETTE.ink3;
 }
 
 /** Slices that get drawn: those with spending above 0. */

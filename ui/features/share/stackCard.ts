@@ -34,22 +34,27 @@ function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: numbe
   ctx.fillStyle = 'rgba(26,23,20,0.06)';
   for (const y of [200, 283.3, 366.7, 450]) ctx.fillRect(PLOT.left, y, PLOT.width, 1);
 
-  const xs = layout.xs.map(px);
-  const ys = layout.ys.map(py);
-  if (xs.length > 1) {
+  // the layout gives xs and ys of one length
+  const points = layout.xs.flatMap((x, i) => {
+    const y = layout.ys[i];
+    return y === undefined ? [] : [{ x: px(x), y: py(y) }];
+  });
+  const first = points[0];
+  const last = points[points.length - 1];
+  if (first && last && points.length > 1) {
     const grad = ctx.createLinearGradient(0, PLOT.top, 0, PLOT.top + PLOT.height);
     grad.addColorStop(0, 'rgba(247,147,26,0.18)');
     grad.addColorStop(1, 'rgba(247,147,26,0)');
     ctx.beginPath();
-    ctx.moveTo(xs[0], PLOT.top + PLOT.height);
-    xs.forEach((x, i) => ctx.lineTo(x, ys[i]));
-    ctx.lineTo(xs[xs.length - 1], PLOT.top + PLOT.height);
+    ctx.moveTo(first.x, PLOT.top + PLOT.height);
+    for (const p of points) ctx.lineTo(p.x, p.y);
+    ctx.lineTo(last.x, PLOT.top + PLOT.height);
     ctx.closePath();
     ctx.fillStyle = grad;
     ctx.fill();
 
     ctx.beginPath();
-    xs.forEach((x, i) => (i ? ctx.lineTo(x, ys[i]) : ctx.moveTo(x, ys[i])));
+    points.forEach((p, i) => (i ? ctx.lineTo(p.x, p.y) : ctx.moveTo(p.x, p.y)));
     ctx.strokeStyle = PALETTE.btc;
     ctx.lineWidth = 3;
     ctx.lineJoin = 'round';
@@ -84,9 +89,8 @@ function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: numbe
     drawText(ctx, `Avg ${fmtFiatCompact(avgUsd)}`, PLOT.left + PLOT.width - 8, y - 9, 'right');
   }
 
-  if (xs.length > 0) {
-    const x = xs[xs.length - 1];
-    const y = ys[ys.length - 1];
+  if (last) {
+    const { x, y } = last;
     ctx.beginPath();
     ctx.arc(x, y, 10, 0, 2 * Math.PI);
     ctx.fillStyle = 'rgba(247,147,26,0.22)';

@@ -28,6 +28,7 @@ export function trapTab(e: KeyboardEvent | ReactKeyboardEvent, root: HTMLElement
   }
   const first = items[0];
   const last = items[items.length - 1];
+  if (!first || !last) return;
   const active = document.activeElement;
   if (e.shiftKey && (active === first || active === root)) {
     e.preventDefault();

@@ -63,5 +63,5 @@ export function moveMenuFocus(e: ReactKeyboardEvent, root: HTMLElement | null): 
       : e.key === 'End'
         ? items.length - 1
         : (i + (e.key === 'ArrowDown' ? 1 : items.length - 1)) % items.length;
-  items[next].focus();
+  items[next]?.focus();
 }

@@ -21,12 +21,15 @@ export function onRadioGroupKey(e: KeyboardEvent<HTMLElement>): void {
   );
   const at = radios.indexOf(e.target as HTMLElement);
   if (at < 0 || radios.length === 0) return;
+  const step = Object.hasOwn(STEP, e.key) ? STEP[e.key] : undefined;
   let next: number;
-  if (e.key in STEP) next = (at + STEP[e.key] + radios.length) % radios.length;
+  if (step !== undefined) next = (at + step + radios.length) % radios.length;
   else if (e.key === 'Home') next = 0;
   else if (e.key === 'End') next = radios.length - 1;
   else return;
+  const radio = radios[next];
+  if (!radio) return;
   e.preventDefault();
-  radios[next].focus();
-  if (radios[next].getAttribute('aria-checked') !== 'true') radios[next].click();
+  radio.focus();
+  if (radio.getAttribute('aria-checked') !== 'true') radio.click();
 }

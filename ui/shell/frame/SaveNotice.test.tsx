@@ -73,6 +73,6 @@ describe('save notice', () => {
     });
     expect(saves).toHaveLength(3);
     expect(screen.queryByText(SAVE_FAILED_TITLE)).toBeNull();
-    expect(JSON.parse(saves[2]).data.settings.displayName).toBe('Ada L');
+    expect(JSON.parse(saves[2]!).data.settings.displayName).toBe('Ada L');
   });
 });

@@ -349,9 +349,9 @@ describe('overview', () => {
       'Cafe 5',
       'Cafe 4',
     ]);
-    expect(text(list[0])).toBe('Payroll Income · Dec 1 +1,000,000 sats +$1,000.00');
-    expect(text(list[1])).toBe('Cafe 8 Impulse · Nov 8 \u2212160,000 sats $80.00');
-    fireEvent.click(list[1]);
+    expect(text(list[0]!)).toBe('Payroll Income · Dec 1 +1,000,000 sats +$1,000.00');
+    expect(text(list[1]!)).toBe('Cafe 8 Impulse · Nov 8 \u2212160,000 sats $80.00');
+    fireEvent.click(list[1]!);
     expect(shell.openTxn).toHaveBeenCalledWith(expect.objectContaining({ m: 'Cafe 8', c: 'f' }));
     cleanup();
     show(doc, { unit: 'usd' });

@@ -150,7 +150,8 @@ export interface AccumulationTexts {
 }
 
 export function accumulationTexts(months: readonly AccumulationMonth[], unit: Unit): AccumulationTexts {
-  const cur = months[months.length - 1];
+  // no months yet reads as a month with nothing stacked
+  const cur = months[months.length - 1] ?? { usd: 0, sats: 0 };
   const last = months[months.length - 2];
   const lead: Figure =
     unit === 'btc'

@@ -78,6 +78,10 @@ export interface DayGroup {
 }
 
 /** The snapshots (newest first) under their local days, newest day first. */
+function dayLabel(day: string, today: string): string {
+  return day === today ? 'Today' : day === addDays(today, -1) ? 'Yesterday' : fmtWeekdayDate(day);
+}
+
 export function groupByDay(snapshots: readonly Snapshot[], nowMs: number): DayGroup[] {
   const today = localDay(new Date(nowMs));
   const groups: DayGroup[] = [];
@@ -85,8 +89,7 @@ export function groupByDay(snapshots: readonly Snapshot[], nowMs: number): DayGr
     const day = localDay(new Date(Date.parse(s.time)));
     let g = groups[groups.length - 1];
     if (!g || g.day !== day) {
-      const label = day === today ? 'Today' : day === addDays(today, -1) ? 'Yesterday' : fmtWeekdayDate(day);
-      groups.push((g = { day, label, snapshots: [] }));
+      groups.push((g = { day, label: dayLabel(day, today), snapshots: [] }));
     }
     g.snapshots.push(s);
   }
@@ -95,8 +98,8 @@ export function groupByDay(snapshots: readonly Snapshot[], nowMs: number): DayGr
 
 /** "today at 3:05 PM", "yesterday at 9:00 AM", "Monday, December 14 at 9:00 AM". */
 export function whenText(s: Snapshot, nowMs: number): string {
-  const [group] = groupByDay([s], nowMs);
-  const day = group.label === 'Today' || group.label === 'Yesterday' ? group.label.toLowerCase() : group.label;
+  const label = dayLabel(localDay(new Date(Date.parse(s.time))), localDay(new Date(nowMs)));
+  const day = label === 'Today' || label === 'Yesterday' ? label.toLowerCase() : label;
   return `${day} at ${fmtTime(new Date(Date.parse(s.time)))}`;
 }
 
