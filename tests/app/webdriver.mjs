@@ -18,14 +18,41 @@ function freePort() {
   });
 }
 
+/**
+ * Starts WebKitWebDriver on a free port and waits for it to answer. A port
+ * taken between the probe and the driver's start (tests run side by side)
+ * ends the driver at once: then it starts again on another port.
+ */
+async function startDriver(env) {
+  for (let attempt = 1; ; attempt++) {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: { ...process.env, ...env },
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
+    const base = `http://127.0.0.1:${port}`;
+    const deadline = Date.now() + 30_000;
+    while (driver.exitCode === null && driver.signalCode === null && Date.now() < deadline) {
+      const ok = await fetch(`${base}/status`).then(
+        (r) => r.ok,
+        () => false,
+      );
+      if (ok) {
+        // the answer must come from this driver, not from another that holds the port
+        await sleep(100);
+        if (driver.exitCode === null) return { driver, base };
+      }
+      await sleep(50);
+    }
+    const exited = driver.exitCode !== null || driver.signalCode !== null;
+    driver.kill();
+    if (!exited || attempt >= 3) throw new Error(`WebKitWebDriver did not start on port ${port}`);
+  }
+}
+
 /** Starts WebKitWebDriver and, through it, the app at `binary` with `env` (and extra session capabilities). */
 export async function launchApp(binary, env = {}, capabilities = {}) {
-  const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, ...env },
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
-  const base = `http://127.0.0.1:${port}`;
+  const { driver, base } = await startDriver(env);
   const call = async (method, path, body) => {
     const res = await fetch(base + path, {
       method,
@@ -36,15 +63,6 @@ export async function launchApp(binary, env = {}, capabilities = {}) {
     if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message}`);
     return json.value;
   };
-  for (let i = 0; ; i++) {
-    try {
-      await call('GET', '/status');
-      break;
-    } catch (e) {
-      if (i > 100) throw e;
-      await sleep(50);
-    }
-  }
   const session = await call('POST', '/session', {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] }, ...capabilities } },
   });

@@ -264,10 +264,11 @@ describe('lookups', () => {
     [
       'answers after the time-out',
       (url: string, init: CoreFetchOptions) =>
-        new Promise<CoreResponse>((r) => setTimeout(() => r(webTransport(url, { ...init, signal: undefined })), 150)),
+        new Promise<CoreResponse>((r) => setTimeout(() => r(webTransport(url, { ...init, signal: undefined })), 600)),
     ],
   ])('frees the slot of a request the transport %s once it times out', async (_how, lose) => {
-    Object.assign(LOOKUP_TIMING, { attemptTimeoutMs: 60, backoffBaseMs: 1 });
+    // long enough that only the lost request times out, even on a loaded machine
+    Object.assign(LOOKUP_TIMING, { attemptTimeoutMs: 400, backoffBaseMs: 1 });
     const stuck = zpubAt('p2wpkh', 0, 1);
     es.setAddresses({ [stuck]: stats({ funded: 5_000 }) });
     let swallowed = 0;
@@ -287,7 +288,7 @@ describe('lookups', () => {
           .log.filter((e) => e.address === stuck)
           .map((e) => e.root),
       ).toContain('/b/api');
-      await new Promise((done) => setTimeout(done, 200));
+      await new Promise((done) => setTimeout(done, 700));
       expect(requestLimiter.active + requestLimiter.waiting).toBe(0);
     } finally {
       setFetchTransport(null);
