@@ -31,17 +31,18 @@ export const DEFAULT_ICON: Readonly<Record<Exclude<CategoryCode, 'i'>, string>> 
 };
 export const DEFAULT_SOURCE = 'salary';
 
-const CODE_OF: Readonly<Record<string, CategoryCode>> = {
-  bitcoin: 'b',
-  necessary: 'n',
-  discretionary: 'd',
-  wasteful: 'f',
-  income: 'i',
-};
+// A map, not an object: a stored name such as "toString" must not find an inherited member.
+const CODE_OF: ReadonlyMap<string, CategoryCode> = new Map([
+  ['bitcoin', 'b'],
+  ['necessary', 'n'],
+  ['discretionary', 'd'],
+  ['wasteful', 'f'],
+  ['income', 'i'],
+]);
 
 /** Code of a stored category; unknown names count as the watched ("wasteful") category. */
 export function categoryCode(name: string | null | undefined): CategoryCode {
-  return (name && CODE_OF[name]) || 'f';
+  return (name && CODE_OF.get(name)) || 'f';
 }
 
 /** Display label; "f" carries the user's own name for it. */

@@ -43,6 +43,11 @@ describe('toRow', () => {
     ['discretionary', 'd'],
     ['wasteful', 'f'],
     ['income', 'i'],
+    // unknown names, including ones an object would inherit, count as the watched category
+    ['groceries', 'f'],
+    ['toString', 'f'],
+    ['__proto__', 'f'],
+    ['', 'f'],
   ])('category %s has code %s', (name, code) => {
     expect(categoryCode(name)).toBe(code);
   });
