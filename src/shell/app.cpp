@@ -2,7 +2,6 @@
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +11,9 @@
 #include <sstream>
 
 #include "asset_path.hpp"
+#include "bridge/jsc_values.hpp"
 #include "update/install.hpp"
 #include "internal.hpp"
-#include "message_limits.hpp"
 
 namespace vantrel::shell {
 
@@ -33,6 +32,12 @@ void post_to_main(std::function<void()> fn) {
 bool recent_user_input(const Shell& s) {
   return s.last_input.time_since_epoch().count() != 0 &&
          std::chrono::steady_clock::now() - s.last_input <= kUserInputWindow;
+}
+
+void add_facility(Shell& s, std::string name, Facility facility) {
+  s.bridge.add(std::move(name), [&s, facility = std::move(facility)](const json& args, Responder respond) {
+    facility(s, args, std::move(respond));
+  });
 }
 
 namespace {
@@ -82,146 +87,30 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 
 // ---- the bridge ----
 
-// Values cross the bridge as page values rather than as JSON text: a string
-// such as the state file's text runs to megabytes, and escaping it into JSON
-// and parsing that back cost far more than reading and decrypting the file.
-
-// A reply payload as a page value. Text that is not UTF-8 goes through JSON,
-// whose writer replaces the bad bytes.
-JSCValue* page_value(JSCContext* context, const json& v) {
-  if (v.is_string()) {
-    const auto& text = v.get_ref<const std::string&>();
-    if (g_utf8_validate_len(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-      GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-      JSCValue* out = jsc_value_new_string_from_bytes(context, bytes);
-      g_bytes_unref(bytes);
-      return out;
-    }
-  }
-  if (v.is_null()) return jsc_value_new_null(context);
-  const std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
-  return jsc_value_new_from_json(context, text.c_str());
-}
-
-// A page string as UTF-8, copied directly (an unpaired surrogate becomes U+FFFD).
-std::string page_string(JSCValue* v) {
-  GBytes* bytes = jsc_value_to_string_as_bytes(v);
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string out(data ? data : "", size);
-  g_bytes_unref(bytes);
-  return out;
-}
-
-// A page value as JSON; strings are taken directly. Undefined reads as null.
-// What passes the message's bounds is discarded; `budget` is the bytes the
-// message may still take.
-json from_page_value(JSCValue* v, std::size_t& budget) {
-  if (jsc_value_is_undefined(v)) return nullptr;
-  if (jsc_value_is_string(v)) {
-    std::string text = page_string(v);
-    if (text.size() > budget) return json::value_t::discarded;
-    budget -= text.size();
-    return text;
-  }
-  char* text = jsc_value_to_json(v, 0);
-  const std::string_view view = text ? text : "";
-  json out = json::value_t::discarded;
-  if (view.size() <= budget && !json_nests_deeper_than(view, kMaxMessageDepth)) {
-    budget -= view.size();
-    out = json::parse(view, nullptr, false);
-  }
-  g_free(text);
-  return out;
-}
-
-// The message's arguments: an object's members one by one, so that a long
-// string among them is not escaped into JSON and parsed back. A member that
-// is not JSON makes the whole discarded.
-json message_args(JSCValue* args) {
-  std::size_t budget = kMaxMessageBytes;
-  if (!jsc_value_is_object(args) || jsc_value_is_array(args) || jsc_value_is_function(args)) {
-    return from_page_value(args, budget);
-  }
-  json out = json::object();
-  gchar** names = jsc_value_object_enumerate_properties(args);
-  for (gchar** n = names; n && *n && !out.is_discarded(); ++n) {
-    JSCValue* member = jsc_value_object_get_property(args, *n);
-    // JSON leaves out members that are undefined or functions
-    if (!jsc_value_is_undefined(member) && !jsc_value_is_function(member)) {
-      json m = from_page_value(member, budget);
-      if (m.is_discarded())
-        out = json::value_t::discarded;
-      else
-        out[*n] = std::move(m);
-    }
-    g_object_unref(member);
-  }
-  g_strfreev(names);
-  return out;
-}
-
 // Owns one page request's reply until it is answered.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)), context_(glib::ref(context)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() {
-    answer(std::unexpected(std::string("The command was dropped without an answer")));
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-  }
+  ~PendingReply() { answer(std::unexpected(std::string("The command was dropped without an answer"))); }
 
   void answer(const Reply& r) {
     if (answered_) return;
     answered_ = true;
-    JSCValue* payload = r ? page_value(context_, *r) : page_value(context_, json(r.error()));
-    JSCValue* envelope = jsc_value_new_object(context_, nullptr, nullptr);
-    jsc_value_object_set_property(envelope, r ? "ok" : "err", payload);
-    webkit_script_message_reply_return_value(reply_, envelope);
-    g_object_unref(envelope);
-    g_object_unref(payload);
+    webkit_script_message_reply_return_value(reply_.get(), reply_value(context_.get(), r).get());
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  glib::Ptr<WebKitScriptMessageReply> reply_;
+  glib::Ptr<JSCContext> context_;
   bool answered_ = false;
 };
 
 Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
   return [pending](Reply r) { pending->answer(r); };
-}
-
-void dispatch(Shell& s, const std::string& cmd, const json& args, Responder respond) {
-  if (s.cfg.commands) {
-    if (auto resolved = s.cfg.commands(cmd, args)) {
-      if (!*resolved) {
-        respond(std::unexpected(resolved->error()));
-        return;
-      }
-      // the first read is answered by the one started as the window opened;
-      // after any other command, reads go to the file again
-      const bool read = s.cfg.data_route && cmd == s.cfg.data_route->command;
-      if (read && s.preload.take(respond)) return;
-      if (!read) s.preload.invalidate();
-      s.commands->submit(std::move(**resolved), std::move(respond));
-      return;
-    }
-  }
-  const auto it = s.facilities.find(cmd);
-  if (it == s.facilities.end()) {
-    respond(std::unexpected("Command " + cmd + " not found"));
-    return;
-  }
-  if (auto granted = check_command(s.cfg.permissions, cmd); !granted) {
-    respond(std::unexpected(granted.error()));
-    return;
-  }
-  it->second(s, args, std::move(respond));
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
@@ -233,27 +122,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     respond(std::unexpected(std::string("Commands are accepted only from the app's own pages")));
     return TRUE;
   }
-  JSCValue* cmd = jsc_value_is_object(value) ? jsc_value_object_get_property(value, "cmd") : nullptr;
-  const bool named = cmd && jsc_value_is_string(cmd);
-  const std::string name = named ? page_string(cmd) : std::string();
-  if (cmd) g_object_unref(cmd);
-  json args = json::object();
-  if (named && jsc_value_object_has_property(value, "args")) {
-    JSCValue* a = jsc_value_object_get_property(value, "args");
-    if (!jsc_value_is_undefined(a)) args = message_args(a);
-    g_object_unref(a);
-  }
-  if (!named || args.is_discarded()) {
-    // (also one nested too deep or too large)
-    respond(std::unexpected(std::string("Malformed command message")));
+  auto message = read_message(value);
+  if (!message) {
+    respond(std::unexpected(message.error()));
     return TRUE;
   }
-  dispatch(s, name, args, std::move(respond));
-  // The commands hold their own copies; this one is not left in freed memory.
-  if (auto it = args.find("passphrase"); it != args.end() && it->is_string()) {
-    auto& text = it->get_ref<std::string&>();
-    explicit_bzero(text.data(), text.size());
-  }
+  s.bridge.dispatch(message->cmd, std::move(message->args), std::move(respond));
   return TRUE;
 }
 

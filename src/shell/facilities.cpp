@@ -329,8 +329,8 @@ void opener_reveal(Shell& s, const json& args, Responder respond) {
 
 }  // namespace
 
-void add_facilities(Shell& s) {
-  s.facilities = {
+void add_facilities(Shell& host) {
+  const std::pair<const char*, Facility> facilities[] = {
       {"http:fetch", http_fetch},
       {"http:send", http_send},
       {"http:read_body", http_read_body},
@@ -360,6 +360,7 @@ void add_facilities(Shell& s) {
          begin_close(s);
        }},
   };
+  for (const auto& [name, facility] : facilities) add_facility(host, name, facility);
 }
 
 }  // namespace vantrel::shell

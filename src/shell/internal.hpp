@@ -10,16 +10,32 @@
 #include <memory>
 #include <string>
 
+#include "bridge/dispatch.hpp"
 #include "command_queue.hpp"
 #include "http_client.hpp"
 #include "launch_args.hpp"
 #include "preload.hpp"
+#include "raii/glib.hpp"
 #include "shell.hpp"
+
+namespace vantrel::glib {
+// WebKit's reference-counted types that are not GObjects.
+template <>
+struct Release<WebKitScriptMessageReply> {
+  void operator()(WebKitScriptMessageReply* p) const { webkit_script_message_reply_unref(p); }
+};
+template <>
+struct Release<WebKitUserScript> {
+  void operator()(WebKitUserScript* p) const { webkit_user_script_unref(p); }
+};
+template <>
+struct Release<WebKitApplicationInfo> {
+  void operator()(WebKitApplicationInfo* p) const { webkit_application_info_unref(p); }
+};
+}  // namespace vantrel::glib
 
 namespace vantrel::shell {
 
-// Answers one page request exactly once (a later call does nothing).
-using Responder = std::function<void(Reply)>;
 struct Shell;
 struct Updater;
 using Facility = std::function<void(Shell&, const nlohmann::json& args, Responder)>;
@@ -42,8 +58,11 @@ struct Shell {
   std::unique_ptr<CommandQueue<Reply>> commands;
   Preload<Reply> preload;  // the data route's read, started as the window opens
   std::unique_ptr<HttpClient> http;
-  std::map<std::string, Facility, std::less<>> facilities;
   std::shared_ptr<Updater> updater;
+  // Where the page's commands go: the program's through `commands` (the first
+  // read through `preload`), the facilities registered with add_facility.
+  Dispatcher bridge{cfg.commands, cfg.data_route ? cfg.data_route->command : std::string(), cfg.permissions, preload,
+                    [this](Job job, Responder respond) { commands->submit(std::move(job), std::move(respond)); }};
 };
 
 // How long after the user's input an action counts as theirs. A click may be
@@ -75,10 +94,13 @@ void preload_data(Shell& s);
 // Answers a save through the data route; false when the request is for something else.
 bool serve_data(Shell& s, WebKitURISchemeRequest* request);
 
-// Registers every facility command in `s.facilities`.
+// Registers a facility command with the bridge, bound to this shell.
+void add_facility(Shell& s, std::string name, Facility facility);
+
+// Registers every facility command.
 void add_facilities(Shell& s);
 
-// Registers the updater's commands in `s.facilities` (updater.cpp).
+// Registers the updater's commands (updater.cpp).
 void add_updater(Shell& s);
 
 }  // namespace vantrel::shell

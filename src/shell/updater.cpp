@@ -308,10 +308,10 @@ void add_updater(Shell& s) {
     s.updater->key = update::parse_public_key(s.cfg.updater.public_key);
   }
   s.updater->running = update::parse_semver(s.cfg.version);
-  s.facilities.emplace("updater:check", check);
-  s.facilities.emplace("updater:download", download);
-  s.facilities.emplace("updater:install", install_downloaded);
-  s.facilities.emplace("updater:download_and_install", download_and_install);
+  add_facility(s, "updater:check", check);
+  add_facility(s, "updater:download", download);
+  add_facility(s, "updater:install", install_downloaded);
+  add_facility(s, "updater:download_and_install", download_and_install);
 }
 
 }  // namespace vantrel::shell
