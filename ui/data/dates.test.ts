@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { addDays, fmtMediumDate, fmtMonthYear, fmtShortDate, fmtWeekdayDate } from './dates';
+import { addDays, fmtMediumDate, fmtMonthYear, fmtShortDate, fmtWeekdayDate, parseLocalDay } from './dates';
 
 describe('day texts written without a formatter', () => {
   it.each([
@@ -31,5 +31,30 @@ describe('day texts written without a formatter', () => {
     [fmtMediumDate, 'not a day', ''],
   ])('%o of %o -> %j', (f, input, want) => {
     expect(f(input)).toBe(want);
+  });
+});
+
+describe('parseLocalDay', () => {
+  it.each([
+    ['2024-02-29', [2024, 1, 29]],
+    ['2000-02-29', [2000, 1, 29]],
+    ['2026-12-31', [2026, 11, 31]],
+    ['0100-01-01', [100, 0, 1]],
+    ['2023-02-29', null],
+    ['1900-02-29', null],
+    ['2026-04-31', null],
+    ['2026-13-01', null],
+    ['2026-00-10', null],
+    ['2026-01-00', null],
+    // a Date would read these years as 1900 to 1999
+    ['0050-01-01', null],
+    ['2026-1-05', null],
+    ['2026-01-05 ', null],
+    ['2026/01/05', null],
+    ['2026-01-0x', null],
+    ['', null],
+  ] as const)('%j is %j', (text, want) => {
+    const d = parseLocalDay(text);
+    expect(d && [d.getFullYear(), d.getMonth(), d.getDate(), d.getHours()]).toEqual(want && [...want, 0]);
   });
 });

@@ -3,8 +3,6 @@
 // timestamps are UTC ISO texts.
 import { now } from './clock';
 
-const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
-
 function pad2(n: number): string {
   return n < 10 ? `0${n}` : String(n);
 }
@@ -19,16 +17,50 @@ export function isLocalDay(s: unknown): s is string {
   return typeof s === 'string' && parseLocalDay(s) !== null;
 }
 
+/** A calendar day's year, month (1-12) and day of the month. */
+export interface DayParts {
+  year: number;
+  month: number;
+  day: number;
+}
+
+/** The `n` digits of `s` from `at` as a number, or -1 when one is not a digit. */
+function digits(s: string, at: number, n: number): number {
+  let v = 0;
+  for (let i = at; i < at + n; i++) {
+    const c = s.charCodeAt(i) - 48;
+    if (c < 0 || c > 9) return -1;
+    v = v * 10 + c;
+  }
+  return v;
+}
+
+/**
+ * The parts of a YYYY-MM-DD text naming a real calendar day (2026-02-30 is
+ * not one), or null. Read by hand, without a Date: lists read thousands of days.
+ */
+export function dayParts(s: string): DayParts | null {
+  if (s.length !== 10 || s[4] !== '-' || s[7] !== '-') return null;
+  const year = digits(s, 0, 4);
+  const month = digits(s, 5, 2);
+  const day = digits(s, 8, 2);
+  if (year < 0 || month < 1 || month > 12 || day < 1) return null;
+  return day <= daysInMonth(year, month) ? { year, month, day } : null;
+}
+
+/** Days in a month (1-12) of a year of the Gregorian calendar. */
+function daysInMonth(year: number, month: number): number {
+  if (month === 2) return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0) ? 29 : 28;
+  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31;
+}
+
 /** Local midnight of a YYYY-MM-DD day, or null when the text is not a real day. */
 export function parseLocalDay(s: string): Date | null {
-  const m = DAY_RE.exec(s);
-  if (!m) return null;
-  const y = Number(m[1]);
-  const mo = Number(m[2]) - 1;
-  const day = Number(m[3]);
-  const d = new Date(y, mo, day);
-  if (d.getFullYear() !== y || d.getMonth() !== mo || d.getDate() !== day) return null;
-  return d;
+  const p = dayParts(s);
+  if (!p) return null;
+  const d = new Date(p.year, p.month - 1, p.day);
+  // Date reads the years 0 to 99 as 1900 to 1999
+  return d.getFullYear() === p.year ? d : null;
 }
 
 /** The day n days after (or before, for negative n) a given day; calendar arithmetic, DST-safe. */
@@ -114,8 +146,17 @@ function plainDate(v: string | Date): Date | null {
   return Number.isNaN(v.getTime()) ? null : v;
 }
 
+/** The parts of a day text that a Date would read as that day; a list formats thousands of days without one. */
+function plainDay(v: string | Date): DayParts | null {
+  if (typeof v !== 'string') return null;
+  const p = dayParts(v);
+  return p && p.year >= 100 ? p : null;
+}
+
 /** "Mar 5" */
 export function fmtShortDate(v: string | Date): string {
+  const p = plainDay(v);
+  if (p) return `${SHORT_MONTHS[p.month - 1]} ${p.day}`;
   const d = plainDate(v);
   if (d) return `${SHORT_MONTHS[d.getMonth()]} ${d.getDate()}`;
   return fmt(v, { month: 'short', day: 'numeric' });
@@ -123,6 +164,8 @@ export function fmtShortDate(v: string | Date): string {
 
 /** "Mar 5, 2026"; a YYYY-MM-DD day reads as that calendar day in every time zone. */
 export function fmtMediumDate(v: string | Date): string {
+  const p = plainDay(v);
+  if (p) return `${SHORT_MONTHS[p.month - 1]} ${p.day}, ${p.year}`;
   const d = plainDate(v);
   if (d) return `${SHORT_MONTHS[d.getMonth()]} ${d.getDate()}, ${d.getFullYear()}`;
   return fmt(v, { month: 'short', day: 'numeric', year: 'numeric' });

@@ -5,6 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
+import { CHART_WIDTH_KEY } from '../features/bitcoin/chartWidth';
 import { HISTORY_STORE_KEY, historyStoreText } from '../market/history';
 import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
@@ -242,6 +243,25 @@ describe('bitcoin screen', () => {
   });
 
   it.each([
+    { name: 'a width kept at this window width that the card no longer has', kept: '1280:500' },
+    { name: 'a width kept at another window width', kept: '1000:954' },
+    { name: 'nothing kept', kept: null },
+  ])("lays the chart out at its card's width, whatever an earlier start kept: $name", async ({ kept }) => {
+    const { page } = await h.open('/bitcoin', {
+      localStorage: { ...store(BUYS), ...(kept ? { [CHART_WIDTH_KEY]: kept } : {}) },
+      config: config(),
+      now: NOW,
+    });
+    await dotsDrawn(page, 14);
+    const sizes = () =>
+      chart(page).evaluate((svg) => [Number(svg.getAttribute('width')), svg.closest('section')!.clientWidth - 20]);
+    await expect.poll(() => sizes().then(([w, want]) => w === want)).toBe(true);
+    // kept for the next start at this window width
+    const [width] = await sizes();
+    expect(await page.evaluate((key) => localStorage.getItem(key), CHART_WIDTH_KEY)).toBe(`1280:${width}`);
+  });
+
+  it.each([
     { name: 'a series from three days ago, while both sources fail', ageMs: 3 * DAY, status: 503, refreshed: false },
     { name: 'a series from three days ago, then the fetched one', ageMs: 3 * DAY, status: 200, refreshed: true },
     {
@@ -367,9 +387,10 @@ describe('bitcoin screen', () => {
 // them buys) and carries the page's HTTP requests to the local fake services,
 // as the host's HTTP facility would. The history holds one point per day since
 // July 2010. Each round loads, in turn, the spending screen (the reference),
-// the bitcoin screen with the last good series kept from an earlier start
-// (three hours old, so it is drawn and a fresh one fetched), and the bitcoin
-// screen on a first start with nothing kept. Run with
+// the bitcoin screen with what an earlier start kept in local storage (the last
+// good series, three hours old, so it is drawn and a fresh one fetched; the
+// chart's width at this window width, from the previous round's first start),
+// and the bitcoin screen on a first start with nothing kept. Run with
 //   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/bitcoin.e2e.ts -t benchmark
 describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000 transactions', () => {
   const rounds = Number(process.env.VANTREL_BENCH_ROUNDS ?? 5);
@@ -472,7 +493,7 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
     history.set('charts', { points: since2010 });
     history.set('mempool', { points: since2010.slice(-40) });
     const text = ledgerStoreText(50_000, { buys: 5_000 });
-    const kept = {
+    const kept: Record<string, string> = {
       [HISTORY_STORE_KEY]: historyStoreText(
         since2010.map(([t, usd]) => ({ t, usd })),
         Date.now() - 3 * 3_600_000,
@@ -485,6 +506,8 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
       const withKept = await firstRender(text, '/bitcoin', DOTS, kept);
       await withKept.context.close();
       const first = await firstRender(text, '/bitcoin', DOTS, {});
+      const width = await first.page.evaluate((key) => localStorage.getItem(key), CHART_WIDTH_KEY);
+      if (width) kept[CHART_WIDTH_KEY] = width;
       // to the spending section and back inside the page: the history is cached
       await first.page.locator('nav[aria-label="Main"] button[title="Spending"]').click();
       await first.page.locator('tbody tr').first().waitFor({ timeout: 60_000 });

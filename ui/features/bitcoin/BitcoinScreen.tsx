@@ -1,6 +1,6 @@
 // The bitcoin screen: the live price, the price chart with every buy as a dot
 // and the average buy price as a line, the cost-basis figures and the buys.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useCallback, useMemo, useState, useSyncExternalStore } from 'react';
 import { nowMs } from '../../data/clock';
 import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
@@ -10,6 +10,7 @@ import { ShareStackDialog } from '../share';
 import { buildBuyPoints } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
+import { useChartWidth } from './chartWidth';
 import { PriceChart } from './PriceChart';
 import {
   captionParts,
@@ -25,7 +26,6 @@ import styles from './Bitcoin.module.css';
 
 export const CHART_HEIGHT = 340;
 export const CHART_MARGINS: Margins = { left: 10, right: 62, top: 18, bottom: 30 };
-const MIN_CHART_WIDTH = 320;
 
 // A page opened on the bitcoin section asks for the history while it still reads the Document.
 if (typeof location !== 'undefined' && location.pathname === '/bitcoin') prefetchHistory();
@@ -41,27 +41,6 @@ function bitcoinRowsOf(view: TransactionsView): TxnRow[] {
     seenView = view;
   }
   return seenRows;
-}
-
-// The width measured last: coming back to the section, the chart is laid out
-// in the first render instead of after a measurement.
-let lastWidth = 0;
-
-/** The chart's width: its card's width minus 20, at least 320; follows the card's size. */
-function useChartWidth(): [React.RefObject<HTMLDivElement | null>, number] {
-  const ref = useRef<HTMLDivElement>(null);
-  const [width, setWidth] = useState(lastWidth);
-  useLayoutEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    const measure = () => setWidth((lastWidth = Math.max(MIN_CHART_WIDTH, Math.floor(el.clientWidth) - 20)));
-    measure();
-    if (typeof ResizeObserver === 'undefined') return;
-    const ro = new ResizeObserver(measure);
-    ro.observe(el);
-    return () => ro.disconnect();
-  }, []);
-  return [ref, width];
 }
 
 export function BitcoinScreen() {

@@ -58,7 +58,7 @@ afterEach(() => {
 function draw(l: ChartLayout) {
   return <PriceChart layout={l} avgPriceUsd={null} buys={[]} selectedId={null} onToggle={() => {}} currency="USD" />;
 }
-const linePath = (c: HTMLElement) => c.querySelectorAll('path')[1].getAttribute('d');
+const linePath = (c: HTMLElement) => c.querySelectorAll('path')[1]!.getAttribute('d');
 const gridHidden = (c: HTMLElement) => c.querySelector('svg > g')!.getAttribute('class') !== null;
 
 describe('the line between two layouts', () => {

@@ -16,6 +16,7 @@ import { fmtFiatCompact } from '../../market/currency';
 import { stackSatsAt, type BuyPoint } from './buys';
 import type { ChartDot, ChartLayout } from './chart';
 import { buyTooltip, dotLabel, lineTooltip, tooltipClearOfPoint, tooltipPlacement, type TooltipContent } from './texts';
+import { itemAt } from './itemAt';
 import styles from './Bitcoin.module.css';
 
 export const CHART_LABEL = 'Bitcoin price chart with your purchases marked';
@@ -31,13 +32,13 @@ export function easeInOutCubic(t: number): number {
 
 function linePath(xs: ArrayLike<number>, ys: ArrayLike<number>): string {
   let d = '';
-  for (let i = 0; i < xs.length; i++) d += `${i ? 'L' : 'M'}${xs[i].toFixed(1)},${ys[i].toFixed(1)}`;
+  for (let i = 0; i < xs.length; i++) d += `${i ? 'L' : 'M'}${itemAt(xs, i).toFixed(1)},${itemAt(ys, i).toFixed(1)}`;
   return d;
 }
 
 function areaPath(xs: ArrayLike<number>, ys: ArrayLike<number>, bottom: number): string {
   const n = xs.length;
-  return `${linePath(xs, ys)}L${xs[n - 1].toFixed(1)},${bottom}L${xs[0].toFixed(1)},${bottom}Z`;
+  return `${linePath(xs, ys)}L${itemAt(xs, n - 1).toFixed(1)},${bottom}L${itemAt(xs, 0).toFixed(1)},${bottom}Z`;
 }
 
 function prefersReducedMotion(): boolean {
@@ -67,7 +68,9 @@ function useLineMotion(
     let far = false;
     if (from && from.xs.length === to.xs.length) {
       for (let i = 0; i < to.xs.length && !far; i++) {
-        far = Math.abs(from.xs[i] - to.xs[i]) > 0.5 || Math.abs(from.ys[i] - to.ys[i]) > 0.5;
+        far =
+          Math.abs(itemAt(from.xs, i) - itemAt(to.xs, i)) > 0.5 ||
+          Math.abs(itemAt(from.ys, i) - itemAt(to.ys, i)) > 0.5;
       }
     }
     if (!from || !far || prefersReducedMotion()) {
@@ -86,8 +89,8 @@ function useLineMotion(
       const t = Math.min(1, (now - t0) / MOVE_MS);
       const e = easeInOutCubic(t);
       for (let i = 0; i < cur.xs.length; i++) {
-        cur.xs[i] = start.xs[i] + (to.xs[i] - start.xs[i]) * e;
-        cur.ys[i] = start.ys[i] + (to.ys[i] - start.ys[i]) * e;
+        cur.xs[i] = itemAt(start.xs, i) + (itemAt(to.xs, i) - itemAt(start.xs, i)) * e;
+        cur.ys[i] = itemAt(start.ys, i) + (itemAt(to.ys, i) - itemAt(start.ys, i)) * e;
       }
       draw(cur.xs, cur.ys);
       if (t < 1) frame = requestAnimationFrame(step);
@@ -149,7 +152,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
     (x: number, y: number): ChartDot | null => {
       const dots = layout.dots;
       for (let i = dots.length - 1; i >= 0; i--) {
-        const d = dots[i];
+        const d = itemAt(dots, i);
         const dx = d.x - x;
         const dy = d.y - y;
         if (dx * dx + dy * dy <= (d.r + 2) * (d.r + 2)) return d;
@@ -172,7 +175,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
     }
     let best = 0;
     for (let i = 1; i < layout.xs.length; i++) {
-      if (Math.abs(layout.xs[i] - x) < Math.abs(layout.xs[best] - x)) best = i;
+      if (Math.abs(itemAt(layout.xs, i) - x) < Math.abs(itemAt(layout.xs, best) - x)) best = i;
     }
     setPoint({ kind: 'line', i: best });
   };
@@ -192,8 +195,8 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
       const { x, y, r } = point.dot;
       tip = { content, ...tooltipPlacement(x, y, layout.width, content.rows.length), x, y, r };
     } else {
-      const x = layout.xs[point.i];
-      const y = layout.ys[point.i];
+      const x = itemAt(layout.xs, point.i);
+      const y = itemAt(layout.ys, point.i);
       const t = layout.xInvert(x);
       const price = layout.yInvert(y);
       const content = lineTooltip(layout.range, t, price, stackSatsAt(buys, t));
@@ -213,8 +216,8 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
     el.style.top = `${tooltipClearOfPoint(box, at)}px`;
   });
   const hoverId = point?.kind === 'buy' ? point.dot.buy.id : null;
-  const lastX = layout.xs[layout.xs.length - 1];
-  const lastY = layout.ys[layout.ys.length - 1];
+  const lastX = itemAt(layout.xs, layout.xs.length - 1);
+  const lastY = itemAt(layout.ys, layout.ys.length - 1);
 
   return (
     <div className={styles.chartBox} style={{ width: layout.width, height: layout.height }}>
@@ -386,13 +389,14 @@ const Dots = memo(function Dots({
     else if (e.key === 'End') to = dots.length - 1;
     else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
-      onToggle(current.buy.id);
+      if (current) onToggle(current.buy.id);
       return;
     }
-    if (to < 0) return;
+    const next = dots[to];
+    if (!next) return;
     e.preventDefault();
-    onFocusDot(dots[to]);
-    onAnnounce(dotLabel(dots[to].buy));
+    onFocusDot(next);
+    onAnnounce(dotLabel(next.buy));
   };
 
   const selected = dots.find((d) => d.buy.id === selectedId);
@@ -444,15 +448,26 @@ const Dots = memo(function Dots({
 
 /** Every visible buy as an orange circle with a white edge; redrawn only with a new layout. */
 const DotMarks = memo(function DotMarks({ dots }: { dots: ChartDot[] }) {
-  return <path d={dotsPath(dots)} className={styles.dots} data-dots={dots.length} aria-hidden="true" />;
+  return (
+    <path
+      d={dotsPath(dots)}
+      transform={`scale(${1 / DOT_SCALE})`}
+      className={styles.dots}
+      data-dots={dots.length}
+      aria-hidden="true"
+    />
+  );
 });
+
+/** The dots' path is written in units of 1/DOT_SCALE: whole numbers are quicker to write and to read than decimals. */
+export const DOT_SCALE = 100;
 
 /** Every dot as a circle of one path: thousands of buys are one element to draw, not thousands. */
 export function dotsPath(dots: readonly ChartDot[]): string {
   let d = '';
   for (const { x, y, r } of dots) {
-    const rr = r.toFixed(2);
-    d += `M${(x - r).toFixed(1)},${y.toFixed(1)}a${rr},${rr} 0 1,0 ${(2 * r).toFixed(2)},0a${rr},${rr} 0 1,0 ${(-2 * r).toFixed(2)},0Z`;
+    const rr = Math.round(r * DOT_SCALE);
+    d += `M${Math.round(x * DOT_SCALE) - rr},${Math.round(y * DOT_SCALE)}a${rr},${rr} 0 1,0 ${2 * rr},0a${rr},${rr} 0 1,0 ${-2 * rr},0Z`;
   }
   return d;
 }

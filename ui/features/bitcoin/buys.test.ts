@@ -111,8 +111,8 @@ describe('buy arithmetic', () => {
     const pts = buildBuyPoints(rows, SPOT);
     expect(pts.map((p) => p.usd)).toEqual([20, 30, 10]);
     expect(pts.map((p) => p.cumSats)).toEqual([100_000, 250_000, 300_000]);
-    expect(pts[2]).toMatchObject({ t: Date.UTC(2024, 2, 5), merchant: null, priceUsd: 20_000, id: rows[0].id });
-    expect(pts[0].merchant).toBe('Exchange');
+    expect(pts[2]).toMatchObject({ t: Date.UTC(2024, 2, 5), merchant: null, priceUsd: 20_000, id: rows[0]!.id });
+    expect(pts[0]!.merchant).toBe('Exchange');
   });
 
   // amounts name the rows; a row's date is the key of its amount
@@ -132,7 +132,7 @@ describe('buy arithmetic', () => {
     ['one row', [3], [3]],
   ])('orders rows given %s by date, ties in their input order', (_name, given, want) => {
     const pts = buildBuyPoints(
-      given.map((u) => txn(day[u], u, 20_000)),
+      given.map((u) => txn(day[u]!, u, 20_000)),
       SPOT,
     );
     expect(pts.map((p) => p.usd)).toEqual(want);

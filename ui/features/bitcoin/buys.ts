@@ -1,8 +1,10 @@
 // Bitcoin buys: the transactions in the bitcoin category, the sats each one
 // bought at its own stored price, the running stack and the cost basis.
 // Pure functions; the bitcoin screen, the overview and the stack card share them.
+import { dayParts } from '../../data/dates';
 import { SATS_PER_BTC } from '../../market/currencies';
 import type { TxnRow } from '../context';
+import { itemAt } from './itemAt';
 
 /** A buy that can be placed on the price chart. */
 export interface BuyPoint {
@@ -58,31 +60,13 @@ export function buySats(r: TxnRow, spotUsd: number): number {
   return satsBought(r.u, r.priceUsd, spotUsd);
 }
 
-const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
-
-/** The number written by the `n` digits of `s` from `at`, or -1 when one is not a digit. */
-function digits(s: string, at: number, n: number): number {
-  let v = 0;
-  for (let i = at; i < at + n; i++) {
-    const c = s.charCodeAt(i) - 48;
-    if (c < 0 || c > 9) return -1;
-    v = v * 10 + c;
-  }
-  return v;
-}
-
 /** 00:00 UTC of a YYYY-MM-DD day in ms, or NaN when the text is not a real day. */
 export function utcDayMs(iso: string): number {
-  // read by hand: a chart of thousands of buys reads thousands of dates
-  if (iso.length !== 10 || iso[4] !== '-' || iso[7] !== '-') return NaN;
-  const y = digits(iso, 0, 4);
-  const m = digits(iso, 5, 2);
-  const d = digits(iso, 8, 2);
-  if (y < 0 || m < 1 || m > 12 || d < 1) return NaN;
-  const leap = y % 4 === 0 && (y % 100 !== 0 || y % 400 === 0);
-  if (d > (m === 2 && leap ? 29 : DAYS_IN_MONTH[m - 1])) return NaN;
+  const p = dayParts(iso);
+  if (!p) return NaN;
+  const { year, month, day } = p;
   // Date.UTC reads the years 0 to 99 as 1900 to 1999
-  return y >= 100 ? Date.UTC(y, m - 1, d) : new Date(Date.UTC(2000, m - 1, d)).setUTCFullYear(y);
+  return year >= 100 ? Date.UTC(year, month - 1, day) : new Date(Date.UTC(2000, month - 1, day)).setUTCFullYear(year);
 }
 
 /**
@@ -92,15 +76,16 @@ export function utcDayMs(iso: string): number {
  */
 function inDateOrder(rows: TxnRow[]): TxnRow[] {
   let newestFirst = true;
-  for (let i = 1; i < rows.length && newestFirst; i++) newestFirst = rows[i].iso <= rows[i - 1].iso;
+  for (let i = 1; i < rows.length && newestFirst; i++) newestFirst = itemAt(rows, i).iso <= itemAt(rows, i - 1).iso;
   // Array.prototype.sort is stable, so equal dates keep their input order
   if (!newestFirst) return rows.sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : 0));
   const out: TxnRow[] = new Array(rows.length);
   let w = 0;
   for (let end = rows.length; end > 0;) {
     let start = end - 1;
-    while (start > 0 && rows[start - 1].iso === rows[end - 1].iso) start--;
-    for (let i = start; i < end; i++) out[w++] = rows[i];
+    const iso = itemAt(rows, end - 1).iso;
+    while (start > 0 && itemAt(rows, start - 1).iso === iso) start--;
+    for (let i = start; i < end; i++) out[w++] = itemAt(rows, i);
     end = start;
   }
   return out;
@@ -206,8 +191,8 @@ export function stackSatsAt(points: readonly BuyPoint[], ms: number): number {
   let hi = points.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (points[mid].t <= ms) lo = mid + 1;
+    if (itemAt(points, mid).t <= ms) lo = mid + 1;
     else hi = mid;
   }
-  return lo > 0 ? points[lo - 1].cumSats : 0;
+  return lo > 0 ? itemAt(points, lo - 1).cumSats : 0;
 }

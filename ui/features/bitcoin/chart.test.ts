@@ -44,8 +44,8 @@ describe('resample', () => {
     expect(out[239]).toEqual(pts[29]);
     // point 120 sits at 120/239 × 29 ≈ 14.56 of the input
     const pos = (120 / 239) * 29;
-    expect(out[120].usd).toBeCloseTo(100 + pos * 10, 9);
-    expect(out[120].t).toBeCloseTo(pts[0].t + pos * DAY, 0);
+    expect(out[120]!.usd).toBeCloseTo(100 + pos * 10, 9);
+    expect(out[120]!.t).toBeCloseTo(pts[0]!.t + pos * DAY, 0);
   });
 
   it('copies exactly 240 points', () => {
@@ -108,22 +108,22 @@ describe('layoutPriceChart', () => {
     expect(l.last).toBe(NOW);
     expect(l.xs[0]).toBe(10);
     expect(l.xs[239]).toBe(1000 - 62);
-    expect(l.yInvert(l.ys[239])).toBeCloseTo(34_000, 6);
-    expect(l.xInvert(l.xs[239])).toBeCloseTo(NOW, 0);
+    expect(l.yInvert(l.ys[239]!)).toBeCloseTo(34_000, 6);
+    expect(l.xInvert(l.xs[239]!)).toBeCloseTo(NOW, 0);
 
     // before the first live price the series' own last point stays (not a placeholder price)
     const history = series(30, (i) => 30_000 + i * 100);
     const still = layoutPriceChart(input({ history, spotUsd: null }))!;
-    expect(still.last).toBe(history[29].t);
-    expect(still.yInvert(still.ys[239])).toBeCloseTo(32_900, 6);
+    expect(still.last).toBe(history[29]!.t);
+    expect(still.yInvert(still.ys[239]!)).toBeCloseTo(32_900, 6);
   });
 
   it('lays out the same window again with another price and time without changing the first layout', () => {
     const history = series(3_000, (i) => 10_000 + i);
     const a = layoutPriceChart(input({ history, spotUsd: 20_000 }))!;
     const b = layoutPriceChart(input({ history, spotUsd: 30_000, nowMs: NOW + 60_000 }))!;
-    expect(a.yInvert(a.ys[239])).toBeCloseTo(20_000, 6);
-    expect(b.yInvert(b.ys[239])).toBeCloseTo(30_000, 6);
+    expect(a.yInvert(a.ys[239]!)).toBeCloseTo(20_000, 6);
+    expect(b.yInvert(b.ys[239]!)).toBeCloseTo(30_000, 6);
     expect([a.last, b.last]).toEqual([NOW, NOW + 60_000]);
     // a 30-day window moves on with the clock
     const c = layoutPriceChart(input({ history, range: '30D' }))!;
@@ -146,7 +146,7 @@ describe('layoutPriceChart', () => {
   it('adds 6 % headroom over the line and the visible buys, never below 0', () => {
     const history = series(100, (i) => 1_000 + i * 10);
     const l = layoutPriceChart(
-      input({ history, spotUsd: 1_990, buys: [buy(history[50].t - (history[50].t % DAY), 4_000)] }),
+      input({ history, spotUsd: 1_990, buys: [buy(history[50]!.t - (history[50]!.t % DAY), 4_000)] }),
     )!;
     expect(l.yMin).toBeCloseTo(1_000 - 0.06 * 3_000, 6);
     expect(l.yMax).toBeCloseTo(4_000 + 0.06 * 3_000, 6);
@@ -162,12 +162,12 @@ describe('layoutPriceChart', () => {
     expect(all.visibleBuys).toBe(2);
     const year = layoutPriceChart(input({ history, buys: [old, recent], range: '1Y' }))!;
     expect(year.visibleBuys).toBe(1);
-    const dot = year.dots[0];
+    const dot = year.dots[0]!;
     expect(dot.buy).toBe(recent);
     expect(dot.x).toBeCloseTo(year.xScale(recent.t), 9);
     expect(dot.y).toBeCloseTo(year.yScale(40_000), 9);
     expect(dot.r).toBe(11);
-    expect(all.dots[0].r).toBeCloseTo(3.5 + 9 / 9, 9);
+    expect(all.dots[0]!.r).toBeCloseTo(3.5 + 9 / 9, 9);
   });
 
   it('lays the grid on nice steps inside the scale', () => {

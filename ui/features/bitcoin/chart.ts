@@ -5,6 +5,7 @@
 import { fmtMediumDate, fmtShortDate, fmtTime } from '../../data/dates';
 import { historyWindow, windowStart, type HistoryRange, type PricePoint } from '../../market/history';
 import type { BuyPoint } from './buys';
+import { itemAt } from './itemAt';
 
 export const LINE_POINTS = 240;
 
@@ -95,7 +96,9 @@ export function resample(pts: readonly PricePoint[]): PricePoint[] {
       const i = Math.min(Math.floor(pos), n - 1);
       const j = Math.min(i + 1, n - 1);
       const f = pos - i;
-      out[k] = { t: pts[i].t + (pts[j].t - pts[i].t) * f, usd: pts[i].usd + (pts[j].usd - pts[i].usd) * f };
+      const a = itemAt(pts, i);
+      const b = itemAt(pts, j);
+      out[k] = { t: a.t + (b.t - a.t) * f, usd: a.usd + (b.usd - a.usd) * f };
     }
     return out;
   }
@@ -106,7 +109,7 @@ function lttb(pts: readonly PricePoint[], m: number): PricePoint[] {
   const n = pts.length;
   const buckets = m - 2;
   const size = (n - 2) / buckets;
-  const out: PricePoint[] = [pts[0]];
+  const out: PricePoint[] = [itemAt(pts, 0)];
   let a = 0;
   for (let b = 0; b < buckets; b++) {
     const from = Math.floor(b * size) + 1;
@@ -116,28 +119,29 @@ function lttb(pts: readonly PricePoint[], m: number): PricePoint[] {
     let avgT = 0;
     let avgP = 0;
     for (let i = avgFrom; i < avgTo; i++) {
-      avgT += pts[i].t;
-      avgP += pts[i].usd;
+      const p = itemAt(pts, i);
+      avgT += p.t;
+      avgP += p.usd;
     }
     const count = avgTo - avgFrom || 1;
     avgT /= count;
     avgP /= count;
-    const at = pts[a].t;
-    const ap = pts[a].usd;
+    const { t: at, usd: ap } = itemAt(pts, a);
     let best = from;
     let bestArea = -1;
     for (let i = from; i < to; i++) {
-      const area = Math.abs((at - avgT) * (pts[i].usd - ap) - (at - pts[i].t) * (avgP - ap));
+      const p = itemAt(pts, i);
+      const area = Math.abs((at - avgT) * (p.usd - ap) - (at - p.t) * (avgP - ap));
       // strictly larger: the first candidate wins a tie
       if (area > bestArea) {
         bestArea = area;
         best = i;
       }
     }
-    out.push(pts[best]);
+    out.push(itemAt(pts, best));
     a = best;
   }
-  out.push(pts[n - 1]);
+  out.push(itemAt(pts, n - 1));
   return out;
 }
 
@@ -159,7 +163,7 @@ function firstBuyFrom(buys: readonly BuyPoint[], t: number): number {
   let hi = buys.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (buys[mid].t < t) lo = mid + 1;
+    if (itemAt(buys, mid).t < t) lo = mid + 1;
     else hi = mid;
   }
   return lo;
@@ -209,14 +213,14 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
   const bottom = height - margin.bottom;
   const plotW = right - left;
   const plotH = bottom - top;
-  const first = line[0].t;
-  const last = line[line.length - 1].t;
+  const first = itemAt(line, 0).t;
+  const last = itemAt(line, line.length - 1).t;
   const span = last - first;
 
   // buy points are in date order: the visible ones are one run of them
   const from = firstBuyFrom(buys, first);
   let to = from;
-  while (to < buys.length && buys[to].t <= last) to++;
+  while (to < buys.length && itemAt(buys, to).t <= last) to++;
 
   let lo = Infinity;
   let hi = -Infinity;
@@ -225,7 +229,7 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
     if (p.usd > hi) hi = p.usd;
   }
   for (let i = from; i < to; i++) {
-    const p = buys[i].priceUsd;
+    const p = itemAt(buys, i).priceUsd;
     if (p < lo) lo = p;
     if (p > hi) hi = p;
   }
@@ -242,10 +246,10 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
 
   const xs = new Array<number>(line.length);
   const ys = new Array<number>(line.length);
-  for (let i = 0; i < line.length; i++) {
-    xs[i] = xScale(line[i].t);
-    ys[i] = yScale(line[i].usd);
-  }
+  line.forEach((p, i) => {
+    xs[i] = xScale(p.t);
+    ys[i] = yScale(p.usd);
+  });
 
   const step = niceStep(ySpan / 4);
   const grid: ChartLayout['grid'] = [];
@@ -265,7 +269,7 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
 
   const dots: ChartDot[] = new Array(to - from);
   for (let i = from; i < to; i++) {
-    const b = buys[i];
+    const b = itemAt(buys, i);
     dots[i - from] = { buy: b, x: xScale(b.t), y: yScale(b.priceUsd), r: dotRadius(b.usd) };
   }
 

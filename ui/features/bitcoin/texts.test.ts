@@ -1,7 +1,7 @@
 import { afterAll, afterEach, describe, expect, it } from 'vitest';
 import { setActiveCurrency } from '../../market/currency';
 import { toRow } from '../transactions/row';
-import { buildBuyPoints, computeCostBasis } from './buys';
+import { buildBuyPoints, computeCostBasis, type BuyPoint } from './buys';
 import {
   acquiredText,
   buyRowText,
@@ -31,11 +31,11 @@ afterAll(() => {
 describe('buy dates are the calendar day of the record in every time zone', () => {
   it.each(['Pacific/Kiritimati', 'Pacific/Pago_Pago', 'UTC'])('%s', (tz) => {
     process.env.TZ = tz;
-    const [p] = buildBuyPoints([buyRow('2024-03-05', 100, 50_000)], 40_000);
+    const p = buildBuyPoints([buyRow('2024-03-05', 100, 50_000)], 40_000)[0]!;
     expect(buyTooltip(p).head).toBe('MAR 5, 2024 — YOUR BUY');
     expect(dotLabel(p)).toBe('Buy on Mar 5, 2024: $100 at $50,000');
     expect(buyRowText(p, 40_000).meta).toBe('Mar 5, 2024 · $50,000');
-    expect(costBasisFigures(computeCostBasis([buyRow('2024-03-05', 100, 50_000)], 40_000))[1].sub).toBe(
+    expect(costBasisFigures(computeCostBasis([buyRow('2024-03-05', 100, 50_000)], 40_000))[1]!.sub).toBe(
       '1 buy since Mar 5, 2024',
     );
   });
@@ -54,7 +54,7 @@ describe('texts', () => {
     ]);
     const down = costBasisFigures(computeCostBasis(twoBuys, 20_000))[3];
     expect(down).toEqual({ label: 'UNREALIZED P/L', value: '-$80', extra: '▼40.0%', tone: 'neg', sub: "you're down" });
-    expect(costBasisFigures(computeCostBasis([], 20_000))[0].value).toBe('—');
+    expect(costBasisFigures(computeCostBasis([], 20_000))[0]!.value).toBe('—');
   });
 
   it.each([
@@ -142,7 +142,7 @@ describe('texts', () => {
     const [a, b] = buildBuyPoints(
       [buyRow('2024-01-10', 100, 50_000, '  '), buyRow('2024-03-05', 12.5, 25_000)],
       40_000,
-    );
+    ) as [BuyPoint, BuyPoint];
     expect(buyRowText(a, 40_000)).toEqual({
       merchant: 'Bitcoin',
       meta: 'Jan 10, 2024 · $50,000',
