@@ -1,20 +1,10 @@
 // The page's one provider and shared data cache. Loading starts as soon as a
-// page first imports this module; inside the desktop shell it also routes
-// outbound requests through the host's HTTP facility.
-import { useMemo, useReducer, useSyncExternalStore } from 'react';
-import { isDesktopShell } from '../platform/bridge';
-import { nativeFetch } from '../platform/http';
-import { setFetchTransport, toRequestInit } from '../market/fetch';
-import { accountsView, type AccountsSummary } from './accounts';
+// page first imports this module; screens read it through ui/hooks.
 import { runChange, runCreate, type ChangeResult, type CreateResult } from './change';
 import { createDataCache, type CacheState } from './data-cache';
-import type { NewAccount, SaveStatus } from './provider';
+import type { NewAccount } from './provider';
 import { createDefaultProvider } from './providers';
-import type { Account, Document } from './schema';
-
-if (isDesktopShell()) {
-  setFetchTransport((url, init) => nativeFetch(url, toRequestInit(init)));
-}
+import type { Account } from './schema';
 
 const shared = createDataCache(createDefaultProvider());
 
@@ -25,29 +15,6 @@ export const subscribe = shared.subscribe;
 
 // a failed first load is reported to whoever awaits `ready`
 ready().catch(() => {});
-
-function getData(): Document {
-  return cache.data;
-}
-
-/** The cache for a screen: redraws on every refresh while the screen is shown. */
-export function useCache(): { loading: boolean; data: Document } {
-  const data = useSyncExternalStore(subscribe, getData, getData);
-  return { loading: cache.loading, data };
-}
-
-/** The accounts view: rows in display order and their totals. */
-export function useAccounts(): AccountsSummary & { loading: boolean; refetch: () => void } {
-  const { loading, data } = useCache();
-  const [tick, refetch] = useReducer((n: number) => n + 1, 0);
-  const view = useMemo(() => accountsView(data.accounts), [data.accounts, tick]);
-  return { loading, ...view, refetch };
-}
-
-/** Where saving stands, for the notice that tells the user; redraws when it changes. */
-export function useSaveStatus(): SaveStatus {
-  return useSyncExternalStore(provider.subscribeSaveStatus, provider.saveStatus, provider.saveStatus);
-}
 
 // How screens change data.
 //

@@ -1,7 +1,6 @@
 // The live bitcoin price: four public providers asked in a fixed order until
 // one answers, gaps in a smaller answer filled from the last full one, and a
-// 60-second refresher for screens that show or use the price.
-import { useEffect, useSyncExternalStore } from 'react';
+// 60-second refresh period for screens that show or use the price.
 import { config } from '../platform/config';
 import { nowMs } from '../data/clock';
 import { CURRENCY_CODES, type CurrencyCode } from './currencies';
@@ -160,33 +159,6 @@ export async function fetchBtcPriceUpstream(): Promise<PriceSnapshot> {
 export function resetPriceSources(): void {
   lastFull = null;
   asking = null;
-}
-
-/**
- * The current price, refreshed at once and then every 60 seconds while the
- * calling screen is shown. Failures keep the previous price; answers that
- * arrive after the screen closed are dropped.
- */
-export function useBtcPrice(): number {
-  const price = useSyncExternalStore(subscribeBtcPrice, getBtcPrice, getBtcPrice);
-  useEffect(() => {
-    let open = true;
-    const refresh = () => {
-      fetchBtcPriceUpstream().then(
-        (s) => {
-          if (open) setBtcPrice(s);
-        },
-        () => {},
-      );
-    };
-    refresh();
-    const timer = setInterval(refresh, PRICE_REFRESH_MS);
-    return () => {
-      open = false;
-      clearInterval(timer);
-    };
-  }, []);
-  return price;
 }
 
 /** How long storing a record waits for the first price before storing none. */

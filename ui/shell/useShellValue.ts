@@ -1,13 +1,14 @@
 // Assembles the shell context from the cache, the route and the frame's own
 // state (dialog key, transaction sheet, notification list, preferences).
 import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
-import { confirmedChange, provider, useAccounts, useCache } from '../data/cache';
+import { useAccounts, useCache } from '../hooks/useCache';
+import { confirmedChange, provider } from '../data/cache';
 import { now, nowIso } from '../data/clock';
 import type { Document } from '../data/schema';
 import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../features/context';
 import { goalsView } from '../features/goals/progress';
 import { useTransactions } from '../features/transactions/view';
-import { useBtcPrice } from '../market/price';
+import { useBtcPrice } from '../hooks/usePrice';
 import { timed } from '../platform/timing';
 import { hasDialogWindow } from './frame/DialogLayer';
 import { markAllRead, markItemRead, unreadCount } from './notifications';

@@ -18,7 +18,6 @@ export {
   type ProgressCallback,
 } from './scan';
 export * from './sync';
-export * from './operations';
 export {
   DESCRIPTOR_MESSAGES,
   parseDescriptor,

@@ -2,8 +2,8 @@
 // money, with the monthly pace and what is already saved.
 import { useContext, useId, useRef, useState, type ReactNode } from 'react';
 import { btcToUsd, fmtFiat, getActiveSymbol, sanitizeFiatInput } from '../../market/currency';
-import { TodayPriceHint } from '../../market/TodayPriceHint';
-import { useBtcPriceValue } from '../../market/usePriceValue';
+import { TodayPriceHint } from '../ui/TodayPriceHint';
+import { useBtcPriceValue } from '../../hooks/usePrice';
 import { ShellCtx } from '../context';
 import { readAmount } from '../transactions/amount';
 import { Button, Dialog } from '../ui';

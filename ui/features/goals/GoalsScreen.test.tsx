@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cache, provider, ready, useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
+import { cache, provider, ready } from '../../data/cache';
 import { setActiveCurrency } from '../../market/currency';
 import { getBtcPrice, resetBtcPrice, setBtcPrice } from '../../market/spot';
 import type { UserSummary } from '../context';

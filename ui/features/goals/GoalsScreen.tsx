@@ -1,7 +1,7 @@
 // The goals screen: the goals in storage order, each with its menu, the way to
 // a new goal, and the budget tab's placeholder.
 import { useState } from 'react';
-import { useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
 import { useShell } from '../context';
 import { Button, Dialog } from '../ui';
 import type { StoredGoal } from './editor';

@@ -2,7 +2,7 @@
 // net-worth workbook. Choose a file, confirm its columns, look at the preview,
 // import; nothing is written before "Import", and the toast can undo it.
 import { useContext, useMemo, useState } from 'react';
-import { useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
 import { fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode } from '../../market/currency';
 import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
 import { HAND_MADE_TYPES } from '../networth/accountTypes';

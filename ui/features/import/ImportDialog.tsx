@@ -2,7 +2,7 @@
 // the preview, import. Nothing is written before "Import"; the import is one
 // change that the toast can undo.
 import { memo, useCallback, useContext, useEffect, useId, useMemo, useState } from 'react';
-import { useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
 import { today } from '../../data/clock';
 import { fmtMediumDate } from '../../data/dates';
 import type { Transaction } from '../../data/schema';

@@ -3,7 +3,7 @@
 import { useEffect, useId, useRef, useState, type RefObject } from 'react';
 import { createAccount } from '../../data/cache';
 import { fiatToUsd, getActiveSymbol } from '../../market/currency';
-import { TodayPriceHint } from '../../market/TodayPriceHint';
+import { TodayPriceHint } from '../ui/TodayPriceHint';
 import { readAmount } from '../transactions/amount';
 import { FiatField } from '../transactions/Pickers';
 import { Button, ChoiceButton, Dialog } from '../ui';

@@ -3,7 +3,7 @@
 import { useMemo, useRef, useState, type RefObject } from 'react';
 import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import { getBtcPrice } from '../../market/spot';
-import { useBtcPriceValue } from '../../market/usePriceValue';
+import { useBtcPriceValue } from '../../hooks/usePrice';
 import type { AccountRow } from '../context';
 import { useShell } from '../context';
 import { Button, Dialog } from '../ui';

@@ -8,6 +8,6 @@ export {
   type PeriodRange,
   type CustomRange,
 } from './periods';
-export { periodSummary, monthGroups, sumRows, satsOf } from './summary';
+export { periodSummary, satsOf } from './summary';
 export { categorySlices, iconSlices, type Slice } from './breakdown';
 export { CategoryPill } from './TxnTable';

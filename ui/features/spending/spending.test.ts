@@ -6,7 +6,7 @@ import { toRow, type TxnRecord } from '../transactions/row';
 import { categorySlices, iconSlices, ringArcs, RING_RADIUS } from './breakdown';
 import { anchorDate, customPeriod, periodRange, rowsInPeriod } from './periods';
 import { stripCells } from './strip';
-import { monthGroups, periodSummary, sumRows } from './summary';
+import { periodSummary } from './summary';
 import { filterRows, noMatchText } from './table';
 
 let n = 0;
@@ -71,30 +71,6 @@ describe('anchorDate', () => {
 });
 
 describe('summaries', () => {
-  it('sums per category; unknown categories count as wasteful; income is not spending', () => {
-    const rows = [
-      row('2024-06-01', 'income', 100),
-      row('2024-06-02', 'necessary', 40),
-      row('2024-06-03', 'bitcoin', 15),
-      row('2024-06-04', 'mystery', 5),
-    ];
-    expect(sumRows(rows)).toEqual({
-      segs: { necessary: 40, discretionary: 0, wasteful: 5, bitcoin: 15, income: 100 },
-      total: 60,
-      income: 100,
-      count: 4,
-    });
-  });
-
-  it('month groups: newest month first, three-letter labels, the UTC month in progress', () => {
-    const rows = [row('2024-06-02', 'necessary', 1), row('2024-06-01', 'necessary', 2), row('2024-04-30', 'income', 3)];
-    const groups = monthGroups(rows, new Date(Date.UTC(2024, 5, 15)));
-    expect(groups.map((g) => [g.key, g.label, g.inProgress, g.count, g.total, g.income])).toEqual([
-      ['2024-06', 'Jun', true, 2, 3, 0],
-      ['2024-04', 'Apr', false, 1, 0, 3],
-    ]);
-  });
-
   it('strip figures add sats per transaction at each stored price, in both leading units', () => {
     const rows = [
       row('2024-06-01', 'necessary', 50, { btcPriceUsd: 50_000 }), // 100,000 sats

@@ -6,7 +6,7 @@ import { fiatToUsd, getActiveSymbol } from '../../market/currency';
 import { priceAtDate } from '../../market/history';
 import { priceForStoring } from '../../market/price';
 import { isBtcPriceReady } from '../../market/spot';
-import { TodayPriceHint } from '../../market/TodayPriceHint';
+import { TodayPriceHint } from '../ui/TodayPriceHint';
 import { ShellCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
 import { iconForMerchant } from '../import/categorize';

@@ -2,7 +2,7 @@
 // the icon button and the icon list.
 import { useId } from 'react';
 import { today } from '../../data/clock';
-import { useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
 import { fmtBtcAmountAt, sanitizeFiatInput, unitLabel } from '../../market/currency';
 import { dayPriceText } from '../../market/history';
 import { Glyph } from '../icons/Glyph';

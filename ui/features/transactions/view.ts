@@ -1,10 +1,10 @@
 // The transactions view shared by the screens: every row newest first and the
 // month groups, rebuilt whenever the shared cache changes (both on first read).
 import { useCallback, useMemo, useReducer } from 'react';
-import { useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
 import { now } from '../../data/clock';
 import type { TransactionsView, TxnRow } from '../context';
-import { monthGroups } from '../spending/summary';
+import { monthGroups } from './months';
 import { categoryCode } from './categories';
 import { toRow, transactionOrder, type TxnRecord } from './row';
 

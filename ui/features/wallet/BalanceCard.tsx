@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
-import { btcToUsd, fmtBtc, fmtFiat, fmtSats, SATS_PER_BTC, useBtcPriceValue } from '../../market';
+import { useBtcPriceValue } from '../../hooks/usePrice';
+import { btcToUsd, fmtBtc, fmtFiat, fmtSats, SATS_PER_BTC } from '../../market';
 import styles from './WalletDialog.module.css';
 
 /** A labelled balance in BTC with its value at the spot price underneath. */

@@ -1,5 +1,6 @@
 import { useId } from 'react';
-import { btcToUsd, fmtFiat, useBtcPriceValue } from '../../market';
+import { useBtcPriceValue } from '../../hooks/usePrice';
+import { btcToUsd, fmtFiat } from '../../market';
 import { Button } from '../ui';
 import { Message } from './Message';
 import { XPUB_PLACEHOLDER } from './rules';

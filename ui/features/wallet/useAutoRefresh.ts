@@ -8,7 +8,7 @@ import { AUTO_REFRESH_CHECK_MS, refreshDue } from '../../wallet/refresh';
 
 type Resync = () => Promise<unknown>;
 const loadResync = async (): Promise<Resync> => {
-  const { walletSync } = await import('../../wallet/operations');
+  const { walletSync } = await import('./operations');
   return () => walletSync({});
 };
 

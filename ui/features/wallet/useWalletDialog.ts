@@ -8,15 +8,11 @@ import {
   INVALID_AMOUNT_ERROR,
   SCAN_FURTHER_GAP,
   XPUB_DIALOG_MESSAGES,
-  previewXpub,
-  walletDisconnect,
-  walletGap,
-  walletSetGap,
-  walletSync,
   type ProgressCallback,
   type ScanPosition,
 } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
+import { previewXpub, walletDisconnect, walletGap, walletSetGap, walletSync } from './operations';
 import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, checkWalletKey, parseBtcInput } from './rules';
 import { useSlowNotice } from './useSlowNotice';
 

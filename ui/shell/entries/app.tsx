@@ -1,4 +1,5 @@
 // Entry of every section page ("/overview", "/settings", …).
+import './start';
 import { mountAppPage } from './appPage';
 
 mountAppPage();

@@ -1,5 +1,6 @@
 // Entry of "/onboarding": the first-run questionnaire, drawn once the stored
 // Document has loaded so that nothing is written over one that failed to load.
+import './start';
 import { OnboardingPage } from '../onboarding/OnboardingPage';
 import { StartupFailure } from '../start/StartupFailure';
 import { useStartup } from '../useStartup';

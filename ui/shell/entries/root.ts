@@ -3,6 +3,7 @@
 // overview in place: the location changes without a new page load, so the
 // Document is read and parsed once per launch. It draws nothing meanwhile; the
 // failure screen is fetched only when the first load fails.
+import './start';
 import { cache, ready } from '../../data/cache';
 import { failureText } from '../../data/change';
 import { rootDestination } from '../routing';

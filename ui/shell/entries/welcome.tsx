@@ -1,4 +1,5 @@
 // Entry of "/welcome".
+import './start';
 import { WelcomePage } from '../start/WelcomePage';
 import { mount } from './mount';
 

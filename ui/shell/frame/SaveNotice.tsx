@@ -4,7 +4,8 @@
 // data file was kept.
 import { useEffect, useState } from 'react';
 import { announce } from '../../features/ui';
-import { provider, useSaveStatus } from '../../data/cache';
+import { useSaveStatus } from '../../hooks/useCache';
+import { provider } from '../../data/cache';
 import { SAVE_FAILED_TITLE, SAVE_FAILED_TEXT, keptCopyText } from '../saveTexts';
 import styles from './SaveNotice.module.css';
 

@@ -1,7 +1,7 @@
 // Steps that frame the questions: the pause while the answers are saved, the
 // summary of what Vantrel now knows, and the way into the app.
 import { useEffect, useState } from 'react';
-import { useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
 import {
   btcToUsd,
   CURRENCY_NOUNS,

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useRef, useState, type ComponentType, type ReactNode } from 'react';
 import { nowMs } from '../../data/clock';
 import { isCurrencyCode, setActiveCurrency } from '../../market/currency';
-import { useBtcPrice } from '../../market/price';
+import { useBtcPrice } from '../../hooks/usePrice';
 import type { Answers } from './answers';
 import { clearDraft, draftStorage, dropStoredDraft, loadDraft, writeDraftAnswers, writeDraftIndex } from './draft';
 import { LAST_STEP, STEPS, backDisabled, hasTopBar, progressSegments, type StepKey } from './steps';

@@ -3,7 +3,7 @@ import { useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import { btcToUsd, fmtFiat, sanitizeAmountInput } from '../../market/currency';
 import { XPUB_ONBOARDING_MESSAGES } from '../../wallet/validate';
-import { previewXpub, walletSync } from '../../wallet/operations';
+import { previewXpub, walletSync } from '../../features/wallet/operations';
 import { Button, Spinner } from '../../features/ui';
 import {
   KeyDetails,

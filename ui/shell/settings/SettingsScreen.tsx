@@ -2,13 +2,14 @@
 // to reach us, and erasing everything. Each group is one list of rows; a row
 // that opens a dialog or a section shows once that window or screen exists.
 import { useEffect, useState } from 'react';
-import { confirmedChange, provider, useCache } from '../../data/cache';
+import { useCache } from '../../hooks/useCache';
+import { confirmedChange, provider } from '../../data/cache';
 import { failureText } from '../../data/change';
 import { nowMs } from '../../data/clock';
 import { hasSnapshots, listSnapshots, type SnapshotList } from '../../data/snapshots';
 import { useShell, type Denom, type Unit } from '../../features/context';
 import { CURRENCY_CODES, currencyOptionLabel, fmtBtcAmount, fmtFiat, unitLabel } from '../../market/currency';
-import { useBtcPriceValue } from '../../market/usePriceValue';
+import { useBtcPriceValue } from '../../hooks/usePrice';
 import { isDesktopShell } from '../../platform/bridge';
 import { copyText } from '../../platform/clipboard';
 import { productUrl } from '../../platform/config';

@@ -1,8 +1,8 @@
-// Inside the desktop shell the page's cache uses the state file through the
-// host's commands and routes coreFetch through the native HTTP facility.
+// Inside the desktop shell a page's cache uses the state file through the
+// host's commands, and its start-up routes coreFetch through the native HTTP facility.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { toExport } from './envelope';
-import { emptyData } from './schema';
+import { toExport } from '../../data/envelope';
+import { emptyData } from '../../data/schema';
 
 type Msg = { cmd: string; args: Record<string, unknown> };
 type W = { webkit?: unknown };
@@ -12,7 +12,7 @@ afterEach(() => {
   vi.resetModules();
 });
 
-describe('page cache inside the desktop shell', () => {
+describe('a page inside the desktop shell', () => {
   it('loads from store_load, saves through store_save and fetches natively', async () => {
     const stored = emptyData('2025-05-05T00:00:00.000Z');
     stored.settings.displayName = 'Ada';
@@ -49,8 +49,9 @@ describe('page cache inside the desktop shell', () => {
     };
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     try {
-      const data = await import('./cache');
-      const { coreFetch } = await import('../market/fetch');
+      await import('./start');
+      const data = await import('../../data/cache');
+      const { coreFetch } = await import('../../market/fetch');
       await data.ready();
       expect(data.provider.kind()).toBe('json-file');
       expect(data.cache.data.settings.displayName).toBe('Ada');

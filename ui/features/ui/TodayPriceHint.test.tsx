@@ -1,8 +1,8 @@
 import { act, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { provider, ready } from '../data/cache';
-import { setActiveCurrency } from './currency';
-import { resetBtcPrice, setBtcPrice } from './spot';
+import { provider, ready } from '../../data/cache';
+import { setActiveCurrency } from '../../market/currency';
+import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import { TodayPriceHint } from './TodayPriceHint';
 
 afterEach(() => {

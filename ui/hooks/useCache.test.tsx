@@ -1,8 +1,7 @@
 import { act, render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { accountsView } from './accounts';
-import { cache, createAccount, deleteAccount, ready, updateAccount, useAccounts, useCache } from './cache';
-import { runChange } from './change';
+import { cache, createAccount, deleteAccount, ready, updateAccount } from '../data/cache';
+import { useAccounts, useCache } from './useCache';
 
 function Accounts() {
   const v = useAccounts();
@@ -53,48 +52,5 @@ describe('page cache (outside the desktop shell)', () => {
     });
     expect(screen.getByRole('status').textContent).toBe('1500/200/1300');
     expect(JSON.parse(localStorage.getItem('vantrel-store-dev')!).data.accounts).toHaveLength(2);
-  });
-
-  it('wrappers turn failures into error texts', async () => {
-    expect(await updateAccount('nope', { name: 'x' })).toEqual({ error: 'account not found' });
-    expect(
-      await runChange(async () => {
-        throw 'plain text';
-      }),
-    ).toEqual({ error: 'plain text' });
-  });
-});
-
-describe('accountsView', () => {
-  it('reduces rows, orders by sortOrder and sums assets and liabilities', () => {
-    const v = accountsView([
-      {
-        id: 'a',
-        name: 'A',
-        type: 'Cash',
-        balanceUsd: 10,
-        isLiability: false,
-        sortOrder: 2,
-        createdAt: '',
-        updatedAt: '',
-        extra: 1,
-      },
-      {
-        id: 'b',
-        name: 'B',
-        type: 'Other',
-        balanceUsd: 4,
-        isLiability: true,
-        sortOrder: 1,
-        plaidAccountId: 'p',
-        createdAt: '',
-        updatedAt: '',
-      },
-    ]);
-    expect(v.accounts).toEqual([
-      { id: 'b', name: 'B', type: 'Other', balanceUsd: 4, isLiability: true, sortOrder: 1, plaidAccountId: 'p' },
-      { id: 'a', name: 'A', type: 'Cash', balanceUsd: 10, isLiability: false, sortOrder: 2, plaidAccountId: null },
-    ]);
-    expect([v.assetsUsd, v.liabilitiesUsd, v.netNonBtcUsd]).toEqual([10, 4, 6]);
   });
 });

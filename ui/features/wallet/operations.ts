@@ -1,5 +1,5 @@
 // The wallet operations over the page's shared provider.
-import { provider } from '../data/cache';
-import { createWalletOperations } from './sync';
+import { provider } from '../../data/cache';
+import { createWalletOperations } from '../../wallet/sync';
 
 export const { previewXpub, walletSync, walletDisconnect, walletGap, walletSetGap } = createWalletOperations(provider);

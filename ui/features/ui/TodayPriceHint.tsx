@@ -1,7 +1,7 @@
 // The line under a fiat input: what the typed amount is worth in bitcoin now.
-import { useCache } from '../data/cache';
-import { fiatToUsd, fmtBtcAmount, unitLabel } from './currency';
-import { useBtcPriceValue } from './usePriceValue';
+import { useCache } from '../../hooks/useCache';
+import { useBtcPriceValue } from '../../hooks/usePrice';
+import { fiatToUsd, fmtBtcAmount, unitLabel } from '../../market/currency';
 
 export interface TodayPriceHintProps {
   /** The typed amount in the active currency (text or number). */

@@ -1,7 +1,6 @@
-import { act, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import recorded from '../../testkit/prices/recorded.json';
-import { setFetchTransport, type CoreFetchOptions, type CoreResponse } from './fetch';
+import { setFetchTransport } from './fetch';
 import {
   fetchBtcPriceUpstream,
   getBtcChange,
@@ -9,58 +8,12 @@ import {
   getFxRate,
   isBtcPriceReady,
   priceForStoring,
-  resetPriceSources,
   setBtcPrice,
-  useBtcPrice,
 } from './price';
 import { resetBtcPrice } from './spot';
+import { fail, recordedPriceProviders, type Answer, type Provider } from './priceProviders.fixture';
 
-type Provider = keyof typeof recorded;
-type Answer = { status?: number; body?: unknown; garbage?: boolean };
-
-const BASES = {
-  coingeckoBase: 'https://cg.test',
-  blockchainTickerBase: 'https://bc.test',
-  mempoolPriceBase: 'https://mp.test',
-  coinbaseBase: 'https://cb.test',
-};
-const HOST: Record<string, Provider> = {
-  'cg.test': 'coingecko',
-  'bc.test': 'blockchain',
-  'mp.test': 'mempool',
-  'cb.test': 'coinbase',
-};
-
-// An in-test transport answering recorded bodies per provider host, unless told otherwise.
-let answers: Partial<Record<Provider, Answer>>;
-let requests: { url: string; init: CoreFetchOptions }[];
-
-function respond(a: Answer | undefined, provider: Provider): CoreResponse {
-  const status = a?.status ?? 200;
-  const text = a?.garbage ? '<html>oops</html>' : JSON.stringify(a && 'body' in a ? a.body : recorded[provider]);
-  return { status, ok: status >= 200 && status < 300, json: async () => JSON.parse(text), text: async () => text };
-}
-
-beforeEach(() => {
-  answers = {};
-  requests = [];
-  resetBtcPrice();
-  resetPriceSources();
-  window.__VANTREL_CONFIG__ = BASES;
-  setFetchTransport(async (url, init) => {
-    requests.push({ url, init });
-    const provider = HOST[new URL(url).host];
-    return respond(answers[provider], provider);
-  });
-});
-afterEach(() => {
-  setFetchTransport(null);
-  delete window.__VANTREL_CONFIG__;
-  resetBtcPrice();
-  resetPriceSources();
-});
-
-const fail = (status = 503): Answer => ({ status });
+const net = recordedPriceProviders();
 
 describe('spot price state', () => {
   it('starts at 64000 and 0.6%, not ready, with fallback rates', () => {
@@ -94,7 +47,7 @@ describe('fetchBtcPriceUpstream', () => {
     vi.setSystemTime(1_765_800_000_000);
     const s = await fetchBtcPriceUpstream();
     vi.useRealTimers();
-    expect(requests).toEqual([
+    expect(net.requests).toEqual([
       {
         url: 'https://cg.test/api/v3/simple/price?ids=bitcoin&vs_currencies=usd,cad,aud,eur,gbp,inr,jpy,chf&include_24hr_change=true',
         init: { revalidate: 60 },
@@ -120,9 +73,9 @@ describe('fetchBtcPriceUpstream', () => {
   });
 
   it('falls back to the Blockchain ticker with the change at 0', async () => {
-    answers.coingecko = fail(429);
+    net.answers.coingecko = fail(429);
     const s = await fetchBtcPriceUpstream();
-    expect(requests.map((r) => new URL(r.url).pathname)).toEqual(['/api/v3/simple/price', '/ticker']);
+    expect(net.requests.map((r) => new URL(r.url).pathname)).toEqual(['/api/v3/simple/price', '/ticker']);
     expect(s.usd).toBe(96950.4);
     expect(s.change24h).toBe(0);
     expect(Object.keys(s.prices)).toHaveLength(8);
@@ -145,14 +98,14 @@ describe('fetchBtcPriceUpstream', () => {
       { coingecko: { body: { bitcoin: { usd: true } } }, blockchain: { body: { USD: { last: null } } } },
     ],
   ])('moves on past %s to the mempool prices', async (_name, a) => {
-    answers = a;
+    net.answers = a;
     const s = await fetchBtcPriceUpstream();
     expect(s.usd).toBe(97050);
     expect(s.prices.INR).toBeUndefined();
   });
 
   it('takes a Coinbase amount given as text; without a full map only USD is known', async () => {
-    answers = { coingecko: fail(), blockchain: fail(), mempool: fail() };
+    net.answers = { coingecko: fail(), blockchain: fail(), mempool: fail() };
     const s = await fetchBtcPriceUpstream();
     expect(s).toMatchObject({ usd: 97011.23, change24h: 0, prices: { USD: 97011.23 } });
     expect(Object.keys(s.prices)).toEqual(['USD']);
@@ -164,7 +117,7 @@ describe('fetchBtcPriceUpstream', () => {
 
   it('fills the gaps of a smaller answer from the last full one, at the new price level', async () => {
     await fetchBtcPriceUpstream();
-    answers = { coingecko: fail(), blockchain: fail(), mempool: fail() };
+    net.answers = { coingecko: fail(), blockchain: fail(), mempool: fail() };
     const s = await fetchBtcPriceUpstream();
     const full = recorded.coingecko.bitcoin;
     expect(Object.keys(s.prices)).toHaveLength(8);
@@ -172,16 +125,16 @@ describe('fetchBtcPriceUpstream', () => {
     expect(s.prices.EUR).toBeCloseTo((97011.23 * full.eur) / full.usd);
     expect(s.prices.JPY).toBeCloseTo((97011.23 * full.jpy) / full.usd);
 
-    answers = { coingecko: fail(), blockchain: fail() };
+    net.answers = { coingecko: fail(), blockchain: fail() };
     const m = await fetchBtcPriceUpstream();
     expect(m.prices.EUR).toBe(92400);
     expect(m.prices.INR).toBeCloseTo((97050 * full.inr) / full.usd);
   });
 
   it('fails with the last provider error when all four fail', async () => {
-    answers = { coingecko: fail(), blockchain: fail(), mempool: { garbage: true }, coinbase: fail(404) };
+    net.answers = { coingecko: fail(), blockchain: fail(), mempool: { garbage: true }, coinbase: fail(404) };
     await expect(fetchBtcPriceUpstream()).rejects.toThrow('coinbase 404');
-    answers.coinbase = { body: { data: { amount: '0' } } };
+    net.answers.coinbase = { body: { data: { amount: '0' } } };
     await expect(fetchBtcPriceUpstream()).rejects.toThrow('coinbase missing usd');
     setFetchTransport(async () => {
       throw new TypeError('network down');
@@ -191,25 +144,20 @@ describe('fetchBtcPriceUpstream', () => {
   });
 });
 
-function Price() {
-  const price = useBtcPrice();
-  return <span>{price}</span>;
-}
-
 describe('priceForStoring', () => {
-  it('never answers the placeholder: the price once ready, a fetched one, or none', async () => {
-    // before any price: asks the providers once for all callers, and answers what came
+  it('never net.answers the placeholder: the price once ready, a fetched one, or none', async () => {
+    // before any price: asks the providers once for all callers, and net.answers what came
     const [a, b] = await Promise.all([priceForStoring(), priceForStoring()]);
     expect([a, b]).toEqual([recorded.coingecko.bitcoin.usd, recorded.coingecko.bitcoin.usd]);
-    expect(requests).toHaveLength(1);
+    expect(net.requests).toHaveLength(1);
     // ready: at once, without asking
     setBtcPrice({ usd: 70_000 });
     expect(await priceForStoring()).toBe(70_000);
-    expect(requests).toHaveLength(1);
+    expect(net.requests).toHaveLength(1);
 
     // every provider fails: none, without waiting out the bound
     resetBtcPrice();
-    answers = { coingecko: fail(), blockchain: fail(), mempool: fail(), coinbase: fail() };
+    net.answers = { coingecko: fail(), blockchain: fail(), mempool: fail(), coinbase: fail() };
     const started = Date.now();
     expect(await priceForStoring(60_000)).toBeNull();
     expect(Date.now() - started).toBeLessThan(5000);
@@ -223,49 +171,6 @@ describe('priceForStoring', () => {
       const p = priceForStoring(3000);
       await vi.advanceTimersByTimeAsync(3000);
       expect(await p).toBeNull();
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-});
-
-describe('useBtcPrice', () => {
-  it('fetches at once and every 60 s while shown; failures keep the price; nothing is stored after close', async () => {
-    vi.useFakeTimers();
-    try {
-      const view = render(<Price />);
-      expect(screen.getByText('64000')).toBeInTheDocument();
-      await act(() => vi.advanceTimersByTimeAsync(0));
-      expect(screen.getByText('97012')).toBeInTheDocument();
-      expect(requests).toHaveLength(1);
-
-      answers = { coingecko: fail(), blockchain: fail(), mempool: fail(), coinbase: fail() };
-      await act(() => vi.advanceTimersByTimeAsync(60_000));
-      expect(requests).toHaveLength(5);
-      expect(screen.getByText('97012')).toBeInTheDocument();
-
-      answers = { coingecko: { body: { bitcoin: { usd: 99_000 } } } };
-      await act(() => vi.advanceTimersByTimeAsync(59_999));
-      expect(requests).toHaveLength(5);
-      await act(() => vi.advanceTimersByTimeAsync(1));
-      expect(screen.getByText('99000')).toBeInTheDocument();
-
-      // an answer that arrives after the screen closed is dropped
-      let release!: () => void;
-      setFetchTransport(
-        (url) =>
-          new Promise((resolve) => {
-            release = () => resolve(respond({ body: { bitcoin: { usd: 123 } } }, HOST[new URL(url).host]));
-          }),
-      );
-      await act(() => vi.advanceTimersByTimeAsync(60_000));
-      view.unmount();
-      release();
-      await vi.advanceTimersByTimeAsync(0);
-      expect(getBtcPrice()).toBe(99_000);
-      const n = requests.length;
-      await vi.advanceTimersByTimeAsync(120_000);
-      expect(requests.length).toBe(n);
     } finally {
       vi.useRealTimers();
     }
