@@ -22,7 +22,7 @@ echo "== native tests"
 # heavily loaded machine can stretch past a test's patience.
 scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 --repeat until-pass:2 || status=1
 echo "== interface unit tests"
-(cd ui && npm run --silent typecheck && npx vitest run) || status=1
+(cd ui && npm run --silent typecheck && npm run --silent lint && npx vitest run) || status=1
 if ls ui/e2e/*.e2e.ts >/dev/null 2>&1; then
   echo "== browser end-to-end tests"
   (cd ui && npm run --silent e2e) || status=1

@@ -278,6 +278,7 @@ describe('JSON-file backing store', () => {
     const calls: string[] = [];
     const invoke = (async (cmd: string) => {
       calls.push(cmd);
+      // eslint-disable-next-line no-throw-literal -- the host rejects with its message as text
       if (cmd === 'store_wipe') throw 'cannot delete vantrel-store.enc: Read-only file system';
       return null;
     }) as Invoke;

@@ -439,6 +439,7 @@ describe('whole provider', () => {
     const q = createProvider({
       ...m.backing,
       eraseBacking: async () => {
+        // eslint-disable-next-line no-throw-literal -- the host rejects with its message as text
         throw 'store_wipe refused';
       },
     });

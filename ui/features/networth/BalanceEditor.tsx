@@ -68,7 +68,7 @@ export function BalanceEditor({
       inputMode="decimal"
       autoComplete="off"
       value={text}
-      // eslint-disable-next-line jsx-a11y/no-autofocus -- the field replaces the button just pressed
+      // focus moves in at once: the field replaces the button just pressed
       autoFocus
       onFocus={(e) => e.currentTarget.select()}
       onChange={(e) => setText(sanitizeFiatInput(e.target.value))}
