@@ -88,7 +88,6 @@ export interface TransactionsView {
   /** one group per month with transactions, newest first */
   months: PeriodSummary[];
   loading: boolean;
-  refetch: () => void;
 }
 
 export type { GoalView, GoalsView } from './goals/progress';
@@ -98,7 +97,6 @@ export type { AccountRow };
 /** The accounts view (`useAccounts`). */
 export interface AccountsView extends AccountsSummary {
   loading: boolean;
-  refetch: () => void;
 }
 
 export interface PlaidItemRow {
@@ -115,7 +113,6 @@ export interface PlaidView {
   txnMode: 'auto' | 'manual';
   /** items whose status is not "removed" */
   items: PlaidItemRow[];
-  refetch: () => void;
 }
 
 export interface AchievementDef {
@@ -172,7 +169,6 @@ export interface UserSummary {
   /** per YYYY-MM of the date, what the bitcoin rows put in */
   buysByMonth: ReadonlyMap<string, MonthBuys>;
   goal: SummaryGoal | null;
-  refetch: () => void;
 }
 
 export type NotificationTone = 'neutral' | 'btc' | 'pos' | 'dark';

@@ -1,6 +1,6 @@
 // Hooks that bind the page's shared data cache to screens: each redraws its
 // caller when a commit brings a new Document.
-import { useMemo, useReducer, useSyncExternalStore } from 'react';
+import { useMemo, useSyncExternalStore } from 'react';
 import { accountsView, type AccountsSummary } from '../data/accounts';
 import { cache, provider, subscribe } from '../data/cache';
 import type { SaveStatus } from '../data/provider';
@@ -17,11 +17,10 @@ export function useCache(): { loading: boolean; data: Document } {
 }
 
 /** The accounts view: rows in display order and their totals. */
-export function useAccounts(): AccountsSummary & { loading: boolean; refetch: () => void } {
+export function useAccounts(): AccountsSummary & { loading: boolean } {
   const { loading, data } = useCache();
-  const [tick, refetch] = useReducer((n: number) => n + 1, 0);
-  const view = useMemo(() => accountsView(data.accounts), [data.accounts, tick]);
-  return { loading, ...view, refetch };
+  const view = useMemo(() => accountsView(data.accounts), [data.accounts]);
+  return { loading, ...view };
 }
 
 /** Where saving stands, for the notice that tells the user; redraws when it changes. */

@@ -50,7 +50,7 @@ const AT = new Date('2026-06-15T12:00:00Z');
 
 /** The achievements exactly as the frame computes them: inside the summary. */
 function achievements(doc: Document, nowIso: string, storage: Storage | undefined) {
-  return buildSummary(doc, false, 60_000, AT, nowIso, storage, () => {}).achievements;
+  return buildSummary(doc, false, 60_000, AT, nowIso, storage).achievements;
 }
 
 const keys = (defs: { key: string }[]) => defs.map((d) => d.key);

@@ -93,7 +93,7 @@ for (const [name, at] of [
     bench(
       'one pass (buildSummary)',
       () => {
-        buildSummary(doc, false, 60_000, at, at.toISOString(), storage, () => {});
+        buildSummary(doc, false, 60_000, at, at.toISOString(), storage);
       },
       { time: 2_000 },
     );

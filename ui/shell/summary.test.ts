@@ -28,7 +28,7 @@ function doc(over: Partial<Document>): Document {
 }
 
 function summary(d: Document, price = 20_000, at = AT) {
-  return buildSummary(d, false, price, at, at.toISOString(), undefined, () => {});
+  return buildSummary(d, false, price, at, at.toISOString(), undefined);
 }
 
 describe('user summary', () => {
@@ -106,7 +106,7 @@ describe('user summary', () => {
       tx('2026-10-09', 'necessary', 70, 35_000),
     ];
     const s = summary(doc({ transactions }), 20_000);
-    const rows = buildTransactionsView(transactions, false, () => {}).rowsOfCategory('b');
+    const rows = buildTransactionsView(transactions, false).rowsOfCategory('b');
     expect(s.costBasis).toEqual(computeCostBasis(rows, 20_000));
     expect(s.costBasis).toMatchObject({ buyCount: 3, totalUsd: 240, totalSats: 800_000, firstBuyIso: '2026-11-02' });
     expect(Object.fromEntries(s.buysByMonth)).toEqual({

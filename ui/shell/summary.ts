@@ -159,7 +159,6 @@ export function buildSummary(
   at: Date,
   nowIso: string,
   storage: Storage | undefined,
-  refetch: () => void,
 ): UserSummary {
   const s = doc.settings;
   const scan = scanTransactions(doc.transactions, at.toISOString().slice(0, 7), priceUsd);
@@ -191,6 +190,5 @@ export function buildSummary(
     costBasis: costBasisOf(scan.buys, priceUsd),
     buysByMonth: scan.buysByMonth,
     goal: primaryGoal(doc, priceUsd),
-    refetch,
   };
 }

@@ -1,6 +1,6 @@
 // Assembles the shell context from the cache, the route and the frame's own
 // state (dialog key, transaction sheet, notification list, preferences).
-import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAccounts, useCache } from '../hooks/useCache';
 import { confirmedChange, provider } from '../data/cache';
 import { now, nowIso } from '../data/clock';
@@ -54,17 +54,16 @@ export function useShellValue(onNavigate: () => void): FrameState {
   const { loading, data } = useCache();
   const accountsData = useAccounts();
   const txData = useTransactions();
-  const [tick, refetch] = useReducer((n: number) => n + 1, 0);
 
   const prefs = useDisplayPrefs(!loading, data.settings, storePrefs);
   useEffect(() => setContrastChoice(prefs.moreContrast), [prefs.moreContrast]);
 
   const summary = useMemo(
-    () => timed('summary', () => buildSummary(data, loading, price, now(), nowIso(), localStore(), refetch)),
-    [data, loading, price, tick],
+    () => timed('summary', () => buildSummary(data, loading, price, now(), nowIso(), localStore())),
+    [data, loading, price],
   );
-  const goalsData = useMemo(() => goalsView(data.goals, price, loading, refetch), [data.goals, price, loading, tick]);
-  const plaid = useMemo(() => plaidView(data, loading, refetch), [data, loading, tick]);
+  const goalsData = useMemo(() => goalsView(data.goals, price, loading), [data.goals, price, loading]);
+  const plaid = useMemo(() => plaidView(data, loading), [data, loading]);
   const { userName, userInitial } = userNameOf(data.settings.displayName);
 
   const markRead = useCallback((id: string) => setNotifItems((l) => markItemRead(l, id)), []);

@@ -3,7 +3,7 @@ import type { Document } from '../data/schema';
 import type { PlaidView } from '../features/context';
 
 /** The bank-link view: items not removed, and whether bank transactions sync automatically. */
-export function plaidView(doc: Document, loading: boolean, refetch: () => void): PlaidView {
+export function plaidView(doc: Document, loading: boolean): PlaidView {
   return {
     loading,
     txnMode: doc.settings.txnMode === 'auto' ? 'auto' : 'manual',
@@ -17,7 +17,6 @@ export function plaidView(doc: Document, loading: boolean, refetch: () => void):
         status: String(it.status),
         lastSyncedAt: it.lastSyncedAt ?? null,
       })),
-    refetch,
   };
 }
 

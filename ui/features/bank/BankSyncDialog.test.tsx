@@ -19,7 +19,7 @@ const item = (n: number, over: Partial<PlaidItemRow> = {}): PlaidItemRow => ({
 
 function show(items: PlaidItemRow[]) {
   const shell = makeShell([], {
-    plaid: { loading: false, txnMode: items.length ? 'auto' : 'manual', items, refetch: () => {} },
+    plaid: { loading: false, txnMode: items.length ? 'auto' : 'manual', items },
   });
   render(
     <WithShell shell={shell}>

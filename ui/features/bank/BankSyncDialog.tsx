@@ -27,12 +27,6 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
     [],
   );
 
-  const refresh = () => {
-    shell.plaid.refetch();
-    shell.txData.refetch();
-    shell.accountsData.refetch();
-    shell.data.refetch();
-  };
   const whileShown = (f: () => void) => {
     if (mounted.current) f();
   };
@@ -49,12 +43,11 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
       return;
     }
     whileShown(() => setLinking('waiting'));
-    const linked: Outcome = await bankLink.waitForLink(refresh);
+    const linked: Outcome = await bankLink.waitForLink();
     whileShown(() => {
       if (!linked.ok) setError(linked.error);
       setLinking('idle');
     });
-    refresh();
   };
 
   const disconnect = async (itemId: string) => {
@@ -66,7 +59,6 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
       setConfirming(null);
       if (!r.ok) setError(r.error);
     });
-    refresh();
   };
 
   return (

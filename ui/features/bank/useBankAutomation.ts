@@ -1,7 +1,7 @@
 // What the frame does for linked banks while it is shown: finish a pending
 // link when the app is reopened through its return address, and sync once a
 // day.
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { today } from '../../data/clock';
 import { onOpenUrl } from '../../platform/deepLink';
 import { isDesktopShell } from '../../platform/native';
@@ -18,26 +18,17 @@ function localStore(): Storage | undefined {
   }
 }
 
-type Views = Pick<ShellContext, 'plaid' | 'txData' | 'accountsData' | 'data'>;
+type Views = Pick<ShellContext, 'plaid'>;
 
+// What a link or a sync stores reaches the screens through the provider's commit.
 export function useBankAutomation(views: Views): void {
-  const latest = useRef(views);
-  latest.current = views;
-  const refresh = () => {
-    const v = latest.current;
-    v.plaid.refetch();
-    v.txData.refetch();
-    v.accountsData.refetch();
-    v.data.refetch();
-  };
-
   useEffect(() => {
     if (!isDesktopShell()) return;
     let unlisten: (() => void) | null = null;
     let gone = false;
     onOpenUrl((urls) => {
       if (!urls.some(isBankLinkUrl)) return;
-      void bankLink.finishFromDeepLink().finally(refresh);
+      void bankLink.finishFromDeepLink();
     }).then(
       (off) => {
         if (gone) off();
@@ -57,8 +48,7 @@ export function useBankAutomation(views: Views): void {
   useEffect(() => {
     if (loading || !claimDailySync(localStore(), today(), items.length)) return;
     void bankLink.sync().then((r) => {
-      if (r.ok) refresh();
-      else console.warn('[plaid] daily sync failed:', r.error);
+      if (!r.ok) console.warn('[plaid] daily sync failed:', r.error);
     });
   }, [loading, items.length]);
 }

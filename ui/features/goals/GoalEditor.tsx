@@ -1,10 +1,9 @@
 // The goal editor: a new goal, or changes to a stored one, in bitcoin or in
 // money, with the monthly pace and what is already saved.
-import { useContext, useId, useRef, useState, type ReactNode } from 'react';
+import { useId, useRef, useState, type ReactNode } from 'react';
 import { btcToUsd, fmtFiat, getActiveSymbol, sanitizeFiatInput } from '../../market/currency';
 import { TodayPriceHint } from '../ui/TodayPriceHint';
 import { useBtcPriceValue } from '../../hooks/usePrice';
-import { ShellCtx } from '../context';
 import { readAmount } from '../transactions/amount';
 import { Button, Dialog } from '../ui';
 import { canSave, initialForm, saveGoalForm, type GoalForm, type GoalUnit, type StoredGoal } from './editor';
@@ -38,7 +37,6 @@ export interface GoalEditorProps {
 }
 
 export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, firstGoal = false }: GoalEditorProps) {
-  const shell = useContext(ShellCtx);
   const [form, setForm] = useState<GoalForm>(() => {
     const f = initialForm(goal, firstGoal);
     return isPrimaryGoal ? { ...f, isPrimary: true } : f;
@@ -61,8 +59,6 @@ export function GoalEditor({ open, onClose, goal = null, isPrimaryGoal = false, 
       setError(err.trim() ? err : SAVE_FALLBACK);
       return;
     }
-    shell?.goalsData.refetch();
-    shell?.data.refetch();
     onClose();
   };
 

@@ -33,7 +33,7 @@ const summary: Partial<UserSummary> = {
 /** The screen over the page's cache, as the frame hands it the goals view. */
 function Screen({ openModal = vi.fn() }: { openModal?: () => void }) {
   const { loading, data } = useCache();
-  const goalsData = goalsView(data.goals, getBtcPrice(), loading, () => {});
+  const goalsData = goalsView(data.goals, getBtcPrice(), loading);
   return (
     <WithShell shell={makeShell([], { goalsData, openModal, route: 'goals' }, summary)}>
       <GoalsScreen />

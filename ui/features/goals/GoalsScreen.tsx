@@ -43,10 +43,6 @@ export function GoalsScreen() {
   const [deleteOpen, setDeleteOpen] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
 
-  const refresh = () => {
-    shell.goalsData.refetch();
-    shell.data.refetch();
-  };
   const primaryId = goalsData.primary?.id ?? null;
 
   const edit = (g: GoalView) => {
@@ -65,7 +61,6 @@ export function GoalsScreen() {
     setSettingId(null);
     setMenuId(null);
     if (error !== null) setFailure(failureText(error, PRIMARY_FALLBACK));
-    refresh();
   };
   const askDelete = (g: GoalView) => {
     setFailure(null);
@@ -164,13 +159,7 @@ export function GoalsScreen() {
         />
       )}
       {deleting && (
-        <DeleteGoalDialog
-          key={deleting.id}
-          goal={deleting}
-          open={deleteOpen}
-          onClose={() => setDeleteOpen(false)}
-          onDone={refresh}
-        />
+        <DeleteGoalDialog key={deleting.id} goal={deleting} open={deleteOpen} onClose={() => setDeleteOpen(false)} />
       )}
     </div>
   );
@@ -188,10 +177,9 @@ interface DeleteGoalDialogProps {
   goal: GoalView;
   open: boolean;
   onClose: () => void;
-  onDone: () => void;
 }
 
-function DeleteGoalDialog({ goal, open, onClose, onDone }: DeleteGoalDialogProps) {
+function DeleteGoalDialog({ goal, open, onClose }: DeleteGoalDialogProps) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   // On a failure the goal stays (the provider puts it back) and the dialog stays open to say so.
@@ -200,7 +188,6 @@ function DeleteGoalDialog({ goal, open, onClose, onDone }: DeleteGoalDialogProps
     setError(null);
     const result = await deleteGoal(goal.id);
     setBusy(false);
-    onDone();
     if (result.error !== null) {
       setError(failureText(result.error, DELETE_FALLBACK));
       return;

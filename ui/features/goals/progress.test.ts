@@ -150,11 +150,11 @@ describe('goal view and goals view', () => {
     const a = goal({ id: 'a' });
     const b = goal({ id: 'b', isPrimary: true });
     const c = goal({ id: 'c' });
-    const view = goalsView([a, b, c], 60_000, false, () => {});
+    const view = goalsView([a, b, c], 60_000, false);
     expect(view.goals.map((g) => g.id)).toEqual(['a', 'b', 'c']);
     expect(view.primary?.id).toBe('b');
-    expect(goalsView([a, c], 60_000, false, () => {}).primary?.id).toBe('a');
-    expect(goalsView([], 60_000, true, () => {})).toMatchObject({
+    expect(goalsView([a, c], 60_000, false).primary?.id).toBe('a');
+    expect(goalsView([], 60_000, true)).toMatchObject({
       goals: [],
       primary: null,
       hasAny: false,

@@ -32,7 +32,6 @@ export interface GoalsView<G = GoalView> {
   primary: G | null;
   hasAny: boolean;
   loading: boolean;
-  refetch: () => void;
 }
 
 export interface GoalProgress {
@@ -80,9 +79,9 @@ export function primaryOf<G extends { is_primary: boolean }>(goals: readonly G[]
   return goals.find((g) => g.is_primary) ?? goals[0] ?? null;
 }
 
-export function goalsView(goals: readonly Goal[], priceUsd: number, loading: boolean, refetch: () => void): GoalsView {
+export function goalsView(goals: readonly Goal[], priceUsd: number, loading: boolean): GoalsView {
   const views = goals.map((g) => goalView(g, priceUsd));
-  return { goals: views, primary: primaryOf(views), hasAny: views.length > 0, loading, refetch };
+  return { goals: views, primary: primaryOf(views), hasAny: views.length > 0, loading };
 }
 
 /** Progress in the goal's own unit. A target of 0 or less counts as no progress rather than an infinite share. */

@@ -145,22 +145,9 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
       setImportError(res.error);
       return;
     }
-    const refresh = () => {
-      shell?.accountsData.refetch();
-      shell?.data.refetch();
-    };
-    refresh();
     if (res.undo) {
       const undo = res.undo;
-      offerImportUndo(
-        res.count,
-        async () => {
-          const r = await undo();
-          refresh();
-          return r;
-        },
-        importedAccountsText(res.added, res.updated),
-      );
+      offerImportUndo(res.count, () => undo(), importedAccountsText(res.added, res.updated));
     }
     onClose();
   };

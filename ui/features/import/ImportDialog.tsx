@@ -196,15 +196,10 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
       setImportError(res.error);
       return;
     }
-    shell?.txData.refetch();
-    shell?.data.refetch();
     if (res.undo) {
       const undo = res.undo;
       offerImportUndo(res.count, async () => {
-        const r = await undo();
-        shell?.txData.refetch();
-        shell?.data.refetch();
-        return r;
+        return undo();
       });
     }
     onClose();

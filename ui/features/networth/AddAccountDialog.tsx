@@ -23,8 +23,6 @@ export interface AddAccountDialogProps {
   /** The step it opens at: the choice, or the form for a liability. */
   start: AddStart;
   onClose: () => void;
-  /** After a successful add, before closing. */
-  onAdded: () => void;
   /** Opens the bank-sync window; without it "Link an institution" is not offered. */
   onLinkBank?: () => void;
   /** Opens the accounts import; without it "Import from a spreadsheet" is not offered. */
@@ -34,15 +32,7 @@ export interface AddAccountDialogProps {
 }
 
 /** Mounted afresh for each opening, so every opening starts with empty fields and "Cash". */
-export function AddAccountDialog({
-  open,
-  start,
-  onClose,
-  onAdded,
-  onLinkBank,
-  onImport,
-  fallbackFocus,
-}: AddAccountDialogProps) {
+export function AddAccountDialog({ open, start, onClose, onLinkBank, onImport, fallbackFocus }: AddAccountDialogProps) {
   const liability = start === 'liability';
   const [step, setStep] = useState<'choice' | 'form'>(liability ? 'form' : 'choice');
   const [name, setName] = useState('');
@@ -82,7 +72,6 @@ export function AddAccountDialog({
       setFailed(true);
       return;
     }
-    onAdded();
     onClose();
   };
 

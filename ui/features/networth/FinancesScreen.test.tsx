@@ -31,9 +31,8 @@ const row = (over: Partial<AccountRow>): AccountRow => ({
 });
 
 function show(accounts: AccountRow[], over: Partial<ShellContext> = {}) {
-  const refetch = vi.fn();
   const shell = makeShell([], {
-    accountsData: { loading: false, accounts, assetsUsd: 0, liabilitiesUsd: 0, netNonBtcUsd: 0, refetch },
+    accountsData: { loading: false, accounts, assetsUsd: 0, liabilitiesUsd: 0, netNonBtcUsd: 0 },
     ...over,
   });
   render(
@@ -41,18 +40,20 @@ function show(accounts: AccountRow[], over: Partial<ShellContext> = {}) {
       <FinancesScreen />
     </WithShell>,
   );
-  return Object.assign(refetch, { shell });
+  return { shell };
 }
 
 describe('FinancesScreen', () => {
   it('puts the stored name back when saving it fails', async () => {
     // a row the provider does not hold: its update fails with "account not found"
-    const refetch = show([row({ id: 'ghost' })]);
+    const update = vi.spyOn(provider.accounts, 'update');
+    show([row({ id: 'ghost' })]);
     const name = screen.getByRole('textbox', { name: 'Account name' });
     fireEvent.change(name, { target: { value: 'Renamed' } });
     fireEvent.blur(name);
-    await waitFor(() => expect(refetch).toHaveBeenCalled());
-    expect(name).toHaveValue('Cash box');
+    await waitFor(() => expect(update).toHaveBeenCalled());
+    await act(() => update.mock.results[0]!.value.catch(() => {}));
+    await waitFor(() => expect(name).toHaveValue('Cash box'));
   });
 
   it('saves a balance only when a new number was typed', async () => {
@@ -97,7 +98,7 @@ describe('FinancesScreen', () => {
   });
 
   it('offers bank sync (header "Sync", "Link an institution") only in automatic mode and once its window exists', () => {
-    const auto = { plaid: { loading: false, txnMode: 'auto' as const, items: [], refetch: () => {} } };
+    const auto = { plaid: { loading: false, txnMode: 'auto' as const, items: [] } };
     const addAccounts = () => {
       fireEvent.click(screen.getByRole('button', { name: /Add account or asset/ }));
       return screen.getByRole('dialog', { name: 'Add accounts' });

@@ -22,7 +22,7 @@ const NOTE_REST = 'Everything else is yours to edit — Vantrel keeps the BTC an
 export function FinancesScreen() {
   const shell = useShell();
   const { accountsData, data: user } = shell;
-  const { rows, change, remove } = useWorkbook(accountsData.accounts, accountsData.refetch);
+  const { rows, change, remove } = useWorkbook(accountsData.accounts);
   useBtcPriceValue();
   const price = getBtcPrice();
   const walletMode = user.hasWallet ? (user.walletSource ?? 'xpub') : null;
@@ -138,10 +138,6 @@ export function FinancesScreen() {
           open={adding.open}
           start={adding.start}
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
-          onAdded={() => {
-            accountsData.refetch();
-            user.refetch();
-          }}
           onLinkBank={bankWindow ? () => shell.openModal('plaid') : undefined}
           onImport={importWindow ? () => shell.openModal('import-accounts') : undefined}
           fallbackFocus={addButton}

@@ -17,7 +17,7 @@ export interface Workbook {
   remove: (id: string) => Promise<void>;
 }
 
-export function useWorkbook(stored: AccountRow[], refetch: () => void): Workbook {
+export function useWorkbook(stored: AccountRow[]): Workbook {
   const [rows, setRows] = useState(stored);
   const [seen, setSeen] = useState(() => signature(stored));
   const sig = signature(stored);
@@ -31,8 +31,7 @@ export function useWorkbook(stored: AccountRow[], refetch: () => void): Workbook
 
   const reread = useCallback(() => {
     setRows(latest.current);
-    refetch();
-  }, [refetch]);
+  }, []);
 
   const change = useCallback(
     async (id: string, patch: AccountPatch) => {

@@ -110,14 +110,9 @@ export function SpendingScreen() {
     },
     [tab],
   );
-  const onApplied = useCallback(
-    (a: BulkApplied) => {
-      shell.txData.refetch();
-      shell.data.refetch();
-      setApplied(a);
-    },
-    [shell],
-  );
+  const onApplied = useCallback((a: BulkApplied) => {
+    setApplied(a);
+  }, []);
 
   const anchorInCurrentMonth = anchor.slice(0, 7) === todayIso.slice(0, 7);
   const autoMode = plaid.txnMode === 'auto';
@@ -303,8 +298,6 @@ export function SpendingScreen() {
           applied={applied}
           onDone={() => {
             setApplied(null);
-            shell.txData.refetch();
-            shell.data.refetch();
           }}
         />
       )}

@@ -145,8 +145,6 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
       });
       if (res.error) throw new Error(res.error);
       setState('saved');
-      shell?.txData.refetch();
-      shell?.data.refetch();
       closeTimer.current = setTimeout(onClose, CLOSE_AFTER_SAVE_MS);
     } catch (e) {
       setGettingPrice(false);

@@ -66,11 +66,6 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
   const row: TxnRow = { ...last, ...overlay };
   const income = row.c === 'i';
 
-  const refresh = () => {
-    shell?.txData.refetch();
-    shell?.data.refetch();
-  };
-
   /** Shows a quick change at once, saves it, and takes it back when the save fails. */
   const quick = async (kind: 'category' | 'icon', ch: RowChanges, shown: Partial<TxnRow>) => {
     if (busy) return;
@@ -81,7 +76,6 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
     const res = await updateTransaction(row.id, ch);
     setBusy(null);
     if (res.error) setOverlay((o) => ({ ...o, ...before }));
-    else refresh();
   };
 
   const pickCategory = (c: CategoryCode) => {
@@ -96,10 +90,7 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
     setBusy('delete');
     const res = await removeTransaction(row.id);
     setBusy(null);
-    if (!res.error) {
-      refresh();
-      onClose();
-    }
+    if (!res.error) onClose();
   };
 
   const account =
@@ -120,7 +111,6 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
           onSaved={(shown) => {
             setOverlay((o) => ({ ...o, ...shown }));
             setMode('view');
-            refresh();
             onClose();
           }}
         />

@@ -139,35 +139,35 @@ describe('buildTransactionsView', () => {
       rec({ id: 'typed-late', createdAt: '2024-06-02T20:00:00.000Z' }),
     ];
     const june = (iso: string) => iso >= '2024-06-01' && iso < '2024-07-01';
-    const lazy = buildTransactionsView(records, false, () => {});
+    const lazy = buildTransactionsView(records, false);
     const picked = lazy.rowsWhere(june).map((r) => r.id);
     expect(lazy.newestIso).toBe('2024-07-01');
 
-    const eager = buildTransactionsView(records, false, () => {});
+    const eager = buildTransactionsView(records, false);
     const fromAll = eager.all.filter((r) => june(r.iso)).map((r) => r.id);
     expect(picked).toEqual(['bank', 'typed-late', 'typed-early', 'tie-1', 'tie-2']);
     expect(picked).toEqual(fromAll);
     expect(eager.rowsWhere(june).map((r) => r.id)).toEqual(fromAll);
     expect(eager.newestIso).toBe(eager.all[0].iso);
-    expect(buildTransactionsView([], false, () => {}).newestIso).toBeNull();
+    expect(buildTransactionsView([], false).newestIso).toBeNull();
 
     // the newest rows, picked from the records or cut from the full list, in the same order
     for (const n of [1, 3, 4, 7, 10]) {
       expect(
-        buildTransactionsView(records, false, () => {})
+        buildTransactionsView(records, false)
           .newest(n)
           .map((r) => r.id),
       ).toEqual(eager.all.slice(0, n).map((r) => r.id));
       expect(eager.newest(n)).toEqual(eager.all.slice(0, n));
     }
-    expect(buildTransactionsView([], false, () => {}).newest(6)).toEqual([]);
+    expect(buildTransactionsView([], false).newest(6)).toEqual([]);
 
     // one category's rows, picked from the records or filtered from the full list
     const withCategories = records.map((r, i) => ({ ...r, category: i % 2 ? 'bitcoin' : 'income' }));
-    const full = buildTransactionsView(withCategories, false, () => {});
+    const full = buildTransactionsView(withCategories, false);
     const buys = full.all.filter((r) => r.c === 'b').map((r) => r.id);
     expect(
-      buildTransactionsView(withCategories, false, () => {})
+      buildTransactionsView(withCategories, false)
         .rowsOfCategory('b')
         .map((r) => r.id),
     ).toEqual(buys);

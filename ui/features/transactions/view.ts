@@ -47,11 +47,7 @@ function newestDay(records: readonly TxnRecord[]): string | null {
   return newest || null;
 }
 
-export function buildTransactionsView(
-  records: readonly TxnRecord[],
-  loading: boolean,
-  refetch: () => void,
-): TransactionsView {
+export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean): TransactionsView {
   const at = now();
   // Every row and the month groups are made on first read: a screen that
   // shows one period picks its rows from the records and is drawn without them.
@@ -61,7 +57,6 @@ export function buildTransactionsView(
   const view: TransactionsView = {
     hasAny: records.length > 0,
     loading,
-    refetch,
     get all() {
       all ??= rowsOf(records);
       return all;
@@ -110,11 +105,5 @@ export function buildTransactionsView(
 
 export function useTransactions(): TransactionsView {
   const { loading, data } = useCache();
-  const [tick, bump] = useReducer((n: number) => n + 1, 0);
-  const refetch = useCallback(() => bump(), []);
-  return useMemo(
-    () => buildTransactionsView(data.transactions, loading, refetch),
-    // tick forces a rebuild on refetch
-    [data.transactions, loading, tick, refetch],
-  );
+  return useMemo(() => buildTransactionsView(data.transactions, loading), [data.transactions, loading]);
 }

@@ -1,7 +1,6 @@
 // The wallet dialog: connect a watched wallet through its extended public key,
 // preview and confirm its balance, type a balance by hand, re-sync, replace or
 // remove. Nothing is stored before the user confirms.
-import { useCallback } from 'react';
 import { useShell } from '../context';
 import { Dialog } from '../ui';
 import type { WalletMode } from '../../data/schema';
@@ -41,12 +40,7 @@ export function WalletDialogBody(props: WalletDialogBodyProps) {
 
 /** The "wallet" window of the frame. */
 export function WalletDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const shell = useShell();
-  const { data, accountsData } = shell;
-  const onChanged = useCallback(() => {
-    data.refetch();
-    accountsData.refetch();
-  }, [data, accountsData]);
+  const { data } = useShell();
   const mode = (
     data.walletSource === 'xpub' || data.walletSource === 'manual' ? data.walletSource : null
   ) as WalletMode;
@@ -57,7 +51,6 @@ export function WalletDialog({ open, onClose }: { open: boolean; onClose: () => 
       hasWallet={data.hasWallet}
       mode={mode}
       balanceBtc={data.holdingsBtc}
-      onChanged={onChanged}
     />
   );
 }

@@ -51,7 +51,6 @@ export function AccountScreen() {
     if (result.savedName !== null) {
       setStart({ ...start, name: result.savedName });
       setName(result.savedName);
-      data.refetch();
     }
     setOutcome(result);
     setSaving(false);

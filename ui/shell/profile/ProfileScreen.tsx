@@ -41,7 +41,6 @@ export function ProfileScreen() {
   const dismiss = () => {
     setDismissed(true);
     dismissAchievements(localStore());
-    data.refetch();
   };
 
   return (
