@@ -1,11 +1,15 @@
-// What the application frame hands to every section and dialog. Features read
-// it through `useShell()`; only the frame (ui/shell) provides it.
-import { createContext, useContext } from 'react';
+// What the application frame hands to every section and dialog, in three parts:
+// navigation, display preferences and the views of the Document. Features read
+// each through its own hook; only the frame (ui/shell) provides them.
+import { createContext, createElement, useContext, type ReactElement, type ReactNode } from 'react';
 import { SECTION_KEYS } from '../pages';
 import type { AccountRow, AccountsSummary } from '../data/accounts';
 import type { Denomination } from '../market/currency';
 import type { CostBasis } from './bitcoin/buys';
 import type { GoalsView } from './goals/progress';
+import type { TxnRow } from './transactions/row';
+
+export type { TxnRow };
 
 export type SectionKey = (typeof SECTION_KEYS)[number];
 
@@ -27,29 +31,6 @@ export type ModalKey = (typeof MODAL_KEYS)[number];
 export type Unit = 'btc' | 'usd';
 /** How bitcoin amounts are written. */
 export type Denom = Denomination;
-
-/** A transaction as screens show it. */
-export interface TxnRow {
-  id: string;
-  /** merchant */
-  m: string;
-  /** category code: "b" bitcoin, "n" necessary, "d" discretionary, "f" wasteful, "i" income */
-  c: string;
-  /** amount in US dollars, always positive */
-  u: number;
-  /** icon key */
-  i: string;
-  /** short display date ("Jun 2") */
-  d: string;
-  note: string | null;
-  source: string;
-  /** YYYY-MM-DD */
-  iso: string;
-  txnAt: string | null;
-  createdAt: string;
-  plaidAccountId: string | null;
-  priceUsd: number | null;
-}
 
 /** US-dollar sums per category of a period. */
 export interface CategorySums {
@@ -186,7 +167,8 @@ export interface NotificationItem {
   read: boolean;
 }
 
-export interface ShellContext {
+/** Where the user is and what is open: the section, a dialog, the transaction sheet, the notifications. */
+export interface Navigation {
   route: SectionKey;
   go: (section: SectionKey) => void;
   openModal: (key: ModalKey) => void;
@@ -201,14 +183,15 @@ export interface ShellContext {
   notifItems: NotificationItem[];
   markRead: (id: string) => void;
   markAll: () => void;
-  data: UserSummary;
-  txData: TransactionsView;
-  goalsData: GoalsView;
-  accountsData: AccountsView;
-  plaid: PlaidView;
-  userLoading: boolean;
-  userName: string;
-  userInitial: string;
+}
+
+/** What a section screen may ask of the frame: whether a section has a screen to lead to. */
+export interface ScreenProps {
+  canOpen: (route: SectionKey) => boolean;
+}
+
+/** How figures are shown, each with the setter that stores the choice. */
+export interface DisplayPrefs {
   unit: Unit;
   setUnit: (unit: Unit) => void;
   denom: Denom;
@@ -222,11 +205,64 @@ export interface ShellContext {
   setMoreContrast: (on: boolean) => void;
 }
 
-export const ShellCtx = createContext<ShellContext | null>(null);
+/** The frame's views of the Document. */
+export interface DataViews {
+  data: UserSummary;
+  txData: TransactionsView;
+  goalsData: GoalsView;
+  accountsData: AccountsView;
+  plaid: PlaidView;
+  userLoading: boolean;
+  userName: string;
+  userInitial: string;
+}
 
-/** The frame's context; throws when used outside the frame. */
-export function useShell(): ShellContext {
-  const ctx = useContext(ShellCtx);
-  if (!ctx) throw new Error('useShell must be used inside the application frame');
-  return ctx;
+/** All that the frame hands down, as one value (the frame's own and tests' view of it). */
+export type ShellContext = Navigation & DisplayPrefs & DataViews;
+
+export const NavigationCtx = createContext<Navigation | null>(null);
+export const DisplayPrefsCtx = createContext<DisplayPrefs | null>(null);
+export const DataViewsCtx = createContext<DataViews | null>(null);
+
+/** Hands the three parts down, each in its own context. */
+export function ShellProvider({
+  navigation,
+  display,
+  views,
+  children,
+}: {
+  navigation: Navigation;
+  display: DisplayPrefs;
+  views: DataViews;
+  children?: ReactNode;
+}): ReactElement {
+  return createElement(
+    NavigationCtx.Provider,
+    { value: navigation },
+    createElement(
+      DisplayPrefsCtx.Provider,
+      { value: display },
+      createElement(DataViewsCtx.Provider, { value: views }, children),
+    ),
+  );
+}
+
+function inFrame<T>(value: T | null, what: string): T {
+  if (!value) throw new Error(`${what} must be used inside the application frame`);
+  return value;
+}
+
+/** The frame's navigation; throws when used outside the frame. */
+export function useNavigation(): Navigation {
+  return inFrame(useContext(NavigationCtx), 'useNavigation');
+}
+
+/** The display preferences; throws when used outside the frame. */
+export function useDisplay(): DisplayPrefs {
+  return inFrame(useContext(DisplayPrefsCtx), 'useDisplay');
+}
+
+/** The frame's views of the Document; throws when used outside the frame. */
+export function useDataViews(): DataViews {
+  return inFrame(useContext(DataViewsCtx), 'useDataViews');
 }

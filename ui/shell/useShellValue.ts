@@ -1,11 +1,11 @@
-// Assembles the shell context from the cache, the route and the frame's own
-// state (dialog key, transaction sheet, notification list, preferences).
+// Assembles what the frame hands down (navigation, display preferences, views
+// of the Document) from the cache, the route and the frame's own state.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAccounts, useCache } from '../hooks/useCache';
 import { confirmedChange, provider } from '../data/cache';
 import { now, nowIso } from '../data/clock';
 import type { Document } from '../data/schema';
-import type { ModalKey, NotificationItem, ShellContext, TxnRow } from '../features/context';
+import type { DataViews, DisplayPrefs, ModalKey, Navigation, NotificationItem, TxnRow } from '../features/context';
 import { goalsView } from '../features/goals/progress';
 import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../hooks/usePrice';
@@ -30,7 +30,9 @@ function localStore(): Storage | undefined {
 }
 
 export interface FrameState {
-  ctx: ShellContext;
+  navigation: Navigation;
+  display: DisplayPrefs;
+  views: DataViews;
   notifsOpen: boolean;
   closeNotifs: () => void;
   txn: TxnRow | null;
@@ -69,7 +71,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
   const markRead = useCallback((id: string) => setNotifItems((l) => markItemRead(l, id)), []);
   const markAll = useCallback(() => setNotifItems(markAllRead), []);
 
-  const ctx: ShellContext = {
+  const navigation: Navigation = {
     route,
     go,
     openModal: setModal,
@@ -83,6 +85,8 @@ export function useShellValue(onNavigate: () => void): FrameState {
     notifItems,
     markRead,
     markAll,
+  };
+  const views: DataViews = {
     data: summary,
     txData,
     goalsData,
@@ -91,16 +95,14 @@ export function useShellValue(onNavigate: () => void): FrameState {
     userLoading: loading,
     userName,
     userInitial,
-    unit: prefs.unit,
-    setUnit: prefs.setUnit,
-    denom: prefs.denom,
-    setDenom: prefs.setDenom,
-    currency: prefs.currency,
-    setCurrency: prefs.setCurrency,
-    blurNetWorth: prefs.blurNetWorth,
-    setBlurNetWorth: prefs.setBlurNetWorth,
-    moreContrast: prefs.moreContrast,
-    setMoreContrast: prefs.setMoreContrast,
   };
-  return { ctx, notifsOpen, closeNotifs: useCallback(() => setNotifsOpen(false), []), txn, doc: data };
+  return {
+    navigation,
+    display: prefs,
+    views,
+    notifsOpen,
+    closeNotifs: useCallback(() => setNotifsOpen(false), []),
+    txn,
+    doc: data,
+  };
 }

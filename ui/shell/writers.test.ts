@@ -80,17 +80,17 @@ const writers: Array<{
       await a.add('Tuition A');
       await a.add('Tuition B');
     },
-    act: async (a) => (await a.bulk.applyBulk(await a.rows(), { c: 'n' })).error,
-    check: async (a) => expect((await a.rows()).map((r) => r.c)).toEqual(['f', 'f']),
+    act: async (a) => (await a.bulk.applyBulk(await a.rows(), { code: 'n' })).error,
+    check: async (a) => expect((await a.rows()).map((r) => r.code)).toEqual(['f', 'f']),
   },
   {
     name: 'an undo',
     setup: async (a) => {
       await a.add('Tuition A');
-      return a.bulk.applyBulk(await a.rows(), { c: 'n' });
+      return a.bulk.applyBulk(await a.rows(), { code: 'n' });
     },
     act: async (_a, applied) => (await (applied as { undo: () => Promise<{ error: string | null }> }).undo()).error,
-    check: async (a) => expect((await a.rows()).map((r) => r.c)).toEqual(['n']),
+    check: async (a) => expect((await a.rows()).map((r) => r.code)).toEqual(['n']),
   },
   {
     name: 'an account',

@@ -1,7 +1,7 @@
 // The bank-sync window: the linked banks with their status, disconnecting one,
 // and connecting another through the browser.
 import { useEffect, useRef, useState } from 'react';
-import { useShell } from '../context';
+import { useDataViews } from '../context';
 import { Button, Dialog } from '../ui';
 import { MAX_BANKS, type Outcome } from './link';
 import { bankLink } from './session';
@@ -12,8 +12,8 @@ import styles from './BankSyncDialog.module.css';
 type Linking = 'idle' | 'opening' | 'waiting';
 
 export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const shell = useShell();
-  const { items } = shell.plaid;
+  const views = useDataViews();
+  const { items } = views.plaid;
   // each opening mounts the window afresh: no error, nothing busy, nothing to confirm
   const [linking, setLinking] = useState<Linking>('idle');
   const [error, setError] = useState<string | null>(null);

@@ -5,7 +5,7 @@ import { useEffect } from 'react';
 import { today } from '../../data/clock';
 import { onOpenUrl } from '../../platform/deepLink';
 import { isDesktopShell } from '../../platform/native';
-import type { ShellContext } from '../context';
+import type { DataViews } from '../context';
 import { claimDailySync } from './autoSync';
 import { isBankLinkUrl } from './link';
 import { bankLink } from './session';
@@ -18,7 +18,7 @@ function localStore(): Storage | undefined {
   }
 }
 
-type Views = Pick<ShellContext, 'plaid'>;
+type Views = Pick<DataViews, 'plaid'>;
 
 // What a link or a sync stores reaches the screens through the provider's commit.
 export function useBankAutomation(views: Views): void {

@@ -5,7 +5,7 @@ import { nowMs } from '../../data/clock';
 import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
-import { useShell, type TransactionsView, type TxnRow } from '../context';
+import { useDisplay, useDataViews, useNavigation, type TransactionsView, type TxnRow } from '../context';
 import { ShareStackDialog } from '../share';
 import { buildBuyPoints } from './buys';
 import { BuysList } from './BuysList';
@@ -44,8 +44,10 @@ function bitcoinRowsOf(view: TransactionsView): TxnRow[] {
 }
 
 export function BitcoinScreen() {
-  const shell = useShell();
-  const loading = shell.txData.loading;
+  const navigation = useNavigation();
+  const display = useDisplay();
+  const views = useDataViews();
+  const loading = views.txData.loading;
   // the frame refreshes the spot price every 60 s; the screen re-reads each new one
   const spot = useSyncExternalStore(subscribeBtcPrice, getBtcPrice, getBtcPrice);
   const ready = useSyncExternalStore(subscribeBtcPrice, isBtcPriceReady, isBtcPriceReady);
@@ -58,10 +60,10 @@ export function BitcoinScreen() {
   const [cardRef, width] = useChartWidth();
   const [shareOpen, setShareOpen] = useState(false);
 
-  const buyRows = useMemo(() => (loading ? [] : bitcoinRowsOf(shell.txData)), [shell.txData, loading]);
+  const buyRows = useMemo(() => (loading ? [] : bitcoinRowsOf(views.txData)), [views.txData, loading]);
   const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
   // the frame's summary tallies the cost basis in its one pass over the records, at the same spot price
-  const basis = shell.data.costBasis;
+  const basis = views.data.costBasis;
   const newestFirst = useMemo(() => points.slice().reverse(), [points]);
   const layout = useMemo(
     () =>
@@ -91,7 +93,7 @@ export function BitcoinScreen() {
   const note = unpricedNote(basis.buyCount, points.length);
 
   return (
-    <div className={styles.screen} data-currency={shell.currency}>
+    <div className={styles.screen} data-currency={display.currency}>
       <section className={`${styles.card} ${styles.priceCard}`} aria-labelledby="btc-price-title" ref={cardRef}>
         <div className={styles.priceHead}>
           <div>
@@ -152,7 +154,7 @@ export function BitcoinScreen() {
               buys={points}
               selectedId={selectedId}
               onToggle={toggle}
-              currency={shell.currency}
+              currency={display.currency}
             />
           ) : (
             <div className={styles.loading} role="status">
@@ -214,7 +216,7 @@ export function BitcoinScreen() {
             Log a transaction in the <b>Bitcoin</b> category and it lands here as an orange dot — your personal cost
             basis, on the chart.
           </p>
-          <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>
+          <button type="button" className={styles.primaryBtn} onClick={() => navigation.openModal('addtxn')}>
             Log your first Bitcoin buy
           </button>
         </section>

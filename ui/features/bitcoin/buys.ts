@@ -3,7 +3,7 @@
 // Pure functions; the bitcoin screen, the overview and the stack card share them.
 import { dayParts } from '../../data/dates';
 import { SATS_PER_BTC } from '../../market/currencies';
-import type { TxnRow } from '../context';
+import type { TxnRow } from '../transactions/row';
 import { itemAt } from './itemAt';
 
 /** A buy that can be placed on the price chart. */
@@ -42,7 +42,7 @@ export interface CostBasis {
 
 /** A purchase of bitcoin: a row in the bitcoin category with an amount above 0. */
 export function isBuy(r: TxnRow): boolean {
-  return r.c === 'b' && r.u > 0;
+  return r.code === 'b' && r.amountUsd > 0;
 }
 
 function positive(n: number | null | undefined): n is number {
@@ -57,7 +57,7 @@ export function satsBought(usd: number, priceUsd: number | null | undefined, spo
 
 /** Sats a buy bought: at its stored price, else at the spot price, else none. */
 export function buySats(r: TxnRow, spotUsd: number): number {
-  return satsBought(r.u, r.priceUsd, spotUsd);
+  return satsBought(r.amountUsd, r.priceUsd, spotUsd);
 }
 
 /** 00:00 UTC of a YYYY-MM-DD day in ms, or NaN when the text is not a real day. */
@@ -105,12 +105,12 @@ export function buildBuyPoints(rows: readonly TxnRow[], spotUsd: number): BuyPoi
     points.push({
       id: r.id,
       t,
-      usd: r.u,
+      usd: r.amountUsd,
       priceUsd: r.priceUsd,
       sats,
       cumSats: cum,
       iso: r.iso,
-      merchant: r.m ? r.m : null,
+      merchant: r.merchant ? r.merchant : null,
     });
   }
   return points;
@@ -181,7 +181,7 @@ export function costBasisOf(t: BuyTally, spotUsd: number): CostBasis {
 /** Dollars in, sats out, the average price paid and what the stack is worth at the spot price. */
 export function computeCostBasis(rows: readonly TxnRow[], spotUsd: number): CostBasis {
   const t = newBuyTally();
-  for (const r of rows) if (isBuy(r)) tallyBuy(t, r.u, r.priceUsd, r.iso, spotUsd);
+  for (const r of rows) if (isBuy(r)) tallyBuy(t, r.amountUsd, r.priceUsd, r.iso, spotUsd);
   return costBasisOf(t, spotUsd);
 }
 

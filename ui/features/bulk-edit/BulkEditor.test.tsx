@@ -57,7 +57,7 @@ describe('BulkEditor', () => {
     const all = await seed();
     const { onApplied, onClose } = open(all);
     // one match vanishes behind the window's back, so the all-or-nothing write refuses
-    await provider.transactions.remove(all.find((r) => r.m === 'Tuition April')!.id);
+    await provider.transactions.remove(all.find((r) => r.merchant === 'Tuition April')!.id);
     fireEvent.click(screen.getByRole('button', { name: 'Necessary' }));
     fireEvent.click(screen.getByRole('button', { name: 'Apply to 2 transactions' }));
     expect(await screen.findByRole('alert')).toHaveTextContent('transaction not found');

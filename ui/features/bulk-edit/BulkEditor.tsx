@@ -110,8 +110,8 @@ export function BulkEditor({
   const apply = async () => {
     if (busy || selected.length === 0 || !picked) return;
     const changes: BulkChanges = {};
-    if (side === 'spend' && cat) changes.c = cat;
-    if (icon) changes.i = icon;
+    if (side === 'spend' && cat) changes.code = cat;
+    if (icon) changes.icon = icon;
     setBusy(true);
     setError(null);
     const out = await applyBulk(selected, changes);
@@ -199,18 +199,18 @@ export function BulkEditor({
             <label key={r.id} className={styles.item}>
               <input type="checkbox" checked={!excluded.has(r.id)} onChange={() => toggleRow(r.id)} />
               <span className={styles.glyph}>
-                <Glyph name={r.i} size={18} />
+                <Glyph name={r.icon} size={18} />
               </span>
               <span className={styles.itemText}>
-                <span className={styles.itemName}>{r.m}</span>
+                <span className={styles.itemName}>{r.merchant}</span>
                 <span className={styles.itemMeta}>
-                  {r.d}, {r.iso.slice(0, 4)} ·{' '}
-                  {side === 'spend' ? categoryLabel(r.c, wastefulName) : iconLabelIn(pickList('income'), r.i)}
+                  {r.shortDate}, {r.iso.slice(0, 4)} ·{' '}
+                  {side === 'spend' ? categoryLabel(r.code, wastefulName) : iconLabelIn(pickList('income'), r.icon)}
                 </span>
               </span>
-              <span className={`${styles.itemAmount} ${r.c === 'i' ? styles.pos : ''}`}>
-                {r.c === 'i' ? '+' : ''}
-                {fmtFiat(r.u, 2)}
+              <span className={`${styles.itemAmount} ${r.code === 'i' ? styles.pos : ''}`}>
+                {r.code === 'i' ? '+' : ''}
+                {fmtFiat(r.amountUsd, 2)}
               </span>
             </label>
           ))

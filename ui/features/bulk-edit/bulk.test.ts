@@ -26,8 +26,12 @@ describe('matching', () => {
   ];
 
   it('searches merchant and note, not amounts, and splits spending from income', () => {
-    expect(bulkMatches(rows, '  TUITION ').map((r) => r.m)).toEqual(['Tuition Co', 'Bookshop', 'Tuition refund']);
-    expect(bulkMatches(rows, '12.5').map((r) => r.m)).toEqual(['Price 12.5']);
+    expect(bulkMatches(rows, '  TUITION ').map((r) => r.merchant)).toEqual([
+      'Tuition Co',
+      'Bookshop',
+      'Tuition refund',
+    ]);
+    expect(bulkMatches(rows, '12.5').map((r) => r.merchant)).toEqual(['Price 12.5']);
     expect(bulkMatches(rows, '   ')).toEqual([]);
     const sides = splitSides(bulkMatches(rows, 'tuition'));
     expect([sides.spend.length, sides.income.length]).toEqual([2, 1]);
@@ -71,18 +75,18 @@ describe('matching', () => {
 describe('undoGroups', () => {
   it('groups rows by their former values of the changed fields only', () => {
     const before = [
-      { id: 'a', c: 'f', i: 'coffee' },
-      { id: 'b', c: 'd', i: 'coffee' },
-      { id: 'c', c: 'f', i: 'bar' },
+      { id: 'a', code: 'f', icon: 'coffee' },
+      { id: 'b', code: 'd', icon: 'coffee' },
+      { id: 'c', code: 'f', icon: 'bar' },
     ];
-    expect(undoGroups(before, { c: 'n' })).toEqual([
-      { ids: ['a', 'c'], changes: { c: 'f' } },
-      { ids: ['b'], changes: { c: 'd' } },
+    expect(undoGroups(before, { code: 'n' })).toEqual([
+      { ids: ['a', 'c'], changes: { code: 'f' } },
+      { ids: ['b'], changes: { code: 'd' } },
     ]);
-    expect(undoGroups(before, { c: 'n', i: 'home' })).toHaveLength(3);
-    expect(undoGroups(before, { i: 'home' })).toEqual([
-      { ids: ['a', 'b'], changes: { i: 'coffee' } },
-      { ids: ['c'], changes: { i: 'bar' } },
+    expect(undoGroups(before, { code: 'n', icon: 'home' })).toHaveLength(3);
+    expect(undoGroups(before, { icon: 'home' })).toEqual([
+      { ids: ['a', 'b'], changes: { icon: 'coffee' } },
+      { ids: ['c'], changes: { icon: 'bar' } },
     ]);
   });
 });

@@ -14,13 +14,13 @@ export type Scope = 'period' | 'all';
 export function bulkMatches(rows: readonly TxnRow[], text: string): TxnRow[] {
   const q = text.trim().toLowerCase();
   if (!q) return [];
-  return rows.filter((r) => `${r.m} ${r.note ?? ''}`.toLowerCase().includes(q));
+  return rows.filter((r) => `${r.merchant} ${r.note ?? ''}`.toLowerCase().includes(q));
 }
 
 export function splitSides(matches: readonly TxnRow[]): Record<Side, TxnRow[]> {
   const spend: TxnRow[] = [];
   const income: TxnRow[] = [];
-  for (const r of matches) (r.c === 'i' ? income : spend).push(r);
+  for (const r of matches) (r.code === 'i' ? income : spend).push(r);
   return { spend, income };
 }
 
@@ -60,11 +60,11 @@ export function sharedValue(values: readonly string[]): string {
 }
 
 export function currentCategoryText(selected: readonly TxnRow[], wastefulName: string | null | undefined): string {
-  return `Currently: ${sharedValue(selected.map((r) => categoryLabel(r.c, wastefulName)))}. Leave unchanged.`;
+  return `Currently: ${sharedValue(selected.map((r) => categoryLabel(r.code, wastefulName)))}. Leave unchanged.`;
 }
 
 export function currentIconText(selected: readonly TxnRow[], side: Side): string {
-  return `Currently: ${sharedValue(selected.map((r) => iconLabelIn(pickList(side), r.i || 'other')))}.`;
+  return `Currently: ${sharedValue(selected.map((r) => iconLabelIn(pickList(side), r.icon || 'other')))}.`;
 }
 
 export function applyButtonText(o: { busy: boolean; selected: number; picked: boolean; side: Side }): string {
@@ -79,8 +79,8 @@ export function updatedText(count: number): string {
 }
 
 export interface BulkChanges {
-  c?: CategoryCode;
-  i?: string;
+  code?: CategoryCode;
+  icon?: string;
 }
 
 export interface UndoGroup {
@@ -90,15 +90,15 @@ export interface UndoGroup {
 
 /** The rows grouped by their former values of the changed fields, one restore per group. */
 export function undoGroups(
-  before: ReadonlyArray<{ id: string; c: string; i: string }>,
+  before: ReadonlyArray<{ id: string; code: string; icon: string }>,
   changed: BulkChanges,
 ): UndoGroup[] {
   const groups = new Map<string, UndoGroup>();
   for (const r of before) {
     const changes: BulkChanges = {};
-    if (changed.c !== undefined) changes.c = r.c as CategoryCode;
-    if (changed.i !== undefined) changes.i = r.i;
-    const key = JSON.stringify([changes.c ?? null, changes.i ?? null]);
+    if (changed.code !== undefined) changes.code = r.code as CategoryCode;
+    if (changed.icon !== undefined) changes.icon = r.icon;
+    const key = JSON.stringify([changes.code ?? null, changes.icon ?? null]);
     let g = groups.get(key);
     if (!g) groups.set(key, (g = { ids: [], changes }));
     g.ids.push(r.id);
@@ -116,7 +116,7 @@ export interface ApplyOutcome extends Result {
  * the count and the operation that puts them back, itself all or none.
  */
 export async function applyBulk(rows: readonly TxnRow[], changes: BulkChanges): Promise<ApplyOutcome> {
-  const before = rows.map((r) => ({ id: r.id, c: r.c, i: r.i }));
+  const before = rows.map((r) => ({ id: r.id, code: r.code, icon: r.icon }));
   // A way back beyond the toast's undo. Failing to keep it does not stop the
   // edit (the undo stands); the settings' snapshots row tells of the failure.
   try {

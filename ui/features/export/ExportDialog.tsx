@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { now } from '../../data/clock';
 import { getBtcPrice, isBtcPriceReady } from '../../market/spot';
 import { downloadText } from '../../platform/download';
-import { useShell } from '../context';
+import { useDataViews } from '../context';
 import { ChoiceButton, Dialog, useKeepFocus } from '../ui';
 import { CsvGlyph, ExcelGlyph, SheetsGlyph, CheckGlyph } from './glyphs';
 import { exportFileName, hasExportData, networthCsv, transactionsCsv, type ExportKind } from './sheets';
@@ -25,7 +25,7 @@ export interface ExportDialogProps {
 }
 
 export function ExportDialog({ kind, open, onClose }: ExportDialogProps) {
-  const { txData, data: user, accountsData } = useShell();
+  const { txData, data: user, accountsData } = useDataViews();
   const [state, setState] = useState<State>({ step: 'idle' });
   const focus = useKeepFocus();
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);

@@ -5,11 +5,11 @@ import { exportFileName, hasExportData, networthCsv, transactionsCsv } from './s
 
 const row = (over: Partial<TxnRow>): TxnRow => ({
   id: 'x',
-  m: 'Shop',
-  c: 'n',
-  u: 10,
-  i: 'home',
-  d: 'Jan 2',
+  merchant: 'Shop',
+  code: 'n',
+  amountUsd: 10,
+  icon: 'home',
+  shortDate: 'Jan 2',
   note: null,
   source: 'manual',
   iso: '2026-01-02',
@@ -23,9 +23,15 @@ const row = (over: Partial<TxnRow>): TxnRow => ({
 describe('transactions CSV', () => {
   const text = transactionsCsv(
     [
-      row({ m: 'Joe, the "Coffee" place', c: 'f', u: 4.5, note: 'line one\nsaid "hi"', priceUsd: 45_000 }),
-      row({ m: 'Pay', c: 'i', u: 2_500, iso: '2026-01-01', source: 'plaid', priceUsd: null }),
-      row({ m: 'Odd', c: 'x', u: 1234.565, iso: '2025-12-31', priceUsd: 0, note: 'a\r\nb' }),
+      row({
+        merchant: 'Joe, the "Coffee" place',
+        code: 'f',
+        amountUsd: 4.5,
+        note: 'line one\nsaid "hi"',
+        priceUsd: 45_000,
+      }),
+      row({ merchant: 'Pay', code: 'i', amountUsd: 2_500, iso: '2026-01-01', source: 'plaid', priceUsd: null }),
+      row({ merchant: 'Odd', code: 'x', amountUsd: 1234.565, iso: '2025-12-31', priceUsd: 0, note: 'a\r\nb' }),
     ],
     60_000,
   );

@@ -40,12 +40,12 @@ export function transactionsCsv(rows: readonly TxnRow[], spotUsd: number): strin
   for (const r of rows) {
     const stored = Number(r.priceUsd) || 0;
     const price = stored > 0 ? stored : Number(spotUsd) || 0;
-    const btc = btcAtPrice(r.u, price);
+    const btc = btcAtPrice(r.amountUsd, price);
     lines.push([
       r.iso,
-      r.m,
-      CATEGORY_WORD[r.c] ?? r.c,
-      csvNumber(r.u, 2),
+      r.merchant,
+      CATEGORY_WORD[r.code] ?? r.code,
+      csvNumber(r.amountUsd, 2),
       price > 0 ? csvNumber(price, 2) : '',
       csvNumber(btc, 8),
       csvWhole(btc * SATS_PER_BTC),

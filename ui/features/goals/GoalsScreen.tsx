@@ -2,7 +2,7 @@
 // a new goal, and the budget tab's placeholder.
 import { useState } from 'react';
 import { useCache } from '../../hooks/useCache';
-import { useShell } from '../context';
+import { useDataViews, useNavigation } from '../context';
 import { Button, Dialog } from '../ui';
 import type { StoredGoal } from './editor';
 import { GoalCard } from './GoalCard';
@@ -31,8 +31,9 @@ interface Editing {
 }
 
 export function GoalsScreen() {
-  const shell = useShell();
-  const { goalsData, data: user } = shell;
+  const navigation = useNavigation();
+  const views = useDataViews();
+  const { goalsData, data: user } = views;
   const { data: doc } = useCache();
   const [tab, setTab] = useState<Tab>('goals');
   const [menuId, setMenuId] = useState<string | null>(null);
@@ -96,7 +97,7 @@ export function GoalsScreen() {
           ))}
         </div>
         {tab === 'goals' && (
-          <button type="button" className={styles.addButton} onClick={() => shell.openModal('addgoal')}>
+          <button type="button" className={styles.addButton} onClick={() => navigation.openModal('addgoal')}>
             + Add goal
           </button>
         )}
@@ -132,7 +133,7 @@ export function GoalsScreen() {
               />
             ))
           )}
-          <button type="button" className={styles.newCard} onClick={() => shell.openModal('addgoal')}>
+          <button type="button" className={styles.newCard} onClick={() => navigation.openModal('addgoal')}>
             <span className={styles.newPlus} aria-hidden="true">
               +
             </span>
@@ -167,7 +168,7 @@ export function GoalsScreen() {
 
 /** The goal editor for a new goal, as the frame opens it. */
 export function AddGoalDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const { goalsData } = useShell();
+  const { goalsData } = useDataViews();
   // read once: the list gains the new goal before the editor has faded out
   const [first] = useState(!goalsData.hasAny);
   return <GoalEditor open={open} onClose={onClose} firstGoal={first} />;

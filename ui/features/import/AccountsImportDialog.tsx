@@ -6,7 +6,7 @@ import { useCache } from '../../hooks/useCache';
 import { fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode } from '../../market/currency';
 import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
 import { HAND_MADE_TYPES } from '../networth/accountTypes';
-import { ShellCtx } from '../context';
+import { DisplayPrefsCtx } from '../context';
 import { Button, Dialog } from '../ui';
 import {
   guessAccountsMapping,
@@ -61,10 +61,10 @@ export function accountsText(n: number): string {
 }
 
 export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const shell = useContext(ShellCtx);
+  const display = useContext(DisplayPrefsCtx);
   const { data } = useCache();
-  const denom = shell?.denom ?? 'sats';
-  const displayCurrency: CurrencyCode = isCurrencyCode(shell?.currency) ? shell.currency : 'USD';
+  const denom = display?.denom ?? 'sats';
+  const displayCurrency: CurrencyCode = isCurrencyCode(display?.currency) ? display.currency : 'USD';
 
   const [step, setStep] = useState<Step>('choose');
   const [error, setError] = useState<string | null>(null);

@@ -9,7 +9,7 @@ import type { Transaction } from '../../data/schema';
 import { fmtBtcAmountAt, fmtFiat, isCurrencyCode, unitLabel, type CurrencyCode } from '../../market/currency';
 import { loadHistory, type PricePoint } from '../../market/history';
 import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
-import { ShellCtx } from '../context';
+import { DisplayPrefsCtx, DataViewsCtx, NavigationCtx } from '../context';
 import { categoryLabel, SPEND_CODES, type CategoryCode } from '../transactions/categories';
 import { Button, Dialog } from '../ui';
 import { learnChoices } from './categorize';
@@ -65,11 +65,13 @@ interface Edit {
 }
 
 export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: () => void; kind: ImportKind }) {
-  const shell = useContext(ShellCtx);
+  const navigation = useContext(NavigationCtx);
+  const display = useContext(DisplayPrefsCtx);
+  const views = useContext(DataViewsCtx);
   const { data } = useCache();
-  const denom = shell?.denom ?? 'sats';
-  const wastefulName = shell?.data.wastefulName;
-  const displayCurrency: CurrencyCode = isCurrencyCode(shell?.currency) ? shell.currency : 'USD';
+  const denom = display?.denom ?? 'sats';
+  const wastefulName = views?.data.wastefulName;
+  const displayCurrency: CurrencyCode = isCurrencyCode(display?.currency) ? display.currency : 'USD';
 
   const [step, setStep] = useState<Step>('choose');
   const [error, setError] = useState<string | null>(null);
@@ -231,10 +233,10 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
           error={error}
           onPick={(f) => void pick(f)}
         >
-          {kind === 'spreadsheet' && shell?.hasWindow?.('import-accounts') && (
+          {kind === 'spreadsheet' && navigation?.hasWindow?.('import-accounts') && (
             <p className={styles.text}>
               A sheet of accounts and balances for your net-worth workbook?{' '}
-              <button type="button" className={form.linkBtn} onClick={() => shell.openModal('import-accounts')}>
+              <button type="button" className={form.linkBtn} onClick={() => navigation.openModal('import-accounts')}>
                 Import accounts
               </button>
             </p>

@@ -5,7 +5,7 @@ import { fmtBtc, fmtFiat, fmtSats } from '../../market/currency';
 import { getBtcPrice } from '../../market/spot';
 import { useBtcPriceValue } from '../../hooks/usePrice';
 import type { AccountRow } from '../context';
-import { useShell } from '../context';
+import { useDataViews, useNavigation } from '../context';
 import { Button, Dialog } from '../ui';
 import { AddAccountDialog, type AddStart } from './AddAccountDialog';
 import { BalanceSheet } from './BalanceSheet';
@@ -20,8 +20,9 @@ const NOTE_SYNCED = 'Your Bitcoin row is read-only and synced from your wallet.'
 const NOTE_REST = 'Everything else is yours to edit — Vantrel keeps the BTC and sats columns in sync automatically.';
 
 export function FinancesScreen() {
-  const shell = useShell();
-  const { accountsData, data: user } = shell;
+  const navigation = useNavigation();
+  const views = useDataViews();
+  const { accountsData, data: user } = views;
   const { rows, change, remove } = useWorkbook(accountsData.accounts);
   useBtcPriceValue();
   const price = getBtcPrice();
@@ -41,26 +42,26 @@ export function FinancesScreen() {
   // (the removed row's "×", the empty card's button)
   const addButton = useRef<HTMLButtonElement>(null);
 
-  const bankWindow = shell.hasWindow?.('plaid') ?? false;
-  const importWindow = shell.hasWindow?.('import-accounts') ?? false;
-  const loading = accountsData.loading || shell.userLoading;
+  const bankWindow = navigation.hasWindow?.('plaid') ?? false;
+  const importWindow = navigation.hasWindow?.('import-accounts') ?? false;
+  const loading = accountsData.loading || views.userLoading;
   const empty = !loading && walletMode === null && rows.length === 0;
 
   return (
     <div className={styles.screen}>
       <div className={styles.toolbar}>
         {/* bank sync: only in automatic mode, and once its window exists */}
-        {shell.plaid.txnMode === 'auto' && bankWindow && (
-          <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>
+        {views.plaid.txnMode === 'auto' && bankWindow && (
+          <button type="button" className={styles.primaryBtn} onClick={() => navigation.openModal('plaid')}>
             Sync
           </button>
         )}
         {importWindow && (
-          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('import-accounts')}>
+          <button type="button" className={styles.ghostBtn} onClick={() => navigation.openModal('import-accounts')}>
             Import
           </button>
         )}
-        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-networth')}>
+        <button type="button" className={styles.ghostBtn} onClick={() => navigation.openModal('export-networth')}>
           Export
         </button>
       </div>
@@ -94,7 +95,7 @@ export function FinancesScreen() {
                 assets, each one priced in sats automatically.
               </p>
               <div className={styles.actions}>
-                <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('wallet')}>
+                <button type="button" className={styles.primaryBtn} onClick={() => navigation.openModal('wallet')}>
                   Connect wallet
                 </button>
                 <button type="button" className={styles.ghostBtn} onClick={() => openAdd('choice')}>
@@ -108,7 +109,7 @@ export function FinancesScreen() {
                 nw={nw}
                 rows={rows}
                 walletMode={walletMode}
-                onWallet={() => shell.openModal('wallet')}
+                onWallet={() => navigation.openModal('wallet')}
                 onChange={(id, patch) => {
                   void change(id, patch);
                 }}
@@ -138,8 +139,8 @@ export function FinancesScreen() {
           open={adding.open}
           start={adding.start}
           onClose={() => setAdding((a) => ({ ...a, open: false }))}
-          onLinkBank={bankWindow ? () => shell.openModal('plaid') : undefined}
-          onImport={importWindow ? () => shell.openModal('import-accounts') : undefined}
+          onLinkBank={bankWindow ? () => navigation.openModal('plaid') : undefined}
+          onImport={importWindow ? () => navigation.openModal('import-accounts') : undefined}
           fallbackFocus={addButton}
         />
       )}

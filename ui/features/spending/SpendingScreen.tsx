@@ -5,7 +5,7 @@ import { today } from '../../data/clock';
 import { fmtBtc } from '../../market/currency';
 import { BulkEditor, UndoToast, type BulkApplied } from '../bulk-edit';
 import { ShareBreakdownDialog } from '../share';
-import { useShell } from '../context';
+import { useDisplay, useDataViews, useNavigation } from '../context';
 import { iconInfo } from '../icons/icons';
 import { categoryColor, categoryLabel } from '../transactions/categories';
 import { Chip, ChipRow } from '../transactions/Pickers';
@@ -30,8 +30,11 @@ import { TxnTable } from './TxnTable';
 import styles from './Spending.module.css';
 
 export function SpendingScreen() {
-  const shell = useShell();
-  const { txData, data: user, plaid, unit, denom } = shell;
+  const navigation = useNavigation();
+  const display = useDisplay();
+  const views = useDataViews();
+  const { txData, data: user, plaid } = views;
+  const { unit, denom } = display;
   const wastefulName = user.wastefulName;
 
   const [periodKey, setPeriodKey] = useState<PeriodKey>('month');
@@ -139,18 +142,18 @@ export function SpendingScreen() {
         </ChipRow>
         <div className={styles.actionsRow}>
           {autoMode ? (
-            shell.hasWindow?.('plaid') && (
-              <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('plaid')}>
+            navigation.hasWindow?.('plaid') && (
+              <button type="button" className={styles.primaryBtn} onClick={() => navigation.openModal('plaid')}>
                 Sync
               </button>
             )
           ) : (
-            <button type="button" className={styles.primaryBtn} onClick={() => shell.openModal('addtxn')}>
+            <button type="button" className={styles.primaryBtn} onClick={() => navigation.openModal('addtxn')}>
               + Add transaction
             </button>
           )}
-          {shell.hasWindow?.('export-txns') && (
-            <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('export-txns')}>
+          {navigation.hasWindow?.('export-txns') && (
+            <button type="button" className={styles.ghostBtn} onClick={() => navigation.openModal('export-txns')}>
               Export
             </button>
           )}
@@ -170,7 +173,7 @@ export function SpendingScreen() {
         <EmptyCard
           label={period.label}
           inProgress={period.inProgress}
-          onUpload={shell.hasWindow?.('csv') ? () => shell.openModal('csv') : undefined}
+          onUpload={navigation.hasWindow?.('csv') ? () => navigation.openModal('csv') : undefined}
         />
       ) : (
         <>
@@ -258,7 +261,7 @@ export function SpendingScreen() {
                   unit={unit}
                   denom={denom}
                   wastefulName={wastefulName}
-                  onOpen={shell.openTxn}
+                  onOpen={navigation.openTxn}
                 />
               )}
             </section>
@@ -332,8 +335,9 @@ function EmptyCard({ label, inProgress, onUpload }: { label: string; inProgress:
 }
 
 function DataSources() {
-  const shell = useShell();
-  const { data: user, plaid } = shell;
+  const navigation = useNavigation();
+  const views = useDataViews();
+  const { data: user, plaid } = views;
   const mode = user.walletSource;
   const banks = plaid.items.length;
   return (
@@ -350,7 +354,7 @@ function DataSources() {
               : 'Not connected'}
           </div>
         </div>
-        <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('wallet')}>
+        <button type="button" className={styles.ghostBtn} onClick={() => navigation.openModal('wallet')}>
           {!user.hasWallet ? 'Connect' : mode === 'manual' ? 'Update' : 'Manage'}
         </button>
       </div>
@@ -361,8 +365,8 @@ function DataSources() {
             {banks > 0 ? `${banks} connected · auto-sync on` : 'Automatic sync via Plaid'}
           </div>
         </div>
-        {shell.hasWindow?.('plaid') && (
-          <button type="button" className={styles.ghostBtn} onClick={() => shell.openModal('plaid')}>
+        {navigation.hasWindow?.('plaid') && (
+          <button type="button" className={styles.ghostBtn} onClick={() => navigation.openModal('plaid')}>
             {banks > 0 ? 'Manage' : 'Connect'}
           </button>
         )}

@@ -55,21 +55,21 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
         </thead>
         <tbody>
           {shown.map((r) => {
-            const income = r.c === 'i';
-            const btc = fmtBtcAmountAt(r.u, r.priceUsd, denom);
-            const fiat = fmtFiat(r.u, 2);
+            const income = r.code === 'i';
+            const btc = fmtBtcAmountAt(r.amountUsd, r.priceUsd, denom);
+            const fiat = fmtFiat(r.amountUsd, 2);
             const sign = income ? '+' : '\u2212';
             return (
               // the whole row opens the sheet for the pointer; the keyboard and
               // readers reach it through the merchant's button
               <tr key={r.id} className={styles.row} onClick={() => onOpen(r)}>
                 <td className={styles.date}>
-                  {r.d}, {r.iso.slice(0, 4)}
+                  {r.shortDate}, {r.iso.slice(0, 4)}
                 </td>
                 <td>
                   <div className={styles.merchantCell}>
                     <span className={styles.rowGlyph}>
-                      <Glyph name={r.i} size={18} />
+                      <Glyph name={r.icon} size={18} />
                     </span>
                     <div>
                       <button
@@ -80,7 +80,7 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
                           onOpen(r);
                         }}
                       >
-                        {r.m}
+                        {r.merchant}
                         <span className="visually-hidden">, open transaction</span>
                       </button>
                       {r.note && <div className={styles.note}>{r.note}</div>}
@@ -88,7 +88,7 @@ export function TxnTable({ rows, pageSize, onMore, unit, denom, wastefulName, on
                   </div>
                 </td>
                 <td>
-                  <CategoryPill code={r.c} wastefulName={wastefulName} />
+                  <CategoryPill code={r.code} wastefulName={wastefulName} />
                 </td>
                 <td className={`${styles.num} ${styles.amountCell} ${income ? styles.pos : ''}`}>
                   {btcLeads ? `${sign}${btc} ${unitLabel(denom)}` : `${sign}${fiat}`}

@@ -19,7 +19,7 @@ export function categorySlices(s: PeriodSummary, wastefulName: string | null | u
     label: categoryLabel(code, wastefulName),
     usd: s.segs[CATEGORY_NAME[code] as keyof typeof s.segs],
     // rows of unknown category are summed as "f", so count them there too
-    sats: satsOf(s.txns, (r) => (code === 'f' ? !['b', 'n', 'd', 'i'].includes(r.c) : r.c === code)),
+    sats: satsOf(s.txns, (r) => (code === 'f' ? !['b', 'n', 'd', 'i'].includes(r.code) : r.code === code)),
     color: categoryColor(code),
   })).filter((x) => x.usd > 0);
 }
@@ -27,14 +27,14 @@ export function categorySlices(s: PeriodSummary, wastefulName: string | null | u
 export function iconSlices(rows: readonly TxnRow[]): Slice[] {
   const groups = new Map<string, Slice>();
   for (const r of rows) {
-    if (r.c === 'i') continue;
-    const key = r.i || 'other';
+    if (r.code === 'i') continue;
+    const key = r.icon || 'other';
     let g = groups.get(key);
     if (!g) {
       const info = iconInfo(key);
       groups.set(key, (g = { key, label: info.label, usd: 0, sats: 0, color: info.color }));
     }
-    g.usd += r.u;
+    g.usd += r.amountUsd;
     g.sats += satsOf([r]);
   }
   return [...groups.values()].filter((g) => g.usd > 0).sort((a, b) => b.usd - a.usd);

@@ -1,7 +1,7 @@
 // A minimal shell context over real transaction rows, for screen tests.
 import type { ReactNode } from 'react';
 import { vi } from 'vitest';
-import { ShellCtx, type ShellContext, type TxnRow, type UserSummary } from '../context';
+import { ShellProvider, type ShellContext, type TxnRow, type UserSummary } from '../context';
 import { buildTransactionsView } from '../transactions/view';
 import type { TxnRecord } from '../transactions/row';
 
@@ -53,7 +53,11 @@ export function makeShell(
 }
 
 export function WithShell({ shell, children }: { shell: ShellContext; children: ReactNode }) {
-  return <ShellCtx.Provider value={shell}>{children}</ShellCtx.Provider>;
+  return (
+    <ShellProvider navigation={shell} display={shell} views={shell}>
+      {children}
+    </ShellProvider>
+  );
 }
 
 let n = 0;

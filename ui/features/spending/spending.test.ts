@@ -109,7 +109,7 @@ describe('table', () => {
     ['search and category together', { search: '12.5', category: 'd' }, ['Cinema']],
   ])('filters by %s', (_n, f, merchants) => {
     const got = filterRows(rows, { category: null, icon: null, search: '', ...f });
-    expect(got.map((r) => r.m)).toEqual(merchants);
+    expect(got.map((r) => r.merchant)).toEqual(merchants);
   });
 
   it('says what found nothing', () => {

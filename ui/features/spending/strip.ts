@@ -18,15 +18,15 @@ export interface StripCell {
 
 export function stripCells(s: PeriodSummary, unit: Unit, denom: Denom): StripCell[] {
   const spentBtc = btcText(
-    satsOf(s.txns, (r) => r.c !== 'i'),
+    satsOf(s.txns, (r) => r.code !== 'i'),
     denom,
   );
   const incomeBtc = btcText(
-    satsOf(s.txns, (r) => r.c === 'i'),
+    satsOf(s.txns, (r) => r.code === 'i'),
     denom,
   );
   const stackedBtc = btcText(
-    satsOf(s.txns, (r) => r.c === 'b'),
+    satsOf(s.txns, (r) => r.code === 'b'),
     denom,
   );
   const spentFiat = fmtFiat(s.total, 2);

@@ -12,6 +12,6 @@ export function periodSummary(p: PeriodRange, txns: TxnRow[]): PeriodSummary {
 /** Sats of the rows matching `pred`, each at its own stored price (spot when it has none). */
 export function satsOf(rows: readonly TxnRow[], pred: (r: TxnRow) => boolean = () => true): number {
   let sats = 0;
-  for (const r of rows) if (pred(r)) sats += usdToSatsAt(r.u, r.priceUsd);
+  for (const r of rows) if (pred(r)) sats += usdToSatsAt(r.amountUsd, r.priceUsd);
   return sats;
 }

@@ -11,15 +11,15 @@ export interface TableFilter {
 
 /** The text a row is searched in: merchant, note and the dollar amount. */
 export function searchText(r: TxnRow): string {
-  return `${r.m} ${r.note ?? ''} ${r.u}`.toLowerCase();
+  return `${r.merchant} ${r.note ?? ''} ${r.amountUsd}`.toLowerCase();
 }
 
 export function filterRows(rows: readonly TxnRow[], f: TableFilter): TxnRow[] {
   const q = f.search.trim().toLowerCase();
   return rows.filter(
     (r) =>
-      (f.category === null || r.c === f.category) &&
-      (f.icon === null || (r.i || 'other') === f.icon) &&
+      (f.category === null || r.code === f.category) &&
+      (f.icon === null || (r.icon || 'other') === f.icon) &&
       (!q || searchText(r).includes(q)),
   );
 }

@@ -7,7 +7,7 @@ import { priceAtDate } from '../../market/history';
 import { priceForStoring } from '../../market/price';
 import { isBtcPriceReady } from '../../market/spot';
 import { TodayPriceHint } from '../ui/TodayPriceHint';
-import { ShellCtx } from '../context';
+import { DataViewsCtx, NavigationCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
 import { iconForMerchant } from '../import/categorize';
 import { INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
@@ -45,8 +45,9 @@ const SAVE_LABEL: Record<SaveState, string> = {
 };
 
 export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransactionDialogProps) {
-  const shell = useContext(ShellCtx);
-  const watched = wastefulName ?? shell?.data.wastefulName;
+  const navigation = useContext(NavigationCtx);
+  const views = useContext(DataViewsCtx);
+  const watched = wastefulName ?? views?.data.wastefulName;
   const [kind, setKind] = useState<Kind>('expense');
   const [amount, setAmount] = useState('');
   const [merchant, setMerchant] = useState('');
@@ -298,10 +299,10 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           <Button type="submit" variant="accent" block disabled={busy} className={complete ? undefined : styles.faded}>
             {SAVE_LABEL[state]}
           </Button>
-          {shell?.hasWindow?.('csv') && (
+          {navigation?.hasWindow?.('csv') && (
             <p className={styles.aside}>
               Many at once?{' '}
-              <button type="button" className={styles.linkBtn} onClick={() => shell.openModal('csv')}>
+              <button type="button" className={styles.linkBtn} onClick={() => navigation.openModal('csv')}>
                 Upload a bank statement
               </button>
             </p>

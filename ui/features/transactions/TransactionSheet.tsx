@@ -12,7 +12,7 @@ import {
   unitLabel,
 } from '../../market/currency';
 import { priceAtDate } from '../../market/history';
-import { ShellCtx, type TxnRow } from '../context';
+import { DisplayPrefsCtx, DataViewsCtx, type TxnRow } from '../context';
 import { Glyph } from '../icons/Glyph';
 import { INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
 import { Button, Sheet } from '../ui';
@@ -41,9 +41,10 @@ export function sheetMetaLine(row: Pick<TxnRow, 'iso' | 'txnAt' | 'note'>): stri
 }
 
 export function TransactionSheet({ row: given, onClose }: TransactionSheetProps) {
-  const shell = useContext(ShellCtx);
-  const denom = shell?.denom ?? 'sats';
-  const wastefulName = shell?.data.wastefulName;
+  const display = useContext(DisplayPrefsCtx);
+  const views = useContext(DataViewsCtx);
+  const denom = display?.denom ?? 'sats';
+  const wastefulName = views?.data.wastefulName;
   // keep drawing the last row while the sheet fades out
   const [last, setLast] = useState<TxnRow | null>(given);
   const [overlay, setOverlay] = useState<Partial<TxnRow>>({});
@@ -64,7 +65,7 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
 
   if (!last) return null;
   const row: TxnRow = { ...last, ...overlay };
-  const income = row.c === 'i';
+  const income = row.code === 'i';
 
   /** Shows a quick change at once, saves it, and takes it back when the save fails. */
   const quick = async (kind: 'category' | 'icon', ch: RowChanges, shown: Partial<TxnRow>) => {
@@ -79,11 +80,11 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
   };
 
   const pickCategory = (c: CategoryCode) => {
-    if (c !== row.c) void quick('category', { c }, { c });
+    if (c !== row.code) void quick('category', { code: c }, { code: c });
   };
   const pickIcon = (i: string | null) => {
     setListOpen(false);
-    if (i && i !== row.i) void quick('icon', { i }, { i });
+    if (i && i !== row.icon) void quick('icon', { icon: i }, { icon: i });
   };
 
   const remove = async () => {
@@ -95,7 +96,7 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
 
   const account =
     row.source === 'plaid'
-      ? (shell?.accountsData.accounts.find((a) => a.plaidAccountId && a.plaidAccountId === row.plaidAccountId)?.name ??
+      ? (views?.accountsData.accounts.find((a) => a.plaidAccountId && a.plaidAccountId === row.plaidAccountId)?.name ??
         'Connected bank account')
       : null;
 
@@ -119,31 +120,31 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
   }
 
   return (
-    <Sheet open={open} onClose={onClose} ariaLabel={row.m || 'Transaction'}>
+    <Sheet open={open} onClose={onClose} ariaLabel={row.merchant || 'Transaction'}>
       <div className={styles.sheetHead}>
         <span className={styles.bigGlyph}>
-          <Glyph name={row.i} size={24} />
+          <Glyph name={row.icon} size={24} />
         </span>
         <div>
-          <h2 className={styles.merchant}>{row.m}</h2>
+          <h2 className={styles.merchant}>{row.merchant}</h2>
           <p className={styles.meta}>{sheetMetaLine(row)}</p>
         </div>
       </div>
       <p className={`${styles.amount} ${income ? styles.pos : ''}`}>
         {income ? '+' : '\u2212'}
-        {fmtFiat(row.u, 2)}
+        {fmtFiat(row.amountUsd, 2)}
       </p>
       <p className={styles.btcLine}>
-        {fmtBtcAmountAt(row.u, row.priceUsd, denom)} {unitLabel(denom)}
+        {fmtBtcAmountAt(row.amountUsd, row.priceUsd, denom)} {unitLabel(denom)}
       </p>
 
       {income ? (
         <PickSection
           label="SOURCE"
           list={INCOME_SOURCES}
-          value={row.i}
+          value={row.icon}
           placeholder="Income"
-          known={INCOME_SOURCES.some((s) => s.key === row.i)}
+          known={INCOME_SOURCES.some((s) => s.key === row.icon)}
           open={listOpen}
           onToggle={() => setListOpen((o) => !o)}
           onPick={pickIcon}
@@ -153,7 +154,7 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
       ) : (
         <>
           <CategorySection
-            value={row.c as CategoryCode}
+            value={row.code as CategoryCode}
             busy={busy === 'category'}
             wastefulName={wastefulName}
             onPick={pickCategory}
@@ -161,7 +162,7 @@ export function TransactionSheet({ row: given, onClose }: TransactionSheetProps)
           <PickSection
             label="ICON"
             list={SPEND_ICONS}
-            value={row.i}
+            value={row.icon}
             known
             open={listOpen}
             onToggle={() => setListOpen((o) => !o)}
@@ -287,15 +288,15 @@ interface EditFormProps {
 }
 
 function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps) {
-  const [amount, setAmount] = useState(() => fiatInputFromUsd(row.u, 2));
-  const [merchant, setMerchant] = useState(row.m);
+  const [amount, setAmount] = useState(() => fiatInputFromUsd(row.amountUsd, 2));
+  const [merchant, setMerchant] = useState(row.merchant);
   const [note, setNote] = useState(row.note ?? '');
   const [date, setDate] = useState(row.iso || today());
-  const [cat, setCat] = useState<CategoryCode>(row.c as CategoryCode);
+  const [cat, setCat] = useState<CategoryCode>(row.code as CategoryCode);
   const [saving, setSaving] = useState(false);
   const [failed, setFailed] = useState(false);
   const ids = { m: useId(), c: useId() };
-  const income = row.c === 'i';
+  const income = row.code === 'i';
   const usd = fiatToUsd(readAmount(amount));
   const usable = merchant.trim() !== '' && usd > 0 && date !== '' && !saving;
   const looked = useDayPrice(date, date !== row.iso);
@@ -306,14 +307,14 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
     if (!usable) return;
     setSaving(true);
     setFailed(false);
-    const ch: RowChanges = { m: merchant.trim(), note: note.trim() || null, u: usd };
+    const ch: RowChanges = { merchant: merchant.trim(), note: note.trim() || null, amountUsd: usd };
     if (date !== row.iso) {
       ch.iso = date;
       // a day the history does not cover keeps the stored price
       const price = await priceAtDate(date);
       if (price && price.basis !== 'now') ch.priceUsd = price.usd;
     }
-    if (!income) ch.c = cat;
+    if (!income) ch.code = cat;
     const res = await updateTransaction(row.id, ch);
     setSaving(false);
     if (res.error) {
@@ -321,11 +322,11 @@ function EditForm({ row, denom, wastefulName, onCancel, onSaved }: EditFormProps
       return;
     }
     onSaved({
-      m: ch.m,
+      merchant: ch.merchant,
       note: ch.note ?? null,
-      u: usd,
+      amountUsd: usd,
       iso: ch.iso ?? row.iso,
-      c: ch.c ?? row.c,
+      code: ch.code ?? row.code,
       priceUsd: ch.priceUsd ?? row.priceUsd,
     });
   };

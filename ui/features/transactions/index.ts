@@ -7,7 +7,7 @@ export {
   removeTransaction,
   bulkUpdateTransactions,
   AUTO_SYNC_REFUSAL,
-  type NewTransaction,
+  type NewTransactionForm,
   type RowChanges,
 } from './ops';
 export { toRow, transactionOrder, type TxnRecord, type TxnRow } from './row';

@@ -10,21 +10,21 @@ export function emptySums(): CategorySums {
 export function sumRows(rows: readonly TxnRow[]): { segs: CategorySums; total: number; income: number; count: number } {
   const segs = emptySums();
   for (const r of rows) {
-    switch (r.c) {
+    switch (r.code) {
       case 'b':
-        segs.bitcoin += r.u;
+        segs.bitcoin += r.amountUsd;
         break;
       case 'n':
-        segs.necessary += r.u;
+        segs.necessary += r.amountUsd;
         break;
       case 'd':
-        segs.discretionary += r.u;
+        segs.discretionary += r.amountUsd;
         break;
       case 'i':
-        segs.income += r.u;
+        segs.income += r.amountUsd;
         break;
       default:
-        segs.wasteful += r.u;
+        segs.wasteful += r.amountUsd;
     }
   }
   const total = segs.necessary + segs.discretionary + segs.wasteful + segs.bitcoin;

@@ -67,7 +67,9 @@ describe('logTransaction', () => {
 describe('updateTransaction and removeTransaction', () => {
   it('writes only the members given, under their stored names', async () => {
     const { id } = await logTransaction({ ...base, note: 'keep' });
-    expect(await updateTransaction(id!, { c: 'n', i: 'home', m: 'Diner', priceUsd: 1 })).toEqual({ error: null });
+    expect(await updateTransaction(id!, { code: 'n', icon: 'home', merchant: 'Diner', priceUsd: 1 })).toEqual({
+      error: null,
+    });
     expect((await stored())[0]).toMatchObject({
       merchant: 'Diner',
       category: 'necessary',
@@ -80,7 +82,7 @@ describe('updateTransaction and removeTransaction', () => {
   });
 
   it('reports the provider message for an unknown id', async () => {
-    expect(await updateTransaction('nope', { m: 'x' })).toEqual({ error: 'transaction not found' });
+    expect(await updateTransaction('nope', { merchant: 'x' })).toEqual({ error: 'transaction not found' });
     const { id } = await logTransaction(base);
     expect(await removeTransaction(id!)).toEqual({ error: null });
     expect(await stored()).toEqual([]);
@@ -90,7 +92,7 @@ describe('updateTransaction and removeTransaction', () => {
 describe('bulk changes', () => {
   it('does nothing for an empty list or no change', async () => {
     const { id } = await logTransaction(base);
-    expect(await bulkUpdateTransactions([], { c: 'n' })).toEqual({ error: null });
+    expect(await bulkUpdateTransactions([], { code: 'n' })).toEqual({ error: null });
     expect(await bulkUpdateTransactions([id!], {})).toEqual({ error: null });
     expect((await stored())[0].category).toBe('wasteful');
   });
@@ -98,7 +100,7 @@ describe('bulk changes', () => {
   it('is all or nothing: a failure part way changes none of them', async () => {
     const a = (await logTransaction(base)).id!;
     const b = (await logTransaction(base)).id!;
-    expect(await bulkUpdateTransactions([a, 'missing', b], { c: 'b' })).toEqual({ error: 'transaction not found' });
+    expect(await bulkUpdateTransactions([a, 'missing', b], { code: 'b' })).toEqual({ error: 'transaction not found' });
     const byId = Object.fromEntries((await stored()).map((t) => [t.id, t.category]));
     expect(byId).toEqual({ [a]: 'wasteful', [b]: 'wasteful' });
   });
@@ -110,7 +112,7 @@ describe('bulk changes', () => {
     const rows = (await stored()).map(toRow);
     const before = (await stored()).map((t) => [t.category, t.icon]);
 
-    const out = await applyBulk(rows, { c: 'n', i: 'home' });
+    const out = await applyBulk(rows, { code: 'n', icon: 'home' });
     expect(out).toMatchObject({ error: null, count: 3 });
     expect((await stored()).map((t) => [t.category, t.icon])).toEqual([
       ['necessary', 'home'],

@@ -12,7 +12,7 @@ export const AUTO_SYNC_REFUSAL = 'Auto-sync is on — transactions come from you
 
 export type Result = ChangeResult;
 
-export interface NewTransaction {
+export interface NewTransactionForm {
   date: string;
   merchant: string;
   amountUsd: number;
@@ -26,7 +26,7 @@ export interface NewTransaction {
   priceUsd?: number | null;
 }
 
-export async function logTransaction(t: NewTransaction): Promise<Result & { id: string | null }> {
+export async function logTransaction(t: NewTransactionForm): Promise<Result & { id: string | null }> {
   let price: number | null = null;
   const res = await confirmedCreate(async () => {
     price = t.priceUsd ? t.priceUsd : isBtcPriceReady() ? getBtcPrice() : null;
@@ -49,24 +49,24 @@ export async function logTransaction(t: NewTransaction): Promise<Result & { id: 
 
 /** Changes in row keys. */
 export interface RowChanges {
-  m?: string;
-  u?: number;
-  c?: CategoryCode;
+  merchant?: string;
+  amountUsd?: number;
+  code?: CategoryCode;
   iso?: string;
   note?: string | null;
-  i?: string;
+  icon?: string;
   priceUsd?: number | null;
 }
 
 /** The stored members for the row keys present, and only those. */
 export function toPatch(ch: RowChanges): Partial<Transaction> {
   const patch: Partial<Transaction> = {};
-  if ('m' in ch) patch.merchant = ch.m;
-  if ('u' in ch) patch.amountUsd = ch.u;
-  if ('c' in ch && ch.c) patch.category = CATEGORY_NAME[ch.c];
+  if ('merchant' in ch) patch.merchant = ch.merchant;
+  if ('amountUsd' in ch) patch.amountUsd = ch.amountUsd;
+  if ('code' in ch && ch.code) patch.category = CATEGORY_NAME[ch.code];
   if ('iso' in ch) patch.date = ch.iso;
   if ('note' in ch) patch.note = ch.note;
-  if ('i' in ch) patch.icon = ch.i;
+  if ('icon' in ch) patch.icon = ch.icon;
   if ('priceUsd' in ch) patch.btcPriceUsd = ch.priceUsd;
   return patch;
 }
@@ -79,7 +79,7 @@ export function removeTransaction(id: string): Promise<Result> {
   return confirmedChange(() => provider.transactions.remove(id));
 }
 
-export type BulkRowChanges = Pick<RowChanges, 'c' | 'i'>;
+export type BulkRowChanges = Pick<RowChanges, 'code' | 'icon'>;
 
 /**
  * The same changes to every listed transaction, as one change: all of them are
@@ -94,11 +94,11 @@ export async function bulkUpdateGroups(
   groups: ReadonlyArray<{ ids: readonly string[]; changes: BulkRowChanges }>,
 ): Promise<Result> {
   const work = groups
-    .filter((g) => g.ids.length > 0 && (g.changes.c !== undefined || g.changes.i !== undefined))
+    .filter((g) => g.ids.length > 0 && (g.changes.code !== undefined || g.changes.icon !== undefined))
     .map((g) => {
       const changes: RowChanges = {};
-      if (g.changes.c !== undefined) changes.c = g.changes.c;
-      if (g.changes.i !== undefined) changes.i = g.changes.i;
+      if (g.changes.code !== undefined) changes.code = g.changes.code;
+      if (g.changes.icon !== undefined) changes.icon = g.changes.icon;
       return { ids: g.ids, patch: toPatch(changes) };
     });
   if (work.length === 0) return { error: null };

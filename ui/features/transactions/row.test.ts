@@ -110,7 +110,7 @@ describe('rowsOf', () => {
     const b = rec({ id: 'b', date: '2024-06-01' });
     const first = rowsOf([a, b]);
     const second = rowsOf([{ ...a, merchant: 'New' }, b]);
-    expect(second.map((r) => r.m)).toEqual(['New', 'Shop']);
+    expect(second.map((r) => r.merchant)).toEqual(['New', 'Shop']);
     expect(second[1]).toBe(first[1]);
   });
 
@@ -165,7 +165,7 @@ describe('buildTransactionsView', () => {
     // one category's rows, picked from the records or filtered from the full list
     const withCategories = records.map((r, i) => ({ ...r, category: i % 2 ? 'bitcoin' : 'income' }));
     const full = buildTransactionsView(withCategories, false);
-    const buys = full.all.filter((r) => r.c === 'b').map((r) => r.id);
+    const buys = full.all.filter((r) => r.code === 'b').map((r) => r.id);
     expect(
       buildTransactionsView(withCategories, false)
         .rowsOfCategory('b')

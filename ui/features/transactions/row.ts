@@ -1,9 +1,28 @@
 // The row form in which every screen handles a transaction, and their order.
 import { fmtShortDate } from '../../data/dates';
-import type { TxnRow } from '../context';
 import { categoryCode } from './categories';
 
-export type { TxnRow };
+/** A transaction as screens show it. */
+export interface TxnRow {
+  id: string;
+  merchant: string;
+  /** category code: "b" bitcoin, "n" necessary, "d" discretionary, "f" wasteful, "i" income */
+  code: string;
+  /** amount in US dollars, always positive */
+  amountUsd: number;
+  /** icon key */
+  icon: string;
+  /** short display date ("Jun 2") */
+  shortDate: string;
+  note: string | null;
+  source: string;
+  /** YYYY-MM-DD */
+  iso: string;
+  txnAt: string | null;
+  createdAt: string;
+  plaidAccountId: string | null;
+  priceUsd: number | null;
+}
 
 /** The stored members a row is made from. */
 export interface TxnRecord {
@@ -37,11 +56,11 @@ export function toRow(r: TxnRecord): TxnRow {
   const iso = r.date ?? '';
   return {
     id: r.id,
-    m: r.merchant ?? '',
-    c: categoryCode(r.category),
-    u: Number(r.amountUsd) || 0,
-    i: r.icon ?? '',
-    d: shortDateOf(iso),
+    merchant: r.merchant ?? '',
+    code: categoryCode(r.category),
+    amountUsd: Number(r.amountUsd) || 0,
+    icon: r.icon ?? '',
+    shortDate: shortDateOf(iso),
     note: r.note ?? null,
     source: r.source ?? 'manual',
     iso,

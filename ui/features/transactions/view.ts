@@ -77,7 +77,7 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
       return picked.sort(transactionOrder);
     },
     rowsOfCategory(code) {
-      if (all) return all.filter((r) => r.c === code);
+      if (all) return all.filter((r) => r.code === code);
       const picked: TxnRow[] = [];
       for (let i = 0; i < records.length; i++)
         if (categoryCode(records[i].category) === code) picked.push(toRow(records[i]));

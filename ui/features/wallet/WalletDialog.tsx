@@ -1,7 +1,7 @@
 // The wallet dialog: connect a watched wallet through its extended public key,
 // preview and confirm its balance, type a balance by hand, re-sync, replace or
 // remove. Nothing is stored before the user confirms.
-import { useShell } from '../context';
+import { useDataViews } from '../context';
 import { Dialog } from '../ui';
 import type { WalletMode } from '../../data/schema';
 import { useWalletDialog, type WalletDialogInput } from './useWalletDialog';
@@ -40,7 +40,7 @@ export function WalletDialogBody(props: WalletDialogBodyProps) {
 
 /** The "wallet" window of the frame. */
 export function WalletDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const { data } = useShell();
+  const { data } = useDataViews();
   const mode = (
     data.walletSource === 'xpub' || data.walletSource === 'manual' ? data.walletSource : null
   ) as WalletMode;

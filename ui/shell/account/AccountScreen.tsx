@@ -3,7 +3,7 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { confirmedChange, provider } from '../../data/cache';
 import { errorText } from '../../data/change';
-import { useShell } from '../../features/context';
+import { useDataViews, useNavigation } from '../../features/context';
 import { Button, TextField } from '../../features/ui';
 import { eraseAll } from '../erase';
 import { ERASED_TEXT, KeptAside } from '../start/KeptAside';
@@ -22,7 +22,8 @@ import styles from './Account.module.css';
 const storeName = (displayName: string) => confirmedChange(() => provider.settings.patch({ displayName }));
 
 export function AccountScreen() {
-  const { data, userLoading, go } = useShell();
+  const { data, userLoading } = useDataViews();
+  const { go } = useNavigation();
   const [start, setStart] = useState<AccountFields | null>(() =>
     userLoading ? null : { name: data.displayName, email: '' },
   );

@@ -2,7 +2,7 @@
 // fade-out after closing; each opening starts the window afresh.
 import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { FADE_OUT_MS } from '../../features/ui';
-import { useShell, type ModalKey } from '../../features/context';
+import { useNavigation, type ModalKey } from '../../features/context';
 import { BankSyncDialog } from '../../features/bank';
 import { AddGoalDialog } from '../../features/goals';
 import { NewTransactionDialog } from '../../features/transactions';
@@ -51,7 +51,7 @@ export function hasDialogWindow(key: ModalKey): boolean {
 }
 
 export function DialogLayer() {
-  const { modal, closeModal } = useShell();
+  const { modal, closeModal } = useNavigation();
   const [shown, setShown] = useState<{ key: ModalKey | null; generation: number }>({ key: modal, generation: 0 });
   // A new opening takes its generation in the same render that shows it, so
   // the window mounts once; bumping it in an effect mounted a first copy that

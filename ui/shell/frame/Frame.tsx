@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { now } from '../../data/clock';
 import { fmtWeekdayDate } from '../../data/dates';
 import { useBankAutomation } from '../../features/bank';
-import { ShellCtx } from '../../features/context';
+import { ShellProvider } from '../../features/context';
 import { TransactionSheet } from '../../features/transactions';
 import { useWalletAutoRefresh } from '../../features/wallet/useAutoRefresh';
 import { overviewTitle } from '../greeting';
@@ -31,11 +31,11 @@ export function Frame() {
     content.current?.scrollTo?.(0, 0);
     setScrolled(false);
   }, []);
-  const { ctx, notifsOpen, closeNotifs, txn, doc } = useShellValue(toTop);
+  const { navigation, display, views, notifsOpen, closeNotifs, txn, doc } = useShellValue(toTop);
 
   useEffect(preloadDialogs, []);
   useWalletAutoRefresh();
-  useBankAutomation(ctx);
+  useBankAutomation(views);
 
   useEffect(() => {
     const el = content.current;
@@ -51,12 +51,12 @@ export function Frame() {
 
   const at = now();
   const { title, subtitle } =
-    ctx.route === 'overview'
-      ? { title: overviewTitle(at, ctx.data.displayName), subtitle: fmtWeekdayDate(at) }
-      : SECTION_HEADERS[ctx.route];
+    navigation.route === 'overview'
+      ? { title: overviewTitle(at, views.data.displayName), subtitle: fmtWeekdayDate(at) }
+      : SECTION_HEADERS[navigation.route];
 
   return (
-    <ShellCtx.Provider value={ctx}>
+    <ShellProvider navigation={navigation} display={display} views={views}>
       <div className={styles.frame}>
         <a
           href="#content"
@@ -70,14 +70,14 @@ export function Frame() {
         </a>
         <div className={styles.side}>
           <Sidebar
-            route={ctx.route}
-            go={ctx.go}
-            unread={ctx.unread}
-            openNotifs={ctx.openNotifs}
-            userLoading={ctx.userLoading}
-            userName={ctx.userName}
-            userInitial={ctx.userInitial}
-            currency={ctx.currency}
+            route={navigation.route}
+            go={navigation.go}
+            unread={navigation.unread}
+            openNotifs={navigation.openNotifs}
+            userLoading={views.userLoading}
+            userName={views.userName}
+            userInitial={views.userInitial}
+            currency={display.currency}
           />
         </div>
         <div className={styles.main}>
@@ -85,32 +85,32 @@ export function Frame() {
             title={title}
             subtitle={subtitle}
             scrolled={scrolled}
-            unread={ctx.unread}
-            openNotifs={ctx.openNotifs}
-            go={ctx.go}
-            userLoading={ctx.userLoading}
-            userName={ctx.userName}
-            userInitial={ctx.userInitial}
-            currency={ctx.currency}
+            unread={navigation.unread}
+            openNotifs={navigation.openNotifs}
+            go={navigation.go}
+            userLoading={views.userLoading}
+            userName={views.userName}
+            userInitial={views.userInitial}
+            currency={display.currency}
           />
           <SaveNotice />
-          <BackupBanner loading={ctx.userLoading} data={doc} onBackUp={() => ctx.go('settings')} />
+          <BackupBanner loading={views.userLoading} data={doc} onBackUp={() => navigation.go('settings')} />
           <main ref={content} className={styles.content} id="content" aria-label={title} tabIndex={-1}>
-            <SectionScreen key={ctx.route} route={ctx.route} />
+            <SectionScreen key={navigation.route} route={navigation.route} />
           </main>
         </div>
-        <TabBar route={ctx.route} go={ctx.go} />
+        <TabBar route={navigation.route} go={navigation.go} />
       </div>
       <DialogLayer />
-      <TransactionSheet row={txn} onClose={ctx.closeTxn} />
+      <TransactionSheet row={txn} onClose={navigation.closeTxn} />
       <NotificationPanel
         open={notifsOpen}
         onClose={closeNotifs}
-        items={ctx.notifItems}
-        unread={ctx.unread}
-        markRead={ctx.markRead}
-        markAll={ctx.markAll}
+        items={navigation.notifItems}
+        unread={navigation.unread}
+        markRead={navigation.markRead}
+        markAll={navigation.markAll}
       />
-    </ShellCtx.Provider>
+    </ShellProvider>
   );
 }

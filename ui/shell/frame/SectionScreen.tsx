@@ -1,7 +1,7 @@
 // The screen of the current section. Sections whose screens do not exist yet
 // show an empty content area under their header.
 import type { ComponentType } from 'react';
-import type { SectionKey } from '../../features/context';
+import type { ScreenProps, SectionKey } from '../../features/context';
 import { BitcoinScreen } from '../../features/bitcoin';
 import { GoalsScreen } from '../../features/goals';
 import { FinancesScreen } from '../../features/networth';
@@ -11,11 +11,6 @@ import { AccountScreen } from '../account';
 import { ProfileScreen } from '../profile';
 import { SettingsScreen } from '../settings';
 import { SupportScreen } from '../support';
-
-/** What a screen may ask of the frame: whether a section has a screen to lead to. */
-export interface ScreenProps {
-  canOpen: (route: SectionKey) => boolean;
-}
 
 const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
   overview: OverviewScreen,

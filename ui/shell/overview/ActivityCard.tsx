@@ -43,17 +43,17 @@ export function ActivityCard({
       <ul className={styles.rows}>
         {rows.map((r) => {
           const a = activityAmounts(r, unit, denom);
-          const tile = a.income ? styles.rowGlyphIncome : r.c === 'b' ? styles.rowGlyphBtc : '';
+          const tile = a.income ? styles.rowGlyphIncome : r.code === 'b' ? styles.rowGlyphBtc : '';
           return (
             <li key={r.id}>
               <button type="button" className={styles.row} onClick={() => onOpen(r)}>
                 <span className={`${styles.rowGlyph} ${tile}`}>
-                  <Glyph name={r.i} size={18} />
+                  <Glyph name={r.icon} size={18} />
                 </span>
                 <span className={styles.rowMain}>
-                  <span className={styles.rowName}>{r.m}</span>
+                  <span className={styles.rowName}>{r.merchant}</span>
                   <span className={styles.rowSub}>
-                    {categoryLabel(r.c, wastefulName)} · {r.d}
+                    {categoryLabel(r.code, wastefulName)} · {r.shortDate}
                   </span>
                 </span>
                 <span className={styles.rowAmounts}>

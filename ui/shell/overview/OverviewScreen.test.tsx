@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { accountsView } from '../../data/accounts';
 import { setNow } from '../../data/clock';
 import { emptyData, type Account, type Document, type Goal, type Transaction } from '../../data/schema';
-import { ShellCtx, type SectionKey, type ShellContext, type TxnRow } from '../../features/context';
+import { type SectionKey, type ShellContext, type TxnRow } from '../../features/context';
+import { WithShell } from '../../features/spending/shell.fixture';
 import { goalsView } from '../../features/goals/progress';
 import { buildTransactionsView } from '../../features/transactions/view';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
@@ -132,9 +133,9 @@ function shellFor(doc: Document, o: ShowOptions = {}): ShellContext {
 function show(doc: Document, o: ShowOptions = {}) {
   const shell = shellFor(doc, o);
   const view = render(
-    <ShellCtx.Provider value={shell}>
+    <WithShell shell={shell}>
       <OverviewScreen canOpen={o.canOpen ?? (() => true)} />
-    </ShellCtx.Provider>,
+    </WithShell>,
   );
   return { shell, ...view };
 }
@@ -302,9 +303,9 @@ describe('overview', () => {
     const figures = () => screen.getByTestId('networth-lead').parentElement!;
     expect(text(screen.getByTestId('networth-lead'))).toBe('100,000,000 sats');
     rerender(
-      <ShellCtx.Provider value={shellFor(doc, { unit: 'usd' })}>
+      <WithShell shell={shellFor(doc, { unit: 'usd' })}>
         <OverviewScreen canOpen={() => true} />
-      </ShellCtx.Provider>,
+      </WithShell>,
     );
     // faded out, still showing the old form
     expect(figures().className).toMatch(/fading/);
@@ -352,7 +353,7 @@ describe('overview', () => {
     expect(text(list[0]!)).toBe('Payroll Income · Dec 1 +1,000,000 sats +$1,000.00');
     expect(text(list[1]!)).toBe('Cafe 8 Impulse · Nov 8 \u2212160,000 sats $80.00');
     fireEvent.click(list[1]!);
-    expect(shell.openTxn).toHaveBeenCalledWith(expect.objectContaining({ m: 'Cafe 8', c: 'f' }));
+    expect(shell.openTxn).toHaveBeenCalledWith(expect.objectContaining({ merchant: 'Cafe 8', code: 'f' }));
     cleanup();
     show(doc, { unit: 'usd' });
     expect(text(within(region('Recent Activity')).getByText('Payroll').closest('button')!)).toBe(

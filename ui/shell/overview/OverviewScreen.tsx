@@ -3,8 +3,7 @@
 // buttons lead to other sections.
 import { useMemo } from 'react';
 import { now } from '../../data/clock';
-import { useShell, type SectionKey } from '../../features/context';
-import type { ScreenProps } from '../frame/SectionScreen';
+import { useDisplay, useDataViews, useNavigation, type ScreenProps, type SectionKey } from '../../features/context';
 import { usePriceState } from '../frame/PriceFigures';
 import { AccumulationCard } from './AccumulationCard';
 import { ActivityCard, RECENT_ROWS } from './ActivityCard';
@@ -29,8 +28,11 @@ function Placeholders() {
 }
 
 export function OverviewScreen({ canOpen }: ScreenProps) {
-  const shell = useShell();
-  const { data, txData, goalsData, accountsData, unit, denom } = shell;
+  const navigation = useNavigation();
+  const display = useDisplay();
+  const views = useDataViews();
+  const { data, txData, goalsData, accountsData } = views;
+  const { unit, denom } = display;
   const price = usePriceState();
   const at = now();
   // the average buy and the accumulation bars come from the summary's one pass over the records
@@ -38,7 +40,7 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
 
   if (data.loading) return <Placeholders />;
 
-  const link = (key: SectionKey) => (canOpen(key) ? () => shell.go(key) : undefined);
+  const link = (key: SectionKey) => (canOpen(key) ? () => navigation.go(key) : undefined);
   const f = overviewFigures(data, accountsData, price.price);
   const goal = goalsData.primary;
   const showLists = data.hasWallet || data.hasSpending;
@@ -52,7 +54,7 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
         btcAllocPct={f.btcAllocPct}
         unit={unit}
         denom={denom}
-        startHidden={shell.blurNetWorth}
+        startHidden={display.blurNetWorth}
       />
       <PriceCard
         className={`${styles.span5} ${styles.lead6}`}
@@ -98,7 +100,7 @@ export function OverviewScreen({ canOpen }: ScreenProps) {
           unit={unit}
           denom={denom}
           wastefulName={data.wastefulName}
-          onOpen={shell.openTxn}
+          onOpen={navigation.openTxn}
           onViewAll={link('spending')}
         />
       )}

@@ -172,9 +172,9 @@ export function activityAmounts(
   unit: Unit,
   denom: Denom,
 ): { lead: string; second: string; income: boolean } {
-  const income = row.c === 'i';
-  const btc = `${fmtBtcAmountAt(row.u, row.priceUsd, denom)} ${unitLabel(denom)}`;
-  const fiat = fmtFiat(row.u, 2);
+  const income = row.code === 'i';
+  const btc = `${fmtBtcAmountAt(row.amountUsd, row.priceUsd, denom)} ${unitLabel(denom)}`;
+  const fiat = fmtFiat(row.amountUsd, 2);
   const [lead, second] = unit === 'btc' ? [btc, fiat] : [fiat, btc];
   return { lead: `${income ? '+' : '\u2212'}${lead}`, second: `${income ? '+' : ''}${second}`, income };
 }

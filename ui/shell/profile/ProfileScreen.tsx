@@ -1,7 +1,7 @@
 // The profile section: the passport, member since, the way to settings, and
 // the achievements with the notice of a newly earned one.
 import { useRef, useState } from 'react';
-import { useShell } from '../../features/context';
+import { useDataViews, useNavigation } from '../../features/context';
 import { ACHIEVEMENT_FILE_NAME } from '../../features/share';
 import { dismissAchievements } from '../achievements';
 import { Glyph } from '../frame/glyphs';
@@ -22,7 +22,8 @@ function localStore(): Storage | undefined {
 }
 
 export function ProfileScreen() {
-  const { data, userName, userInitial, userLoading, go } = useShell();
+  const { data, userName, userInitial, userLoading } = useDataViews();
+  const { go } = useNavigation();
   const [theme, setTheme] = useState<PassportTheme>(() => readPassportTheme(localStore()));
   const [dismissed, setDismissed] = useState(false);
   const passport = useRef<HTMLDivElement>(null);

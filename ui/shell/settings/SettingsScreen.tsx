@@ -7,7 +7,14 @@ import { confirmedChange, provider } from '../../data/cache';
 import { failureText } from '../../data/change';
 import { nowMs } from '../../data/clock';
 import { hasSnapshots, listSnapshots, type SnapshotList } from '../../data/snapshots';
-import { useShell, type Denom, type Unit } from '../../features/context';
+import {
+  useDisplay,
+  useDataViews,
+  useNavigation,
+  type Denom,
+  type ScreenProps,
+  type Unit,
+} from '../../features/context';
 import { CURRENCY_CODES, currencyOptionLabel, fmtBtcAmount, fmtFiat, unitLabel } from '../../market/currency';
 import { useBtcPriceValue } from '../../hooks/usePrice';
 import { isDesktopShell } from '../../platform/bridge';
@@ -17,7 +24,6 @@ import { useEraseAndStartOver } from '../erase';
 import { openExternal } from '../external';
 import { ERASED_TEXT, KeptAside } from '../start/KeptAside';
 import { useUpdateRow } from '../updates';
-import type { ScreenProps } from '../frame/SectionScreen';
 import { useFlash } from '../useFlash';
 import { BackupDialog, type BackupMode } from './BackupDialog';
 import { EndpointField } from './EndpointField';
@@ -75,8 +81,11 @@ function useSnapshotsRow(shown: boolean, windowOpen: boolean) {
 }
 
 export function SettingsScreen({ canOpen }: ScreenProps) {
-  const shell = useShell();
-  const { go, openModal, data: user, goalsData, accountsData } = shell;
+  const navigation = useNavigation();
+  const display = useDisplay();
+  const views = useDataViews();
+  const { go, openModal } = navigation;
+  const { data: user, goalsData, accountsData } = views;
   const { data: doc } = useCache();
   useBtcPriceValue();
   const version = useAppVersion();
@@ -161,23 +170,23 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
       <Group label="Bitcoin">
         <NavRow title={wallet.title} sub={wallet.sub} value={wallet.value} onClick={() => openModal('wallet')} />
         <Row title="Default Display" sub="Which unit leads throughout the app" wide>
-          <span className={styles.sample}>{shell.unit === 'btc' ? '0.612 BTC' : fmtFiat(60123)}</span>
+          <span className={styles.sample}>{display.unit === 'btc' ? '0.612 BTC' : fmtFiat(60123)}</span>
           <Segmented<Unit>
             label="Default Display"
-            value={shell.unit}
-            onChange={shell.setUnit}
+            value={display.unit}
+            onChange={display.setUnit}
             options={[
               { value: 'btc', label: 'Bitcoin first' },
-              { value: 'usd', label: `${shell.currency} first` },
+              { value: 'usd', label: `${display.currency} first` },
             ]}
           />
         </Row>
         <Row title="Sats or BTC" sub="Applies to all Bitcoin amounts" wide>
-          <span className={styles.sample}>{`${fmtBtcAmount(2840, shell.denom)} ${unitLabel(shell.denom)}`}</span>
+          <span className={styles.sample}>{`${fmtBtcAmount(2840, display.denom)} ${unitLabel(display.denom)}`}</span>
           <Segmented<Denom>
             label="Sats or BTC"
-            value={shell.denom}
-            onChange={shell.setDenom}
+            value={display.denom}
+            onChange={display.setDenom}
             options={[
               { value: 'sats', label: 'sats' },
               { value: 'btc', label: 'BTC' },
@@ -185,7 +194,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           />
         </Row>
         <Row title="Blur Net Worth on Start" sub="Hide your net worth each load until you tap to reveal">
-          <Switch label="Blur Net Worth on Start" checked={shell.blurNetWorth} onChange={shell.setBlurNetWorth} />
+          <Switch label="Blur Net Worth on Start" checked={display.blurNetWorth} onChange={display.setBlurNetWorth} />
         </Row>
         <Row title="Bitcoin Price Source" value="CoinGecko" />
         <Row
@@ -211,13 +220,13 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           title="Increase contrast"
           sub="Darker text and stronger outlines; on by itself when your system asks for more contrast"
         >
-          <Switch label="Increase contrast" checked={shell.moreContrast} onChange={shell.setMoreContrast} />
+          <Switch label="Increase contrast" checked={display.moreContrast} onChange={display.setMoreContrast} />
         </Row>
       </Group>
 
       <Group label="Spending & goals">
-        {shell.hasWindow?.('plaid') && (
-          <NavRow title="Bank sync" sub={bankSyncSub(shell.plaid.items.length)} onClick={() => openModal('plaid')} />
+        {navigation.hasWindow?.('plaid') && (
+          <NavRow title="Bank sync" sub={bankSyncSub(views.plaid.items.length)} onClick={() => openModal('plaid')} />
         )}
         <NavRow
           title="Upload a statement"
@@ -240,8 +249,8 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           <select
             className={styles.select}
             aria-label="Currency"
-            value={shell.currency}
-            onChange={(e) => shell.setCurrency(e.target.value)}
+            value={display.currency}
+            onChange={(e) => display.setCurrency(e.target.value)}
           >
             {CURRENCY_CODES.map((c) => (
               <option key={c} value={c}>
@@ -266,7 +275,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
           sub="Bring in Excel, OpenDocument or CSV — from Google Sheets, download it as one"
           onClick={() => openModal('import')}
         />
-        {shell.hasWindow?.('export-txns') && (
+        {navigation.hasWindow?.('export-txns') && (
           <NavRow
             title="Export your data"
             sub="Download every figure with USD, BTC & sats columns"
