@@ -319,7 +319,7 @@ export function createProvider(backing: BackingStore): StorageProvider {
     let map = positions.get(list);
     if (!map) {
       map = new Map();
-      for (let i = 0; i < list.length; i++) if (!map.has(list[i].id)) map.set(list[i].id, i);
+      for (const [i, r] of list.entries()) if (!map.has(r.id)) map.set(r.id, i);
       positions.set(list, map);
     }
     const i = map.get(id);
@@ -341,8 +341,9 @@ export function createProvider(backing: BackingStore): StorageProvider {
   function updateById<K extends Keyed>(key: K, id: string, patch: object, what: string): void {
     const list = doc[key] as Rec<K>[];
     const i = findById(list, id);
-    if (i < 0) throw new Error(`${what} not found`);
-    list[i] = patched(list[i], patch, nowIso());
+    const rec = list[i];
+    if (rec === undefined) throw new Error(`${what} not found`);
+    list[i] = patched(rec, patch, nowIso());
     commit();
   }
 
@@ -440,12 +441,13 @@ export function createProvider(backing: BackingStore): StorageProvider {
     },
     async updatePlaid(plaidTransactionId, patch) {
       const i = doc.transactions.findIndex((t) => t.plaidTransactionId === plaidTransactionId);
-      if (i < 0) return;
+      const cur = doc.transactions[i];
+      if (cur === undefined) return;
       const take: Record<string, unknown> = {};
       for (const k of ['date', 'at', 'merchant', 'amountUsd', 'btcPriceUsd'] as const) {
         if (carries(patch, k)) take[k] = patch[k];
       }
-      doc.transactions[i] = patched(doc.transactions[i], take, nowIso());
+      doc.transactions[i] = patched(cur, take, nowIso());
       commit();
     },
     async removeByPlaidTxnIds(ids) {
@@ -488,8 +490,9 @@ export function createProvider(backing: BackingStore): StorageProvider {
     },
     async remove(id) {
       doc.goals = doc.goals.filter((g) => g.id !== id);
-      if (doc.goals.length > 0 && !doc.goals.some((g) => g.isPrimary)) {
-        doc.goals[0] = { ...doc.goals[0], isPrimary: true, updatedAt: nowIso() };
+      const first = doc.goals[0];
+      if (first !== undefined && !doc.goals.some((g) => g.isPrimary)) {
+        doc.goals[0] = { ...first, isPrimary: true, updatedAt: nowIso() };
       }
       commit();
     },
@@ -521,8 +524,9 @@ export function createProvider(backing: BackingStore): StorageProvider {
         const i = doc.accounts.findIndex(
           (a) => a.plaidAccountId !== undefined && a.plaidAccountId === e.plaidAccountId,
         );
-        if (i >= 0) {
-          doc.accounts[i] = patched(doc.accounts[i], fields, at);
+        const cur = doc.accounts[i];
+        if (cur !== undefined) {
+          doc.accounts[i] = patched(cur, fields, at);
         } else {
           doc.accounts.push({
             id: uuidv7(),
@@ -598,14 +602,16 @@ export function createProvider(backing: BackingStore): StorageProvider {
     async upsert(input) {
       const at = nowIso();
       const i = doc.plaidItems.findIndex((p) => p.itemId === input.itemId);
-      if (i >= 0) {
+      const cur = doc.plaidItems[i];
+      if (cur !== undefined) {
         const take: Record<string, unknown> = {};
         for (const k of ['institutionId', 'institutionName', 'status', 'lastSyncedAt'] as const) {
           if (carries(input, k)) take[k] = input[k];
         }
-        doc.plaidItems[i] = patched(doc.plaidItems[i], take, at);
+        const next = patched(cur, take, at);
+        doc.plaidItems[i] = next;
         commit();
-        return { ...doc.plaidItems[i] };
+        return { ...next };
       }
       const rec: PlaidItem = {
         id: uuidv7(),

@@ -22,11 +22,11 @@ describe('toRow', () => {
   it('maps a stored record to the row keys', () => {
     expect(toRow(rec({ id: 'a', at: '2024-06-02T09:00:00Z', plaidAccountId: 'acc', category: 'income' }))).toEqual({
       id: 'a',
-      m: 'Shop',
-      c: 'i',
-      u: 10,
-      i: 'home',
-      d: 'Jun 2',
+      merchant: 'Shop',
+      code: 'i',
+      amountUsd: 10,
+      icon: 'home',
+      shortDate: 'Jun 2',
       note: null,
       source: 'manual',
       iso: '2024-06-02',

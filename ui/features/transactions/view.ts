@@ -20,18 +20,22 @@ let lastRows: TxnRow[] = [];
 export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
   const rows: TxnRow[] = new Array(records.length);
   let moved: Map<TxnRecord, TxnRow> | null = null;
-  for (let i = 0; i < records.length; i++) {
-    const r = records[i];
-    if (lastRecords[i] === r) {
-      rows[i] = lastRows[i];
-      continue;
+  records.forEach((r, i) => {
+    const kept = lastRecords[i] === r ? lastRows[i] : undefined;
+    if (kept !== undefined) {
+      rows[i] = kept;
+      return;
     }
     if (!moved) {
-      moved = new Map();
-      for (let j = 0; j < lastRecords.length; j++) moved.set(lastRecords[j], lastRows[j]);
+      const byRecord = new Map<TxnRecord, TxnRow>();
+      lastRecords.forEach((rec, j) => {
+        const row = lastRows[j];
+        if (row !== undefined) byRecord.set(rec, row);
+      });
+      moved = byRecord;
     }
     rows[i] = moved.get(r) ?? toRow(r);
-  }
+  });
   lastRecords = records;
   lastRows = rows.slice();
   return rows.sort(transactionOrder);
@@ -40,8 +44,8 @@ export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
 /** The latest day among the records, or null when none has one. */
 function newestDay(records: readonly TxnRecord[]): string | null {
   let newest = '';
-  for (let i = 0; i < records.length; i++) {
-    const d = records[i].date;
+  for (const r of records) {
+    const d = r.date;
     if (d && d > newest) newest = d;
   }
   return newest || null;
@@ -73,30 +77,30 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
       if (all) return all.filter((r) => test(r.iso));
       // a stable sort of the picked records keeps ties in record order, as the full list does
       const picked: TxnRow[] = [];
-      for (let i = 0; i < records.length; i++) if (test(records[i].date ?? '')) picked.push(toRow(records[i]));
+      for (const r of records) if (test(r.date ?? '')) picked.push(toRow(r));
       return picked.sort(transactionOrder);
     },
     rowsOfCategory(code) {
       if (all) return all.filter((r) => r.code === code);
       const picked: TxnRow[] = [];
-      for (let i = 0; i < records.length; i++)
-        if (categoryCode(records[i].category) === code) picked.push(toRow(records[i]));
+      for (const r of records) if (categoryCode(r.category) === code) picked.push(toRow(r));
       return picked.sort(transactionOrder);
     },
     newest(n) {
       if (all) return all.slice(0, n);
       // the n-th latest day, counting each record: the rows from that day on hold the n newest
       const days: string[] = [];
-      for (let i = 0; i < records.length; i++) {
-        const d = records[i].date;
-        if (!d || (days.length >= n && d <= days[n - 1])) continue;
+      for (const r of records) {
+        const d = r.date;
+        const nth = days[n - 1];
+        if (!d || (days.length >= n && nth !== undefined && d <= nth)) continue;
         let at = days.length;
-        while (at > 0 && days[at - 1] < d) at--;
+        while (at > 0 && (days[at - 1] ?? '') < d) at--;
         days.splice(at, 0, d);
         if (days.length > n) days.pop();
       }
-      if (days.length === 0) return [];
-      const cut = days[days.length - 1];
+      const cut = days.at(-1);
+      if (cut === undefined) return [];
       return view.rowsWhere((iso) => iso >= cut).slice(0, n);
     },
   };
