@@ -7,21 +7,22 @@
 #include <iostream>
 #include <string>
 
+#include "raii/glib.hpp"
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: " << argv[0] << " <in.png> <out.cpp> <function-name>\n";
     return 2;
   }
-  GError* err = nullptr;
-  GdkPixbuf* loaded = gdk_pixbuf_new_from_file(argv[1], &err);
+  vantrel::glib::Error err;
+  const vantrel::glib::Ptr<GdkPixbuf> loaded(gdk_pixbuf_new_from_file(argv[1], err.out()));
   if (!loaded) {
-    std::cerr << "vantrel-icon-pixels: " << (err ? err->message : argv[1]) << "\n";
-    g_clear_error(&err);
+    std::cerr << "vantrel-icon-pixels: " << err.message(argv[1]) << "\n";
     return 1;
   }
   // Always four channels, whatever the PNG's own format.
-  GdkPixbuf* pb = gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
-  g_object_unref(loaded);
+  const vantrel::glib::Ptr<GdkPixbuf> pixbuf(gdk_pixbuf_add_alpha(loaded.get(), FALSE, 0, 0, 0));
+  GdkPixbuf* pb = pixbuf.get();
   const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb), stride = gdk_pixbuf_get_rowstride(pb);
   const guchar* px = gdk_pixbuf_read_pixels(pb);
 
@@ -36,7 +37,6 @@ int main(int argc, char** argv) {
       << "vantrel::shell::Icon " << argv[3] << "() {\n"
       << "  return {" << w << ", " << h << ", std::vector<std::uint8_t>(std::begin(kPixels), std::end(kPixels))};\n"
       << "}\n";
-  g_object_unref(pb);
   if (!cpp) {
     std::cerr << "vantrel-icon-pixels: cannot write " << argv[2] << "\n";
     return 1;

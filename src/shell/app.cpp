@@ -61,17 +61,18 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   const auto name = resolve_asset(path ? path : "", [&](std::string_view n) { return s.cfg.assets->contains(n); });
   std::optional<std::string> body = name ? s.cfg.assets->read(*name) : std::nullopt;
   if (!body) {
-    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found: %s", path ? path : "");
-    webkit_uri_scheme_request_finish_error(request, err);
-    g_error_free(err);
+    const glib::Ptr<GError> err(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found: %s", path ? path : ""));
+    webkit_uri_scheme_request_finish_error(request, err.get());
     return;
   }
   auto* owned = new std::string(std::move(*body));
   const gsize size = owned->size();
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  const glib::Ptr<GBytes> bytes(g_bytes_new_with_free_func(
+      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+  const glib::Ptr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const glib::Ptr<WebKitURISchemeResponse> owned_response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  WebKitURISchemeResponse* response = owned_response.get();
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, std::string(mime_type(*name)).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -80,9 +81,6 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   soup_message_headers_append(headers, "Content-Type", std::string(mime_type(*name)).c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 // ---- the bridge ----
@@ -309,15 +307,12 @@ void on_close_answer(GObject*, GAsyncResult* result, gpointer data) {
   auto* c = static_cast<Closing*>(data);
   std::optional<std::string> unsaved_error;
   if (c->s->view) {
-    if (JSCValue* v = webkit_web_view_call_async_javascript_function_finish(c->s->view, result, nullptr)) {
-      if (jsc_value_is_object(v)) {
-        JSCValue* unsaved = jsc_value_object_get_property(v, "unsaved");
-        JSCValue* error = jsc_value_object_get_property(v, "error");
-        if (jsc_value_to_boolean(unsaved) && jsc_value_is_string(error)) unsaved_error = page_string(error);
-        g_object_unref(unsaved);
-        g_object_unref(error);
-      }
-      g_object_unref(v);
+    const glib::Ptr<JSCValue> v(webkit_web_view_call_async_javascript_function_finish(c->s->view, result, nullptr));
+    if (v && jsc_value_is_object(v.get())) {
+      const glib::Ptr<JSCValue> unsaved(jsc_value_object_get_property(v.get(), "unsaved"));
+      const glib::Ptr<JSCValue> error(jsc_value_object_get_property(v.get(), "error"));
+      if (jsc_value_to_boolean(unsaved.get()) && jsc_value_is_string(error.get()))
+        unsaved_error = page_string(error.get());
     }
   }
   if (c->ask && unsaved_error && c->s->window)
@@ -357,13 +352,11 @@ std::optional<std::string> config_script(const AppConfig& cfg) {
   return "window." + cfg.config_global + " = Object.freeze(" + value.dump(-1, ' ', true) + ");";
 }
 
-GdkPixbuf* make_icon(const Icon& icon) {
+glib::Ptr<GdkPixbuf> make_icon(const Icon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.rgba.empty()) return nullptr;
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pb =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
-  g_bytes_unref(bytes);
-  return pb;
+  const glib::Ptr<GBytes> bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return glib::Ptr<GdkPixbuf>(
+      gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
 }
 
 WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
@@ -373,13 +366,12 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data
 // A WebDriver session drives the main window's own view.
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   auto& s = *static_cast<Shell*>(data);
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, s.cfg.product_name.c_str());
+  const glib::Ptr<WebKitApplicationInfo> info(webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), s.cfg.product_name.c_str());
   unsigned major = 0, minor = 0, micro = 0;
   std::sscanf(s.cfg.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
-  webkit_application_info_set_version(info, major, minor, micro);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
+  webkit_application_info_set_version(info.get(), major, minor, micro);
+  webkit_automation_session_set_application_info(session, info.get());
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), &s);
 }
 
@@ -406,15 +398,22 @@ gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;  // the view handles it as usual
 }
 
+// Runs in every frame at document start, before the page's own script.
+void add_start_script(Shell& s, const std::string& script) {
+  const glib::Ptr<WebKitUserScript> us(webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                              nullptr));
+  webkit_user_content_manager_add_script(s.content, us.get());
+}
+
 void create_context(Shell& s) {
   const std::string data_root = std::string(g_get_user_data_dir()) + "/" + s.cfg.identifier;
   const std::string cache_root = std::string(g_get_user_cache_dir()) + "/" + s.cfg.identifier;
   const std::string data_dir = data_root + "/webview", cache_dir = cache_root + "/webview";
   for (const auto& dir : {data_root, data_dir, cache_root, cache_dir}) private_folder(dir);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
-  s.context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+  const glib::Ptr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr)));
+  s.context = webkit_web_context_new_with_website_data_manager(data.get());
   // The page runs in WebKit's web process sandbox (bubblewrap): namespaces of
   // its own, no view of the user's files. VANTREL_WEB_SANDBOX=0 turns it off
   // where the system allows no user namespaces.
@@ -429,19 +428,8 @@ void create_context(Shell& s) {
   s.content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(s.content, "vantrel", nullptr);
   g_signal_connect(s.content, "script-message-with-reply-received::vantrel", G_CALLBACK(on_message), &s);
-  {
-    const std::string guard = frame_guard_script(s);
-    WebKitUserScript* us = webkit_user_script_new(guard.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(s.content, us);
-    webkit_user_script_unref(us);
-  }
-  if (auto script = config_script(s.cfg)) {
-    WebKitUserScript* us = webkit_user_script_new(script->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(s.content, us);
-    webkit_user_script_unref(us);
-  }
+  add_start_script(s, frame_guard_script(s));
+  if (auto script = config_script(s.cfg)) add_start_script(s, *script);
 
   if (s.launch.automation) {
     webkit_web_context_set_automation_allowed(s.context, TRUE);
@@ -466,19 +454,18 @@ void create_window(Shell& s) {
   // every size the desktop entry's icon comes in; otherwise the built-in one.
   if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), s.cfg.identifier.c_str())) {
     gtk_window_set_icon_name(GTK_WINDOW(s.window), s.cfg.identifier.c_str());
-  } else if (GdkPixbuf* icon = make_icon(s.cfg.icon)) {
-    gtk_window_set_icon(GTK_WINDOW(s.window), icon);
-    g_object_unref(icon);
+  } else if (const auto icon = make_icon(s.cfg.icon)) {
+    gtk_window_set_icon(GTK_WINDOW(s.window), icon.get());
   }
 
-  WebKitSettings* settings = webkit_settings_new();
+  const glib::Ptr<WebKitSettings> owned_settings(webkit_settings_new());
+  WebKitSettings* settings = owned_settings.get();
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // Script reads no clipboard on its own; copying uses the clipboard API on a click.
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context, "user-content-manager",
                                         s.content, "settings", settings, "is-controlled-by-automation",
                                         s.launch.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
   // The minimum applies to the content area, as the window's inner size.
   gtk_widget_set_size_request(GTK_WIDGET(s.view), w.min_width, w.min_height);
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
@@ -508,18 +495,22 @@ void on_startup(GApplication*, gpointer data) {
   create_context(s);
 }
 
-LaunchArgs command_line_args(const Shell& s, GApplicationCommandLine* cl) {
+// A start's whole command line, the program's name first.
+std::vector<std::string> command_line(GApplicationCommandLine* cl) {
   gint argc = 0;
-  gchar** argv = g_application_command_line_get_arguments(cl, &argc);
-  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  g_strfreev(argv);
-  LaunchArgs launch = parse_launch_args(args, s.cfg.deep_link_scheme);
+  const glib::Ptr<char*> argv(g_application_command_line_get_arguments(cl, &argc));
+  return {argv.get(), argv.get() + argc};
+}
+
+LaunchArgs command_line_args(const Shell& s, GApplicationCommandLine* cl) {
+  const std::vector<std::string> all = command_line(cl);
+  LaunchArgs launch = parse_launch_args(
+      std::vector<std::string>(all.begin() + std::min<std::size_t>(all.size(), 1), all.end()), s.cfg.deep_link_scheme);
   // Said on the stderr of the start that passed them; escaped, as they may hold anything.
   for (const std::string& a : launch.ignored) {
-    gchar* shown = g_strescape(a.c_str(), nullptr);
-    g_application_command_line_printerr(cl, "%s: ignoring \"%s\": not a %s: link\n", s.cfg.product_name.c_str(), shown,
-                                        s.cfg.deep_link_scheme.c_str());
-    g_free(shown);
+    const glib::Ptr<char> shown(g_strescape(a.c_str(), nullptr));
+    g_application_command_line_printerr(cl, "%s: ignoring \"%s\": not a %s: link\n", s.cfg.product_name.c_str(),
+                                        shown.get(), s.cfg.deep_link_scheme.c_str());
   }
   return launch;
 }
@@ -533,11 +524,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* cl, gpointer data) {
   }
   // A second start: bring the running window forward and hand its links to
   // the page as data (the host never opens or navigates to them).
-  gint argc = 0;
-  gchar** argv = g_application_command_line_get_arguments(cl, &argc);
-  json args = json::array();
-  for (gint i = 0; i < argc; ++i) args.push_back(argv[i]);
-  g_strfreev(argv);
+  const json args = command_line(cl);
   const gchar* cwd = g_application_command_line_get_cwd(cl);
   emit_event(s, "single-instance", {{"args", args}, {"cwd", cwd ? cwd : ""}});
   if (!launch.links.empty()) emit_event(s, kNewLinksEvent, launch.links);

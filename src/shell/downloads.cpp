@@ -33,23 +33,21 @@ std::string name_of(WebKitDownload* download) {
 
 struct SaveRun {
   Shell* shell;
-  WebKitDownload* download;  // held until the dialog answers
+  glib::Ptr<WebKitDownload> download;  // held until the dialog answers
 };
 
 void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* run = static_cast<SaveRun*>(data);
-  char* path = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr;
+  const glib::Ptr<char> path(response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
+                                                             : nullptr);
   if (path) {
     // the dialog has already asked before replacing a file
-    webkit_download_set_allow_overwrite(run->download, TRUE);
-    char* uri = g_filename_to_uri(path, nullptr, nullptr);
-    webkit_download_set_destination(run->download, uri);
-    g_free(uri);
-    g_free(path);
+    webkit_download_set_allow_overwrite(run->download.get(), TRUE);
+    const glib::Ptr<char> uri(g_filename_to_uri(path.get(), nullptr, nullptr));
+    webkit_download_set_destination(run->download.get(), uri.get());
   } else {
-    webkit_download_cancel(run->download);
+    webkit_download_cancel(run->download.get());
   }
-  g_object_unref(run->download);
   delete run;
   g_object_unref(dialog);
 }
@@ -77,7 +75,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   }
   gtk_file_chooser_set_current_folder(chooser, start_folder().c_str());
   gtk_file_chooser_set_current_name(chooser, name.c_str());
-  auto* run = new SaveRun{&s, static_cast<WebKitDownload*>(g_object_ref(download))};
+  auto* run = new SaveRun{&s, glib::ref(download)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), run);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
@@ -98,15 +96,14 @@ void on_failed(WebKitDownload* download, GError* error, gpointer data) {
 void on_finished(WebKitDownload* download, gpointer data) {
   if (g_object_get_data(G_OBJECT(download), kFailed)) return;
   const char* uri = webkit_download_get_destination(download);
-  char* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+  const glib::Ptr<char> path(uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr);
   if (path) {
     auto& s = *static_cast<Shell*>(data);
-    g_chmod(path, 0600);  // exports hold the user's finances
-    s.cfg.grants->paths.wrote(path);
+    g_chmod(path.get(), 0600);  // exports hold the user's finances
+    s.cfg.grants->paths.wrote(path.get());
   }
   emit_event(*static_cast<Shell*>(data), "download-finished",
-             {{"name", name_of(download)}, {"path", path ? path : (uri ? uri : "")}});
-  g_free(path);
+             {{"name", name_of(download)}, {"path", path ? path.get() : (uri ? uri : "")}});
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {

@@ -34,18 +34,14 @@ std::expected<std::uint64_t, std::string> request_id(const json& args) {
 }
 
 std::string base64_encode(const std::string& bytes) {
-  gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string out(b64);
-  g_free(b64);
-  return out;
+  const glib::Ptr<char> b64(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+  return b64.get();
 }
 
 std::string base64_decode(const std::string& text) {
   gsize len = 0;
-  guchar* raw = g_base64_decode(text.c_str(), &len);
-  std::string out(reinterpret_cast<const char*>(raw), len);
-  g_free(raw);
-  return out;
+  const glib::Ptr<guchar> raw(g_base64_decode(text.c_str(), &len));
+  return {reinterpret_cast<const char*>(raw.get()), len};
 }
 
 // ---- HTTP ----
@@ -162,7 +158,7 @@ void on_chooser_response(GtkNativeDialog* d, gint response, gpointer data) {
   }
   run->respond(result);
   delete run;
-  g_object_unref(d);
+  g_object_unref(d);  // the dialog made for this run
 }
 
 void run_chooser(Shell& s, GtkFileChooserNative* dialog, Responder respond, bool multiple, ChosenPaths::Use use) {
@@ -262,11 +258,9 @@ void opener_open_url(Shell& s, const json& args, Responder respond) {
   // Another program opens only for the user's own click or key press.
   if (!recent_user_input(s)) return respond(std::unexpected(std::string(kNeedsUserInput)));
   const std::string safe = mailto_without_extra_fields(*url);
-  GError* err = nullptr;
-  if (!gtk_show_uri_on_window(GTK_WINDOW(s.window), safe.c_str(), GDK_CURRENT_TIME, &err)) {
-    std::string message = err ? err->message : "Could not open " + *url;
-    g_clear_error(&err);
-    return respond(std::unexpected(message));
+  glib::Error err;
+  if (!gtk_show_uri_on_window(GTK_WINDOW(s.window), safe.c_str(), GDK_CURRENT_TIME, err.out())) {
+    return respond(std::unexpected(err.message("Could not open " + *url)));
   }
   respond(json(nullptr));
 }
@@ -279,20 +273,18 @@ struct Reveal {
 
 // Without a file manager that selects the item, open its folder.
 void reveal_folder(Reveal* r) {
-  GError* err = nullptr;
-  if (gtk_show_uri_on_window(GTK_WINDOW(r->s->window), r->folder_uri.c_str(), GDK_CURRENT_TIME, &err)) {
+  glib::Error err;
+  if (gtk_show_uri_on_window(GTK_WINDOW(r->s->window), r->folder_uri.c_str(), GDK_CURRENT_TIME, err.out())) {
     r->respond(json(nullptr));
   } else {
-    r->respond(std::unexpected(std::string(err ? err->message : "Could not show the file")));
-    g_clear_error(&err);
+    r->respond(std::unexpected(err.message("Could not show the file")));
   }
   delete r;
 }
 
 void on_show_items(GObject* src, GAsyncResult* res, gpointer data) {
   auto* r = static_cast<Reveal*>(data);
-  if (GVariant* v = g_dbus_connection_call_finish(G_DBUS_CONNECTION(src), res, nullptr)) {
-    g_variant_unref(v);
+  if (const glib::Ptr<GVariant> v(g_dbus_connection_call_finish(G_DBUS_CONNECTION(src), res, nullptr)); v) {
     r->respond(json(nullptr));
     delete r;
     return;
@@ -307,24 +299,19 @@ void opener_reveal(Shell& s, const json& args, Responder respond) {
   if (!path || !s.cfg.grants->paths.written(*path) || !std::filesystem::exists(*path, ec)) {
     return respond(std::unexpected("File not found: " + path.value_or("")));
   }
-  GFile* file = g_file_new_for_path(path->c_str());
-  GFile* parent = g_file_get_parent(file);
-  char* uri = g_file_get_uri(file);
-  char* folder_uri = g_file_get_uri(parent ? parent : file);
-  auto* reveal = new Reveal{&s, std::move(respond), folder_uri};
-  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    const char* items[] = {uri, nullptr};
-    g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+  const glib::Ptr<GFile> file(g_file_new_for_path(path->c_str()));
+  const glib::Ptr<GFile> parent(g_file_get_parent(file.get()));
+  const glib::Ptr<char> uri(g_file_get_uri(file.get()));
+  const glib::Ptr<char> folder_uri(g_file_get_uri(parent ? parent.get() : file.get()));
+  auto* reveal = new Reveal{&s, std::move(respond), folder_uri.get()};
+  if (const glib::Ptr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)); bus) {
+    const char* items[] = {uri.get(), nullptr};
+    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", items, ""), nullptr,
                            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, on_show_items, reveal);
-    g_object_unref(bus);
   } else {
     reveal_folder(reveal);
   }
-  g_free(uri);
-  g_free(folder_uri);
-  if (parent) g_object_unref(parent);
-  g_object_unref(file);
 }
 
 }  // namespace
