@@ -17,10 +17,13 @@ status=0
 echo "== formatting"
 scripts/format.sh --check || status=1
 echo "== native tests"
-# A failing test is run once more and its first failure stays in the log: the
-# real-app tests drive a whole desktop session with its own timing, which a
-# heavily loaded machine can stretch past a test's patience.
-scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 --repeat until-pass:2 || status=1
+scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 -E '^app_' || status=1
+# A failing real-app test is run once more and its first failure stays in the
+# log: they drive a whole desktop session with its own timing, which a heavily
+# loaded machine can stretch past a test's patience. Unit tests get no second
+# chance, so a flaky one shows.
+scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -R '^app_' --repeat until-pass:2 ||
+  status=1
 echo "== interface unit tests"
 (cd ui && npm run --silent typecheck && npm run --silent lint && npx vitest run) || status=1
 if ls ui/e2e/*.e2e.ts >/dev/null 2>&1; then
