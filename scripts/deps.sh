@@ -21,6 +21,8 @@ APT_PACKAGES=(
   libarchive-dev minisign
   # the code's formatting, checked by the test command
   clang-format
+  # the native checks (.clang-tidy, scripts/tidy.sh): 16, as 14 cannot read std::expected
+  clang-tidy-16
   # the real-app tests read the X clipboard back
   xclip
 )
