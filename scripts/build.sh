@@ -9,5 +9,6 @@ BUILD_DIR=${BUILD_DIR:-build}
 # The working build accepts --automation, for the real-app tests; install.sh
 # and package.sh build without it (VANTREL_AUTOMATION=OFF).
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-  -DVANTREL_AUTOMATION="${VANTREL_AUTOMATION:-ON}" >/dev/null
+  -DVANTREL_AUTOMATION="${VANTREL_AUTOMATION:-ON}" \
+  -DVANTREL_WARNINGS_AS_ERRORS="${VANTREL_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

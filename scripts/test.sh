@@ -12,7 +12,8 @@ if [ -z "${VANTREL_TEST_LOCKED:-}" ]; then
   flock -n -o "$lock" true || echo "test: waiting for another test run on this machine to finish"
   VANTREL_TEST_LOCKED=1 exec flock -o "$lock" "$PWD/scripts/test.sh" "$@"
 fi
-BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} scripts/build.sh
+# The test build fails on a compiler warning.
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} VANTREL_WARNINGS_AS_ERRORS=ON scripts/build.sh
 status=0
 echo "== formatting"
 scripts/format.sh --check || status=1

@@ -544,9 +544,9 @@ void begin_close(Shell& s, bool ask) {
   c->bound = g_timeout_add(
       static_cast<guint>(kCloseBound.count() + 500),
       [](gpointer d) -> gboolean {
-        auto* c = static_cast<Closing*>(d);
-        c->bound = 0;
-        finish_close(*c->s);
+        auto* closing = static_cast<Closing*>(d);
+        closing->bound = 0;
+        finish_close(*closing->s);
         return G_SOURCE_REMOVE;
       },
       c);

@@ -185,7 +185,7 @@ struct HttpClient::Transfer {
   bool follows() const { return clamp_redirects(request.max_redirections) != 0; }
 
   // The following run with `mu` held.
-  void deliver_head(CURL* curl) {
+  void deliver_head() {
     if (head_ready) return;
     head_ready = true;
     if (curl) {
@@ -264,7 +264,7 @@ struct HttpClient::Transfer {
           return 0;  // ends the transfer
         }
       }
-      if (s >= 200 && !redirect) t->deliver_head(t->curl);
+      if (s >= 200 && !redirect) t->deliver_head();
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name = trim(line.substr(0, colon));
       std::string lower = name;
@@ -281,7 +281,7 @@ struct HttpClient::Transfer {
   static std::size_t on_body(char* data, std::size_t size, std::size_t n, void* self) {
     auto* t = static_cast<Transfer*>(self);
     std::unique_lock lock(t->mu);
-    t->deliver_head(t->curl);
+    t->deliver_head();
     t->space.wait(lock, [t] { return t->cancelled || t->buffered < kMaxBuffered; });
     if (t->cancelled) return 0;  // aborts the transfer
     t->chunks.emplace_back(data, size * n);
@@ -380,7 +380,7 @@ struct HttpClient::Transfer {
       } else if (rc != CURLE_OK) {
         error = failure_message(curl, rc, errbuf, request.proxy);
       }
-      if (!head_ready && !error) deliver_head(curl);
+      if (!head_ready && !error) deliver_head();
       if (!head_ready && error) fail_pending(*error);
       feed_reader();
     }

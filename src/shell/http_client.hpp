@@ -22,19 +22,19 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
   std::string method = "GET";
-  std::string url;
-  HeaderList headers;
-  std::optional<std::string> body;
-  std::optional<long> connect_timeout_ms;  // clamped to kMaxConnectTimeoutMs
-  std::optional<long> max_redirections;    // 0: do not follow; clamped to kMaxRedirects
-  std::optional<std::string> proxy;
+  std::string url{};
+  HeaderList headers{};
+  std::optional<std::string> body{};
+  std::optional<long> connect_timeout_ms{};  // clamped to kMaxConnectTimeoutMs
+  std::optional<long> max_redirections{};    // 0: do not follow; clamped to kMaxRedirects
+  std::optional<std::string> proxy{};
   // Asked on the worker thread just before connecting, with a function telling
   // whether the request was cancelled meanwhile: the proxy to go through (it
   // replaces `proxy`; nothing: direct), or why the request may not be sent.
-  std::function<std::expected<std::optional<std::string>, std::string>(const std::function<bool()>& cancelled)> route;
+  std::function<std::expected<std::optional<std::string>, std::string>(const std::function<bool()>& cancelled)> route{};
   // Asked for the request's own URL is the caller's business; asked for every
   // redirect hop before it is followed: false ends the transfer with an error.
-  std::function<bool(const std::string& url)> allow_hop;
+  std::function<bool(const std::string& url)> allow_hop{};
 };
 
 inline constexpr long kMaxRedirects = 20;
