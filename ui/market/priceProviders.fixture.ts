@@ -48,6 +48,7 @@ export function recordedPriceProviders(): PriceNet {
     setFetchTransport(async (url, init) => {
       net.requests.push({ url, init });
       const provider = HOST[new URL(url).host];
+      if (provider === undefined) throw new Error(`no price provider stands in for ${url}`);
       return respond(net.answers[provider], provider);
     });
   });
