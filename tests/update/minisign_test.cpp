@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "temp_dir.hpp"
 
@@ -95,6 +97,12 @@ TEST_F(Minisign, ReadsTheKeyFileAsConfigured) {
   ASSERT_TRUE(key) << key.error();
   // The id minisign prints in the key's comment.
   EXPECT_NE(file.find("minisign public key " + key_id_text(key->id)), std::string::npos) << file;
+  // The generated key above is random; these fix the leading-zero form the tool prints.
+  for (const auto& [id, text] : std::vector<std::pair<KeyId, std::string>>{
+           {{0x1a, 0x2e, 0x40, 0x42, 0x2c, 0xf4, 0x50, 0x0d}, "D50F42C42402E1A"},
+           {{0x1a, 0x2e, 0x40, 0x42, 0x2c, 0xf4, 0x50, 0xad}, "AD50F42C42402E1A"},
+           {{0, 0, 0, 0, 0, 0, 0, 0}, "0"}})
+    EXPECT_EQ(key_id_text(id), text);
 }
 
 TEST_F(Minisign, AcceptsBothFormsOfTheToolsSignature) {

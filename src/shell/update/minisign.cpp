@@ -118,6 +118,8 @@ std::optional<std::array<std::uint8_t, 64>> blake2b512(int fd) {
 
 }  // namespace
 
+// The id as minisign prints it: the little-endian number in upper-case hex
+// without leading zeros, so a message names the key the way the tool does.
 std::string key_id_text(const KeyId& id) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -125,7 +127,8 @@ std::string key_id_text(const KeyId& id) {
     out += kHex[*it >> 4];
     out += kHex[*it & 15];
   }
-  return out;
+  const auto first = out.find_first_not_of('0');
+  return first == std::string::npos ? "0" : out.substr(first);
 }
 
 std::expected<PublicKey, std::string> parse_public_key(std::string_view file_base64) {
