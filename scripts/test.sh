@@ -17,6 +17,8 @@ BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} VANTREL_WARNINGS_AS_ERRORS=ON scripts/b
 status=0
 echo "== formatting"
 scripts/format.sh --check || status=1
+echo "== native static analysis"
+scripts/tidy.sh || status=1
 echo "== native tests"
 scripts/session.sh ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 -E '^app_' || status=1
 # A failing real-app test is run once more and its first failure stays in the

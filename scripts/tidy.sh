@@ -25,7 +25,7 @@ fi
 status=0
 printf '%s\n' "${files[@]}" |
   xargs -P"$(nproc)" -n4 "$TIDY" -p "$work" --quiet \
-    --extra-arg=-D__cpp_concepts=202002L --extra-arg=-Wno-builtin-macro-redefined --extra-arg=-Wno-macro-redefined >"$work/out" 2>&1 || status=$?
+    --extra-arg-before=-U__cpp_concepts --extra-arg-before=-D__cpp_concepts=202002L >"$work/out" 2>&1 || status=$?
 # clang-tidy counts what it hid in system headers; only findings are news.
 grep -v -E '^[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? generated\.$' "$work/out" || true
 if ((status)); then echo "tidy: findings above (checks in .clang-tidy)" >&2; fi

@@ -130,7 +130,7 @@ std::string proxy_name(const std::string& proxy) {
 // was the way out: the user set that proxy and must see that it, not the
 // service, is what failed, and that nothing went around it.
 std::string failure_message(CURL* curl, CURLcode rc, const char* errbuf, const std::optional<std::string>& proxy) {
-  const std::string detail = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  std::string detail = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
   if (!proxy) return detail;
   const std::string at = "The proxy at " + proxy_name(*proxy);
   constexpr std::string_view kNothingSent = " Nothing was sent without it: start the proxy or change it in Settings.";
@@ -303,7 +303,11 @@ struct HttpClient::Transfer {
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = nullptr;
     for (const auto& [k, v] : request.headers) {
-      headers = curl_slist_append(headers, (k + (v.empty() ? ";" : ": " + v)).c_str());
+      // "Name;" sends a header with an empty value; "Name:" would drop it.
+      std::string line = k;
+      line += v.empty() ? ";" : ": ";
+      line += v;
+      headers = curl_slist_append(headers, line.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -14,7 +14,7 @@ std::expected<std::optional<Release>, std::string> read_manifest(std::string_vie
   const auto v = m.find("version");
   const auto parsed = v != m.end() && v->is_string() ? parse_semver(v->get<std::string>()) : std::nullopt;
   if (!parsed) return std::unexpected(std::string("The update manifest has no valid version"));
-  if (compare(*parsed, running) <= 0) return std::nullopt;
+  if (std::is_lteq(compare(*parsed, running))) return std::nullopt;
 
   const std::string version = v->get<std::string>();
   const auto platforms = m.find("platforms");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ranges>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -123,9 +124,9 @@ std::optional<std::array<std::uint8_t, 64>> blake2b512(int fd) {
 std::string key_id_text(const KeyId& id) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (auto it = id.rbegin(); it != id.rend(); ++it) {
-    out += kHex[*it >> 4];
-    out += kHex[*it & 15];
+  for (const std::uint8_t byte : std::views::reverse(id)) {
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
   }
   const auto first = out.find_first_not_of('0');
   return first == std::string::npos ? "0" : out.substr(first);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <compare>
 
 namespace vantrel::shell::update {
 
@@ -66,9 +67,9 @@ std::optional<SemVer> parse_semver(std::string_view text) {
 }
 
 std::strong_ordering compare(const SemVer& a, const SemVer& b) {
-  if (auto c = a.major <=> b.major; c != 0) return c;
-  if (auto c = a.minor <=> b.minor; c != 0) return c;
-  if (auto c = a.patch <=> b.patch; c != 0) return c;
+  if (auto c = a.major <=> b.major; std::is_neq(c)) return c;
+  if (auto c = a.minor <=> b.minor; std::is_neq(c)) return c;
+  if (auto c = a.patch <=> b.patch; std::is_neq(c)) return c;
   // A release ranks above its pre-releases.
   if (a.pre.empty() != b.pre.empty()) return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   for (std::size_t i = 0; i < std::min(a.pre.size(), b.pre.size()); ++i) {
@@ -77,11 +78,11 @@ std::strong_ordering compare(const SemVer& a, const SemVer& b) {
     const bool xn = is_digits(x), yn = is_digits(y);
     if (xn && yn) {
       // No leading zeros, so the longer number is the larger.
-      if (auto c = x.size() <=> y.size(); c != 0) return c;
-      if (auto c = x <=> y; c != 0) return c;
+      if (auto c = x.size() <=> y.size(); std::is_neq(c)) return c;
+      if (auto c = x <=> y; std::is_neq(c)) return c;
     } else if (xn != yn) {
       return xn ? std::strong_ordering::less : std::strong_ordering::greater;
-    } else if (auto c = x <=> y; c != 0) {
+    } else if (auto c = x <=> y; std::is_neq(c)) {
       return c;
     }
   }
