@@ -138,6 +138,7 @@ describe('onboarding', () => {
     await page.getByLabel('BTC in cold storage').fill('0.5');
     await button(page, 'Add balance').click();
     await expect.poll(() => heading(page).textContent()).toBe('Balance saved');
+    await shot(page, '16-wallet-saved');
     await button(page, /^Continue/).click();
 
     await choose(page, /^BTC/);

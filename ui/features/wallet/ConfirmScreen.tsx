@@ -13,7 +13,7 @@ export function ConfirmScreen({ s }: { s: WalletDialogState }) {
         We found this balance. Save this wallet to track it? Nothing is stored until you confirm.
       </p>
       <BalanceCard label="PREVIEW BALANCE · READ-ONLY" btc={s.preview?.balance ?? 0} withSats={false} tone="preview" />
-      {s.preview && <KeyDetails text={s.preview.xpub} />}
+      {s.preview && <KeyDetails text={s.preview.key} />}
       <Message text={s.message} />
       <div className={styles.actions}>
         <Button block variant="accent" onClick={s.saveWallet} disabled={locked} busy={s.busy}>

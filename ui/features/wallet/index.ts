@@ -1,4 +1,6 @@
 export { WalletDialog, WalletDialogBody, type WalletDialogBodyProps } from './WalletDialog';
 export { SLOW_PREVIEW_MS, balanceOf, checkWalletKey, ringFraction, scanPositionText } from './rules';
 export { KeyDetails } from './KeyDetails';
-export { useSlowNotice } from './useSlowNotice';
+export { BalanceCard, type BalanceCardLook } from './BalanceCard';
+export { ScanRing } from './ScanRing';
+export { useXpubPreview } from './useXpubPreview';

@@ -1,20 +1,14 @@
-// State and actions of the wallet dialog. A generation counter makes a
-// superseded preview harmless: its progress and outcome are dropped while its
-// requests run on in the background.
+// State and actions of the wallet dialog. Its scans (preview, re-sync, scan
+// further) share one generation, so a newer one or a reopening drops the
+// progress and outcome of an older one.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../../data/change';
 import type { WalletMode } from '../../data/schema';
-import {
-  INVALID_AMOUNT_ERROR,
-  SCAN_FURTHER_GAP,
-  XPUB_DIALOG_MESSAGES,
-  type ProgressCallback,
-  type ScanPosition,
-} from '../../wallet';
+import { INVALID_AMOUNT_ERROR, SCAN_FURTHER_GAP, XPUB_DIALOG_MESSAGES } from '../../wallet';
 import { sanitizeAmountInput } from '../../market/currency';
-import { previewXpub, walletDisconnect, walletGap, walletSetGap, walletSync } from './operations';
-import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, balanceOf, checkWalletKey, parseBtcInput } from './rules';
-import { useSlowNotice } from './useSlowNotice';
+import { walletDisconnect, walletGap, walletSetGap, walletSync } from './operations';
+import { CLOSE_AFTER_SUCCESS_MS, amountFieldText, checkWalletKey, parseBtcInput } from './rules';
+import { useXpubPreview } from './useXpubPreview';
 
 export type Tab = 'xpub' | 'manual';
 export type Status = 'idle' | 'previewing' | 'syncing' | 'done' | 'error';
@@ -30,45 +24,35 @@ export interface WalletDialogInput {
   onClose: () => void;
 }
 
-interface Preview {
-  xpub: string;
-  balance: number;
-}
-
 export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, onClose }: WalletDialogInput) {
   const [view, setView] = useState<'wallet' | 'input'>(hasWallet ? 'wallet' : 'input');
   const [tab, setTabState] = useState<Tab>(mode === 'manual' ? 'manual' : 'xpub');
   const [keyText, setKeyTextState] = useState('');
   const [amountText, setAmountTextState] = useState('');
-  const [preview, setPreview] = useState<Preview | null>(null);
-  const [status, setStatus] = useState<Status>('idle');
+  const scan = useXpubPreview();
+  const { preview } = scan;
+  const [status, setStatus] = useState<Exclude<Status, 'previewing'>>('idle');
   const [message, setMessage] = useState<string | null>(null);
-  const [count, setCount] = useState(0);
-  const [at, setAt] = useState<ScanPosition | null>(null);
   const [gapText, setGapText] = useState('');
   const [savedGap, setSavedGap] = useState<number | null>(null);
   const [further, setFurther] = useState(false);
-  const [slow, setSlow] = useState(false);
   const [confirmRemove, setConfirmRemove] = useState(false);
-  const generation = useRef(0);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const mounted = useRef(true);
 
   // Opening starts afresh, from the wallet view when there is a wallet.
   useEffect(() => {
     if (!open) return;
-    generation.current++;
+    scan.stop();
+    scan.resetProgress();
+    scan.clear();
     setView(hasWallet ? 'wallet' : 'input');
     setTabState(mode === 'manual' ? 'manual' : 'xpub');
     setKeyTextState('');
     setAmountTextState('');
-    setPreview(null);
     setStatus('idle');
     setMessage(null);
-    setCount(0);
-    setAt(null);
     setFurther(false);
-    setSlow(false);
     setConfirmRemove(false);
     if (mode === 'xpub') {
       walletGap().then(
@@ -87,12 +71,9 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     mounted.current = true;
     return () => {
       mounted.current = false;
-      generation.current++;
       if (closeTimer.current) clearTimeout(closeTimer.current);
     };
   }, []);
-
-  useSlowNotice(status === 'previewing', setSlow);
 
   const succeed = useCallback(() => {
     setStatus('done');
@@ -108,34 +89,12 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     setMessage(failureText(e));
   }, []);
 
-  // progress of the scan of generation g; a superseded scan's is dropped
-  const progressOf =
-    (g: number): ProgressCallback =>
-    (n, position) => {
-      if (generation.current !== g) return;
-      setCount(n);
-      if (position) setAt(position);
-    };
-
   const startPreview = (key: string, gap?: number) => {
-    const g = ++generation.current;
     setMessage(null);
-    setCount(0);
-    setAt(null);
-    setSlow(false);
-    setStatus('previewing');
-    previewXpub(key, undefined, progressOf(g), gap === undefined ? undefined : { gap }).then(
-      (r) => {
-        if (generation.current !== g) return;
-        setPreview({ xpub: key, balance: balanceOf(r.balance_btc) });
-        setStatus('idle');
-      },
-      (e) => {
-        if (generation.current !== g) return;
-        setStatus('idle');
-        setMessage(failureText(e));
-      },
-    );
+    setStatus('idle');
+    void scan.start(key, gap).then((failure) => {
+      if (failure) setMessage(failure);
+    });
   };
 
   const goInput = useCallback((t: Tab, amount?: string) => {
@@ -176,19 +135,18 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
 
     /** The previewed key once more, looking 100 unused addresses ahead. */
     previewFurther() {
-      if (preview) startPreview(preview.xpub, SCAN_FURTHER_GAP);
+      if (preview) startPreview(preview.key, SCAN_FURTHER_GAP);
     },
 
     enterManually() {
-      generation.current++;
-      setSlow(false);
+      scan.stop();
       setMessage(null);
       setStatus('idle');
       goInput('manual');
     },
 
     useDifferentKey() {
-      setPreview(null);
+      scan.clear();
       setMessage(null);
       setStatus('idle');
     },
@@ -197,7 +155,7 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
       if (!preview) return;
       setStatus('syncing');
       setMessage(null);
-      walletSync({ xpub: preview.xpub, balance_btc: preview.balance }).then(succeed, fail);
+      walletSync({ xpub: preview.key, balance_btc: preview.balance }).then(succeed, fail);
     },
 
     saveManual() {
@@ -212,24 +170,22 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     },
 
     resync() {
-      const g = ++generation.current;
+      const current = scan.supersede();
       setFurther(false);
       setStatus('syncing');
       setMessage(null);
-      setCount(0);
-      walletSync({}, (n) => {
-        if (generation.current === g) setCount(n);
-      }).then(succeed, fail);
+      scan.resetProgress();
+      walletSync({}, scan.progressOf(current, false)).then(succeed, fail);
     },
 
     /** One re-sync that looks 100 unused addresses ahead; the wallet's gap stays as set. */
     scanFurther() {
-      const g = ++generation.current;
+      const current = scan.supersede();
       setFurther(true);
       setStatus('syncing');
       setMessage(null);
-      setCount(0);
-      walletSync({ gap: SCAN_FURTHER_GAP }, progressOf(g)).then(succeed, fail);
+      scan.resetProgress();
+      walletSync({ gap: SCAN_FURTHER_GAP }, scan.progressOf(current)).then(succeed, fail);
     },
 
     setGapText(text: string) {
@@ -274,7 +230,7 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
   };
 
   let screen: Screen;
-  if (status === 'previewing') screen = 'previewing';
+  if (scan.scanning) screen = 'previewing';
   else if (preview) screen = 'confirm';
   else if (view === 'wallet' && hasWallet) screen = 'wallet';
   else screen = 'input';
@@ -285,11 +241,11 @@ export function useWalletDialog({ open, hasWallet, mode, balanceBtc, onChanged, 
     keyText,
     amountText,
     preview,
-    status,
+    status: (scan.scanning ? 'previewing' : status) as Status,
     message,
-    count,
-    at,
-    slow,
+    count: scan.count,
+    at: scan.at,
+    slow: scan.slow,
     confirmRemove,
     gapText,
     further,

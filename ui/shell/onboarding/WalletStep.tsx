@@ -1,17 +1,20 @@
 // Onboarding's wallet step: connect a wallet read-only through its extended public key, or type a balance.
-import { useRef, useState } from 'react';
+import { useReducer } from 'react';
 import { failureText } from '../../data/change';
 import { btcToUsd, fmtFiat, sanitizeAmountInput } from '../../market/currency';
 import { XPUB_ONBOARDING_MESSAGES } from '../../wallet/validate';
-import { previewXpub, walletSync } from '../../features/wallet/operations';
+import { walletSync } from '../../features/wallet/operations';
 import { Button, Spinner } from '../../features/ui';
 import {
+  BalanceCard,
   KeyDetails,
   SLOW_PREVIEW_MS,
+  ScanRing,
   balanceOf,
   checkWalletKey,
   ringFraction,
-  useSlowNotice,
+  useXpubPreview,
+  type BalanceCardLook,
 } from '../../features/wallet';
 import { amountOf } from './answers';
 import { WALLET_GUIDES } from './options';
@@ -21,9 +24,15 @@ import type { StepProps } from './StepProps';
 import styles from './Onboarding.module.css';
 import w from './Wallet.module.css';
 
-type Screen = 'input' | 'syncing' | 'confirm' | 'done';
-
 const KEY_PLACEHOLDER = 'zpub6rLk9Yd2mQe4Tc7vWnX3sPf8uJhA5bGz…  paste here';
+
+const CARD_LOOK: BalanceCardLook = {
+  card: styles.preview,
+  label: w.badge,
+  figure: styles.previewMain,
+  unit: w.unit,
+  sub: styles.previewAlt,
+};
 
 function ShieldGlyph() {
   return (
@@ -39,41 +48,88 @@ function ShieldGlyph() {
   );
 }
 
-function Ring({ fraction }: { fraction: number }) {
-  const r = 30;
-  const c = 2 * Math.PI * r;
+function StepBalance({ badge, icon, btc }: { badge: string; icon: 'shield' | 'check'; btc: number }) {
   return (
-    <svg width="80" height="80" viewBox="0 0 80 80" aria-hidden="true" focusable="false" className={w.ring}>
-      <circle cx="40" cy="40" r={r} fill="none" stroke="var(--line-2)" strokeWidth="6" />
-      <circle
-        cx="40"
-        cy="40"
-        r={r}
-        fill="none"
-        stroke="var(--btc)"
-        strokeWidth="6"
-        strokeLinecap="round"
-        strokeDasharray={c}
-        strokeDashoffset={c * (1 - fraction)}
-        transform="rotate(-90 40 40)"
-      />
-    </svg>
+    <BalanceCard
+      look={CARD_LOOK}
+      format={btcGrouped}
+      withSats={false}
+      btc={btc}
+      label={
+        <>
+          {icon === 'shield' ? <ShieldGlyph /> : <CheckGlyph />}
+          {badge}
+        </>
+      }
+    />
   );
 }
 
-function BalanceCard({ badge, icon, btc }: { badge: string; icon: 'shield' | 'check'; btc: number }) {
-  return (
-    <div className={styles.preview}>
-      <div className={w.badge}>
-        {icon === 'shield' ? <ShieldGlyph /> : <CheckGlyph />}
-        {badge}
-      </div>
-      <div className={styles.previewMain}>
-        {btcGrouped(btc)} <span className={w.unit}>BTC</span>
-      </div>
-      <div className={styles.previewAlt}>≈ {fmtFiat(btcToUsd(btc))}</div>
-    </div>
-  );
+/** What the step holds besides the key's scan, which the shared preview keeps. */
+interface StepState {
+  /** The typed-balance form rather than the key's. */
+  manual: boolean;
+  keyText: string;
+  amountText: string;
+  error: string | null;
+  /** What is being stored, if anything. */
+  saving: 'key' | 'manual' | null;
+  done: boolean;
+  guideOpen: boolean;
+  guide: number;
+}
+
+type StepAction =
+  | { type: 'keyText'; text: string }
+  | { type: 'amountText'; text: string }
+  | { type: 'typeBalance' }
+  | { type: 'useKey' }
+  | { type: 'failed'; message: string }
+  | { type: 'clearError' }
+  | { type: 'saving'; what: 'key' | 'manual' }
+  | { type: 'balanceSaved' }
+  | { type: 'abandonScan' }
+  | { type: 'toggleGuide' }
+  | { type: 'showGuide'; index: number };
+
+function stepReducer(state: StepState, action: StepAction): StepState {
+  switch (action.type) {
+    case 'keyText':
+      return { ...state, keyText: action.text, error: null };
+    case 'amountText':
+      return { ...state, amountText: sanitizeAmountInput(action.text) };
+    case 'typeBalance':
+      return { ...state, manual: true };
+    case 'useKey':
+      return { ...state, manual: false, error: null };
+    case 'failed':
+      return { ...state, saving: null, error: action.message };
+    case 'clearError':
+      return { ...state, error: null };
+    case 'saving':
+      return { ...state, saving: action.what, error: null };
+    case 'balanceSaved':
+      return { ...state, saving: null, manual: true, done: true };
+    case 'abandonScan':
+      return { ...state, manual: true, error: null, saving: null };
+    case 'toggleGuide':
+      return { ...state, guideOpen: !state.guideOpen };
+    case 'showGuide':
+      return { ...state, guide: action.index, guideOpen: true };
+  }
+}
+
+function initialState({ walletConnected, walletManual }: StepProps['answers']): StepState {
+  return {
+    manual: walletConnected && walletManual,
+    keyText: '',
+    amountText: '',
+    error: null,
+    saving: null,
+    done: walletConnected,
+    guideOpen: false,
+    guide: 0,
+  };
 }
 
 export function WalletStep({
@@ -82,89 +138,52 @@ export function WalletStep({
   next,
   slowAfterMs = SLOW_PREVIEW_MS,
 }: StepProps & { slowAfterMs?: number }) {
-  const [screen, setScreen] = useState<Screen>(answers.walletConnected ? 'done' : 'input');
-  const [manual, setManual] = useState(answers.walletConnected && answers.walletManual);
-  const [scanKind, setScanKind] = useState<'key' | 'manual'>('key');
-  const [keyText, setKeyText] = useState('');
-  const [amountText, setAmountText] = useState('');
-  const [preview, setPreview] = useState<{ key: string; balance: number } | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [count, setCount] = useState(0);
-  const [slow, setSlow] = useState(false);
-  const [guideOpen, setGuideOpen] = useState(false);
-  const [guide, setGuide] = useState(0);
-  const generation = useRef(0);
-
-  const scanning = screen === 'syncing' && scanKind === 'key';
-  useSlowNotice(scanning, setSlow, slowAfterMs);
+  const [state, dispatch] = useReducer(stepReducer, answers, initialState);
+  const { manual, keyText, amountText, error, saving, guideOpen, guide } = state;
+  const scan = useXpubPreview(slowAfterMs);
+  const { preview } = scan;
 
   const connect = () => {
-    setError(null);
+    dispatch({ type: 'clearError' });
     const check = checkWalletKey(keyText, XPUB_ONBOARDING_MESSAGES);
     if (!check.ok) {
-      setError(check.message);
+      dispatch({ type: 'failed', message: check.message });
       return;
     }
-    const g = ++generation.current;
-    setCount(0);
-    setSlow(false);
-    setScanKind('key');
-    setScreen('syncing');
-    previewXpub(check.key, undefined, (n: number) => {
-      if (generation.current === g) setCount(n);
-    }).then(
-      (r) => {
-        if (generation.current !== g) return;
-        setPreview({ key: check.key, balance: balanceOf(r.balance_btc) });
-        setScreen('confirm');
-      },
-      (e: unknown) => {
-        if (generation.current !== g) return;
-        setError(failureText(e));
-        setScreen('input');
-      },
-    );
+    void scan.start(check.key).then((failure) => {
+      if (failure) dispatch({ type: 'failed', message: failure });
+    });
   };
 
   const abandonScan = () => {
-    generation.current++;
-    setManual(true);
-    setCount(0);
-    setSlow(false);
-    setError(null);
-    setScreen('input');
+    scan.stop();
+    scan.resetProgress();
+    dispatch({ type: 'abandonScan' });
   };
 
   const saveKey = async () => {
     if (!preview) return;
-    const g = ++generation.current;
-    setError(null);
-    setScanKind('key');
-    setScreen('syncing');
+    const current = scan.supersede();
+    dispatch({ type: 'saving', what: 'key' });
     try {
-      const r = await walletSync({ xpub: preview.key, balance_btc: preview.balance ?? 0 });
-      if (generation.current !== g) return;
+      const r = await walletSync({ xpub: preview.key, balance_btc: preview.balance });
+      if (!current()) return;
       update({ walletConnected: true, walletBtc: balanceOf(r.balance_btc), walletManual: false });
       next();
     } catch (e) {
-      if (generation.current !== g) return;
-      setError(failureText(e));
-      setScreen('confirm');
+      if (!current()) return;
+      dispatch({ type: 'failed', message: failureText(e) });
     }
   };
 
   const saveBalance = async () => {
-    setError(null);
-    setScanKind('manual');
-    setScreen('syncing');
+    dispatch({ type: 'saving', what: 'manual' });
     try {
       const r = await walletSync({ manual_btc: amountOf(amountText) });
       update({ walletConnected: true, walletBtc: balanceOf(r.balance_btc), walletManual: true });
-      setManual(true);
-      setScreen('done');
+      dispatch({ type: 'balanceSaved' });
     } catch (e) {
-      setError(failureText(e));
-      setScreen('input');
+      dispatch({ type: 'failed', message: failureText(e) });
     }
   };
 
@@ -174,7 +193,7 @@ export function WalletStep({
     </p>
   );
 
-  if (screen === 'syncing' && scanKind === 'manual') {
+  if (saving === 'manual') {
     return (
       <div className={`${styles.column} ${styles.centered}`}>
         <StepTitle title="Saving your balance" />
@@ -187,18 +206,18 @@ export function WalletStep({
     );
   }
 
-  if (screen === 'syncing') {
+  if (scan.scanning || saving === 'key') {
     return (
       <div className={`${styles.column} ${styles.centered}`}>
         <StepTitle title="Reading your wallet" />
         <p className={styles.text}>
           Live query to public blockchain history. This could take a while — nothing here can move your funds.
         </p>
-        <Ring fraction={ringFraction(count)} />
+        <ScanRing fraction={ringFraction(scan.count)} className={w.ring} />
         <p className={styles.note} role="status">
-          {count > 0 ? `Scanned ${count} addresses…` : 'Scanning addresses for your balance…'}
+          {scan.count > 0 ? `Scanned ${scan.count} addresses…` : 'Scanning addresses for your balance…'}
         </p>
-        {slow && (
+        {scan.slow && (
           <>
             <p className={w.slow}>
               Taking longer than usual — busy public node or a wallet with lots of history. You can keep waiting, or
@@ -213,12 +232,12 @@ export function WalletStep({
     );
   }
 
-  if (screen === 'confirm' && preview) {
+  if (preview) {
     return (
       <>
         <StepTitle title="Found it." />
         <p className={styles.text}>Confirm this is your wallet — nothing is saved until you do.</p>
-        <BalanceCard badge=" PREVIEW · READ-ONLY" icon="shield" btc={preview.balance} />
+        <StepBalance badge=" PREVIEW · READ-ONLY" icon="shield" btc={preview.balance} />
         <KeyDetails text={preview.key} />
         {errorLine}
         <div className={styles.actions}>
@@ -229,9 +248,8 @@ export function WalletStep({
             variant="ghost"
             block
             onClick={() => {
-              setPreview(null);
-              setError(null);
-              setScreen('input');
+              scan.clear();
+              dispatch({ type: 'clearError' });
             }}
           >
             Use a different key
@@ -241,12 +259,12 @@ export function WalletStep({
     );
   }
 
-  if (screen === 'done') {
+  if (state.done) {
     const typed = answers.walletManual;
     return (
       <>
         <StepTitle title={typed ? 'Balance saved' : 'Found it.'} />
-        <BalanceCard
+        <StepBalance
           badge={typed ? 'SAVED · MANUAL BALANCE' : 'CONNECTED · READ-ONLY'}
           icon="check"
           btc={answers.walletBtc}
@@ -266,6 +284,7 @@ export function WalletStep({
   }
 
   const amount = amountOf(amountText);
+  const shownGuide = guideOpen ? WALLET_GUIDES[guide] : undefined;
   return (
     <>
       <StepTitle title="Where's your Bitcoin stored?" />
@@ -280,18 +299,11 @@ export function WalletStep({
             placeholder="0.00"
             autoFocus
             value={amountText}
-            onChange={(v) => setAmountText(sanitizeAmountInput(v))}
+            onChange={(v) => dispatch({ type: 'amountText', text: v })}
             hint={amount > 0 ? `≈ ${fmtFiat(btcToUsd(amount))} at today's price` : ''}
           />
           {errorLine}
-          <button
-            type="button"
-            className={styles.link}
-            onClick={() => {
-              setManual(false);
-              setError(null);
-            }}
-          >
+          <button type="button" className={styles.link} onClick={() => dispatch({ type: 'useKey' })}>
             ← Connect with an xpub instead
           </button>
           <div className={styles.actions}>
@@ -317,14 +329,11 @@ export function WalletStep({
               autoComplete="off"
               spellCheck={false}
               aria-invalid={error ? true : undefined}
-              onChange={(e) => {
-                setKeyText(e.target.value);
-                setError(null);
-              }}
+              onChange={(e) => dispatch({ type: 'keyText', text: e.target.value })}
             />
           </div>
           {errorLine}
-          <button type="button" className={styles.link} onClick={() => setManual(true)}>
+          <button type="button" className={styles.link} onClick={() => dispatch({ type: 'typeBalance' })}>
             Or enter your BTC amount manually →
           </button>
           <div className={w.explain}>
@@ -339,7 +348,7 @@ export function WalletStep({
               className={styles.link}
               aria-expanded={guideOpen}
               aria-controls="wallet-guide"
-              onClick={() => setGuideOpen((o) => !o)}
+              onClick={() => dispatch({ type: 'toggleGuide' })}
             >
               How do I find mine?{' '}
               <span className={`${w.chevron} ${guideOpen ? w.chevronOpen : ''}`} aria-hidden="true">
@@ -353,20 +362,17 @@ export function WalletStep({
                   type="button"
                   aria-pressed={guideOpen && guide === i}
                   className={`${styles.chip} ${guideOpen && guide === i ? styles.chipOn : ''}`}
-                  onClick={() => {
-                    setGuide(i);
-                    setGuideOpen(true);
-                  }}
+                  onClick={() => dispatch({ type: 'showGuide', index: i })}
                 >
                   {g.name}
                 </button>
               ))}
             </div>
-            {guideOpen && (
+            {shownGuide && (
               <div id="wallet-guide" className={w.guide}>
-                <p className={w.explainTitle}>{WALLET_GUIDES[guide].name}</p>
+                <p className={w.explainTitle}>{shownGuide.name}</p>
                 <ol>
-                  {WALLET_GUIDES[guide].steps.map((s) => (
+                  {shownGuide.steps.map((s) => (
                     <li key={s}>{s}</li>
                   ))}
                 </ol>
