@@ -69,7 +69,8 @@ export interface FakeEsplora {
   stats(): EsploraStats;
   close(): Promise<void>;
 }
-export const FIXTURES: Record<string, Fixture>;
+/** The published test vectors in fixtures.json, by script type. */
+export const FIXTURES: Record<'bip84' | 'bip86' | 'bip49' | 'bip44', Fixture>;
 export const TIP_HEIGHT: number;
 export function stats(input?: StatsInput): AddressAnswer;
 export function fixtureAddresses(name: string): Record<string, AddressAnswer>;

@@ -183,7 +183,7 @@ describe('wallet dialog', () => {
     expect(screen.getByText('2 of 3 keys sign.')).toBeVisible();
     expect(screen.getAllByRole('group', { name: /^Key \d$/ })).toHaveLength(3);
     expect(
-      within(screen.getByRole('group', { name: 'Multisig (P2WSH)' })).getAllByRole('listitem')[0].textContent,
+      within(screen.getByRole('group', { name: 'Multisig (P2WSH)' })).getAllByRole('listitem')[0]!.textContent,
     ).toMatch(/^bc1q.{58}$/);
     await user.click(screen.getByRole('button', { name: 'Looks right — save wallet' }));
     await screen.findByRole('button', { name: 'Saved ✓' });

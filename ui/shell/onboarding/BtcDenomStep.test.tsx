@@ -20,7 +20,7 @@ describe('how bitcoin is written', () => {
     render(<Step start={{ denom }} />);
     const checked = screen.queryAllByRole('radio', { checked: true });
     expect(checked).toHaveLength(chosen ? 1 : 0);
-    if (chosen) expect(checked[0].textContent).toMatch(new RegExp(`^${chosen}`));
+    if (chosen) expect(checked[0]!.textContent).toMatch(new RegExp(`^${chosen}`));
     expect(screen.getByRole('button', { name: /^Continue/ }).hasAttribute('disabled')).toBe(!canGoOn);
   });
 

@@ -5,7 +5,7 @@ import { isCurrencyCode, setActiveCurrency } from '../../market/currency';
 import { useBtcPrice } from '../../hooks/usePrice';
 import type { Answers } from './answers';
 import { clearDraft, draftStorage, dropStoredDraft, loadDraft, writeDraftAnswers, writeDraftIndex } from './draft';
-import { LAST_STEP, STEPS, backDisabled, hasTopBar, progressSegments, type StepKey } from './steps';
+import { LAST_STEP, backDisabled, hasTopBar, progressSegments, stepAt, type StepKey } from './steps';
 import { createPageSaver } from './store';
 import { TopBar } from './TopBar';
 import { SaveNotice } from '../frame/SaveNotice';
@@ -132,7 +132,7 @@ export function OnboardingPage({ onFinished = () => window.location.replace('/ov
     return result;
   }, [saver, onFinished]);
 
-  const step = STEPS[index];
+  const step = stepAt(index);
   const Question = QUESTIONS[step.key];
   // A skipped goal step makes no goal, even one half filled in before skipping.
   const skip =

@@ -161,7 +161,7 @@ describe('saver', () => {
     expect(await saver.save(initialAnswers())).toEqual({ ok: false, error: 'no disk' });
     expect(log).toHaveBeenLastCalledWith('[onboarding] persist failed:', 'no disk');
     expect((await saver.save(initialAnswers())).error).toBe('boom');
-    expect(log.mock.calls[1][0]).toBe('[onboarding] persist threw:');
+    expect(log.mock.calls[1]![0]).toBe('[onboarding] persist threw:');
     expect((await saver.save(initialAnswers())).ok).toBe(true);
     log.mockRestore();
   });

@@ -50,7 +50,7 @@ describe('steps', () => {
   it('frames each step', () => {
     const bare = STEPS.map((_, i) => i)
       .filter((i) => !hasTopBar(i))
-      .map((i) => STEPS[i].key);
+      .map((i) => STEPS[i]!.key);
     expect(bare).toEqual(['intro', 'building', 'done']);
     expect(backDisabled(stepIndex('intro'))).toBe(true);
     expect(backDisabled(stepIndex('wallet'))).toBe(true);

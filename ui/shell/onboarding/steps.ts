@@ -32,8 +32,10 @@ export type StepKey =
 
 const s = (key: StepKey, kind: StepKind, skippable = false): Step => ({ key, kind, skippable });
 
+const INTRO = s('intro', 'bare');
+
 export const STEPS: readonly Step[] = [
-  s('intro', 'bare'),
+  INTRO,
   s('name', 'progress'),
   s('motivations', 'progress'),
   s('journey', 'progress'),
@@ -61,6 +63,11 @@ export const PROGRESS_SEGMENTS = STEPS.filter((st) => st.kind === 'progress').le
 
 export function stepIndex(key: StepKey): number {
   return STEPS.findIndex((st) => st.key === key);
+}
+
+/** The step at `index`, held to the steps there are. */
+export function stepAt(index: number): Step {
+  return STEPS[Math.min(Math.max(index, 0), LAST_STEP)] ?? INTRO;
 }
 
 export function hasTopBar(index: number): boolean {
