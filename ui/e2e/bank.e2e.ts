@@ -242,4 +242,38 @@ describe('bank linking', { timeout: 120_000 }, () => {
     await new Promise((r) => setTimeout(r, 1000));
     expect(bank.calls.filter((c) => c.path.endsWith('/sync')).length).toBe(1);
   });
+
+  it('tells of a failed daily sync in the notifications and the window, where a manual sync mends it', async () => {
+    bank.setMode('error');
+    const { page } = await h.open('/overview', {
+      localStorage: { ...seededStore(linked(1)), plaidLastAutoSync: '2026-12-15' },
+      config: { ...prices.config, bankLinkBase: bank.url },
+      now: NOW,
+    });
+    const bell = page.locator('header').getByRole('button', { name: 'Notifications' });
+    await expect.poll(() => bell.textContent()).toBe('1');
+    await bell.click();
+    const panel = page.getByRole('dialog', { name: 'Notifications' });
+    const notice = panel.getByRole('button', { name: /Couldn't sync your bank\/institution\./ });
+    await notice.getByText('Bank service unavailable').waitFor();
+    await notice.getByText('Open Bank sync →').waitFor();
+    await page.screenshot({ path: `${SHOTS}bank-sync-failed-notice-1280.png` });
+
+    await notice.click();
+    await panel.waitFor({ state: 'detached' });
+    const win = page.getByRole('dialog', { name: 'Bank sync' });
+    const line = win.getByRole('alert');
+    await line.getByText('Bank service unavailable').waitFor();
+    // the last good sync stays named
+    await win.getByText('Synced · Dec 15').waitFor();
+    expect(await bell.textContent()).toBe('');
+    await page.screenshot({ path: `${SHOTS}bank-sync-failed-1280.png` });
+
+    bank.setMode('ok');
+    bank.setPayload({ items: [{ itemId: 'it1', loginRequired: false }] });
+    await line.getByRole('button', { name: 'Sync now' }).click();
+    await win.getByText('Synced · Dec 16').waitFor();
+    expect(await win.getByRole('alert').count()).toBe(0);
+    expect(bank.calls.filter((c) => c.path.endsWith('/sync')).length).toBe(2);
+  });
 });

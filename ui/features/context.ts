@@ -164,6 +164,8 @@ export interface NotificationItem {
   time: string;
   body: string;
   cta?: string;
+  /** The window that pressing the item opens, if any. */
+  opens?: ModalKey;
   read: boolean;
 }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { NotificationItem } from '../features/context';
-import { badgeText, groupItems, markAllRead, markItemRead, unreadCount } from './notifications';
+import { badgeText, groupItems, markAllRead, markItemRead, unreadCount, withItem } from './notifications';
 
 const item = (id: string, group: string, read = false): NotificationItem => ({
   id,
@@ -35,6 +35,17 @@ describe('notification list', () => {
     const after = markAllRead(items);
     expect(unreadCount(after)).toBe(0);
     expect(markAllRead(after)).toBe(after);
+  });
+
+  it('adds an item first, unread, in place of a read one with the same id', () => {
+    const added = withItem(items, item('b', 'Today'));
+    expect(added.map((i) => [i.id, i.group, i.read])).toEqual([
+      ['b', 'Today', false],
+      ['a', 'Today', false],
+      ['c', 'Today', false],
+      ['d', 'Earlier', false],
+    ]);
+    expect(withItem([], item('e', 'Today')).map((i) => i.id)).toEqual(['e']);
   });
 
   it('groups by group in order of first appearance', () => {

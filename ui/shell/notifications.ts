@@ -1,9 +1,14 @@
-// The page's notification list: counters and read marks. Nothing adds items;
-// the list lives only in memory for one page load.
+// The page's notification list: adding, counters and read marks. The list
+// lives only in memory for one page load.
 import type { NotificationItem } from '../features/context';
 
 export function unreadCount(items: readonly NotificationItem[]): number {
   return items.reduce((n, it) => (it.read ? n : n + 1), 0);
+}
+
+/** The list with `item` first, unread, in place of an earlier item with its id. */
+export function withItem(items: readonly NotificationItem[], item: NotificationItem): NotificationItem[] {
+  return [item, ...items.filter((it) => it.id !== item.id)];
 }
 
 export function markItemRead(items: NotificationItem[], id: string): NotificationItem[] {

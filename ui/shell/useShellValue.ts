@@ -11,7 +11,7 @@ import { useTransactions } from '../features/transactions/view';
 import { useBtcPrice } from '../hooks/usePrice';
 import { timed } from '../platform/timing';
 import { hasDialogWindow } from './frame/DialogLayer';
-import { markAllRead, markItemRead, unreadCount } from './notifications';
+import { markAllRead, markItemRead, unreadCount, withItem } from './notifications';
 import { setContrastChoice } from './contrast';
 import { useDisplayPrefs, type PrefsStore } from './prefs';
 import { buildSummary } from './summary';
@@ -35,6 +35,8 @@ export interface FrameState {
   views: DataViews;
   notifsOpen: boolean;
   closeNotifs: () => void;
+  /** Adds an item to the notification list, in place of one with the same id. */
+  notify: (item: NotificationItem) => void;
   txn: TxnRow | null;
   /** The cached Document, for what the frame draws itself (the backup reminder). */
   doc: Document;
@@ -70,6 +72,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
 
   const markRead = useCallback((id: string) => setNotifItems((l) => markItemRead(l, id)), []);
   const markAll = useCallback(() => setNotifItems(markAllRead), []);
+  const notify = useCallback((item: NotificationItem) => setNotifItems((l) => withItem(l, item)), []);
 
   const navigation: Navigation = {
     route,
@@ -102,6 +105,7 @@ export function useShellValue(onNavigate: () => void): FrameState {
     views,
     notifsOpen,
     closeNotifs: useCallback(() => setNotifsOpen(false), []),
+    notify,
     txn,
     doc: data,
   };

@@ -5,7 +5,8 @@ import { setFetchTransport } from '../../market/fetch';
 import type { PlaidItemRow } from '../context';
 import { makeShell, WithShell } from '../spending/shell.fixture';
 import { BankSyncDialog } from './BankSyncDialog';
-import { FOOTER, LIMIT, SUB_LINKED, SUB_NONE, WAITING } from './texts';
+import { bankLink } from './session';
+import { FOOTER, LIMIT, SUB_LINKED, SUB_NONE, SYNC_FAILED, WAITING } from './texts';
 
 const item = (n: number, over: Partial<PlaidItemRow> = {}): PlaidItemRow => ({
   id: `r${n}`,
@@ -138,5 +139,30 @@ describe('the bank-sync window', () => {
     expect(await within(dlg).findByRole('alert')).toHaveTextContent('Link expired');
     expect(within(dlg).queryByText(WAITING)).toBeNull();
     expect(connect).toHaveTextContent('Connect a bank/institution');
+  });
+
+  it('names a failed sync with a manual sync that keeps it shown while it fails and clears it once one succeeds', async () => {
+    const user = userEvent.setup();
+    const answers: Answer[] = [
+      { status: 503, body: { error: 'Bank service unavailable' } },
+      { status: 500, body: {} },
+      { status: 200, body: {} },
+    ];
+    const paths = service({ sync: () => answers.shift()! });
+    // the daily sync failed before the window was opened
+    expect((await bankLink.sync()).ok).toBe(false);
+    const dlg = show([item(1, { lastSyncedAt: '2026-03-04T12:00:00.000Z' })]);
+    const line = within(dlg).getByRole('alert');
+    expect(line).toHaveTextContent(`${SYNC_FAILED} Bank service unavailable`);
+    // the last good sync stays named on the bank's row
+    expect(within(dlg).getByText('Synced · Mar 4')).toBeInTheDocument();
+
+    await user.click(within(line).getByRole('button', { name: 'Sync now' }));
+    expect(await within(dlg).findByText('Something went wrong.')).toBeInTheDocument();
+    expect(within(dlg).getByRole('alert')).toHaveTextContent(SYNC_FAILED);
+    await user.click(within(dlg).getByRole('button', { name: 'Sync now' }));
+    await act(async () => {});
+    expect(within(dlg).queryByRole('alert')).toBeNull();
+    expect(paths).toEqual(['sync', 'sync', 'sync']);
   });
 });

@@ -1,12 +1,25 @@
 // The bank-sync window: the linked banks with their status, disconnecting one,
 // and connecting another through the browser.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useDataViews } from '../context';
 import { Button, Dialog } from '../ui';
 import { MAX_BANKS, type Outcome } from './link';
 import { bankLink } from './session';
 import { BankGlyph, ShieldGlyph } from './glyphs';
-import { connectLabel, FOOTER, itemStatus, LIMIT, SUB_LINKED, SUB_NONE, TITLE, UNNAMED, WAITING } from './texts';
+import {
+  connectLabel,
+  FOOTER,
+  itemStatus,
+  LIMIT,
+  SUB_LINKED,
+  SUB_NONE,
+  SYNC_FAILED,
+  SYNC_NOW,
+  SYNCING,
+  TITLE,
+  UNNAMED,
+  WAITING,
+} from './texts';
 import styles from './BankSyncDialog.module.css';
 
 type Linking = 'idle' | 'opening' | 'waiting';
@@ -19,6 +32,9 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
   const [error, setError] = useState<string | null>(null);
   const [confirming, setConfirming] = useState<string | null>(null);
   const [unlinking, setUnlinking] = useState<string | null>(null);
+  const [syncing, setSyncing] = useState(false);
+  // the last sync's failure (the daily one's too) until a sync succeeds
+  const syncFailure = useSyncExternalStore(bankLink.onSyncFailure, bankLink.syncFailure);
   const mounted = useRef(true);
   useEffect(
     () => () => {
@@ -59,6 +75,13 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
       setConfirming(null);
       if (!r.ok) setError(r.error);
     });
+  };
+
+  const syncNow = async () => {
+    setError(null);
+    setSyncing(true);
+    await bankLink.sync();
+    whileShown(() => setSyncing(false));
   };
 
   return (
@@ -111,6 +134,24 @@ export function BankSyncDialog({ open, onClose }: { open: boolean; onClose: () =
             );
           })}
         </ul>
+      )}
+      {items.length > 0 && syncFailure !== null && (
+        <div className={styles.syncFailed} role="alert">
+          <span className={styles.syncFailedText}>
+            <strong>{SYNC_FAILED}</strong> {syncFailure}
+          </span>
+          <Button
+            variant="secondary"
+            size="sm"
+            disabled={syncing || unlinking !== null}
+            busy={syncing}
+            onClick={() => {
+              void syncNow();
+            }}
+          >
+            {syncing ? SYNCING : SYNC_NOW}
+          </Button>
+        </div>
       )}
       {linking === 'waiting' && (
         <p className={styles.waiting} role="status">

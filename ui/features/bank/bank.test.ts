@@ -379,6 +379,19 @@ describe('syncing and unlinking', () => {
     expect(Object.keys((await held()).txns)).toEqual(['t9']);
   });
 
+  it('remembers a failed sync until one succeeds, telling listeners of each change', async () => {
+    const { link } = linker({ sync: [fail('Network error — try again.'), fail('Bank service unavailable'), ok({})] });
+    const seen: (string | null)[] = [];
+    const stop = link.onSyncFailure(() => seen.push(link.syncFailure()));
+    expect(link.syncFailure()).toBeNull();
+    await link.sync();
+    await link.sync();
+    await link.sync();
+    await link.sync();
+    expect(seen).toEqual(['Network error — try again.', 'Bank service unavailable', null]);
+    stop();
+  });
+
   it('unlinking the only bank returns to manual, removes the bank accounts and keeps the transactions', async () => {
     await linkedTo('i1');
     const { link, calls } = linker({ unlink: [ok({})] });

@@ -57,6 +57,10 @@ export interface BankLink {
   finishFromDeepLink(): Promise<boolean>;
   sync(): Promise<ServiceResult>;
   unlink(itemId: string): Promise<Outcome>;
+  /** The message of the last sync when it failed; null before any sync and once one succeeds. */
+  syncFailure(): string | null;
+  /** Calls `listener` whenever `syncFailure` changes; gives the function that stops it. */
+  onSyncFailure(listener: () => void): () => void;
 }
 
 const wait = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
@@ -67,6 +71,13 @@ export function createBankLink(deps: BankLinkDeps): BankLink {
   const clock = deps.now ?? nowMs;
   const p = deps.provider;
   let pending: string | null = null;
+  let failure: string | null = null;
+  const failureListeners = new Set<() => void>();
+  const setFailure = (next: string | null) => {
+    if (next === failure) return;
+    failure = next;
+    failureListeners.forEach((l) => l());
+  };
 
   const note = (a: Applied) => {
     if (a.unpriced.length > 0) deps.onUnpriced?.(a.unpriced);
@@ -76,6 +87,7 @@ export function createBankLink(deps: BankLinkDeps): BankLink {
   async function sync(): Promise<ServiceResult> {
     const r = await call(SYNC_PATH, { localDate: today(), tzOffset: tzOffsetMinutes(new Date(clock())) });
     if (r.ok) note(await applySyncPayload(p, r.data, deps.price(), nowIso()));
+    setFailure(r.ok ? null : r.error);
     return r;
   }
 
@@ -143,6 +155,13 @@ export function createBankLink(deps: BankLinkDeps): BankLink {
         await p.settings.patch({ txnMode: 'manual' });
       }
       return { ok: true };
+    },
+
+    syncFailure: () => failure,
+
+    onSyncFailure(listener) {
+      failureListeners.add(listener);
+      return () => failureListeners.delete(listener);
     },
   };
 }

@@ -1,5 +1,6 @@
 // The bank-sync window's texts.
-import { fmtShortDate } from '../../data/dates';
+import { fmtShortDate, fmtTime, localDay } from '../../data/dates';
+import type { NotificationItem } from '../context';
 import { MAX_BANKS } from './link';
 
 export const TITLE = 'Bank sync';
@@ -11,6 +12,9 @@ export const WAITING = 'Finish linking in your browser — this window updates a
 export const FOOTER = 'Vantrel never sees your bank/institution login. Read-only via Plaid, stored locally.';
 export const LIMIT = `Up to ${MAX_BANKS} banks/institutions per account.`;
 export const UNNAMED = 'Connected institution';
+export const SYNC_FAILED = "Couldn't sync your bank/institution.";
+export const SYNC_NOW = 'Sync now';
+export const SYNCING = 'Syncing…';
 
 export function connectLabel(items: number): string {
   return items === 0 ? 'Connect a bank/institution' : 'Connect another bank/institution';
@@ -21,4 +25,20 @@ export function itemStatus(status: string, lastSyncedAt: string | null): { text:
   if (status === 'login_required') return { text: 'Needs re-login', tone: 'btc' };
   const day = lastSyncedAt ? fmtShortDate(new Date(lastSyncedAt)) : '';
   return { text: day ? `Synced · ${day}` : 'Connected', tone: 'pos' };
+}
+
+/** The notification that today's automatic sync failed; pressing it opens this window to sync by hand. */
+export function syncFailedNotice(error: string, at: Date): NotificationItem {
+  return {
+    id: `bank-sync-failed-${localDay(at)}`,
+    group: TITLE,
+    tone: 'btc',
+    icon: 'card',
+    title: SYNC_FAILED,
+    time: fmtTime(at),
+    body: error,
+    cta: `Open ${TITLE}`,
+    opens: 'plaid',
+    read: false,
+  };
 }

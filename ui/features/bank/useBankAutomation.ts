@@ -2,13 +2,14 @@
 // link when the app is reopened through its return address, and sync once a
 // day.
 import { useEffect } from 'react';
-import { today } from '../../data/clock';
+import { now, today } from '../../data/clock';
 import { onOpenUrl } from '../../platform/deepLink';
 import { isDesktopShell } from '../../platform/native';
-import type { DataViews } from '../context';
+import type { DataViews, NotificationItem } from '../context';
 import { claimDailySync } from './autoSync';
 import { isBankLinkUrl } from './link';
 import { bankLink } from './session';
+import { syncFailedNotice } from './texts';
 
 function localStore(): Storage | undefined {
   try {
@@ -21,7 +22,9 @@ function localStore(): Storage | undefined {
 type Views = Pick<DataViews, 'plaid'>;
 
 // What a link or a sync stores reaches the screens through the provider's commit.
-export function useBankAutomation(views: Views): void {
+// A failed daily sync is not retried that day, so the user is told through
+// `notify`; the bank-sync window shows it too, with a manual sync.
+export function useBankAutomation(views: Views, notify: (item: NotificationItem) => void): void {
   useEffect(() => {
     if (!isDesktopShell()) return;
     let unlisten: (() => void) | null = null;
@@ -48,7 +51,9 @@ export function useBankAutomation(views: Views): void {
   useEffect(() => {
     if (loading || !claimDailySync(localStore(), today(), items.length)) return;
     void bankLink.sync().then((r) => {
-      if (!r.ok) console.warn('[plaid] daily sync failed:', r.error);
+      if (r.ok) return;
+      console.warn('[plaid] daily sync failed:', r.error);
+      notify(syncFailedNotice(r.error, now()));
     });
-  }, [loading, items.length]);
+  }, [loading, items.length, notify]);
 }

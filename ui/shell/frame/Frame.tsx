@@ -31,11 +31,11 @@ export function Frame() {
     content.current?.scrollTo?.(0, 0);
     setScrolled(false);
   }, []);
-  const { navigation, display, views, notifsOpen, closeNotifs, txn, doc } = useShellValue(toTop);
+  const { navigation, display, views, notifsOpen, closeNotifs, notify, txn, doc } = useShellValue(toTop);
 
   useEffect(preloadDialogs, []);
   useWalletAutoRefresh();
-  useBankAutomation(views);
+  useBankAutomation(views, notify);
 
   useEffect(() => {
     const el = content.current;
@@ -110,6 +110,10 @@ export function Frame() {
         unread={navigation.unread}
         markRead={navigation.markRead}
         markAll={navigation.markAll}
+        openWindow={(key) => {
+          closeNotifs();
+          navigation.openModal(key);
+        }}
       />
     </ShellProvider>
   );

@@ -1,4 +1,4 @@
-import type { NotificationItem, NotificationTone } from '../../features/context';
+import type { ModalKey, NotificationItem, NotificationTone } from '../../features/context';
 import { Sheet } from '../../features/ui';
 import { groupItems } from '../notifications';
 import { Glyph } from './glyphs';
@@ -18,9 +18,19 @@ export interface NotificationPanelProps {
   unread: number;
   markRead: (id: string) => void;
   markAll: () => void;
+  /** Opens the window an item leads to. */
+  openWindow: (key: ModalKey) => void;
 }
 
-export function NotificationPanel({ open, onClose, items, unread, markRead, markAll }: NotificationPanelProps) {
+export function NotificationPanel({
+  open,
+  onClose,
+  items,
+  unread,
+  markRead,
+  markAll,
+  openWindow,
+}: NotificationPanelProps) {
   return (
     <Sheet
       open={open}
@@ -54,7 +64,10 @@ export function NotificationPanel({ open, onClose, items, unread, markRead, mark
                   <button
                     type="button"
                     className={`${styles.row} ${it.read ? '' : styles.unread}`}
-                    onClick={() => markRead(it.id)}
+                    onClick={() => {
+                      markRead(it.id);
+                      if (it.opens) openWindow(it.opens);
+                    }}
                   >
                     <span
                       className={styles.tile}
