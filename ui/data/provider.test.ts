@@ -75,9 +75,9 @@ describe('transactions', () => {
       ['B', 'coffee', 5, at()],
     ]);
     expect([calls, mem.persisted.length]).toEqual([['a', 'b'], 2]);
-    await p.transactions.update(made[1].id, { merchant: 'B2' });
+    await p.transactions.update(made[1]!.id, { merchant: 'B2' });
     expect((await p.transactions.list()).map((r) => r.merchant)).toEqual(['Cafe', 'A', 'B2']);
-    expect(await p.transactions.removeMany([made[0].id, made[1].id, 'gone'])).toBe(2);
+    expect(await p.transactions.removeMany([made[0]!.id, made[1]!.id, 'gone'])).toBe(2);
     expect(await p.transactions.list()).toEqual([before]);
     expect(mem.persisted).toHaveLength(4);
     expect(await p.transactions.removeMany(['gone'])).toBe(0);
@@ -112,7 +112,7 @@ describe('transactions', () => {
       },
     ]);
     const c = await p.transactions.create({ ...tx, merchant: 'c' });
-    const k = (await p.transactions.list())[1];
+    const k = (await p.transactions.list())[1]!;
     await p.transactions.update(k.id, { note: 'k' });
     await p.transactions.update(c.id, { note: 'c' });
     expect((await p.transactions.list()).map((t) => `${t.merchant}:${t.note}`)).toEqual(['b:2', 'k:k', 'c:c']);
@@ -166,6 +166,7 @@ describe('transactions', () => {
   it('updatePlaid changes only the bank fields, null included, and ignores unknown keys', async () => {
     await p.transactions.upsertPlaid([bank('t1', { at: '2026-01-03T10:00:00.000Z', btcPriceUsd: 90000 })]);
     const [rec] = await p.transactions.list();
+    if (!rec) throw new Error('nothing stored');
     await p.transactions.update(rec.id, { category: 'wasteful', note: 'mine' });
     await p.transactions.updatePlaid('t1', {
       merchant: 'Shop Inc',
@@ -213,8 +214,8 @@ describe('goals', () => {
     const g3 = await p.goals.create(goal('Three', { isPrimary: true }));
     const list = await p.goals.list();
     expect(list.map((g) => g.isPrimary)).toEqual([false, false, true]);
-    expect(list[0].updatedAt).toBe(g1.updatedAt);
-    expect(list[2].id).toBe(g3.id);
+    expect(list[0]!.updatedAt).toBe(g1.updatedAt);
+    expect(list[2]!.id).toBe(g3.id);
   });
 
   it('setPrimary stamps only the goals whose flag changes; an unknown id leaves none primary', async () => {
@@ -226,7 +227,7 @@ describe('goals', () => {
     let list = await p.goals.list();
     expect(list.map((g) => g.isPrimary)).toEqual([false, true, false]);
     expect(list.map((g) => g.updatedAt === at())).toEqual([true, true, false]);
-    expect(list[2].updatedAt).toBe(g3.updatedAt);
+    expect(list[2]!.updatedAt).toBe(g3.updatedAt);
     await p.goals.setPrimary('unknown');
     list = await p.goals.list();
     expect(list.some((g) => g.isPrimary)).toBe(false);
@@ -241,9 +242,9 @@ describe('goals', () => {
     await p.goals.remove(g1.id);
     const list = await p.goals.list();
     expect(list[0]).toMatchObject({ id: g2.id, isPrimary: true, updatedAt: at() });
-    expect(list[1].isPrimary).toBe(false);
-    await p.goals.remove(list[0].id);
-    await p.goals.remove(list[1].id);
+    expect(list[1]!.isPrimary).toBe(false);
+    await p.goals.remove(list[0]!.id);
+    await p.goals.remove(list[1]!.id);
     expect(await p.goals.list()).toEqual([]);
   });
 
@@ -296,7 +297,7 @@ describe('accounts', () => {
       ['Checking', 1, 7],
       ['Card', 2, 50],
     ]);
-    expect(list[1].updatedAt).toBe(at());
+    expect(list[1]!.updatedAt).toBe(at());
     calls = [];
     await p.accounts.upsertByPlaidAccountId([]);
     expect(calls).toEqual(['a', 'b']);
@@ -326,7 +327,7 @@ describe('wallet', () => {
     expect(await p.wallet.get()).toEqual({ mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at() });
     const snaps = await p.wallet.listSnapshots();
     expect(snaps).toHaveLength(1);
-    expect(Object.keys(snaps[0])).toEqual(['id', 'ts', 'balanceSats', 'priceUsd']);
+    expect(Object.keys(snaps[0]!)).toEqual(['id', 'ts', 'balanceSats', 'priceUsd']);
   });
 
   it('hands out copies', async () => {
@@ -519,7 +520,7 @@ describe('confirmed changes', () => {
     await turns();
     expect(done).toBe(false);
     expect(g.gates).toHaveLength(1);
-    g.gates[0].resolve();
+    g.gates[0]!.resolve();
     expect((await pending).merchant).toBe('Cafe');
     expect(await q.transactions.list()).toHaveLength(1);
   });
@@ -538,18 +539,18 @@ describe('confirmed changes', () => {
     },
     {
       name: 'an update gets its former value',
-      run: (q, ids) => q.transactions.update(ids[0], { merchant: 'Changed' }),
+      run: (q, ids) => q.transactions.update(ids[0]!, { merchant: 'Changed' }),
       expected: ['A', 'B', 'Later'],
     },
     {
       name: 'a removal comes back in its place',
-      run: (q, ids) => q.transactions.remove(ids[0]),
+      run: (q, ids) => q.transactions.remove(ids[0]!),
       expected: ['A', 'B', 'Later'],
     },
     {
       name: 'a change that fails part way is undone whole',
       run: async (q, ids) => {
-        await q.transactions.update(ids[0], { merchant: 'X' });
+        await q.transactions.update(ids[0]!, { merchant: 'X' });
         await q.transactions.update('missing', {});
       },
       expected: ['A', 'B', 'Later'],
@@ -576,7 +577,7 @@ describe('confirmed changes', () => {
       await turns();
       // meanwhile, a change that has nothing to do with it
       await q.transactions.create({ ...tx, merchant: 'Later' });
-      if (g.gates.length) g.gates[0].reject(new Error('No space left on device'));
+      if (g.gates.length) g.gates[0]!.reject(new Error('No space left on device'));
       const e = await outcome;
       expect(e).toBeInstanceOf(Error);
       expect((await q.transactions.list()).map((t) => t.merchant)).toEqual(c.expected);
@@ -600,7 +601,7 @@ describe('confirmed changes', () => {
       })
       .catch((e: unknown) => e);
     await turns();
-    g.gates[0].reject(new Error('Read-only file system'));
+    g.gates[0]!.reject(new Error('Read-only file system'));
     await out;
     expect((await q.settings.get()).displayName).toBe('');
     expect((await q.wallet.get()).mode).toBeNull();

@@ -23,5 +23,7 @@ export function plaidView(doc: Document, loading: boolean): PlaidView {
 /** The stored display name without surrounding blanks, and its upper-case initial. */
 export function userNameOf(displayName: string | null | undefined): { userName: string; userInitial: string } {
   const userName = (displayName ?? '').trim();
-  return { userName, userInitial: userName ? [...userName][0].toUpperCase() : '' };
+  // by code point, so a name starting with an emoji or astral letter keeps it whole
+  const [first = ''] = userName;
+  return { userName, userInitial: first.toUpperCase() };
 }

@@ -110,8 +110,8 @@ function isAmountCell(c: string): boolean {
 
 /** The first row names columns when none of its cells is a figure while a later row has one. */
 function detectAccountsHeader(table: Table): boolean {
-  if (table.length < 2) return false;
   const [first, ...rest] = table;
+  if (!first || rest.length === 0) return false;
   return !first.some(isAmountCell) && rest.slice(0, 20).some((r) => r.some(isAmountCell));
 }
 
@@ -123,7 +123,7 @@ export function guessAccountsMapping(table: Table): AccountsMapping | null {
   if (table.length === 0) return null;
   const header = detectAccountsHeader(table);
   const cols = [...Array(width(table)).keys()];
-  const names = header ? table[0].map((c) => c.trim()) : [];
+  const names = header ? (table[0] ?? []).map((c) => c.trim()) : [];
   const body = table.slice(header ? 1 : 0, (header ? 1 : 0) + 50);
   const values = (c: number) => body.map((r) => (r[c] ?? '').trim()).filter((v) => v !== '');
   const share = (c: number, test: (v: string) => boolean) => {
@@ -192,8 +192,8 @@ export function guessAccountsMapping(table: Table): AccountsMapping | null {
 export function parseAccountsSheet(table: Table, mapping: AccountsMapping): ParsedAccounts {
   const out: ParsedAccounts = { rows: [], skipped: [] };
   const cell = (r: readonly string[], c: number | null) => (c === null || c < 0 ? '' : (r[c] ?? '').trim());
-  for (let i = mapping.header ? 1 : 0; i < table.length; i++) {
-    const r = table[i];
+  for (const [i, r] of table.entries()) {
+    if (i === 0 && mapping.header) continue;
     const line = lineOf(table, i);
     const name = cell(r, mapping.name).replace(/\s+/g, ' ');
     const rawBalance = cell(r, mapping.balance);

@@ -48,7 +48,7 @@ export function detectDecimalMark(samples: readonly string[]): DecimalMark {
     const m = /([.,])(\d+)$/.exec(s);
     if (!m) continue;
     const other = m[1] === '.' ? ',' : '.';
-    if (m[2].length <= 2 || s.slice(0, m.index).includes(other)) {
+    if ((m[2] ?? '').length <= 2 || s.slice(0, m.index).includes(other)) {
       if (m[1] === '.') dot++;
       else comma++;
     }

@@ -81,8 +81,8 @@ const HEADER_WORDS: Record<'date' | 'description' | 'amount' | 'debit' | 'credit
 
 /** The first row names columns when no cell of it reads as a date or an amount while the next row has both. */
 export function detectHeader(table: Table): boolean {
-  if (table.length < 2) return false;
   const [first, second] = table;
+  if (!first || !second) return false;
   const isDate = (c: string) => parseDate(c, 'MDY') !== null || parseDate(c, 'DMY') !== null;
   const isAmount = (c: string) => /\d/.test(c) && parseAmount(c, '.') !== null;
   const firstData = first.some((c) => isDate(c) || (isAmount(c) && /^[-+(]?\d/.test(c.trim())));
@@ -92,13 +92,14 @@ export function detectHeader(table: Table): boolean {
 
 /** The header row as a key for remembering a bank's mapping. */
 export function headerKey(table: Table): string | null {
-  if (!detectHeader(table)) return null;
-  return table[0].map((c) => c.trim().toLowerCase()).join('|');
+  const [head] = table;
+  if (!head || !detectHeader(table)) return null;
+  return head.map((c) => c.trim().toLowerCase()).join('|');
 }
 
 function columnValues(table: Table, header: boolean, col: number, limit = 500): string[] {
   const out: string[] = [];
-  for (let i = header ? 1 : 0; i < table.length && out.length < limit; i++) out.push(table[i][col] ?? '');
+  for (let i = header ? 1 : 0; i < table.length && out.length < limit; i++) out.push(table[i]?.[col] ?? '');
   return out;
 }
 
@@ -110,7 +111,7 @@ export function guessMapping(table: Table): CsvMapping | null {
   if (table.length === 0) return null;
   const header = detectHeader(table);
   const width = Math.max(...table.slice(0, 20).map((r) => r.length));
-  const names = header ? table[0].map((c) => c.trim()) : [];
+  const names = header ? (table[0] ?? []).map((c) => c.trim()) : [];
   const byName = (re: RegExp, not: number[] = []) => names.findIndex((n, i) => !not.includes(i) && re.test(n));
   const sample = (col: number) => columnValues(table, header, col, 50).filter((v) => v.trim() !== '');
   const share = (col: number, test: (v: string) => boolean) => {
@@ -177,8 +178,8 @@ export function parseCsvStatement(input: string | Table, mapping: CsvMapping): P
   const table = typeof input === 'string' ? readTable(input) : input;
   const out: ParsedStatement = { rows: [], skipped: [] };
   const cell = (r: string[], c: number | null) => (c === null || c < 0 ? '' : (r[c] ?? '').trim());
-  for (let i = mapping.header ? 1 : 0; i < table.length; i++) {
-    const r = table[i];
+  for (const [i, r] of table.entries()) {
+    if (i === 0 && mapping.header) continue;
     const line = lineOf(table, i);
     const rawDate = cell(r, mapping.date);
     const date = rawDate ? parseDate(rawDate, mapping.dateOrder) : null;

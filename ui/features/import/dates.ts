@@ -20,7 +20,8 @@ function pad2(n: number): string {
   return n < 10 ? `0${n}` : String(n);
 }
 
-function fullYear(y: string): number {
+// A group that took no part reads as '', which gives no day.
+function fullYear(y = ''): number {
   const n = Number(y);
   if (y.length !== 2) return n;
   return n < 70 ? 2000 + n : 1900 + n;
@@ -34,7 +35,7 @@ function day(y: number, m: number, d: number): string | null {
   return `${y}-${pad2(m)}-${pad2(d)}`;
 }
 
-function monthOf(name: string): number {
+function monthOf(name = ''): number {
   return MONTHS.indexOf(name.slice(0, 3).toLowerCase()) + 1;
 }
 

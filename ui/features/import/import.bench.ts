@@ -29,7 +29,7 @@ function bigDocument(): Document {
       date: day.slice(0, 10),
       merchant: `Merchant ${i % 700}`,
       amountUsd: (i % 977) + 0.25,
-      category: cats[i % 5],
+      category: cats[i % 5] ?? 'necessary',
       icon: 'cart',
       note: null,
       source: 'manual',

@@ -34,8 +34,8 @@ export function parseOfx(text: string): ParsedStatement {
   let m: RegExpExecArray | null;
   while ((m = tag.exec(text))) {
     const closing = m[1] === '/';
-    const name = m[2].toUpperCase();
-    const value = unescape(m[3].trim());
+    const name = (m[2] ?? '').toUpperCase();
+    const value = unescape((m[3] ?? '').trim());
     if (name === 'STMTTRN') {
       if (cur) found.push(cur);
       cur = closing ? null : { at: m.index, f: {} };

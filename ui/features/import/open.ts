@@ -20,7 +20,7 @@ export const STATEMENT_EXTENSIONS = ['csv', 'txt', 'tsv', 'ofx', 'qfx', 'qif', '
 
 function extension(name: string): string {
   const m = /\.([A-Za-z0-9]+)$/.exec(name);
-  return m ? m[1].toLowerCase() : '';
+  return m?.[1]?.toLowerCase() ?? '';
 }
 
 /** Refuses before reading: a file too large to be a statement. */

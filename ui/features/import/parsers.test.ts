@@ -121,7 +121,7 @@ describe('CSV statements', () => {
     const f = table('ambiguous-dates.tsv');
     const m = guessMapping(f.table)!;
     expect(dateOrdersOf(f.table, m)).toEqual({ fits: ['MDY', 'DMY'], ambiguous: true });
-    expect(parseCsvStatement(f.table, m).rows[0].date).toBe('2026-03-04');
+    expect(parseCsvStatement(f.table, m).rows[0]!.date).toBe('2026-03-04');
     expect(parseCsvStatement(f.table, { ...m, dateOrder: 'DMY' }).rows.map((r) => r.date)).toEqual([
       '2026-04-03',
       '2026-06-05',
@@ -149,7 +149,7 @@ describe('CSV statements', () => {
     ]);
     const b = openStatement('x.csv', bom);
     expect(b.kind === 'table' && b.encoding).toBe('utf-8');
-    expect(b.kind === 'table' && b.table[0][0]).toBe('Date');
+    expect(b.kind === 'table' && b.table[0]![0]).toBe('Date');
   });
 
   it('finds the columns of a file without a header row, and keys the remembered mapping by the header', () => {

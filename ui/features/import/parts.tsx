@@ -121,7 +121,7 @@ export function columnName(table: Table, header: boolean, i: number): string {
     i < 26
       ? String.fromCharCode(65 + i)
       : `${String.fromCharCode(64 + Math.floor(i / 26))}${String.fromCharCode(65 + (i % 26))}`;
-  const name = header ? (table[0][i] ?? '').trim() : '';
+  const name = header ? (table[0]?.[i] ?? '').trim() : '';
   return name ? `${name} (${letter})` : `Column ${letter}`;
 }
 

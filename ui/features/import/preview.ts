@@ -6,7 +6,7 @@ import { dayPriceFrom, type DayPrice, type PricePoint } from '../../market/histo
 import type { CategoryCode } from '../transactions/categories';
 import { proposeCategory } from './categorize';
 import { findDuplicates, type DuplicateFlag, type HeldTransaction } from './duplicates';
-import { quoted, type ParsedStatement, type SkippedLine } from './statement';
+import { quoted, type ParsedStatement, type SkippedLine, type StatementRow } from './statement';
 
 export interface PreviewRow {
   /** Position in the preview, stable while it is shown. */
@@ -55,7 +55,7 @@ export function toUsd(amount: number, fxRate: number): number {
 export function buildPreview(parsed: ParsedStatement, ctx: PreviewContext): Preview {
   const latest = addDays(ctx.todayIso, 1);
   const skipped = [...parsed.skipped];
-  const kept = [];
+  const kept: StatementRow[] = [];
   for (const r of parsed.rows) {
     if (r.date > latest) skipped.push({ line: r.line, reason: `Dated in the future ${quoted(r.date)}` });
     else if (r.date < EARLIEST) skipped.push({ line: r.line, reason: `Dated before 1970 ${quoted(r.date)}` });
@@ -63,17 +63,18 @@ export function buildPreview(parsed: ParsedStatement, ctx: PreviewContext): Prev
     else kept.push(r);
   }
   skipped.sort((a, b) => a.line - b.line);
-  const candidates = kept.map((r) => ({
+  const candidateOf = (r: StatementRow) => ({
     date: r.date,
     amountUsd: Math.abs(toUsd(r.amount, ctx.fxRate)),
     income: r.amount > 0,
     merchant: r.merchant,
     fitid: r.fitid,
-  }));
-  const flags = findDuplicates(candidates, ctx.held);
+  });
+  const flags = findDuplicates(kept.map(candidateOf), ctx.held);
   const prices = new Map<string, DayPrice | null>();
   const rows = kept.map((r, i): PreviewRow => {
-    const c = candidates[i];
+    const c = candidateOf(r);
+    const duplicate = flags[i] ?? null;
     let price = prices.get(r.date);
     if (price === undefined) {
       price = dayPriceFrom(ctx.series, r.date, ctx.todayIso, ctx.spot);
@@ -92,8 +93,8 @@ export function buildPreview(parsed: ParsedStatement, ctx: PreviewContext): Prev
       code: proposal.code,
       icon: proposal.icon,
       price,
-      duplicate: flags[i],
-      include: flags[i] === null,
+      duplicate,
+      include: duplicate === null,
     };
   });
   return { rows, skipped };

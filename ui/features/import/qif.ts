@@ -19,21 +19,22 @@ interface QifRecord {
 function readRecords(text: string): QifRecord[] {
   const lines = text.split(/\r\n|\r|\n/);
   const first = lines.findIndex((l) => l.trim() !== '');
-  const header = first >= 0 ? lines[first].trim() : '';
+  const header = lines[first]?.trim() ?? '';
   if (!/^!(Type|Account|Option)/i.test(header)) throw new ImportError(NOT_QIF);
   if (/^!Type:\s*(Invst|Memorized|Cat|Class)/i.test(header)) throw new ImportError(QIF_INVESTMENT);
   const out: QifRecord[] = [];
   let cur: QifRecord | null = null;
-  for (let i = first + 1; i < lines.length; i++) {
-    const l = lines[i].trim();
-    if (l === '' || l[0] === '!') continue;
-    if (l[0] === '^') {
+  for (const [i, raw] of lines.entries()) {
+    if (i <= first) continue;
+    const l = raw.trim();
+    const key = l.charAt(0).toUpperCase();
+    if (l === '' || key === '!') continue;
+    if (key === '^') {
       if (cur) out.push(cur);
       cur = null;
       continue;
     }
     cur ??= { line: i + 1, f: {} };
-    const key = l[0].toUpperCase();
     // split lines (S, E, $) belong to the whole record, which already has its total
     if (!(key in cur.f)) cur.f[key] = l.slice(1).trim();
   }

@@ -74,7 +74,7 @@ function trimTable(rows: string[][], lines: readonly number[]): Table {
     while (end > 0 && (r[end - 1] ?? '').trim() === '') end--;
     if (end === 0) return;
     out.push(Array.from({ length: end }, (_, i) => r[i] ?? ''));
-    at.push(lines[k]);
+    at.push(lines[k] ?? k + 1);
   });
   if (out.length === 0) throw new ImportError(EMPTY_SHEET);
   return numberedTable(out, at);

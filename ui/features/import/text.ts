@@ -36,7 +36,7 @@ function decode1252(bytes: Uint8Array): string {
   let out = '';
   for (let i = 0; i < bytes.length; i += 8192) {
     const chunk = bytes.subarray(i, i + 8192);
-    out += String.fromCharCode(...chunk).replace(/[\u0080-\u009f]/g, (c) => HIGH_1252[c.charCodeAt(0) - 0x80]);
+    out += String.fromCharCode(...chunk).replace(/[\u0080-\u009f]/g, (c) => HIGH_1252.charAt(c.charCodeAt(0) - 0x80));
   }
   return out;
 }
@@ -45,8 +45,7 @@ function decode1252(bytes: Uint8Array): string {
 function looksBinary(bytes: Uint8Array): boolean {
   const n = Math.min(bytes.length, 4096);
   let control = 0;
-  for (let i = 0; i < n; i++) {
-    const b = bytes[i];
+  for (const b of bytes.subarray(0, n)) {
     if (b === 0) return true;
     if (b < 9 || (b > 13 && b < 32)) control++;
   }

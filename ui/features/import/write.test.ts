@@ -128,7 +128,7 @@ describe('importAccounts', () => {
       ['Card', 'Other', 90, true],
       ['Later', 'Cash', 1, false],
     ]);
-    expect((await provider.accounts.list())[0].id).toBe(mine.id);
+    expect((await provider.accounts.list())[0]!.id).toBe(mine.id);
   });
 
   it('adds the account when the held one it was to update has been removed meanwhile', async () => {

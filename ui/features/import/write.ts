@@ -47,7 +47,8 @@ export async function importRows(
   if (res.error) return { error: res.error, count: 0, undo: null };
   // rows saved before any real price arrived get the first one
   picked.forEach((r, i) => {
-    if (!r.price) priceWhenKnown(ids[i]);
+    const id = ids[i];
+    if (!r.price && id) priceWhenKnown(id);
   });
   return {
     error: null,

@@ -146,10 +146,10 @@ describe('breakdown', () => {
       { key: 'c', label: '', usd: 0.1, sats: 0, color: '' },
     ]);
     // Literal lengths for radius 85 (circumference ≈ 534.07, gap ≈ 4.45), so a wrong circle fails too.
-    expect(arcs[0].offset).toBe(0);
-    expect(arcs[0].length).toBeCloseTo(396.1, 2);
-    expect(arcs[1].offset).toBeCloseTo(400.55, 2);
-    expect(arcs[1].length).toBeCloseTo(129.01, 2);
-    expect(arcs[2].length).toBe(1.5);
+    expect(arcs[0]!.offset).toBe(0);
+    expect(arcs[0]!.length).toBeCloseTo(396.1, 2);
+    expect(arcs[1]!.offset).toBeCloseTo(400.55, 2);
+    expect(arcs[1]!.length).toBeCloseTo(129.01, 2);
+    expect(arcs[2]!.length).toBe(1.5);
   });
 });

@@ -34,7 +34,7 @@ describe('logTransaction', () => {
     });
     // the stored price does not follow the market
     setBtcPrice({ usd: 40_000 });
-    expect(toRow((await stored())[0]).priceUsd).toBe(80_000);
+    expect(toRow((await stored())[0]!).priceUsd).toBe(80_000);
   });
 
   it('before any real price stores none, and gives it the first price that arrives', async () => {
@@ -54,7 +54,7 @@ describe('logTransaction', () => {
     ['a given price of 0 is no price: the spot price is stored', 0, 80_000],
   ])('%s', async (_, given, kept) => {
     await logTransaction({ ...base, priceUsd: given });
-    expect((await stored())[0].btcPriceUsd).toBe(kept);
+    expect((await stored())[0]!.btcPriceUsd).toBe(kept);
   });
 
   it('refuses in automatic mode and stores nothing', async () => {
@@ -94,7 +94,7 @@ describe('bulk changes', () => {
     const { id } = await logTransaction(base);
     expect(await bulkUpdateTransactions([], { code: 'n' })).toEqual({ error: null });
     expect(await bulkUpdateTransactions([id!], {})).toEqual({ error: null });
-    expect((await stored())[0].category).toBe('wasteful');
+    expect((await stored())[0]!.category).toBe('wasteful');
   });
 
   it('is all or nothing: a failure part way changes none of them', async () => {

@@ -116,7 +116,11 @@ describe('rowsOf', () => {
 
   it('keeps the rows of records that moved after a removal', async () => {
     const { rowsOf } = await import('./view');
-    const [a, b, c] = ['a', 'b', 'c'].map((id, i) => rec({ id, date: `2024-06-0${3 - i}` }));
+    const [a, b, c] = [
+      rec({ id: 'a', date: '2024-06-03' }),
+      rec({ id: 'b', date: '2024-06-02' }),
+      rec({ id: 'c', date: '2024-06-01' }),
+    ];
     const first = rowsOf([a, b, c]);
     const second = rowsOf([b, c]);
     expect(second.map((r) => r.id)).toEqual(['b', 'c']);
@@ -148,7 +152,7 @@ describe('buildTransactionsView', () => {
     expect(picked).toEqual(['bank', 'typed-late', 'typed-early', 'tie-1', 'tie-2']);
     expect(picked).toEqual(fromAll);
     expect(eager.rowsWhere(june).map((r) => r.id)).toEqual(fromAll);
-    expect(eager.newestIso).toBe(eager.all[0].iso);
+    expect(eager.newestIso).toBe(eager.all[0]!.iso);
     expect(buildTransactionsView([], false).newestIso).toBeNull();
 
     // the newest rows, picked from the records or cut from the full list, in the same order

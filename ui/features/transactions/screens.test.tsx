@@ -214,7 +214,7 @@ describe('TransactionSheet', () => {
     expect(screen.getByText('20,000 sats')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Necessary' }));
     expect(screen.getByRole('button', { name: 'Necessary' })).toHaveAttribute('aria-pressed', 'true');
-    await waitFor(async () => expect((await stored())[0].category).toBe('necessary'));
+    await waitFor(async () => expect((await stored())[0]!.category).toBe('necessary'));
   });
 
   it('puts the previous category back when the save fails', async () => {
@@ -279,25 +279,25 @@ describe('TransactionSheet', () => {
     cleanup();
     render(
       <WithShell shell={makeShell([])}>
-        <TransactionSheet row={toRow((await stored())[0])} onClose={onClose} />
+        <TransactionSheet row={toRow((await stored())[0]!)} onClose={onClose} />
       </WithShell>,
     );
     fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
     type('DATE', '2024-01-15');
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
-    await waitFor(async () => expect((await stored())[0].date).toBe('2024-01-15'));
-    expect((await stored())[0].btcPriceUsd).toBe(70_000);
+    await waitFor(async () => expect((await stored())[0]!.date).toBe('2024-01-15'));
+    expect((await stored())[0]!.btcPriceUsd).toBe(70_000);
 
     cleanup();
     render(
       <WithShell shell={makeShell([])}>
-        <TransactionSheet row={toRow((await stored())[0])} onClose={onClose} />
+        <TransactionSheet row={toRow((await stored())[0]!)} onClose={onClose} />
       </WithShell>,
     );
     fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
     type('DATE', '2024-05-20');
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
-    await waitFor(async () => expect((await stored())[0].btcPriceUsd).toBe(90_000));
+    await waitFor(async () => expect((await stored())[0]!.btcPriceUsd).toBe(90_000));
   });
 
   it('deletes after confirming', async () => {
