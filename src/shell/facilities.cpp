@@ -46,9 +46,6 @@ std::string base64_decode(const std::string& text) {
 
 // ---- HTTP ----
 
-// How long a request waits for the stored settings at start-up.
-constexpr std::chrono::seconds kSettingsWait{30};
-
 void http_fetch(Shell& s, const json& args, Responder respond) {
   HttpRequest req;
   const auto url = opt_string(args, "url");

@@ -38,6 +38,9 @@ namespace vantrel::shell {
 
 struct Shell;
 struct Updater;
+
+// How long a request waits for the stored settings (its proxy) at start-up.
+constexpr std::chrono::seconds kSettingsWait{30};
 using Facility = std::function<void(Shell&, const nlohmann::json& args, Responder)>;
 
 struct Shell {

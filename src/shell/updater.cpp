@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -140,6 +141,13 @@ std::expected<int, std::string> fetch_bundle(Shell& s, Updater& u, std::uint64_t
     if (std::chrono::steady_clock::now() - last >= kProgressEvery) flush();
   };
   hooks.cancelled = [&u] { return u.closing.load(); };
+  // The user's proxy carries the updater's transfers as it carries every request.
+  auto way = s.cfg.grants->http.proxy(kSettingsWait, hooks.cancelled);
+  if (!way) {
+    close(*fd);
+    return std::unexpected(way.error());
+  }
+  hooks.proxy = *way;
   auto got = update::download_to(release.url, *fd, kMaxBundle, hooks);
   flush();
   if (got) got = update::verify_file(*fd, *u.key, *sig);
@@ -199,7 +207,10 @@ void check(Shell& s, const json&, Responder respond) {
     return respond(std::unexpected("The running version " + s.cfg.version + " is not a semantic version"));
   Shell* shell = &s;
   u.spawn([shell, &u, respond] {
-    auto body = update::fetch_text(shell->cfg.updater.endpoint, kMaxManifest, [&u] { return u.closing.load(); });
+    const std::function<bool()> closing = [&u] { return u.closing.load(); };
+    const auto way = shell->cfg.grants->http.proxy(kSettingsWait, closing);
+    auto body = way ? update::fetch_text(shell->cfg.updater.endpoint, kMaxManifest, closing, *way)
+                    : std::expected<std::string, std::string>(std::unexpected(way.error()));
     std::expected<std::optional<update::Release>, std::string> release = std::unexpected(std::string());
     if (body)
       release = update::read_manifest(*body, *u.running, update::this_platform());

@@ -1,5 +1,6 @@
 // The HTTP facility against the local test server (testkit/http).
 #include "shell/http_client.hpp"
+#include "shell/update/download.hpp"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -295,12 +296,12 @@ class ProxiedHttpTest : public HttpClientTest {
     HttpClientTest::TearDownTestSuite();
   }
 
-  // The proxy's next line, or "" after 5 s without one.
-  static std::string next_line() {
+  // The proxy's next line, or "" after `wait_ms` without one.
+  static std::string next_line(int wait_ms = 5000) {
     std::string line;
     for (char c = 0; c != '\n';) {
       pollfd p{proxy_out_, POLLIN, 0};
-      if (poll(&p, 1, 5000) != 1 || read(proxy_out_, &c, 1) != 1) return "";
+      if (poll(&p, 1, wait_ms) != 1 || read(proxy_out_, &c, 1) != 1) return "";
       if (c != '\n') line += c;
     }
     return line;
@@ -376,6 +377,37 @@ TEST_F(ProxiedHttpTest, FailuresNameTheProxyAndNothingGoesAroundIt) {
     ASSERT_FALSE(r.has_value()) << c.name;
     EXPECT_EQ(r.error(), c.error) << c.name;
   }
+}
+
+// The updater's own transfers take the same way out: the manifest and the
+// bundle by name through the proxy, and nothing around it when it is down.
+TEST_F(ProxiedHttpTest, UpdaterTransfersGoThroughTheProxy) {
+  const std::string url = "http://vantrel-node.test:" + port_ + "/echo";
+  const std::string hop = R"({"host":"vantrel-node.test","port":)" + port_ + R"(,"type":"domain","reply":0})";
+  const auto never = [] { return false; };
+  while (!next_line(200).empty()) {
+  }  // what earlier tests left unread
+  setenv("NO_PROXY", "*", 1);
+  const auto manifest = update::fetch_text(url, 1 << 20, never, proxy_);
+  update::DownloadHooks hooks;
+  hooks.cancelled = never;
+  hooks.proxy = proxy_;
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const auto bundle = update::download_to(url, fileno(file), 1 << 20, hooks);
+  std::fclose(file);
+  unsetenv("NO_PROXY");
+  ASSERT_TRUE(manifest.has_value()) << manifest.error();
+  EXPECT_NE(manifest->find("\"host\":\"vantrel-node.test:" + port_ + "\""), std::string::npos) << *manifest;
+  EXPECT_EQ(next_line(), hop);
+  ASSERT_TRUE(bundle.has_value()) << bundle.error();
+  EXPECT_EQ(next_line(), hop);
+
+  // The update service answers directly: only going around the proxy would reach it.
+  const auto down =
+      update::fetch_text(base_ + "/echo", 1 << 20, never, "socks5h://127.0.0.1:" + std::to_string(closed_port()));
+  ASSERT_FALSE(down.has_value());
+  EXPECT_EQ(down.error().rfind("Could not reach the update service: ", 0), 0u) << down.error();
 }
 
 TEST(CanonicalReason, KnownAndUnknown) {

@@ -35,8 +35,13 @@ int on_progress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // Runs a GET of `url` into `sink`; the message of a failure, prefixed by `what`.
-std::expected<void, std::string> get(const std::string& url, Sink& sink, CURL* curl, const std::string& what) {
+std::expected<void, std::string> get(const std::string& url, Sink& sink, CURL* curl, const std::string& what,
+                                     const std::optional<std::string>& proxy) {
   char errbuf[CURL_ERROR_SIZE] = {0};
+  if (proxy) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy->c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");  // NO_PROXY must not take a host around it
+  }
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -64,7 +69,8 @@ std::expected<void, std::string> get(const std::string& url, Sink& sink, CURL* c
 }  // namespace
 
 std::expected<std::string, std::string> fetch_text(const std::string& url, std::size_t max_bytes,
-                                                   const std::function<bool()>& cancelled) {
+                                                   const std::function<bool()>& cancelled,
+                                                   const std::optional<std::string>& proxy) {
   std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
   if (!curl) return std::unexpected(std::string("Could not start a request"));
   std::string body;
@@ -80,7 +86,7 @@ std::expected<std::string, std::string> fetch_text(const std::string& url, std::
   };
   curl_easy_setopt(curl.get(), CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
-  if (auto ok = get(url, sink, curl.get(), "Could not reach the update service"); !ok)
+  if (auto ok = get(url, sink, curl.get(), "Could not reach the update service", proxy); !ok)
     return std::unexpected(ok.error());
   return body;
 }
@@ -119,7 +125,7 @@ std::expected<void, std::string> download_to(const std::string& url, int fd, std
     if (hooks.progress) hooks.progress(n);
     return true;
   };
-  if (auto ok = get(url, sink, curl.get(), "The update could not be downloaded"); !ok) return ok;
+  if (auto ok = get(url, sink, curl.get(), "The update could not be downloaded", hooks.proxy); !ok) return ok;
   announce();  // an empty body wrote nothing
   return {};
 }

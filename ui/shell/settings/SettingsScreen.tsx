@@ -207,7 +207,7 @@ export function SettingsScreen({ canOpen }: ScreenProps) {
         {isDesktopShell() && (
           <Row
             title="SOCKS5 Proxy"
-            sub="Every wallet and price request goes through it, names resolved by the proxy — Tor listens on 127.0.0.1:9050. If it does not answer, nothing is sent."
+            sub="Every request the app makes goes through it, updates included, names resolved by the proxy — Tor listens on 127.0.0.1:9050. If it does not answer, nothing is sent."
             stack
           >
             <ProxyField stored={doc.settings.socksProxy ?? null} />
