@@ -8,15 +8,26 @@ import reactHooks from 'eslint-plugin-react-hooks';
 const LAYERS = ['platform', 'data', 'market', 'wallet', 'hooks', 'features', 'shell'];
 const FIRST_REACT_LAYER = LAYERS.indexOf('hooks');
 
-function layerRules(name, index) {
+// Feature folders that another feature folder builds on: the key may not import
+// the folders it names, which import it (the shared piece lives in the key).
+const FEATURES_BELOW = {
+  transactions: ['import'],
+  'bulk-edit': ['spending'],
+};
+
+function layerPatterns(name, index) {
   const above = LAYERS.slice(index + 1);
-  const plain = index < FIRST_REACT_LAYER;
-  const patterns = [
+  return [
     {
       regex: `(^|/)(${above.join('|')})(/|$)`,
       message: `ui/${name} sits below ${above.map((l) => `ui/${l}`).join(', ')}: imports point down the layers.`,
     },
   ];
+}
+
+function layerRules(name, index) {
+  const plain = index < FIRST_REACT_LAYER;
+  const patterns = layerPatterns(name, index);
   if (plain) {
     patterns.push({
       regex: '^react(-dom)?(/|$)',
@@ -34,6 +45,22 @@ function layerRules(name, index) {
         ],
       }),
     },
+  };
+}
+
+// The layer's rule with the feature folders above this one added (a later
+// rule of the same name replaces an earlier one, so both are in one).
+function featureRules([folder, users]) {
+  const patterns = [
+    ...layerPatterns('features', LAYERS.indexOf('features')),
+    {
+      regex: `^\\.\\./(${users.join('|')})(/|$)`,
+      message: `ui/features/${folder} sits below ${users.map((f) => `ui/features/${f}`).join(', ')}: they import it, not the other way.`,
+    },
+  ];
+  return {
+    files: [`features/${folder}/**/*.{ts,tsx}`],
+    rules: { 'no-restricted-imports': ['error', { patterns }] },
   };
 }
 
@@ -58,6 +85,7 @@ export default [
     },
   },
   ...LAYERS.slice(0, -1).map(layerRules),
+  ...Object.entries(FEATURES_BELOW).map(featureRules),
   {
     // The bridge's contract: a command rejects with the host's message as text.
     files: ['platform/native.ts', 'platform/deepLink.ts', 'platform/document.ts'],

@@ -31,6 +31,7 @@ function open(all: ReturnType<typeof toRow>[], over: Partial<BulkEditorProps> = 
       allRows={{ all }}
       periodRows={all.filter((r) => r.iso >= '2024-05-01')}
       periodLabel="May 2024"
+      periodInSentence="May 2024"
       wastefulName="Impulse"
       onApplied={onApplied}
       {...over}

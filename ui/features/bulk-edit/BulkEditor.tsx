@@ -37,6 +37,8 @@ export interface BulkEditorProps {
   allRows: { readonly all: readonly TxnRow[] };
   periodRows: readonly TxnRow[];
   periodLabel: string;
+  /** The period's label as it reads inside a sentence ("this month"). */
+  periodInSentence: string;
   wastefulName?: string;
   onApplied: (a: BulkApplied) => void;
 }
@@ -50,6 +52,7 @@ export function BulkEditor({
   allRows,
   periodRows,
   periodLabel,
+  periodInSentence,
   wastefulName,
   onApplied,
 }: BulkEditorProps) {
@@ -193,7 +196,7 @@ export function BulkEditor({
       </div>
       <div className={styles.list}>
         {list.length === 0 ? (
-          <p className={styles.emptyList}>{emptyListText(side, text, scope, periodLabel)}</p>
+          <p className={styles.emptyList}>{emptyListText(side, text, scope, periodInSentence)}</p>
         ) : (
           list.map((r) => (
             <label key={r.id} className={styles.item}>

@@ -2,7 +2,6 @@
 // apart, the texts that follow the selection, and how an apply is undone.
 import type { TxnRow } from '../context';
 import { iconLabelIn, INCOME_SOURCES, SPEND_ICONS, type IconInfo } from '../icons/icons';
-import { inSentence } from '../spending/periods';
 import { categoryLabel, type CategoryCode } from '../transactions/categories';
 import { keepSnapshot } from '../../data/snapshots';
 import { bulkUpdateGroups, bulkUpdateTransactions, type Result } from '../transactions/ops';
@@ -43,9 +42,10 @@ export function listHeader(count: number, side: Side, searching: boolean): strin
   return `${count} ${side === 'spend' ? 'SPENDING' : 'INCOME'} MATCH${count === 1 ? '' : 'ES'}`;
 }
 
-export function emptyListText(side: Side, text: string, scope: Scope, periodLabel: string): string {
+/** `period` is the period's label as it reads inside a sentence ("this month"). */
+export function emptyListText(side: Side, text: string, scope: Scope, period: string): string {
   if (!text.trim()) return 'Type a merchant or note to find transactions.';
-  return `No ${side === 'spend' ? 'spending' : 'income'} matches “${text.trim()}”${scope === 'period' ? ` in ${inSentence(periodLabel)}` : ''}.`;
+  return `No ${side === 'spend' ? 'spending' : 'income'} matches “${text.trim()}”${scope === 'period' ? ` in ${period}` : ''}.`;
 }
 
 export function pickList(side: Side): readonly IconInfo[] {

@@ -12,7 +12,7 @@ import { getBtcPrice, getFxRate, isBtcPriceReady } from '../../market/spot';
 import { DisplayPrefsCtx, DataViewsCtx, NavigationCtx } from '../context';
 import { categoryLabel, SPEND_CODES, type CategoryCode } from '../transactions/categories';
 import { Button, Dialog } from '../ui';
-import { learnChoices } from './categorize';
+import { learnChoices } from '../transactions/categorize';
 import { dateOrdersOf, guessMapping, headerKey, parseCsvStatement, type CsvMapping, type Table } from './csv';
 import { DATE_ORDER_LABEL, DATE_ORDERS, type DateOrder } from './dates';
 import { ImportError } from './errors';

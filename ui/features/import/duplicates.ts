@@ -2,7 +2,7 @@
 // take one, same amount, a similar merchant), or that the file holds twice
 // (the same bank identifier).
 import { addDays } from '../../data/dates';
-import { similarMerchants } from './merchants';
+import { similarMerchants } from '../transactions/merchants';
 
 export interface DuplicateCandidate {
   date: string;

@@ -10,7 +10,7 @@ import { toExport } from '../../data/envelope';
 import { createProvider } from '../../data/provider';
 import { emptyData, type Document } from '../../data/schema';
 import type { PricePoint } from '../../market/history';
-import { learnChoices } from './categorize';
+import { learnChoices } from '../transactions/categorize';
 import { guessMapping, parseCsvStatement } from './csv';
 import { openStatement } from './open';
 import { buildPreview } from './preview';

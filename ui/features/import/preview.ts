@@ -4,7 +4,7 @@
 import { addDays } from '../../data/dates';
 import { dayPriceFrom, type DayPrice, type PricePoint } from '../../market/history';
 import type { CategoryCode } from '../transactions/categories';
-import { proposeCategory } from './categorize';
+import { proposeCategory } from '../transactions/categorize';
 import { findDuplicates, type DuplicateFlag, type HeldTransaction } from './duplicates';
 import { quoted, type ParsedStatement, type SkippedLine, type StatementRow } from './statement';
 

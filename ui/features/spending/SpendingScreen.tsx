@@ -292,6 +292,7 @@ export function SpendingScreen() {
         allRows={txData}
         periodRows={periodRows}
         periodLabel={period.label}
+        periodInSentence={inSentence(period.label)}
         wastefulName={wastefulName}
         onApplied={onApplied}
       />

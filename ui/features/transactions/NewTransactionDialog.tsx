@@ -9,7 +9,7 @@ import { isBtcPriceReady } from '../../market/spot';
 import { TodayPriceHint } from '../ui/TodayPriceHint';
 import { DataViewsCtx, NavigationCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
-import { iconForMerchant } from '../import/categorize';
+import { iconForMerchant } from './categorize';
 import { INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
 import { announce, Button, Dialog, dialogFoot } from '../ui';
 import { readAmount } from './amount';

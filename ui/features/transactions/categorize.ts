@@ -1,8 +1,8 @@
-// A category and icon proposed for each imported row: the user's own latest
-// choice for the same merchant first, then a few keyword rules, then a plain
-// default the preview lets the user change.
-import type { CategoryCode } from '../transactions/categories';
-import { categoryCode, DEFAULT_ICON } from '../transactions/categories';
+// A category and icon proposed for a merchant: the user's own latest choice
+// for the same merchant first, then a few keyword rules, then a plain default
+// the user can change. The import's preview and the new-transaction form use it.
+import type { CategoryCode } from './categories';
+import { categoryCode, DEFAULT_ICON } from './categories';
 import { merchantKey, merchantWords } from './merchants';
 
 export interface Proposal {
