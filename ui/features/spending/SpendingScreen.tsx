@@ -1,6 +1,6 @@
 // The spending screen: a period's transactions with totals in bitcoin at each
 // transaction's own price, a searchable table and a breakdown ring.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useReducer, useState } from 'react';
 import { today } from '../../data/clock';
 import { fmtBtc } from '../../market/currency';
 import { BulkEditor, UndoToast, type BulkApplied } from '../bulk-edit';
@@ -12,20 +12,11 @@ import { Chip, ChipRow } from '../transactions/Pickers';
 import { Breakdown, type BreakdownTab } from './Breakdown';
 import { categorySlices, iconSlices } from './breakdown';
 import { CustomRangeDialog } from './CustomRangeDialog';
-import {
-  anchorDate,
-  customPeriod,
-  inPeriod,
-  inSentence,
-  periodRange,
-  PERIODS,
-  type CalendarPeriod,
-  type CustomRange,
-  type PeriodKey,
-} from './periods';
+import { anchorDate, customPeriod, inPeriod, inSentence, periodRange, PERIODS, type CustomRange } from './periods';
+import { INITIAL_SPENDING, spendingReducer } from './spendingState';
 import { stripCells } from './strip';
 import { periodSummary } from './summary';
-import { filterRows, matchCountText, noMatchText, PAGE_SIZE } from './table';
+import { filterRows, matchCountText, noMatchText } from './table';
 import { TxnTable } from './TxnTable';
 import styles from './Spending.module.css';
 
@@ -37,14 +28,8 @@ export function SpendingScreen() {
   const { unit, denom } = display;
   const wastefulName = user.wastefulName;
 
-  const [periodKey, setPeriodKey] = useState<PeriodKey>('month');
-  const [custom, setCustom] = useState<CustomRange | null>(null);
-  const [chipPressed, setChipPressed] = useState(false);
-  const [search, setSearch] = useState('');
-  const [catFilter, setCatFilter] = useState<string | null>(null);
-  const [iconFilter, setIconFilter] = useState<string | null>(null);
-  const [pageSize, setPageSize] = useState(PAGE_SIZE);
-  const [tab, setTab] = useState<BreakdownTab>('categories');
+  const [shown, dispatch] = useReducer(spendingReducer, INITIAL_SPENDING);
+  const { periodKey, custom, chipPressed, search, catFilter, iconFilter, pageSize, tab } = shown;
   const [customOpen, setCustomOpen] = useState(false);
   const [bulkOpen, setBulkOpen] = useState(false);
   const [applied, setApplied] = useState<BulkApplied | null>(null);
@@ -84,35 +69,9 @@ export function SpendingScreen() {
     [period.shareLabel, slices, denom, tab],
   );
 
-  const resetTable = () => {
-    setPageSize(PAGE_SIZE);
-    setSearch('');
-    setCatFilter(null);
-    setIconFilter(null);
-  };
-  const pickPeriod = (k: CalendarPeriod) => {
-    setPeriodKey(k);
-    setChipPressed(true);
-    resetTable();
-  };
-  const applyCustom = (r: CustomRange) => {
-    setCustom(r);
-    setPeriodKey('custom');
-    resetTable();
-  };
-  const switchTab = useCallback((t: BreakdownTab) => {
-    setTab(t);
-    setCatFilter(null);
-    setIconFilter(null);
-  }, []);
-  const selectSlice = useCallback(
-    (key: string | null) => {
-      if (tab === 'categories') setCatFilter(key);
-      else setIconFilter(key);
-      setPageSize(PAGE_SIZE);
-    },
-    [tab],
-  );
+  const applyCustom = (range: CustomRange) => dispatch({ type: 'custom', range });
+  const switchTab = useCallback((t: BreakdownTab) => dispatch({ type: 'tab', tab: t }), []);
+  const selectSlice = useCallback((key: string | null) => dispatch({ type: 'slice', key }), []);
   const onApplied = useCallback((a: BulkApplied) => {
     setApplied(a);
   }, []);
@@ -132,7 +91,7 @@ export function SpendingScreen() {
       <div className={styles.toolbar}>
         <ChipRow label="Period">
           {PERIODS.map((p) => (
-            <Chip key={p.key} on={periodKey === p.key} onClick={() => pickPeriod(p.key)}>
+            <Chip key={p.key} on={periodKey === p.key} onClick={() => dispatch({ type: 'period', key: p.key })}>
               {periodKey === p.key && !anchorInCurrentMonth ? period.label : p.chip}
             </Chip>
           ))}
@@ -204,17 +163,14 @@ export function SpendingScreen() {
                         : `Search ${inSentence(period.label)}'s transactions…`
                     }
                     value={search}
-                    onChange={(e) => {
-                      setSearch(e.target.value);
-                      setPageSize(PAGE_SIZE);
-                    }}
+                    onChange={(e) => dispatch({ type: 'search', text: e.target.value })}
                   />
                   {search && (
                     <button
                       type="button"
                       className={styles.clear}
                       aria-label="Clear search"
-                      onClick={() => setSearch('')}
+                      onClick={() => dispatch({ type: 'clearSearch' })}
                     >
                       ×
                     </button>
@@ -231,14 +187,7 @@ export function SpendingScreen() {
                   <span className={styles.filterChip}>
                     <span className={styles.dot} style={{ background: filterColor }} aria-hidden="true" />
                     {filterLabel}
-                    <button
-                      type="button"
-                      aria-label="Clear filter"
-                      onClick={() => {
-                        setCatFilter(null);
-                        setIconFilter(null);
-                      }}
-                    >
+                    <button type="button" aria-label="Clear filter" onClick={() => dispatch({ type: 'clearFilter' })}>
                       ×
                     </button>
                   </span>
@@ -257,7 +206,7 @@ export function SpendingScreen() {
                 <TxnTable
                   rows={tableRows}
                   pageSize={pageSize}
-                  onMore={() => setPageSize((n) => n + PAGE_SIZE)}
+                  onMore={() => dispatch({ type: 'more' })}
                   unit={unit}
                   denom={denom}
                   wastefulName={wastefulName}

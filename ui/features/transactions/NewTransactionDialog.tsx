@@ -1,6 +1,6 @@
 // The new-transaction form: an expense or an income typed in fiat, priced in
 // bitcoin when it is saved.
-import { useContext, useEffect, useId, useRef, useState } from 'react';
+import { useContext, useEffect, useId, useReducer, useRef } from 'react';
 import { today } from '../../data/clock';
 import { fiatToUsd, getActiveSymbol } from '../../market/currency';
 import { priceAtDate } from '../../market/history';
@@ -9,19 +9,14 @@ import { isBtcPriceReady } from '../../market/spot';
 import { TodayPriceHint } from '../ui/TodayPriceHint';
 import { DataViewsCtx, NavigationCtx } from '../context';
 import { Glyph } from '../icons/Glyph';
-import { iconForMerchant } from './categorize';
 import { INCOME_SOURCES, SPEND_ICONS } from '../icons/icons';
 import { announce, Button, Dialog, dialogFoot } from '../ui';
 import { readAmount } from './amount';
-import { DEFAULT_ICON, DEFAULT_SOURCE, type CategoryCode } from './categories';
+import { emptyFields, fieldsReducer, type SaveState } from './newTransactionFields';
 import { logTransaction } from './ops';
 import { CategoryButtons, DateField, DayHint, FiatField, FieldLabel, IconChoice, IconList, NoteField } from './Pickers';
 import { useDayPrice } from './useDayPrice';
 import styles from './Txn.module.css';
-
-type Kind = 'expense' | 'income';
-type SaveState = 'idle' | 'saving' | 'saved' | 'error';
-type SpendCode = Exclude<CategoryCode, 'i'>;
 
 export const SAVE_FAILED = "Couldn't save — check your connection and try again.";
 export const GETTING_PRICE = 'Getting the bitcoin price…';
@@ -48,20 +43,9 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const navigation = useContext(NavigationCtx);
   const views = useContext(DataViewsCtx);
   const watched = wastefulName ?? views?.data.wastefulName;
-  const [kind, setKind] = useState<Kind>('expense');
-  const [amount, setAmount] = useState('');
-  const [merchant, setMerchant] = useState('');
-  const [desc, setDesc] = useState('');
-  const [date, setDate] = useState(today());
-  const [cat, setCat] = useState<SpendCode>('n');
-  const [icon, setIcon] = useState('home');
-  const [source, setSource] = useState(DEFAULT_SOURCE);
-  const [iconByHand, setIconByHand] = useState(false);
-  const [listOpen, setListOpen] = useState(false);
-  const [state, setState] = useState<SaveState>('idle');
-  const [detail, setDetail] = useState<string | null>(null);
-  const [merchantHint, setMerchantHint] = useState(false);
-  const [gettingPrice, setGettingPrice] = useState(false);
+  const [fields, dispatch] = useReducer(fieldsReducer, today(), emptyFields);
+  const { kind, amount, merchant, note, date, code: cat, icon, source, iconByHand, iconListOpen: listOpen } = fields;
+  const { merchantHint, gettingPrice, save: state, detail } = fields;
   const priced = useDayPrice(date, open);
   const amountRef = useRef<HTMLInputElement>(null);
   const merchantRef = useRef<HTMLInputElement>(null);
@@ -69,21 +53,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const ids = { merchant: useId(), cat: useId(), icon: useId(), source: useId() };
 
   useEffect(() => {
-    if (!open) return;
-    setKind('expense');
-    setAmount('');
-    setMerchant('');
-    setDesc('');
-    setDate(today());
-    setCat('n');
-    setIcon('home');
-    setSource(DEFAULT_SOURCE);
-    setIconByHand(false);
-    setListOpen(false);
-    setState('idle');
-    setDetail(null);
-    setMerchantHint(false);
-    setGettingPrice(false);
+    if (open) dispatch({ type: 'reset', today: today() });
   }, [open]);
 
   useEffect(
@@ -98,42 +68,28 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
   const complete = amountUsd > 0 && merchant.trim() !== '';
   const busy = state === 'saving' || state === 'saved';
 
-  // Until the user picks an icon by hand it follows the merchant's name when
-  // that names a known kind of shop, else the category's own icon.
-  const autoIcon = (name: string, code: SpendCode) => iconForMerchant(name) ?? DEFAULT_ICON[code];
-  const pickCategory = (code: CategoryCode) => {
-    if (code === 'i') return;
-    setCat(code);
-    if (!iconByHand) setIcon(autoIcon(merchant, code));
-  };
-  const typeMerchant = (name: string) => {
-    setMerchant(name);
-    if (!iconByHand) setIcon(autoIcon(name, cat));
-  };
-
   const save = async () => {
     if (busy) return;
     if (!complete) {
       // the keyboard goes to the first field that still needs something
       if (!merchant.trim()) {
-        setMerchantHint(true);
+        dispatch({ type: 'merchantMissing' });
         announce(merchantMissingText(income));
       }
       if (!(amountUsd > 0)) amountRef.current?.focus();
       else merchantRef.current?.focus();
       return;
     }
-    setState('saving');
-    setDetail(null);
+    dispatch({ type: 'saving' });
     try {
       let price = (await priceAtDate(date))?.usd ?? null;
       // Before the first price has arrived the save waits for it, a few
       // seconds at most; without one the transaction is stored unpriced and
       // priced when one arrives, never at the start-up placeholder.
       if (!price && !isBtcPriceReady()) {
-        setGettingPrice(true);
+        dispatch({ type: 'gettingPrice', on: true });
         price = await priceForStoring();
-        setGettingPrice(false);
+        dispatch({ type: 'gettingPrice', on: false });
       }
       const res = await logTransaction({
         date,
@@ -141,17 +97,15 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
         amountUsd,
         code: income ? 'i' : cat,
         icon: income ? source : icon,
-        note: desc.trim() || null,
+        note: note.trim() || null,
         priceUsd: price,
       });
       if (res.error) throw new Error(res.error);
-      setState('saved');
+      dispatch({ type: 'saved' });
       closeTimer.current = setTimeout(onClose, CLOSE_AFTER_SAVE_MS);
     } catch (e) {
-      setGettingPrice(false);
       console.error('[New transaction] save failed:', e);
-      setState('error');
-      setDetail(e instanceof Error ? e.message : String(e));
+      dispatch({ type: 'failed', detail: e instanceof Error ? e.message : String(e) });
     }
   };
 
@@ -172,10 +126,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
               type="button"
               aria-pressed={kind === k}
               className={`${styles.toggleBtn} ${kind === k ? styles.toggleOn : ''}`}
-              onClick={() => {
-                setKind(k);
-                setListOpen(false);
-              }}
+              onClick={() => dispatch({ type: 'kind', kind: k })}
             >
               {k === 'expense' ? 'Expense' : 'Income'}
             </button>
@@ -191,7 +142,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           <FiatField
             label="AMOUNT"
             value={amount}
-            onChange={setAmount}
+            onChange={(v) => dispatch({ type: 'amount', amount: v })}
             symbol={getActiveSymbol()}
             inputRef={amountRef}
           />
@@ -214,10 +165,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
             value={merchant}
             aria-invalid={merchantHint || undefined}
             aria-describedby={merchantHint ? `${ids.merchant}-hint` : undefined}
-            onChange={(e) => {
-              typeMerchant(e.target.value);
-              setMerchantHint(false);
-            }}
+            onChange={(e) => dispatch({ type: 'merchant', merchant: e.target.value })}
           />
           {merchantHint && (
             <p id={`${ids.merchant}-hint`} className={styles.fieldError}>
@@ -226,8 +174,13 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           )}
         </div>
 
-        <NoteField value={desc} onChange={setDesc} />
-        <DateField value={date} onChange={setDate} fallback={today()} priced={priced} />
+        <NoteField value={note} onChange={(v) => dispatch({ type: 'note', note: v })} />
+        <DateField
+          value={date}
+          onChange={(v) => dispatch({ type: 'date', date: v })}
+          fallback={today()}
+          priced={priced}
+        />
 
         {income ? (
           <div>
@@ -239,7 +192,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
                   type="button"
                   aria-pressed={source === s.key}
                   className={`${styles.source} ${source === s.key ? styles.sourceOn : ''}`}
-                  onClick={() => setSource(s.key)}
+                  onClick={() => dispatch({ type: 'source', source: s.key })}
                 >
                   <span style={{ color: s.color }}>
                     <Glyph name={s.key} />
@@ -253,7 +206,12 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
           <>
             <div>
               <FieldLabel id={ids.cat}>CATEGORY</FieldLabel>
-              <CategoryButtons value={cat} onPick={pickCategory} wastefulName={watched} labelledBy={ids.cat} />
+              <CategoryButtons
+                value={cat}
+                onPick={(code) => dispatch({ type: 'category', code })}
+                wastefulName={watched}
+                labelledBy={ids.cat}
+              />
             </div>
             <div>
               <FieldLabel id={ids.icon}>
@@ -263,7 +221,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
                 list={SPEND_ICONS}
                 value={icon}
                 open={listOpen}
-                onToggle={() => setListOpen((o) => !o)}
+                onToggle={() => dispatch({ type: 'toggleIcons' })}
                 labelledBy={ids.icon}
               />
               {listOpen && (
@@ -271,11 +229,7 @@ export function NewTransactionDialog({ open, onClose, wastefulName }: NewTransac
                   list={SPEND_ICONS}
                   value={icon}
                   label="Spending icons"
-                  onPick={(k) => {
-                    if (k) setIcon(k);
-                    setIconByHand(true);
-                    setListOpen(false);
-                  }}
+                  onPick={(k) => dispatch({ type: 'pickIcon', icon: k || null })}
                 />
               )}
             </div>
