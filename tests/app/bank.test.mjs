@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until as waitUntil, userInput } from './webdriver.mjs';
+import { click, launchApp, until as waitUntil, userInput } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { startBankLink } from '../../testkit/banklink/server.mjs';
 
@@ -26,23 +26,10 @@ const until = (check, what, ms = 30000) => waitUntil(check, what, ms);
 const norm = 'const norm = (s) => (s || "").replace(/\\s+/g, " ").trim();';
 const has = (app, text) => app.exec(`${norm} return norm(document.body.textContent).includes(arguments[0])`, [text]);
 const shows = (app, text, ms) => until(async () => (await has(app, text)) || undefined, `"${text}"`, ms);
-/** Clicks the last enabled button whose text or accessible name is `name` (inside the open dialog when `inDialog`). */
-async function click(app, name, inDialog = false) {
-  await until(
-    async () =>
-      (await app.exec(
-        `${norm}
-    const scope = arguments[1] ? document.querySelector('[role="dialog"]') : document;
-    const b = scope && [...scope.querySelectorAll('button')]
-      .findLast((e) => !e.disabled && (norm(e.textContent) === arguments[0] || e.getAttribute('aria-label') === arguments[0]));
-    if (!b) return false;
-    b.click();
-    return true;`,
-        [name, inDialog],
-      )) || undefined,
-    `the button "${name}"`,
-  );
-}
+// the last such button: a window drawn over the page repeats the page's names
+const LAST = { last: true, ms: 30000 };
+const IN_DIALOG = { ...LAST, scope: '[role="dialog"]' };
+
 async function stored(app) {
   const r = await app.invoke('store_load');
   assert.ok(r.ok, `store_load: ${JSON.stringify(r)}`);
@@ -187,11 +174,11 @@ it('links a bank through the system browser and the return address, then unlinks
       window.__vantrelEmit = (name, payload) => { if (name === 'deep-link:new-url') window.__links.push(payload); return emit(name, payload); };
       return 'ok';`);
 
-    await click(app, 'Connect'); // the bank's, after the wallet's
+    await click(app, 'Connect', LAST); // the bank's, after the wallet's
     await shows(app, 'Connect your bank/institution and Vantrel pulls transactions in automatically');
     await sleep(400); // the window's opening fade
     userInput(); // the user's click: the host opens the browser only after one
-    await click(app, 'Connect a bank/institution', true);
+    await click(app, 'Connect a bank/institution', IN_DIALOG);
     await shows(app, 'First Harbor Bank', 60000);
     await shows(app, 'Auto-sync is on.');
 
@@ -254,11 +241,11 @@ it('links a bank through the system browser and the return address, then unlinks
     await app.setRect({ width: 1280, height: 820 });
 
     // unlink from the finances header's "Sync"
-    await click(app, 'Sync');
+    await click(app, 'Sync', LAST);
     await shows(app, 'First Harbor Bank');
     await sleep(400);
-    await click(app, 'Disconnect First Harbor Bank', true);
-    await click(app, 'Confirm disconnecting First Harbor Bank', true);
+    await click(app, 'Disconnect First Harbor Bank', IN_DIALOG);
+    await click(app, 'Confirm disconnecting First Harbor Bank', IN_DIALOG);
     await shows(app, 'Connect a bank/institution');
     await until(
       async () => (await stored(app)).settings.txnMode === 'manual' || undefined,

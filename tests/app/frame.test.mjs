@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { sampleEnvelope } from './fixtures.mjs';
-import { chooseSavePath, fillField as fill, launchApp, until } from './webdriver.mjs';
+import { chooseSavePath, click, fill, launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -25,15 +25,6 @@ const sha = (path) => createHash('sha256').update(readFileSync(path)).digest('he
 
 const bodyHas = (app, text) => () => app.exec('return document.body.innerText.includes(arguments[0])', [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
-
-/** Clicks the button whose text is `label`. */
-const click = (app, label) =>
-  app.exec(
-    `const b = [...document.querySelectorAll('button')].find((el) => el.textContent.trim() === arguments[0]);
-   if (!b) throw new Error('no button ' + arguments[0]);
-   b.click();`,
-    [label],
-  );
 
 describe('start-up in the real app', () => {
   it('shows the welcome page on a fresh start and writes no state file', async () => {

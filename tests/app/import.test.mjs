@@ -14,7 +14,7 @@ import { strToU8, zipSync } from '../../ui/node_modules/fflate/esm/index.mjs';
 import { startHistory } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { sampleEnvelope } from './fixtures.mjs';
-import { answerOpenDialog, launchApp, until } from './webdriver.mjs';
+import { answerOpenDialog, click as clickButton, launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -23,20 +23,7 @@ const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const norm = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
 const bodyHas = (app, text) => () =>
   app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
-const click = (app, label) =>
-  until(
-    () =>
-      app.exec(
-        `${norm}
-     const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
-       && (el.getAttribute('aria-label') === arguments[0] || norm(el.textContent).startsWith(arguments[0])));
-     if (!b) return false;
-     b.click();
-     return true;`,
-        [label],
-      ),
-    `the button ${label}`,
-  );
+const click = (app, label) => clickButton(app, label, { prefix: true });
 const storedDocument = async (app) => {
   const r = await app.invoke('store_load');
   return r.ok ? JSON.parse(r.ok).data : null;

@@ -8,55 +8,32 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp } from './webdriver.mjs';
+import { click as clickButton, fill as fillField, launchApp } from './webdriver.mjs';
 import { startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
 
-const HELPERS = `
-  const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
-  window.__t = {
-    heading: () => norm(document.querySelector('h1')?.textContent),
-    click(name) {
-      const el = [...document.querySelectorAll('button')].find((b) =>
-        !b.disabled && (norm(b.getAttribute('aria-label')) === name || norm(b.textContent) === name || norm(b.textContent).startsWith(name)));
-      if (!el) return 'no button ' + name;
-      el.click();
-      return 'ok';
-    },
-    fill(label, value) {
-      const l = [...document.querySelectorAll('label')].find((x) => norm(x.textContent) === label);
-      const el = l && (l.htmlFor ? document.getElementById(l.htmlFor) : l.querySelector('input,textarea'));
-      if (!el) return 'no field ' + label;
-      const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-      Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      return 'ok';
-    },
-  };
-  return 'ok';`;
+const HEADING = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
+  return norm(document.querySelector('h1')?.textContent);`;
 
-async function helpers(app) {
-  await app.exec(HELPERS);
-}
 async function waitHeading(app, text, ms = 15000) {
   const end = Date.now() + ms;
   let h;
   while (Date.now() < end) {
-    await helpers(app).catch(() => {});
-    h = await app.exec('return window.__t ? window.__t.heading() : null').catch(() => null);
+    h = await app.exec(HEADING).catch(() => null);
     if (h && h.includes(text)) return h;
     await sleep(100);
   }
   throw new Error(`heading "${text}" not shown; last "${h}" at ${await app.url()}`);
 }
+// a moment for the step to answer before the next action
 async function click(app, name) {
-  assert.equal(await app.exec('return window.__t.click(arguments[0])', [name]), 'ok', name);
+  await clickButton(app, name, { prefix: true });
   await sleep(120);
 }
 async function fill(app, label, value) {
-  assert.equal(await app.exec('return window.__t.fill(arguments[0], arguments[1])', [label, value]), 'ok', label);
+  await fillField(app, label, value);
   await sleep(60);
 }
 /** Screenshots for looking at, when ONBOARDING_SHOTS names a folder. */
@@ -87,7 +64,6 @@ it('goes from the welcome page through every step to the overview, saving into t
   try {
     await app.ready();
     assert.match(await app.url(), /\/welcome$/);
-    await helpers(app);
     await click(app, 'Get started');
     await waitHeading(app, 'In the next few minutes');
     await shot(app, 'real-intro');
@@ -127,6 +103,7 @@ it('goes from the welcome page through every step to the overview, saving into t
     await fill(app, 'BTC in cold storage', '0.5');
     await click(app, 'Add balance');
     await waitHeading(app, 'Balance saved');
+    await shot(app, 'real-wallet-saved');
     await click(app, 'Continue');
     await waitHeading(app, 'How should we show your Bitcoin?');
     await click(app, 'BTC');

@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until } from './webdriver.mjs';
+import { click, fill, launchApp, until } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
@@ -23,26 +23,6 @@ const NOTICE = "Couldn't save your changes — retrying…";
 const FORM_FAILED = "Couldn't save — check your connection and try again.";
 
 const bodyHas = (app, text) => () => app.exec('return document.body.innerText.includes(arguments[0])', [text]);
-
-/** Clicks the enabled button whose text is `label` (inside `scope` when given). */
-const click = (app, label, scope = 'body') =>
-  app.exec(
-    `const b = [...document.querySelector(arguments[1]).querySelectorAll('button')]
-     .find((el) => !el.disabled && el.textContent.replace(/\\s+/g, ' ').trim() === arguments[0]);
-   if (!b) throw new Error('no button ' + arguments[0]);
-   b.click();`,
-    [label, scope],
-  );
-
-/** Types into the field labelled `label` the way a user's input event would. */
-const fill = (app, label, value) =>
-  app.exec(
-    `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
-   const input = document.getElementById(l.htmlFor);
-   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-   input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [label, value],
-  );
 
 function onboarded() {
   const at = '2026-01-01T00:00:00.000Z';
@@ -171,7 +151,7 @@ describe('saving when the disk refuses', () => {
       assert.ok(!(await bodyHas(app, 'Saved ✓')()));
 
       setReadOnly(false);
-      await click(app, 'Try again', '[role=dialog]');
+      await click(app, 'Try again', { scope: '[role=dialog]' });
       await until(bodyHas(app, 'Saved ✓'), '"Saved ✓"');
       await until(async () => !(await bodyHas(app, NOTICE)()), 'the notice to go');
     } finally {

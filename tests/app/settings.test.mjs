@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { sampleEnvelope } from './fixtures.mjs';
-import { fillField as fill, launchApp, realClick, until } from './webdriver.mjs';
+import { click as clickButton, fill, launchApp, realClick, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -33,24 +33,8 @@ const bodyHas = (app, text) => () =>
   app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
 
-/**
- * Clicks the enabled button named `label` or whose text starts with it (a row's
- * title leads its text), once it is drawn: a loaded machine may paint late.
- */
-const click = (app, label) =>
-  until(
-    () =>
-      app.exec(
-        `${norm}
-     const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
-       && (el.getAttribute('aria-label') === arguments[0] || norm(el.textContent).startsWith(arguments[0])));
-     if (!b) return false;
-     b.click();
-     return true;`,
-        [label],
-      ),
-    `the button ${label}`,
-  );
+// a row's title leads its text
+const click = (app, label) => clickButton(app, label, { prefix: true });
 
 const loadDocument = async (app) => {
   const r = await app.invoke('store_load');

@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, realClick, until } from './webdriver.mjs';
+import { click, launchApp, realClick, until } from './webdriver.mjs';
 import { dailySeries, startHistory } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
@@ -38,21 +38,6 @@ async function shotsAtWidths(app, prefix) {
   }
   await app.setRect({ width: 1280, height: 900 });
 }
-
-/** Clicks the enabled button named `name` (its text or its accessible name) inside `scope`. */
-const click = (app, name, scope = 'body') =>
-  until(
-    () =>
-      app.exec(
-        `const b = [...document.querySelector(arguments[1])?.querySelectorAll('button') ?? []]
-     .find((el) => (el.getAttribute('aria-label') ?? el.textContent.trim()) === arguments[0]);
-   if (!b || b.disabled) return false;
-   b.click();
-   return true;`,
-        [name, scope],
-      ),
-    `the button "${name}"`,
-  );
 
 /**
  * Clicks the button as `click` does, but with the user's own mouse: the host

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, it } from 'node:test';
 import { sampleEnvelope } from './fixtures.mjs';
-import { launchApp, until } from './webdriver.mjs';
+import { click as clickButton, launchApp, until } from './webdriver.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
@@ -20,21 +20,7 @@ const bodyHas = (app, text) => () =>
   app.exec(`${norm} return norm(document.body.innerText).includes(arguments[0])`, [text]);
 const pathIs = (app, path) => async () => new URL(await app.url()).pathname === path;
 
-/** Clicks the first enabled button whose accessible name or text starts with `label`, once it is drawn. */
-const click = (app, label) =>
-  until(
-    () =>
-      app.exec(
-        `${norm}
-     const b = [...document.querySelectorAll('button')].find((el) => !el.disabled
-       && norm(el.getAttribute('aria-label') || el.textContent).startsWith(arguments[0]));
-     if (!b) return false;
-     b.click();
-     return true;`,
-        [label],
-      ),
-    `the button ${label}`,
-  );
+const click = (app, label) => clickButton(app, label, { prefix: true });
 
 const categories = async (app) => {
   const r = await app.invoke('store_load');

@@ -167,15 +167,43 @@ export async function bundlePlatform(module, name) {
 /** The page's fetch transport (ui/platform/http.ts) as a script that defines `__platformHttp`. */
 export const bundlePlatformHttp = () => bundlePlatform('http.ts', '__platformHttp');
 
-/** Types into the page's field labelled `label` the way a user's input event would. */
-export function fillField(app, label, value) {
-  return app.exec(
-    `const l = [...document.querySelectorAll('label')].find((el) => el.textContent.trim() === arguments[0]);
-     const input = document.getElementById(l.htmlFor);
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [label, value],
-  );
+// Page-side: text as a reader sees it, runs of blanks as one space.
+const NORM = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
+
+const CLICK = `${NORM}
+  const [name, scope, prefix, last] = arguments;
+  const named = (b) =>
+    [norm(b.getAttribute('aria-label')), norm(b.textContent)].some((s) => s === name || (prefix && s.startsWith(name)));
+  const hits = [...(document.querySelector(scope)?.querySelectorAll('button') ?? [])].filter((b) => !b.disabled && named(b));
+  const b = last ? hits[hits.length - 1] : hits[0];
+  if (!b) return false;
+  b.click();
+  return true;`;
+
+/**
+ * Clicks the enabled button whose accessible name or text is `name`, once it is
+ * drawn and enabled: a loaded machine may paint late.
+ * - `prefix`: the name or text may go on after `name` (a row's title leads its text);
+ * - `scope`: a selector for the part of the page to look in, e.g. '[role="dialog"]';
+ * - `last`: the last such button, e.g. the one of a window drawn over the page.
+ */
+export function click(app, name, { prefix = false, scope = 'body', last = false, ms } = {}) {
+  return until(() => app.exec(CLICK, [name, scope, prefix, last]), `the button "${name}"`, ms);
+}
+
+const FILL = `${NORM}
+  const [label, value] = arguments;
+  const l = [...document.querySelectorAll('label')].find((x) => norm(x.textContent) === label);
+  const el = l && (l.htmlFor ? document.getElementById(l.htmlFor) : l.querySelector('input,textarea'));
+  if (!el) return false;
+  const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value);
+  el.dispatchEvent(new Event('input', { bubbles: true }));
+  return true;`;
+
+/** Types into the page's field labelled `label` the way a user's input event would, once it is drawn. */
+export function fill(app, label, value) {
+  return until(() => app.exec(FILL, [label, value]), `the field "${label}"`);
 }
 
 /**
