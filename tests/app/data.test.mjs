@@ -10,42 +10,17 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until } from './webdriver.mjs';
+import { click, fill, launchApp, until } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
 
-const HELPERS = `
-  const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
-  window.__d = {
-    text: (sel) => norm(document.querySelector(sel)?.textContent),
-    click(name) {
-      const el = [...document.querySelectorAll('button')].find((b) => !b.disabled && norm(b.textContent) === name);
-      if (!el) return 'no button ' + name;
-      el.click();
-      return 'ok';
-    },
-    fill(label, value) {
-      const l = [...document.querySelectorAll('label')].find((x) => norm(x.textContent) === label);
-      const el = l && (l.htmlFor ? document.getElementById(l.htmlFor) : l.querySelector('input,textarea'));
-      if (!el) return 'no field ' + label;
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      return 'ok';
-    },
-  };
-  return 'ok';`;
-
-async function step(app, fn, ...args) {
-  await app.exec(HELPERS);
-  assert.equal(await app.exec(`return window.__d.${fn}(...arguments)`, args), 'ok', `${fn} ${args[0]}`);
-}
-
-async function read(app, selector) {
-  await app.exec(HELPERS);
-  return app.exec('return window.__d.text(arguments[0])', [selector]);
-}
+/** The text of the first element `selector` picks, blanks folded. */
+const read = (app, selector) =>
+  app.exec(`return (document.querySelector(arguments[0])?.textContent || '').replace(/\\s+/g, ' ').trim();`, [
+    selector,
+  ]);
 
 let prices;
 let env;
@@ -90,19 +65,19 @@ it('shows the live price fetched by the host and says "Saved ✓" only once the 
       'asked by the host, not by the web view',
     );
 
-    await step(app, 'click', '+ Add transaction');
+    await click(app, '+ Add transaction');
     await until(async () => (await read(app, '[role=dialog] h2')) === 'New transaction', 'the form');
     await sleep(500); // the dialog's opening fade
-    await step(app, 'fill', 'AMOUNT', '25');
-    await step(app, 'fill', 'MERCHANT', 'Corner Cafe');
-    await step(app, 'click', 'Wasteful');
+    await fill(app, 'AMOUNT', '25');
+    await fill(app, 'MERCHANT', 'Corner Cafe');
+    await click(app, 'Wasteful');
     await sleep(200);
     assert.deepEqual(
       await app.exec("return [...document.querySelectorAll('[role=dialog] input')].slice(0, 2).map((i) => i.value)"),
       ['25', 'Corner Cafe'],
     );
     const before = mtime();
-    await step(app, 'click', 'Save transaction');
+    await click(app, 'Save transaction');
     const clicked = Date.now();
     // a confirmed action is written at once, not after the typing delay
     await until(

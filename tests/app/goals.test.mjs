@@ -9,15 +9,14 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until } from './webdriver.mjs';
+import { click, fill, launchApp, until } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 
-// Page helpers: text of the page or of one goal card, buttons by their text or
-// accessible name inside a card or the open dialog, and typing into a field.
+// Page helpers: text of the page or of one goal card, and how many windows are open.
 const HELPERS = `
   const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
   const scopeOf = (card) => card === 'dialog'
@@ -26,22 +25,6 @@ const HELPERS = `
   window.__g = {
     has: (t) => norm(document.body.textContent).includes(t),
     card: (name) => norm(scopeOf(name)?.textContent),
-    click(name, card) {
-      const scope = scopeOf(card);
-      const el = scope && [...scope.querySelectorAll('button')]
-        .find((b) => !b.disabled && (norm(b.textContent) === name || b.getAttribute('aria-label') === name));
-      if (!el) return 'no button ' + name;
-      el.click();
-      return 'ok';
-    },
-    fill(label, value) {
-      const l = [...document.querySelectorAll('[role="dialog"] label')].find((e) => norm(e.textContent) === label);
-      const input = l && document.getElementById(l.htmlFor);
-      if (!input) return 'no field ' + label;
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-      return 'ok';
-    },
     dialogs: () => document.querySelectorAll('[role="dialog"]').length,
   };
   return 'ok';`;
@@ -50,7 +33,8 @@ async function run(app, fn, ...args) {
   await app.exec(HELPERS);
   return app.exec(`return window.__g.${fn}(...arguments)`, args);
 }
-const step = async (app, fn, ...args) => assert.equal(await run(app, fn, ...args), 'ok', `${fn} ${args[0]}`);
+const IN_DIALOG = { scope: '[role="dialog"]' };
+const inCard = (name) => ({ scope: `article[aria-label="${name}"]` });
 const shows = (app, text, ms = 20000) =>
   until(async () => (await run(app, 'has', text)) === true || undefined, `"${text}"`, ms);
 const closed = (app) => until(async () => (await run(app, 'dialogs')) === 0 || undefined, 'the dialog to close');
@@ -156,15 +140,15 @@ it('creates a savings goal, makes it primary and deletes the bitcoin goal', asyn
       assert.ok(stack.includes(s), `"${s}" in ${stack}`);
     }
 
-    await step(app, 'click', '+ Add goal');
+    await click(app, '+ Add goal');
     await shows(app, 'Set a goal');
-    await step(app, 'fill', 'What are you saving for?', 'Japan trip');
-    await step(app, 'fill', 'Target amount', '4350');
-    await step(app, 'fill', 'Monthly pace · optional', '348');
-    await step(app, 'fill', 'Already saved · optional', '3045');
+    await fill(app, 'What are you saving for?', 'Japan trip');
+    await fill(app, 'Target amount', '4350');
+    await fill(app, 'Monthly pace · optional', '348');
+    await fill(app, 'Already saved · optional', '3045');
     await shows(app, "≈ 8,333,333 sats at today's price");
     await shot(app, 'app-goal-editor.png');
-    await step(app, 'click', 'Create goal', 'dialog');
+    await click(app, 'Create goal', IN_DIALOG);
     await closed(app);
 
     const trip = await run(app, 'card', 'Japan trip');
@@ -193,17 +177,17 @@ it('creates a savings goal, makes it primary and deletes the bitcoin goal', asyn
     }
     await app.setRect({ width: 1280, height: 820 });
 
-    await step(app, 'click', 'Goal options', 'Japan trip');
-    await step(app, 'click', 'Make primary', 'Japan trip');
+    await click(app, 'Goal options', inCard('Japan trip'));
+    await click(app, 'Make primary', inCard('Japan trip'));
     await until(
       async () => (await run(app, 'card', 'Japan trip')).startsWith('PRIMARY') || undefined,
       'the new primary goal',
     );
-    await step(app, 'click', 'Goal options', 'Stack 1 BTC');
-    await step(app, 'click', 'Delete', 'Stack 1 BTC');
+    await click(app, 'Goal options', inCard('Stack 1 BTC'));
+    await click(app, 'Delete', inCard('Stack 1 BTC'));
     await shows(app, "Remove Stack 1 BTC. This can't be undone.");
     await shot(app, 'app-goal-delete.png');
-    await step(app, 'click', 'Delete', 'dialog');
+    await click(app, 'Delete', IN_DIALOG);
     await closed(app);
     await until(async () => {
       const goals = (await stored(app)).goals;
