@@ -1,4 +1,5 @@
-// Every page the app serves. Section pages share the application entry; the
+// Every page the app serves and the script it starts (the build writes each
+// page from shell/entries/page.html). Section pages share the application entry; the
 // host resolves /<key> to <key>.html.
 export const SECTION_KEYS = [
   'overview',
