@@ -21,17 +21,16 @@ import {
 } from './accounts';
 import type { Table } from './csv';
 import { ImportError } from './errors';
-import { openStatement } from './open';
 import {
   ColumnSelect,
   CurrencyChoice,
   DecimalSelect,
   FilePicker,
   ImportFailed,
-  type PickedFile,
-  SampleTable,
-  sheetColumns,
+  MappingFrame,
+  READ_FAILED,
   SkippedList,
+  useFileRead,
 } from './parts';
 import { offerImportUndo } from './undoToast';
 import { importAccounts } from './write';
@@ -41,7 +40,6 @@ export const ACCOUNT_SHEET_EXTENSIONS = ['xlsx', 'ods', 'csv', 'tsv', 'txt'] as 
 
 const INTRO =
   'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file with a row per account: its name, its balance and, if you have them, its type and whether it is a liability. Formulas and macros are never run: only the values the file stores are read.';
-const READ_FAILED = "This file couldn't be read.";
 const STATEMENT_FILE =
   'This is a bank statement, not a sheet of accounts. Use "Upload a statement" in settings to import its transactions.';
 /** The kind select's value for what is owed. */
@@ -67,8 +65,6 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
   const displayCurrency: CurrencyCode = isCurrencyCode(display?.currency) ? display.currency : 'USD';
 
   const [step, setStep] = useState<Step>('choose');
-  const [error, setError] = useState<string | null>(null);
-  const [reading, setReading] = useState(false);
   const [fileName, setFileName] = useState('');
   const [table, setTable] = useState<Table | null>(null);
   const [mapping, setMapping] = useState<AccountsMapping | null>(null);
@@ -77,27 +73,17 @@ export function AccountsImportDialog({ open, onClose }: { open: boolean; onClose
   const [importing, setImporting] = useState(false);
   const [importError, setImportError] = useState<string | null>(null);
 
-  const pick = async (file: PickedFile) => {
-    setError(null);
-    setReading(true);
-    try {
-      const f = openStatement(file.name, await file.read());
-      if (f.kind !== 'table') throw new ImportError(STATEMENT_FILE);
-      const guess = guessAccountsMapping(f.table);
-      if (!guess) throw new ImportError(NOT_ACCOUNTS);
-      setFileName(file.name);
-      setTable(f.table);
-      setMapping(guess);
-      setEdits(new Map());
-      setImportError(null);
-      setStep('map');
-    } catch (e) {
-      setError(e instanceof ImportError ? e.message : READ_FAILED);
-      if (!(e instanceof ImportError)) console.error('[import] reading failed:', e);
-    } finally {
-      setReading(false);
-    }
-  };
+  const { reading, error, pick } = useFileRead((name, f) => {
+    if (f.kind !== 'table') throw new ImportError(STATEMENT_FILE);
+    const guess = guessAccountsMapping(f.table);
+    if (!guess) throw new ImportError(NOT_ACCOUNTS);
+    setFileName(name);
+    setTable(f.table);
+    setMapping(guess);
+    setEdits(new Map());
+    setImportError(null);
+    setStep('map');
+  });
 
   const parsed = useMemo((): { ok: ParsedAccounts } | { error: string } | null => {
     if (step !== 'preview' || !table || !mapping) return null;
@@ -350,7 +336,6 @@ interface MappingStepProps {
 }
 
 function AccountsMappingStep({ table, fileName, mapping, onChange, onBack, onNext }: MappingStepProps) {
-  const cols = sheetColumns(table);
   const set = (patch: Partial<AccountsMapping>) => onChange({ ...mapping, ...patch });
   const complete = mapping.name >= 0 && mapping.balance >= 0 && mapping.name !== mapping.balance;
   const column = (label: string, value: number | null, onPick: (i: number | null) => void, none?: string) => (
@@ -358,30 +343,20 @@ function AccountsMappingStep({ table, fileName, mapping, onChange, onBack, onNex
   );
 
   return (
-    <div className={styles.body}>
-      <p className={styles.text}>
-        Tell Vantrel which columns of <strong>{fileName}</strong> hold what.
-      </p>
-      <SampleTable table={table} header={mapping.header} columns={cols} />
-      <label className={styles.check}>
-        <input type="checkbox" checked={mapping.header} onChange={(e) => set({ header: e.target.checked })} />
-        The first row holds column names
-      </label>
-      <div className={styles.grid}>
-        {column('NAME', mapping.name, (i) => set({ name: i ?? -1 }))}
-        {column('BALANCE', mapping.balance, (i) => set({ balance: i ?? -1 }))}
-        {column('TYPE', mapping.type, (i) => set({ type: i }), 'None: read from the name')}
-        {column('LIABILITY', mapping.liability, (i) => set({ liability: i }), 'None: from the type or a minus')}
-        <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
-      </div>
-      <div className={styles.actions}>
-        <Button variant="secondary" onClick={onBack}>
-          Choose another file
-        </Button>
-        <Button variant="accent" disabled={!complete} onClick={onNext}>
-          Show preview
-        </Button>
-      </div>
-    </div>
+    <MappingFrame
+      table={table}
+      fileName={fileName}
+      header={mapping.header}
+      onHeader={(header) => set({ header })}
+      complete={complete}
+      onBack={onBack}
+      onNext={onNext}
+    >
+      {column('NAME', mapping.name, (i) => set({ name: i ?? -1 }))}
+      {column('BALANCE', mapping.balance, (i) => set({ balance: i ?? -1 }))}
+      {column('TYPE', mapping.type, (i) => set({ type: i }), 'None: read from the name')}
+      {column('LIABILITY', mapping.liability, (i) => set({ liability: i }), 'None: from the type or a minus')}
+      <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
+    </MappingFrame>
   );
 }

@@ -16,7 +16,7 @@ import { learnChoices } from '../transactions/categorize';
 import { dateOrdersOf, guessMapping, headerKey, parseCsvStatement, type CsvMapping, type Table } from './csv';
 import { DATE_ORDER_LABEL, DATE_ORDERS, type DateOrder } from './dates';
 import { ImportError } from './errors';
-import { openStatement, STATEMENT_EXTENSIONS, type OpenedFile } from './open';
+import { STATEMENT_EXTENSIONS, type OpenedFile } from './open';
 import { buildPreview, pricingNote, type PreviewRow } from './preview';
 import { parseQif } from './qif';
 import type { ParsedStatement } from './statement';
@@ -26,10 +26,10 @@ import {
   DecimalSelect,
   FilePicker,
   ImportFailed,
-  type PickedFile,
-  SampleTable,
-  sheetColumns,
+  MappingFrame,
+  READ_FAILED,
   SkippedList,
+  useFileRead,
 } from './parts';
 import { offerImportUndo } from './undoToast';
 import { importRows } from './write';
@@ -50,7 +50,6 @@ const INTRO: Record<ImportKind, string> = {
     'Choose an Excel (.xlsx), OpenDocument (.ods) or CSV file of your transactions. Formulas and macros in it are never run: only the values it stores are read.',
 };
 
-const READ_FAILED = "This file couldn't be read.";
 const PAGE = 100;
 
 /** Remembered column mappings, by the bank's header row. */
@@ -74,8 +73,6 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
   const displayCurrency: CurrencyCode = isCurrencyCode(display?.currency) ? display.currency : 'USD';
 
   const [step, setStep] = useState<Step>('choose');
-  const [error, setError] = useState<string | null>(null);
-  const [reading, setReading] = useState(false);
   const [fileName, setFileName] = useState('');
   const [opened, setOpened] = useState<OpenedFile | null>(null);
   const [mapping, setMapping] = useState<CsvMapping | null>(null);
@@ -108,40 +105,30 @@ export function ImportDialog({ open, onClose, kind }: { open: boolean; onClose: 
     };
   }, [open]);
 
-  const pick = async (file: PickedFile) => {
-    setError(null);
-    setReading(true);
-    try {
-      const f = openStatement(file.name, await file.read());
-      setFileName(file.name);
-      setOpened(f);
-      setEdits(new Map());
-      setShown(PAGE);
-      setImportError(null);
-      if (f.kind === 'ofx' && isCurrencyCode(f.parsed.currency)) setCurrency(f.parsed.currency);
-      if (f.kind === 'qif') {
-        setQifOrder(f.orders.fits[0] ?? 'MDY');
-        setStep('preview');
-      } else if (f.kind === 'table') {
-        const key = headerKey(f.table);
-        const known = key ? remembered[key] : undefined;
-        const guess = known ?? guessMapping(f.table);
-        if (!guess)
-          throw new ImportError(
-            "This file doesn't look like a statement: no column of dates and no column of amounts was found.",
-          );
-        setMapping(guess);
-        setStep(known ? 'preview' : 'map');
-      } else {
-        setStep('preview');
-      }
-    } catch (e) {
-      setError(e instanceof ImportError ? e.message : READ_FAILED);
-      if (!(e instanceof ImportError)) console.error('[import] reading failed:', e);
-    } finally {
-      setReading(false);
+  const { reading, error, pick } = useFileRead((name, f) => {
+    setFileName(name);
+    setOpened(f);
+    setEdits(new Map());
+    setShown(PAGE);
+    setImportError(null);
+    if (f.kind === 'ofx' && isCurrencyCode(f.parsed.currency)) setCurrency(f.parsed.currency);
+    if (f.kind === 'qif') {
+      setQifOrder(f.orders.fits[0] ?? 'MDY');
+      setStep('preview');
+    } else if (f.kind === 'table') {
+      const key = headerKey(f.table);
+      const known = key ? remembered[key] : undefined;
+      const guess = known ?? guessMapping(f.table);
+      if (!guess)
+        throw new ImportError(
+          "This file doesn't look like a statement: no column of dates and no column of amounts was found.",
+        );
+      setMapping(guess);
+      setStep(known ? 'preview' : 'map');
+    } else {
+      setStep('preview');
     }
-  };
+  });
 
   const parsed = useMemo((): { ok: ParsedStatement } | { error: string } | null => {
     if (step !== 'preview' || !opened) return null;
@@ -465,7 +452,6 @@ interface MappingStepProps {
 
 function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, onNext }: MappingStepProps) {
   const id = useId();
-  const cols = sheetColumns(table);
   const set = (patch: Partial<CsvMapping>) => onChange({ ...mapping, ...patch });
   const column = (label: string, value: number | null, onPick: (i: number) => void) => (
     <ColumnSelect label={label} table={table} header={mapping.header} value={value} onPick={(i) => onPick(i ?? -1)} />
@@ -477,92 +463,82 @@ function MappingStep({ table, fileName, mapping, ambiguous, onChange, onBack, on
     (split ? mapping.debit !== null && mapping.credit !== null : mapping.amount !== null);
 
   return (
-    <div className={styles.body}>
-      <p className={styles.text}>
-        Tell Vantrel which columns of <strong>{fileName}</strong> hold what. It remembers this for the next statement
-        from the same bank.
-      </p>
-      <SampleTable table={table} header={mapping.header} columns={cols} />
-      <label className={styles.check}>
-        <input type="checkbox" checked={mapping.header} onChange={(e) => set({ header: e.target.checked })} />
-        The first row holds column names
-      </label>
-      <div className={styles.grid}>
-        {column('DATE', mapping.date, (i) => set({ date: i }))}
-        {column('DESCRIPTION', mapping.description, (i) => set({ description: i }))}
-        <div>
-          <label className={styles.label} htmlFor={`${id}-layout`}>
-            AMOUNTS
-          </label>
-          <select
-            id={`${id}-layout`}
-            className={styles.select}
-            value={split ? 'split' : 'one'}
-            onChange={(e) =>
-              set(
-                e.target.value === 'split'
-                  ? { amount: null, debit: mapping.debit ?? mapping.amount ?? -1, credit: mapping.credit ?? -1 }
-                  : { amount: mapping.amount ?? mapping.debit ?? -1, debit: null, credit: null },
-              )
-            }
-          >
-            <option value="one">One column</option>
-            <option value="split">Money out, money in</option>
-          </select>
-        </div>
-        {split ? (
-          <>
-            {column('MONEY OUT', mapping.debit, (i) => set({ debit: i }))}
-            {column('MONEY IN', mapping.credit, (i) => set({ credit: i }))}
-          </>
-        ) : (
-          <>
-            {column('AMOUNT', mapping.amount, (i) => set({ amount: i }))}
-            <div>
-              <label className={styles.label} htmlFor={`${id}-sign`}>
-                MONEY OUT IS
-              </label>
-              <select
-                id={`${id}-sign`}
-                className={styles.select}
-                value={mapping.sign}
-                onChange={(e) => set({ sign: e.target.value as CsvMapping['sign'] })}
-              >
-                <option value="minus-out">Below zero (−12.50)</option>
-                <option value="plus-out">Above zero (card statements)</option>
-              </select>
-            </div>
-          </>
-        )}
-        <div>
-          <label className={styles.label} htmlFor={`${id}-order`}>
-            DATES ARE WRITTEN
-          </label>
-          <select
-            id={`${id}-order`}
-            className={styles.select}
-            value={mapping.dateOrder}
-            onChange={(e) => set({ dateOrder: e.target.value as DateOrder })}
-          >
-            {DATE_ORDERS.map((o) => (
-              <option key={o} value={o}>
-                {DATE_ORDER_LABEL[o]}
-              </option>
-            ))}
-          </select>
-          {ambiguous && <p className={styles.hint}>These dates read both ways: check which one your bank uses.</p>}
-        </div>
-        <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
+    <MappingFrame
+      table={table}
+      fileName={fileName}
+      header={mapping.header}
+      onHeader={(header) => set({ header })}
+      note="It remembers this for the next statement from the same bank."
+      complete={complete}
+      onBack={onBack}
+      onNext={onNext}
+    >
+      {column('DATE', mapping.date, (i) => set({ date: i }))}
+      {column('DESCRIPTION', mapping.description, (i) => set({ description: i }))}
+      <div>
+        <label className={styles.label} htmlFor={`${id}-layout`}>
+          AMOUNTS
+        </label>
+        <select
+          id={`${id}-layout`}
+          className={styles.select}
+          value={split ? 'split' : 'one'}
+          onChange={(e) =>
+            set(
+              e.target.value === 'split'
+                ? { amount: null, debit: mapping.debit ?? mapping.amount ?? -1, credit: mapping.credit ?? -1 }
+                : { amount: mapping.amount ?? mapping.debit ?? -1, debit: null, credit: null },
+            )
+          }
+        >
+          <option value="one">One column</option>
+          <option value="split">Money out, money in</option>
+        </select>
       </div>
-      <div className={styles.actions}>
-        <Button variant="secondary" onClick={onBack}>
-          Choose another file
-        </Button>
-        <Button variant="accent" disabled={!complete} onClick={onNext}>
-          Show preview
-        </Button>
+      {split ? (
+        <>
+          {column('MONEY OUT', mapping.debit, (i) => set({ debit: i }))}
+          {column('MONEY IN', mapping.credit, (i) => set({ credit: i }))}
+        </>
+      ) : (
+        <>
+          {column('AMOUNT', mapping.amount, (i) => set({ amount: i }))}
+          <div>
+            <label className={styles.label} htmlFor={`${id}-sign`}>
+              MONEY OUT IS
+            </label>
+            <select
+              id={`${id}-sign`}
+              className={styles.select}
+              value={mapping.sign}
+              onChange={(e) => set({ sign: e.target.value as CsvMapping['sign'] })}
+            >
+              <option value="minus-out">Below zero (−12.50)</option>
+              <option value="plus-out">Above zero (card statements)</option>
+            </select>
+          </div>
+        </>
+      )}
+      <div>
+        <label className={styles.label} htmlFor={`${id}-order`}>
+          DATES ARE WRITTEN
+        </label>
+        <select
+          id={`${id}-order`}
+          className={styles.select}
+          value={mapping.dateOrder}
+          onChange={(e) => set({ dateOrder: e.target.value as DateOrder })}
+        >
+          {DATE_ORDERS.map((o) => (
+            <option key={o} value={o}>
+              {DATE_ORDER_LABEL[o]}
+            </option>
+          ))}
+        </select>
+        {ambiguous && <p className={styles.hint}>These dates read both ways: check which one your bank uses.</p>}
       </div>
-    </div>
+      <DecimalSelect value={mapping.decimal} onChange={(decimal) => set({ decimal })} />
+    </MappingFrame>
   );
 }
 

@@ -1,5 +1,6 @@
-// Pieces the import windows share: the file chooser of the first step, a
-// column's name in the mapping selects, and the list of skipped lines.
+// Pieces the import windows share: the file chooser of the first step and the
+// reading of the chosen file, the mapping step's frame and its column selects,
+// and the list of skipped lines.
 import { useId, useRef, useState, type ReactNode } from 'react';
 import { CURRENCY_CODES, currencyOptionLabel, type CurrencyCode } from '../../market/currency';
 import { getFxRate } from '../../market/spot';
@@ -8,8 +9,8 @@ import { errorMessage, isDesktopShell } from '../../platform/native';
 import { Button } from '../ui';
 import type { DecimalMark } from './amounts';
 import type { Table } from './csv';
-import { MAX_IMPORT_BYTES } from './errors';
-import { checkSize } from './open';
+import { ImportError, MAX_IMPORT_BYTES } from './errors';
+import { checkSize, openStatement, type OpenedFile } from './open';
 import type { SkippedLine } from './statement';
 import styles from './Import.module.css';
 
@@ -17,6 +18,31 @@ import styles from './Import.module.css';
 export interface PickedFile {
   name: string;
   read(): Promise<Uint8Array>;
+}
+
+export const READ_FAILED = "This file couldn't be read.";
+
+/**
+ * Reading a chosen file for a window: `reading` while it is read, then
+ * `onOpened` with what it holds. An `ImportError` thrown by either is the
+ * message shown; any other failure shows that the file couldn't be read.
+ */
+export function useFileRead(onOpened: (name: string, file: OpenedFile) => void) {
+  const [reading, setReading] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const pick = async (file: PickedFile) => {
+    setError(null);
+    setReading(true);
+    try {
+      onOpened(file.name, openStatement(file.name, await file.read()));
+    } catch (e) {
+      setError(e instanceof ImportError ? e.message : READ_FAILED);
+      if (!(e instanceof ImportError)) console.error('[import] reading failed:', e);
+    } finally {
+      setReading(false);
+    }
+  };
+  return { reading, error, pick };
 }
 
 export interface FilePickerProps {
@@ -177,6 +203,55 @@ export function SampleTable({ table, header, columns }: { table: Table; header: 
 /** The columns of a sheet, by the widest of its first rows. */
 export function sheetColumns(table: Table): number[] {
   return [...Array(Math.max(0, ...table.slice(0, 20).map((r) => r.length))).keys()];
+}
+
+export interface MappingFrameProps {
+  table: Table;
+  fileName: string;
+  header: boolean;
+  onHeader: (header: boolean) => void;
+  /** Said after the request to map the columns. */
+  note?: string;
+  complete: boolean;
+  onBack: () => void;
+  onNext: () => void;
+  /** The selects of the window's columns. */
+  children: ReactNode;
+}
+
+/** The mapping step: a sample of the sheet, the header switch, the window's selects, back and on to the preview. */
+export function MappingFrame({
+  table,
+  fileName,
+  header,
+  onHeader,
+  note,
+  complete,
+  onBack,
+  onNext,
+  children,
+}: MappingFrameProps) {
+  return (
+    <div className={styles.body}>
+      <p className={styles.text}>
+        Tell Vantrel which columns of <strong>{fileName}</strong> hold what.{note && ` ${note}`}
+      </p>
+      <SampleTable table={table} header={header} columns={sheetColumns(table)} />
+      <label className={styles.check}>
+        <input type="checkbox" checked={header} onChange={(e) => onHeader(e.target.checked)} />
+        The first row holds column names
+      </label>
+      <div className={styles.grid}>{children}</div>
+      <div className={styles.actions}>
+        <Button variant="secondary" onClick={onBack}>
+          Choose another file
+        </Button>
+        <Button variant="accent" disabled={!complete} onClick={onNext}>
+          Show preview
+        </Button>
+      </div>
+    </div>
+  );
 }
 
 export interface ColumnSelectProps {
