@@ -56,6 +56,13 @@ const BUYS: Seed[] = [
   { date: day(10), amountUsd: 40, btcPriceUsd: null },
 ];
 
+/** The date of one of BUYS. */
+function buyDay(i: number): string {
+  const b = BUYS[i];
+  if (!b) throw new Error(`BUYS has no buy ${i}`);
+  return b.date;
+}
+
 const SERIES = dailySeries(900, NOW - 3_600_000, 25_000);
 
 let h: Harness;
@@ -122,11 +129,11 @@ describe('bitcoin screen', () => {
 
     // the first buy: 50 dollars at 30,000
     // the keyboard's button stands on the oldest dot until it is moved
-    expect(await dotButton(page).getAttribute('aria-label')).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
+    expect(await dotButton(page).getAttribute('aria-label')).toBe(`Buy on ${medium(buyDay(0))}: $50 at $30,000`);
     const box = (await dotButton(page).boundingBox())!;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     const tip = tooltip(page);
-    await tip.getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`).waitFor();
+    await tip.getByText(`${medium(buyDay(0)).toUpperCase()} — YOUR BUY`).waitFor();
     expect(await tip.innerText()).toContain('+0.00166667 BTC');
     expect(await tip.innerText()).toMatch(/Stack after\s+166,667 sats/);
     await page.screenshot({ path: `${SHOTS}bitcoin-dot-tooltip.png` });
@@ -154,19 +161,19 @@ describe('bitcoin screen', () => {
     await page.getByRole('button', { name: 'All', exact: true }).focus();
     await page.keyboard.press('Tab');
     const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
-    expect(focused).toBe(`Buy on ${medium(BUYS[0].date)}: $50 at $30,000`);
+    expect(focused).toBe(`Buy on ${medium(buyDay(0))}: $50 at $30,000`);
     await tooltip(page)
-      .getByText(`${medium(BUYS[0].date).toUpperCase()} — YOUR BUY`)
+      .getByText(`${medium(buyDay(0)).toUpperCase()} — YOUR BUY`)
       .waitFor();
     await page.keyboard.press('End');
     await tooltip(page)
-      .getByText(`${medium(BUYS[13].date).toUpperCase()} — YOUR BUY`)
+      .getByText(`${medium(buyDay(13)).toUpperCase()} — YOUR BUY`)
       .waitFor();
     await page.keyboard.press('ArrowLeft');
     await tooltip(page)
-      .getByText(`${medium(BUYS[12].date).toUpperCase()} — YOUR BUY`)
+      .getByText(`${medium(buyDay(12)).toUpperCase()} — YOUR BUY`)
       .waitFor();
-    const label12 = `Buy on ${medium(BUYS[12].date)}: $350 at $60,000`;
+    const label12 = `Buy on ${medium(buyDay(12))}: $350 at $60,000`;
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(label12);
     await page.locator('[aria-live="polite"]', { hasText: label12 }).waitFor({ state: 'attached' });
     await page.screenshot({ path: `${SHOTS}bitcoin-keyboard-focus.png` });
@@ -367,7 +374,10 @@ describe('bitcoin screen', () => {
             await expect
               .poll(() =>
                 chart(page)
-                  .evaluate((svg) => [Number(svg.getAttribute('width')), svg.closest('section')!.clientWidth - 20])
+                  .evaluate((svg): [number, number] => [
+                    Number(svg.getAttribute('width')),
+                    svg.closest('section')!.clientWidth - 20,
+                  ])
                   .then(([w, want]) => w === want && w < 900),
               )
               .toBe(true);
@@ -476,10 +486,15 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
     const page = await context.newPage();
     await page.goto(`${h.baseUrl}${path}`);
     await page.locator(mark).first().waitFor({ timeout: 120_000 });
-    const marks = await page.evaluate((): Record<string, number> => ({
-      ...(window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
-      history: performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? NaN,
-    }));
+    // a mark that never came reads as NaN in the figures
+    const marks = await page.evaluate(() => {
+      const m = (window as unknown as { __benchMarks: Record<string, number | undefined> }).__benchMarks;
+      return {
+        loaded: m.loaded ?? NaN,
+        drawn: m.drawn ?? NaN,
+        history: performance.getEntriesByName('vantrel:history-arrived')[0]?.startTime ?? NaN,
+      };
+    });
     return {
       page,
       context,
@@ -537,12 +552,12 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
     }
     // the first round warms the browser's caches; it is not counted
     const counted = runs.slice(1);
-    const median = (k: string) => counted.map((x) => x[k]).sort((a, b) => a - b)[Math.floor(counted.length / 2)];
+    const median = (k: string) => counted.map((x) => x[k]!).sort((a, b) => a - b)[Math.floor(counted.length / 2)];
     console.log(
       'bitcoin benchmark',
       JSON.stringify({
         rounds: counted,
-        medians: Object.fromEntries(Object.keys(counted[0]).map((k) => [k, median(k)])),
+        medians: Object.fromEntries(Object.keys(counted[0]!).map((k) => [k, median(k)])),
       }),
     );
   });
@@ -550,6 +565,6 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
 
 /** "Mar 5, 2024" of a YYYY-MM-DD day. */
 function medium(iso: string): string {
-  const [y, m, d] = iso.split('-').map(Number);
+  const [y, m, d] = iso.split('-').map(Number) as [number, number, number];
   return `${['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][m - 1]} ${d}, ${y}`;
 }
