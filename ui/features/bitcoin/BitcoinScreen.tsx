@@ -5,9 +5,11 @@ import { nowMs } from '../../data/clock';
 import { fmtFiat } from '../../market/currency';
 import type { HistoryRange } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
-import { useDisplay, useDataViews, useNavigation, type TransactionsView, type TxnRow } from '../context';
+import type { Transaction } from '../../data/schema';
+import { useCache } from '../../hooks/useCache';
+import { useDisplay, useDataViews, useNavigation } from '../context';
 import { ShareStackDialog } from '../share';
-import { buildBuyPoints } from './buys';
+import { buildBuyPoints, buyRowsOf, type BuyRow } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
 import { useChartWidth } from './chartWidth';
@@ -30,17 +32,17 @@ export const CHART_MARGINS: Margins = { left: 10, right: 62, top: 18, bottom: 30
 // A page opened on the bitcoin section asks for the history while it still reads the Document.
 if (typeof location !== 'undefined' && location.pathname === '/bitcoin') prefetchHistory();
 
-// The bitcoin rows of the last transactions view seen: coming back to the
-// section before anything changed, they are not picked from the records again.
-let seenView: TransactionsView | null = null;
-let seenRows: TxnRow[] = [];
+// The buys of the last transactions seen: coming back to the section before
+// anything changed, they are not picked from the records again.
+let seenRecords: readonly Transaction[] | null = null;
+let seenBuys: BuyRow[] = [];
 
-function bitcoinRowsOf(view: TransactionsView): TxnRow[] {
-  if (view !== seenView) {
-    seenRows = view.rowsOfCategory('b');
-    seenView = view;
+function buysOf(records: readonly Transaction[]): BuyRow[] {
+  if (records !== seenRecords) {
+    seenBuys = buyRowsOf(records);
+    seenRecords = records;
   }
-  return seenRows;
+  return seenBuys;
 }
 
 export function BitcoinScreen() {
@@ -60,7 +62,8 @@ export function BitcoinScreen() {
   const [cardRef, width] = useChartWidth();
   const [shareOpen, setShareOpen] = useState(false);
 
-  const buyRows = useMemo(() => (loading ? [] : bitcoinRowsOf(views.txData)), [views.txData, loading]);
+  const records = useCache().data.transactions;
+  const buyRows = useMemo(() => (loading ? [] : buysOf(records)), [records, loading]);
   const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
   // the frame's summary tallies the cost basis in its one pass over the records, at the same spot price
   const basis = views.data.costBasis;

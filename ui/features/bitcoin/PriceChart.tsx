@@ -150,12 +150,13 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
 
   const hitDot = useCallback(
     (x: number, y: number): ChartDot | null => {
-      const dots = layout.dots;
-      for (let i = dots.length - 1; i >= 0; i--) {
-        const d = itemAt(dots, i);
-        const dx = d.x - x;
-        const dy = d.y - y;
-        if (dx * dx + dy * dy <= (d.r + 2) * (d.r + 2)) return d;
+      const { dotX, dotY, dotR } = layout;
+      // the last drawn is on top
+      for (let i = dotX.length - 1; i >= 0; i--) {
+        const dx = itemAt(dotX, i) - x;
+        const dy = itemAt(dotY, i) - y;
+        const r = itemAt(dotR, i) + 2;
+        if (dx * dx + dy * dy <= r * r) return layout.dotAt(i);
       }
       return null;
     },
@@ -259,7 +260,7 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
         )}
         <g className={moving ? styles.hiddenLayer : undefined}>
           <Dots
-            dots={layout.dots}
+            layout={layout}
             selectedId={selectedId}
             hoverId={hoverId}
             focusId={focusId}
@@ -341,7 +342,7 @@ function AvgLine({ layout, avgPriceUsd }: { layout: ChartLayout; avgPriceUsd: nu
 }
 
 interface DotsProps {
-  dots: ChartDot[];
+  layout: ChartLayout;
   selectedId: string | null;
   hoverId: string | null;
   focusId: string | null;
@@ -364,7 +365,7 @@ interface DotsProps {
  * the list below.
  */
 const Dots = memo(function Dots({
-  dots,
+  layout,
   selectedId,
   hoverId,
   focusId,
@@ -375,35 +376,36 @@ const Dots = memo(function Dots({
   onToggle,
   onAnnounce,
 }: DotsProps) {
-  const index = (id: string | null) => (id === null ? -1 : dots.findIndex((d) => d.buy.id === id));
-  let at = index(focusId);
-  if (at < 0) at = index(selectedId);
+  const count = layout.visibleBuys;
+  const dot = (i: number) => (i >= 0 && i < count ? layout.dotAt(i) : undefined);
+  let at = layout.dotIndex(focusId);
+  if (at < 0) at = layout.dotIndex(selectedId);
   if (at < 0) at = 0;
-  const current = dots[at];
+  const current = dot(at);
 
   const onKeyDown = (e: KeyboardEvent<SVGCircleElement>) => {
     let to = -1;
-    if (e.key === 'ArrowRight' || e.key === 'ArrowDown') to = Math.min(dots.length - 1, at + 1);
+    if (e.key === 'ArrowRight' || e.key === 'ArrowDown') to = Math.min(count - 1, at + 1);
     else if (e.key === 'ArrowLeft' || e.key === 'ArrowUp') to = Math.max(0, at - 1);
     else if (e.key === 'Home') to = 0;
-    else if (e.key === 'End') to = dots.length - 1;
+    else if (e.key === 'End') to = count - 1;
     else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
       if (current) onToggle(current.buy.id);
       return;
     }
-    const next = dots[to];
+    const next = dot(to);
     if (!next) return;
     e.preventDefault();
     onFocusDot(next);
     onAnnounce(dotLabel(next.buy));
   };
 
-  const selected = dots.find((d) => d.buy.id === selectedId);
-  const hovered = hoverId !== selectedId ? dots.find((d) => d.buy.id === hoverId) : undefined;
+  const selected = dot(layout.dotIndex(selectedId));
+  const hovered = hoverId !== selectedId ? dot(layout.dotIndex(hoverId)) : undefined;
   return (
     <g>
-      <DotMarks dots={dots} />
+      <DotMarks layout={layout} />
       {hovered && (
         <circle
           cx={hovered.x}
@@ -447,13 +449,13 @@ const Dots = memo(function Dots({
 });
 
 /** Every visible buy as an orange circle with a white edge; redrawn only with a new layout. */
-const DotMarks = memo(function DotMarks({ dots }: { dots: ChartDot[] }) {
+const DotMarks = memo(function DotMarks({ layout }: { layout: ChartLayout }) {
   return (
     <path
-      d={dotsPath(dots)}
+      d={dotsPath(layout)}
       transform={`scale(${1 / DOT_SCALE})`}
       className={styles.dots}
-      data-dots={dots.length}
+      data-dots={layout.visibleBuys}
       aria-hidden="true"
     />
   );
@@ -463,11 +465,11 @@ const DotMarks = memo(function DotMarks({ dots }: { dots: ChartDot[] }) {
 export const DOT_SCALE = 100;
 
 /** Every dot as a circle of one path: thousands of buys are one element to draw, not thousands. */
-export function dotsPath(dots: readonly ChartDot[]): string {
+export function dotsPath({ dotX, dotY, dotR }: Pick<ChartLayout, 'dotX' | 'dotY' | 'dotR'>): string {
   let d = '';
-  for (const { x, y, r } of dots) {
-    const rr = Math.round(r * DOT_SCALE);
-    d += `M${Math.round(x * DOT_SCALE) - rr},${Math.round(y * DOT_SCALE)}a${rr},${rr} 0 1,0 ${2 * rr},0a${rr},${rr} 0 1,0 ${-2 * rr},0Z`;
+  for (let i = 0; i < dotX.length; i++) {
+    const rr = Math.round(itemAt(dotR, i) * DOT_SCALE);
+    d += `M${Math.round(itemAt(dotX, i) * DOT_SCALE) - rr},${Math.round(itemAt(dotY, i) * DOT_SCALE)}a${rr},${rr} 0 1,0 ${2 * rr},0a${rr},${rr} 0 1,0 ${-2 * rr},0Z`;
   }
   return d;
 }

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { TxnRow } from '../context';
 import { toRow, type TxnRecord } from '../transactions/row';
-import { buildBuyPoints, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
+import { buildTransactionsView } from '../transactions/view';
+import { buildBuyPoints, buyRowsOf, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
 
 let n = 0;
 const txn = (date: string, amountUsd: number, btcPriceUsd: number | null, over: Partial<TxnRecord> = {}): TxnRow =>
@@ -163,6 +164,61 @@ describe('buy arithmetic', () => {
     ['', NaN],
   ])('the day %s is %d at 00:00 UTC', (iso, ms) => {
     expect(utcDayMs(iso)).toBe(ms);
+  });
+});
+
+describe('buys straight from the stored records', () => {
+  const rec = (id: string, date: string | null, over: Partial<TxnRecord> = {}): TxnRecord => ({
+    id,
+    date,
+    merchant: `Exchange ${id}`,
+    amountUsd: 100,
+    category: 'bitcoin',
+    btcPriceUsd: 40_000,
+    createdAt: `${date ?? '2024-01-01'}T12:00:00.000Z`,
+    ...over,
+  });
+  it.each<[string, TxnRecord[]]>([
+    [
+      'oldest first as typed, several buys on one day',
+      [
+        rec('a', '2024-01-02', { createdAt: '2024-01-02T08:00:00.000Z' }),
+        rec('b', '2024-01-02', { createdAt: '2024-01-02T09:00:00.000Z', amountUsd: 50 }),
+        rec('c', '2024-01-05'),
+        rec('d', '2024-01-05', { btcPriceUsd: null }),
+        rec('e', '2024-02-01', { merchant: null }),
+      ],
+    ],
+    [
+      'bank times on one day, an offset among them, out of date order',
+      [
+        rec('late', '2024-03-01'),
+        // a bank time goes before a later typed entry of its day, and the moments decide, not the texts
+        rec('bank-8z', '2024-02-10', { at: '2024-02-10T10:00:00+02:00', createdAt: '2024-02-11T00:00:00.000Z' }),
+        rec('bank-9', '2024-02-10', { at: '2024-02-10T09:00:00Z', createdAt: '2024-02-11T00:00:00.000Z' }),
+        rec('typed', '2024-02-10', { createdAt: '2024-02-12T23:00:00.000Z' }),
+        rec('early', '2024-01-01', { amountUsd: '25' as unknown as number }),
+      ],
+    ],
+    [
+      'what is not a buy: other categories, a name that only looks like one, no amount, no date',
+      [
+        rec('buy', '2024-01-03'),
+        rec('income', '2024-01-03', { category: 'income' }),
+        rec('unknown', '2024-01-03', { category: 'Bitcoin' }),
+        rec('inherited', '2024-01-03', { category: 'toString' }),
+        rec('zero', '2024-01-04', { amountUsd: 0 }),
+        rec('refund', '2024-01-04', { amountUsd: -20 }),
+        rec('none', '2024-01-04', { amountUsd: null }),
+        rec('undated', null),
+        rec('same-created', '2024-01-05', { createdAt: '2024-01-05T00:00:00.000Z' }),
+        rec('same-created-2', '2024-01-05', { createdAt: '2024-01-05T00:00:00.000Z' }),
+      ],
+    ],
+  ])("give the points of the view's bitcoin rows: %s", (_name, records) => {
+    const rows = buildTransactionsView(records, false).rowsOfCategory('b');
+    expect(buildBuyPoints(buyRowsOf(records), SPOT)).toEqual(buildBuyPoints(rows, SPOT));
+    expect(buyRowsOf(records).map((r) => r.id)).toEqual(rows.filter((r) => r.amountUsd > 0).map((r) => r.id));
   });
 });
 

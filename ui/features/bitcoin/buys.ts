@@ -3,8 +3,12 @@
 // Pure functions; the bitcoin screen, the overview and the stack card share them.
 import { dayParts } from '../../data/dates';
 import { SATS_PER_BTC } from '../../market/currencies';
-import type { TxnRow } from '../transactions/row';
+import { CATEGORY_NAME } from '../transactions/categories';
+import { transactionOrder, type RowPlace, type TxnRecord, type TxnRow } from '../transactions/row';
 import { itemAt } from './itemAt';
+
+/** What a buy is read from: a transaction row, or the part of one that `buyRowsOf` makes. */
+export type BuyRow = Pick<TxnRow, 'id' | 'code' | 'amountUsd' | 'priceUsd' | 'iso' | 'merchant'>;
 
 /** A buy that can be placed on the price chart. */
 export interface BuyPoint {
@@ -41,7 +45,7 @@ export interface CostBasis {
 }
 
 /** A purchase of bitcoin: a row in the bitcoin category with an amount above 0. */
-export function isBuy(r: TxnRow): boolean {
+export function isBuy(r: BuyRow): boolean {
   return r.code === 'b' && r.amountUsd > 0;
 }
 
@@ -56,7 +60,7 @@ export function satsBought(usd: number, priceUsd: number | null | undefined, spo
 }
 
 /** Sats a buy bought: at its stored price, else at the spot price, else none. */
-export function buySats(r: TxnRow, spotUsd: number): number {
+export function buySats(r: BuyRow, spotUsd: number): number {
   return satsBought(r.amountUsd, r.priceUsd, spotUsd);
 }
 
@@ -70,37 +74,78 @@ export function utcDayMs(iso: string): number {
 }
 
 /**
- * The rows in date order, rows of one date in their input order. Rows that
- * come newest first (the transactions view's order) only have their days
- * turned round, which costs one walk instead of a sort of thousands of rows.
+ * The buys among stored transactions, newest first in the transactions
+ * view's order, holding only what a buy point reads. The bitcoin screen makes
+ * them straight from the Document: a full row per buy, with its display
+ * texts, cost several times more on a first render of thousands of buys.
  */
-function inDateOrder(rows: TxnRow[]): TxnRow[] {
+export function buyRowsOf(records: readonly TxnRecord[]): Array<BuyRow & RowPlace> {
+  const buys: Array<BuyRow & RowPlace> = [];
+  for (const r of records) {
+    // the one stored name whose code is "b"
+    if (r.category !== CATEGORY_NAME.b) continue;
+    // each member read as `toRow` reads it
+    const row = {
+      id: r.id,
+      code: 'b',
+      amountUsd: Number(r.amountUsd) || 0,
+      priceUsd: r.btcPriceUsd ?? null,
+      iso: r.date ?? '',
+      merchant: r.merchant ?? '',
+      txnAt: r.at ?? null,
+      createdAt: r.createdAt ?? '',
+    };
+    if (isBuy(row)) buys.push(row);
+  }
+  // stored oldest first, as typed entries are: the sort finds one descending run and turns it round
+  return buys.sort(transactionOrder);
+}
+
+/**
+ * The buys among the rows in date order, buys of one date in their input
+ * order. Rows that come newest first (the transactions view's order) only
+ * have their days turned round, which costs one walk instead of a sort of
+ * thousands of rows.
+ */
+function buysInDateOrder<R extends BuyRow>(rows: readonly R[]): R[] {
+  const buys: R[] = [];
   let newestFirst = true;
-  for (let i = 1; i < rows.length && newestFirst; i++) newestFirst = itemAt(rows, i).iso <= itemAt(rows, i - 1).iso;
+  let iso = '';
+  for (const r of rows) {
+    if (!isBuy(r)) continue;
+    if (buys.length > 0 && r.iso > iso) newestFirst = false;
+    iso = r.iso;
+    buys.push(r);
+  }
   // Array.prototype.sort is stable, so equal dates keep their input order
-  if (!newestFirst) return rows.sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : 0));
-  const out: TxnRow[] = new Array(rows.length);
+  if (!newestFirst) return buys.sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : 0));
+  const out: R[] = new Array(buys.length);
   let w = 0;
-  for (let end = rows.length; end > 0;) {
+  for (let end = buys.length; end > 0;) {
+    const day = itemAt(buys, end - 1).iso;
     let start = end - 1;
-    const iso = itemAt(rows, end - 1).iso;
-    while (start > 0 && itemAt(rows, start - 1).iso === iso) start--;
-    for (let i = start; i < end; i++) out[w++] = itemAt(rows, i);
+    while (start > 0 && itemAt(buys, start - 1).iso === day) start--;
+    for (let i = start; i < end; i++) out[w++] = itemAt(buys, i);
     end = start;
   }
   return out;
 }
 
 /** The buys in date order (ties keep their input order); only buys with a stored price get a point. */
-export function buildBuyPoints(rows: readonly TxnRow[], spotUsd: number): BuyPoint[] {
-  const buys = inDateOrder(rows.filter(isBuy));
+export function buildBuyPoints(rows: readonly BuyRow[], spotUsd: number): BuyPoint[] {
   const points: BuyPoint[] = [];
   let cum = 0;
-  for (const r of buys) {
+  // buys come a day at a time: each day is read once
+  let day = '';
+  let t = NaN;
+  for (const r of buysInDateOrder(rows)) {
     const sats = buySats(r, spotUsd);
     cum += sats;
     if (!positive(r.priceUsd)) continue;
-    const t = utcDayMs(r.iso);
+    if (r.iso !== day) {
+      day = r.iso;
+      t = utcDayMs(day);
+    }
     if (Number.isNaN(t)) continue;
     points.push({
       id: r.id,

@@ -60,7 +60,18 @@ export interface ChartLayout {
   /** the line's 240 points */
   xs: number[];
   ys: number[];
-  dots: ChartDot[];
+  /** the visible buys' dots in date order (the i-th is buy `dotBuy(i)`): centres and radii */
+  dotX: Float64Array;
+  dotY: Float64Array;
+  dotR: Float64Array;
+  /** the i-th visible buy */
+  dotBuy(i: number): BuyPoint;
+  /** the i-th dot as a record, made when asked: drawing and hit testing thousands of dots read the arrays */
+  dotAt(i: number): ChartDot;
+  /** the position of a buy's dot, or -1 when the buy has none in this layout */
+  dotIndex(id: string | null): number;
+  /** every dot as a record, made on first read */
+  readonly dots: ChartDot[];
   /** grid values inside the plot, with their y */
   grid: Array<{ value: number; y: number }>;
   ticks: XTick[];
@@ -267,11 +278,32 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
     anchor: i === 0 ? 'start' : i === 4 ? 'end' : 'middle',
   }));
 
-  const dots: ChartDot[] = new Array(to - from);
-  for (let i = from; i < to; i++) {
-    const b = itemAt(buys, i);
-    dots[i - from] = { buy: b, x: xScale(b.t), y: yScale(b.priceUsd), r: dotRadius(b.usd) };
+  // three number arrays rather than a record per dot: the first render of thousands of buys makes no garbage for them
+  const count = to - from;
+  const dotX = new Float64Array(count);
+  const dotY = new Float64Array(count);
+  const dotR = new Float64Array(count);
+  for (let i = 0; i < count; i++) {
+    const b = itemAt(buys, from + i);
+    dotX[i] = xScale(b.t);
+    dotY[i] = yScale(b.priceUsd);
+    dotR[i] = dotRadius(b.usd);
   }
+  const dotBuy = (i: number) => {
+    if (!(i >= 0 && i < count)) throw new RangeError(`dot ${i} outside ${count} dots`);
+    return itemAt(buys, from + i);
+  };
+  const dotAt = (i: number): ChartDot => ({
+    buy: dotBuy(i),
+    x: itemAt(dotX, i),
+    y: itemAt(dotY, i),
+    r: itemAt(dotR, i),
+  });
+  const dotIndex = (id: string | null) => {
+    if (id !== null) for (let i = 0; i < count; i++) if (itemAt(buys, from + i).id === id) return i;
+    return -1;
+  };
+  let dots: ChartDot[] | undefined;
 
   const avgY = avgPriceUsd !== null && avgPriceUsd > 0 ? yScale(avgPriceUsd) : null;
   const avgVisible = avgY !== null && avgY > top + 4 && avgY < bottom - 4;
@@ -286,7 +318,16 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
     bottom,
     xs,
     ys,
-    dots,
+    dotX,
+    dotY,
+    dotR,
+    dotBuy,
+    dotAt,
+    dotIndex,
+    get dots() {
+      dots ??= Array.from({ length: count }, (_, i) => dotAt(i));
+      return dots;
+    },
     grid,
     ticks,
     yMin,
@@ -299,6 +340,6 @@ export function layoutPriceChart(input: ChartInput): ChartLayout | null {
     last,
     avgY,
     avgVisible,
-    visibleBuys: to - from,
+    visibleBuys: count,
   };
 }

@@ -73,8 +73,11 @@ export function toRow(r: TxnRecord): TxnRow {
 
 const cmpDesc = (a: string, b: string) => (a < b ? 1 : a > b ? -1 : 0);
 
+/** The members of a row that place it in the list. */
+export type RowPlace = Pick<TxnRow, 'iso' | 'txnAt' | 'createdAt'>;
+
 /** Newest first: later date; then a row with a time before one without, later time first; then later creation. */
-export function transactionOrder(a: TxnRow, b: TxnRow): number {
+export function transactionOrder(a: RowPlace, b: RowPlace): number {
   if (a.iso !== b.iso) return cmpDesc(a.iso, b.iso);
   if (a.txnAt !== b.txnAt) {
     if (a.txnAt && !b.txnAt) return -1;
