@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { CostBasis } from '../bitcoin/buys';
 import {
   btcAmountText,
   buildShareCaption,
+  PALETTE,
   resolveCardColor,
   shareCardSize,
   shareFileName,
@@ -175,5 +178,30 @@ describe('stack card figures', () => {
     const t = stackCardTexts(none, true);
     expect(t.change).toBeNull();
     expect(t.figures.map((f) => f.value)).toEqual(['0', '—', '0', '—']);
+  });
+});
+
+describe('the cards’ palette', () => {
+  // the canvas cannot read CSS variables: its copy of the theme must not drift from it
+  const theme = readFileSync(join(import.meta.dirname, '../../shell/theme.css'), 'utf8');
+  const root = theme.slice(theme.indexOf(':root {'), theme.indexOf('}', theme.indexOf(':root {')));
+  const token = (name: string) => {
+    const hex = new RegExp(`\\s${name}:\\s*(#[0-9a-f]+);`, 'i').exec(root)?.[1]?.toUpperCase();
+    if (!hex) throw new Error(`no ${name} in the theme`);
+    return hex.length === 4 ? `#${[...hex.slice(1)].map((c) => c + c).join('')}` : hex;
+  };
+  it.each([
+    ['background', '--paper'],
+    ['card', '--card'],
+    ['ink', '--ink'],
+    ['ink2', '--ink-2'],
+    ['ink3', '--ink-3'],
+    ['accent', '--btc-ink'],
+    ['btc', '--btc'],
+    ['track', '--paper-2'],
+    ['pos', '--pos'],
+    ['neg', '--neg'],
+  ] as const)('%s is the theme’s %s', (key, name) => {
+    expect(PALETTE[key]).toBe(token(name));
   });
 });

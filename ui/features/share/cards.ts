@@ -28,17 +28,22 @@ export interface BreakdownCardInput {
 export const MAX_ROWS = 8;
 export const CARD_WIDTH = 1080;
 
+/**
+ * The theme's colours (shell/theme.css, its default look) for the cards'
+ * canvas, which cannot read CSS variables: the one copy in script.
+ */
 export const PALETTE = {
-  background: '#FAF8F5',
-  ink: '#1A1714',
-  ink2: '#57534C',
-  ink3: '#9C968C',
+  background: '#FAF8F5', // --paper
+  card: '#FFFFFF', // --card
+  ink: '#1A1714', // --ink
+  ink2: '#57534C', // --ink-2
+  ink3: '#9C968C', // --ink-3
   hairline: 'rgba(26,23,20,0.09)',
-  accent: '#B96C08',
-  btc: '#F7931A',
-  track: '#F2EFEA',
-  pos: '#1F8A5B',
-  neg: '#C2453A',
+  accent: '#B96C08', // --btc-ink
+  btc: '#F7931A', // --btc
+  track: '#F2EFEA', // --paper-2
+  pos: '#1F8A5B', // --pos
+  neg: '#C2453A', // --neg
 } as const;
 
 const NAMED_COLORS: Readonly<Record<string, string>> = {

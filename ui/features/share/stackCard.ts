@@ -67,7 +67,7 @@ function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: numbe
     ctx.arc(px(d.x), py(d.y), Math.min(15, 5 + Math.sqrt(Math.max(0, d.buy.usd)) / 7), 0, 2 * Math.PI);
     ctx.fillStyle = PALETTE.btc;
     ctx.fill();
-    ctx.strokeStyle = '#FFFFFF';
+    ctx.strokeStyle = PALETTE.card;
     ctx.lineWidth = 2.2;
     ctx.stroke();
   }
@@ -99,7 +99,7 @@ function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: numbe
     ctx.arc(x, y, 4.5, 0, 2 * Math.PI);
     ctx.fillStyle = PALETTE.btc;
     ctx.fill();
-    ctx.strokeStyle = '#FFFFFF';
+    ctx.strokeStyle = PALETTE.card;
     ctx.lineWidth = 2;
     ctx.stroke();
   }
@@ -129,7 +129,7 @@ export function drawStackCard(
   ctx.fillStyle = PALETTE.background;
   ctx.fillRect(0, 0, STACK_WIDTH, STACK_HEIGHT);
   roundRect(ctx, 26, 26, 1148, 578, 30);
-  ctx.fillStyle = '#FFFFFF';
+  ctx.fillStyle = PALETTE.card;
   ctx.fill();
   ctx.strokeStyle = 'rgba(26,23,20,0.075)';
   ctx.lineWidth = 1.5;

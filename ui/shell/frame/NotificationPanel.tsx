@@ -5,10 +5,10 @@ import { Glyph } from './glyphs';
 import styles from './NotificationPanel.module.css';
 
 const TONES: Record<NotificationTone, { bg: string; fg: string }> = {
-  neutral: { bg: '#F2EFEA', fg: '#57534C' },
-  btc: { bg: '#FEF3E4', fg: '#B96C08' },
-  pos: { bg: '#e8f3ec', fg: '#1F8A5B' },
-  dark: { bg: '#1F1A14', fg: '#F7931A' },
+  neutral: { bg: 'var(--paper-2)', fg: 'var(--ink-2)' },
+  btc: { bg: 'var(--btc-wash)', fg: 'var(--btc-ink)' },
+  pos: { bg: 'var(--pos-wash)', fg: 'var(--pos)' },
+  dark: { bg: '#1F1A14', fg: 'var(--btc)' },
 };
 
 export interface NotificationPanelProps {
