@@ -9,6 +9,7 @@
 
 #include "shell/args.hpp"
 #include "encoding.hpp"
+#include "patch.hpp"
 #include "store.hpp"
 
 namespace vantrel {
@@ -43,6 +44,40 @@ json snapshot_json(const store::SnapshotInfo& s) {
 void note_network(const Grants& grants, std::string_view document) {
   if (auto endpoint = shell::document_endpoint(document)) grants->http.set_user_endpoint(*endpoint);
   grants->http.set_user_proxy(shell::document_proxy(document).value_or(std::nullopt));
+}
+
+// The changes of a store_patch: splices as [at, remove, insert] and the new
+// text's size and CRC-32, whole numbers all.
+struct PatchArgs {
+  std::vector<store::Splice> splices;
+  std::size_t size = 0;
+  std::uint32_t crc = 0;
+};
+
+std::expected<PatchArgs, std::string> patch_args(const json& args) {
+  const auto bad = [](const char* why) {
+    return std::unexpected(std::string("invalid args for command store_patch: ") + why);
+  };
+  const auto whole = [](const json& v) {
+    return v.is_number_integer() && (v.is_number_unsigned() || v.get<std::int64_t>() >= 0);
+  };
+  PatchArgs out;
+  const auto splices = args.find("splices");
+  if (splices == args.end() || !splices->is_array()) return bad("splices must be a list");
+  out.splices.reserve(splices->size());
+  for (const json& s : *splices) {
+    if (!s.is_array() || s.size() != 3 || !std::all_of(s.begin(), s.end(), whole)) {
+      return bad("each splice must be [at, remove, insert] in whole numbers");
+    }
+    out.splices.push_back({s[0].get<std::size_t>(), s[1].get<std::size_t>(), s[2].get<std::size_t>()});
+  }
+  const auto size = args.find("size");
+  const auto crc = args.find("crc");
+  if (size == args.end() || !whole(*size)) return bad("size must be a whole number");
+  if (crc == args.end() || !whole(*crc) || crc->get<std::uint64_t>() > 0xffffffffU) return bad("crc must be a CRC-32");
+  out.size = size->get<std::size_t>();
+  out.crc = static_cast<std::uint32_t>(crc->get<std::uint64_t>());
+  return out;
 }
 
 // A passphrase for one command: wiped when the command is done with it.
@@ -130,6 +165,24 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
       return Job([ops, grants, text = std::move((*a)[0]), keep_copy] {
         auto r = ops.save(text, keep_copy);
         if (r) note_network(grants, text);
+        return kept(grants, r);
+      });
+    }
+    // A save as the changes since the text stored before: applied to the file's
+    // text and stored only when the result is the text the page meant.
+    if (cmd == "store_patch") {
+      auto a = shell::string_args(cmd, args, {"inserted"});
+      if (!a) return std::unexpected(a.error());
+      auto patch = patch_args(args);
+      if (!patch) return std::unexpected(patch.error());
+      return Job([ops, grants, inserted = std::move((*a)[0]), patch = std::move(*patch)]() -> Reply {
+        auto stored = ops.load();
+        if (!stored) return std::unexpected(stored.error());
+        if (!*stored) return std::unexpected(std::string(store::kPatchMismatch));
+        auto text = store::apply_patch(**stored, patch.splices, inserted, patch.size, patch.crc);
+        if (!text) return std::unexpected(text.error());
+        auto r = ops.save(*text, false);
+        if (r) note_network(grants, *text);
         return kept(grants, r);
       });
     }

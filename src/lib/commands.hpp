@@ -1,6 +1,7 @@
-// The program's commands on the bridge: store_load, store_save, store_wipe,
-// backup_export and backup_import, file_read (a file chosen to import), and
-// the snapshots' snapshot_list, snapshot_take and snapshot_restore.
+// The program's commands on the bridge: store_load, store_save, store_patch (a
+// save as changes to the stored text), store_wipe, backup_export and
+// backup_import, file_read (a file chosen to import), and the snapshots'
+// snapshot_list, snapshot_take and snapshot_restore.
 #pragma once
 
 #include <expected>

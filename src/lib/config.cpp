@@ -108,8 +108,10 @@ shell::AppConfig app_config() {
   c.updater = updater_config();
   c.assets = &ui_assets();
   add_service_scope(c.grants->http);
-  c.data_route =
-      shell::DataRoute{.path = std::string(kDocumentPath), .command = "store_load", .save_command = "store_save"};
+  c.data_route = shell::DataRoute{.path = std::string(kDocumentPath),
+                                  .command = "store_load",
+                                  .save_command = "store_save",
+                                  .patch_command = "store_patch"};
   c.icon = window_icon_pixels();
   c.config_env = "VANTREL_CONFIG";
   c.config_global = "__VANTREL_CONFIG__";

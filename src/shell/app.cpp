@@ -429,6 +429,7 @@ void create_context(Shell& s) {
   webkit_user_content_manager_register_script_message_handler_with_reply(s.content, "vantrel", nullptr);
   g_signal_connect(s.content, "script-message-with-reply-received::vantrel", G_CALLBACK(on_message), &s);
   add_start_script(s, frame_guard_script(s));
+  add_early_read(s);
   if (auto script = config_script(s.cfg)) add_start_script(s, *script);
 
   if (s.launch.automation) {

@@ -1,7 +1,10 @@
 // The data route: the program's data handed from the app's own pages to the
-// host as a request body of the asset scheme, written on the command thread in
-// order with the bridge's commands; and the read started as the window opens.
+// host as a request body of the asset scheme (the whole text, or the changes
+// since the last), written on the command thread in order with the bridge's
+// commands; the read started as the window opens, and the one each page begins
+// as it starts.
 #include <libsoup/soup.h>
+#include <malloc.h>
 
 #include <optional>
 #include <string_view>
@@ -36,6 +39,25 @@ void finish(WebKitURISchemeRequest* request, int status, const char* reason, std
   g_object_unref(response);
   g_object_unref(stream);
   g_bytes_unref(bytes);
+}
+
+// Copies of a Document (its text, the request body, the bridge's conversions)
+// are freed once it has passed, but glibc keeps the freed pages, tens of
+// megabytes of them: handed back to the system once the data path has been
+// quiet for a moment, rather than held for the next save.
+constexpr guint kReleaseAfterMs = 800;
+guint release_timer = 0;
+
+void release_freed_memory_later() {
+  if (release_timer) g_source_remove(release_timer);
+  release_timer = g_timeout_add(
+      kReleaseAfterMs,
+      [](gpointer) -> gboolean {
+        release_timer = 0;
+        malloc_trim(0);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 constexpr const char* kText = "text/plain; charset=utf-8";
@@ -103,11 +125,36 @@ bool from_app_page(const Shell& s, WebKitURISchemeRequest* request) {
 
 }  // namespace
 
+void add_early_read(Shell& s) {
+  if (!s.cfg.data_route) return;
+  // posted before the page's own code runs, so the host reads and hands the
+  // Document over while the page's code loads; the data layer takes the promise
+  const std::string script =
+      "(() => {\n"
+      "  const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vantrel;\n"
+      "  if (!h) return;\n"
+      "  const read = h.postMessage({ cmd: " +
+      json(s.cfg.data_route->command).dump() +
+      ", args: {} });\n"
+      "  read.catch(() => {});\n"
+      "  Object.defineProperty(window, '" +
+      std::string(kEarlyReadGlobal) +
+      "', { value: read, configurable: true, writable: true });\n"
+      "})();";
+  const std::string pages = s.origin + "*";
+  const char* allow[] = {pages.c_str(), nullptr};
+  WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(s.content, us);
+  webkit_user_script_unref(us);
+}
+
 void preload_data(Shell& s) {
   if (!s.cfg.data_route || !s.cfg.commands) return;
   auto read = job(s, s.cfg.data_route->command, json::object());
   if (!read) return;
   s.preload.start();
+  s.preload.after_answer(release_freed_memory_later);
   s.commands->submit(std::move(*read), [&s](Reply r) { s.preload.finish(std::move(r)); });
 }
 
@@ -129,18 +176,33 @@ bool serve_data(Shell& s, WebKitURISchemeRequest* request) {
   Responder respond = [request](Reply r) {
     answer_write(request, std::move(r));
     g_object_unref(request);
+    release_freed_memory_later();
   };
   auto body = request_body(request);
-  // an empty body is never a Document: storing it would lose the file
-  if (!body || body->empty()) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* patch = headers ? soup_message_headers_get_one(headers, kPatchHeader) : nullptr;
+  // an empty body is never a Document: storing it would lose the file (changes may remove only)
+  if (!body || (body->empty() && !patch)) {
     respond(std::unexpected(std::string(body ? "Nothing to save" : "The data is too large to save")));
     return true;
   }
-  json args = {{"json", std::move(*body)}};
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* copy = headers ? soup_message_headers_get_one(headers, kKeepCopyHeader) : nullptr;
-  if (copy && std::string_view(copy) == "1") args["keepCopy"] = true;
-  auto save = job(s, s.cfg.data_route->save_command, args);
+  json args;
+  const std::string* command = &s.cfg.data_route->save_command;
+  if (patch) {
+    const std::string_view head(patch);
+    if (!json_nests_deeper_than(head, kMaxMessageDepth)) args = json::parse(head, nullptr, false);
+    if (!args.is_object() || s.cfg.data_route->patch_command.empty()) {
+      respond(std::unexpected(std::string("Malformed changes")));
+      return true;
+    }
+    args["inserted"] = std::move(*body);
+    command = &s.cfg.data_route->patch_command;
+  } else {
+    args = {{"json", std::move(*body)}};
+    const char* copy = headers ? soup_message_headers_get_one(headers, kKeepCopyHeader) : nullptr;
+    if (copy && std::string_view(copy) == "1") args["keepCopy"] = true;
+  }
+  auto save = job(s, *command, args);
   if (!save) {
     respond(std::unexpected(save.error()));
     return true;

@@ -97,6 +97,10 @@ void preload_data(Shell& s);
 // Answers a save through the data route; false when the request is for something else.
 bool serve_data(Shell& s, WebKitURISchemeRequest* request);
 
+// Adds the script that begins the data route's read as each of the app's
+// pages starts, before the page's own code (data_route.cpp).
+void add_early_read(Shell& s);
+
 // Registers a facility command with the bridge, bound to this shell.
 void add_facility(Shell& s, std::string name, Facility facility);
 

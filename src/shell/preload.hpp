@@ -21,6 +21,9 @@ class Preload {
     result_.reset();
   }
 
+  // Called each time the read's result has been handed to its asker.
+  void after_answer(std::function<void()> fn) { after_ = std::move(fn); }
+
   // Something ran that may change what the read answers: later askers read afresh.
   void invalidate() {
     usable_ = false;
@@ -36,6 +39,7 @@ class Preload {
       Result r = std::move(*result_);
       result_.reset();
       answer(std::move(r));
+      if (after_) after_();
     } else {
       waiting_ = std::move(answer);
     }
@@ -48,6 +52,7 @@ class Preload {
       Answer answer = std::move(waiting_);
       waiting_ = nullptr;
       answer(std::move(r));
+      if (after_) after_();
     } else if (usable_) {
       result_ = std::move(r);
     }
@@ -57,6 +62,7 @@ class Preload {
   bool usable_ = false;
   std::optional<Result> result_;
   Answer waiting_;
+  std::function<void()> after_;
 };
 
 }  // namespace vantrel::shell

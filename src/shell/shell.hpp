@@ -64,16 +64,23 @@ struct Grants {
 // is a POST of <origin><path> whose body is `save_command`'s "json" argument
 // ("keepCopy" too when the request carries kKeepCopyHeader: 1), answered with
 // its reply as JSON: a request body reaches the host far faster than a
-// megabytes-long bridge string. Reads stay bridge calls of `command` (the
-// scheme hands a response body over in 8 KiB pieces, slower than one string);
-// the first is answered by the same read started on the command thread as the
-// window opens, unless another program command ran in between.
+// megabytes-long bridge string. A POST carrying kPatchHeader (a JSON object)
+// is `patch_command` with that object's members and the body as "inserted":
+// the changes since the text stored before. Reads stay bridge calls of
+// `command` (the scheme hands a response body over in 8 KiB pieces, slower
+// than one string), begun by a script at each page's document start and left
+// in window.<kEarlyReadGlobal>; the first is answered by the same read started
+// on the command thread as the window opens, unless another program command
+// ran in between.
 struct DataRoute {
-  std::string path;          // under the origin, without the leading slash
-  std::string command;       // a program command taking no arguments
-  std::string save_command;  // a program command taking {json[, keepCopy]}; empty: no saves here
+  std::string path;           // under the origin, without the leading slash
+  std::string command;        // a program command taking no arguments
+  std::string save_command;   // a program command taking {json[, keepCopy]}; empty: no saves here
+  std::string patch_command;  // a program command taking {inserted, ...}; empty: changes are refused
 };
 inline constexpr const char* kKeepCopyHeader = "Vantrel-Keep-Copy";
+inline constexpr const char* kPatchHeader = "Vantrel-Patch";
+inline constexpr const char* kEarlyReadGlobal = "__vantrelDocumentRead";
 
 struct AppConfig {
   std::string product_name;

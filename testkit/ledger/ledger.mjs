@@ -30,7 +30,11 @@ export function ledgerStoreText(count = 50_000, { buys } = {}) {
       updatedAt: d.toISOString(),
     });
   }
-  const at = '2021-12-01T00:00:00.000Z';
+  return onboardedStoreText(transactions);
+}
+
+/** These transactions in the data layer's envelope, onboarding done, nothing else stored. */
+export function onboardedStoreText(transactions, { displayName = 'Ada', at = '2021-12-01T00:00:00.000Z' } = {}) {
   return JSON.stringify({
     format: 'vantrel-store',
     version: 2,
@@ -42,7 +46,7 @@ export function ledgerStoreText(count = 50_000, { buys } = {}) {
       snapshots: [],
       plaidItems: [],
       wallet: { mode: null, xpub: null, balanceBtc: 0, lastScanAt: null, updatedAt: at },
-      settings: { onboardingCompleted: true, displayName: 'Ada', updatedAt: at },
+      settings: { onboardingCompleted: true, displayName, updatedAt: at },
       meta: { createdAt: at },
     },
   });

@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { click, fill, launchApp, until } from './webdriver.mjs';
+import { onboardedStoreText } from '../../testkit/ledger/ledger.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
 const APP = process.env.VANTREL_APP;
@@ -166,6 +167,112 @@ it("takes the Document as a body of the app scheme, in order with the bridge, on
     await sleep(500);
     const shown = await app.exec('return document.documentElement.textContent');
     assert.ok(!shown.includes('Save 9'), `the Document was shown as a page: ${shown.slice(0, 80)}`);
+  } finally {
+    await app.quit();
+  }
+});
+
+// An onboarded Document with `n` transactions this month, the newest last, as the page stores it.
+function ledgerText(n, name = 'Ada', newest = 'Newest') {
+  const at = '2026-01-01T00:00:00.000Z';
+  const month = new Date().toISOString().slice(0, 8);
+  const transactions = Array.from({ length: n }, (_, i) => ({
+    id: `t${i}`,
+    date: `${month}0${i === n - 1 ? 9 : 1 + (i % 8)}`,
+    merchant: i === n - 1 ? newest : `Shop ${i}`,
+    amountUsd: 10 + i,
+    category: 'necessary',
+    icon: 'cart',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 50_000,
+    createdAt: at,
+    updatedAt: at,
+  }));
+  return onboardedStoreText(transactions, { displayName: name, at });
+}
+
+// Notes each save the page sends through the document route: changes or the whole text, and the answer's status.
+const RECORD_SAVES = `
+  window.__saves = [];
+  const before = window.fetch;
+  window.fetch = async (input, init) => {
+    if (init?.method !== 'POST' || !String(input).endsWith('/_store/document')) return before(input, init);
+    const r = await before(input, init);
+    window.__saves.push((init.headers?.['Vantrel-Patch'] ? 'changes ' : 'whole ') + r.status);
+    return r;
+  };
+  return 'ok';`;
+
+// Moves the first spending row's transaction to another category in its sheet
+// (a confirmed change, written at once); answers once the sheet says so.
+const RECATEGORISE = `
+  const done = arguments[arguments.length - 1];
+  const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
+  const wait = (test, then, n = 0) => { const v = test(); if (v) then(v); else if (n > 2000) done('timed out'); else setTimeout(() => wait(test, then, n + 1), 5); };
+  const saves = window.__saves.length;
+  document.querySelector('tbody tr button, tbody tr')?.click();
+  wait(() => document.querySelector('[role=dialog]'), (sheet) => {
+    const buttons = [...sheet.querySelectorAll('button')];
+    const pressed = buttons.find((b) => norm(b.textContent) === 'Necessary' && b.getAttribute('aria-pressed') === 'true');
+    buttons.find((b) => norm(b.textContent) === (pressed ? 'Discretionary' : 'Necessary')).click();
+    wait(() => window.__saves.length > saves && !window.__saves.at(-1).startsWith('changes 5'), () => done(window.__saves.slice(saves)));
+  });`;
+
+it("begins each page's read before its code runs, in order after the last page's save, and later saves send only their changes", async () => {
+  const app = await launchApp(APP, env);
+  try {
+    assert.deepEqual(await app.invoke('store_save', { json: ledgerText(700) }), { ok: null });
+    // a save the leaving page sends by the bridge reaches the host before the next page's read
+    await app.navigate('vantrel-app://localhost/settings');
+    await app.ready();
+    await app.exec(
+      `window.webkit.messageHandlers.vantrel.postMessage({ cmd: 'store_save', args: { json: arguments[0] } });
+      location.assign('/spending');`,
+      [ledgerText(700, 'Ada', 'Saved on the way out')],
+    );
+    await until(
+      async () =>
+        (await app.exec('return location.pathname')) === '/spending' &&
+        (await read(app, 'tbody')).includes('Saved on the way out'),
+      "the leaving page's save in the next page",
+    );
+    // the page took the read its start began
+    assert.equal(await app.exec('return "__vantrelDocumentRead" in window'), false);
+
+    await sleep(2000); // the loaded Document's runs are kept a second after the load
+    assert.equal(await app.exec(RECORD_SAVES), 'ok');
+    assert.deepEqual(await app.execAsync(RECATEGORISE), ['changes 200']);
+    const afterOne = (await app.invoke('store_load')).ok;
+    assert.equal(afterOne, JSON.stringify(JSON.parse(afterOne)), 'the spliced text is what JSON.stringify writes');
+    const changed = JSON.parse(afterOne).data.transactions.filter((t) => t.category !== 'necessary');
+    assert.equal(changed.length, 1, 'one transaction moved');
+
+    // a write behind the page's back: its changes no longer fit, and the whole text goes instead
+    assert.deepEqual(await app.invoke('store_save', { json: ledgerText(3, 'Someone else') }), { ok: null });
+    assert.deepEqual(await app.execAsync(RECATEGORISE), ['changes 500', 'whole 200']);
+    const after = JSON.parse((await app.invoke('store_load')).ok).data;
+    assert.equal(after.transactions.length, 700);
+    assert.equal(after.settings.displayName, 'Ada');
+    assert.equal(after.transactions.filter((t) => t.category !== 'necessary').length, 0, 'moved back');
+    assert.deepEqual(await app.execAsync(RECATEGORISE), ['changes 200']);
+
+    // changes that do not make the text they claim, or do not read, are refused and store nothing
+    const file = readFileSync(stateFile);
+    const PATCH = `
+      const done = arguments[arguments.length - 1];
+      fetch('/_store/document', { method: 'POST', headers: { 'Vantrel-Patch': arguments[0] }, body: arguments[1] })
+        .then(async (r) => done(r.status + ' ' + await r.text()), (e) => done('failed: ' + e));`;
+    assert.equal(
+      await app.execAsync(PATCH, ['{"splices":[[0,1,1]],"size":5,"crc":1}', '{']),
+      '500 The stored data is not the text these changes were made for',
+    );
+    assert.equal(await app.execAsync(PATCH, ['[0,1', '{']), '500 Malformed changes');
+    assert.match(
+      await app.execAsync(PATCH, ['{"splices":[[0,-1,1]],"size":5,"crc":1}', '{']),
+      /^500 invalid args for command store_patch/,
+    );
+    assert.deepEqual(readFileSync(stateFile), file, 'refused changes leave the file as it was');
   } finally {
     await app.quit();
   }

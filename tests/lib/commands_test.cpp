@@ -2,6 +2,8 @@
 // the real one so that "the command does not run" can be observed.
 #include "commands.hpp"
 
+#include "patch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -262,4 +264,46 @@ TEST(ProgramCommands, TheStoredProxyCarriesRequests) {
   rec.stored = R"({"settings":{"socksProxy":"127.0.0.1:9050"}})";
   call(h, "store_load", json::object());
   EXPECT_EQ(grants->http.proxy(0ms), tor);
+}
+
+TEST(ProgramCommands, ChangesAreSplicedIntoTheStoredTextOnlyWhenTheyFit) {
+  Recorder rec;
+  const auto h = program_commands(rec.ops(), chosen_b());
+  const auto patch = [&](json splices, const std::string& inserted, const std::string& meant) {
+    return call(h, "store_patch",
+                {{"splices", splices},
+                 {"inserted", inserted},
+                 {"size", meant.size()},
+                 {"crc", vantrel::store::text_crc32(meant)}});
+  };
+  const std::expected<json, std::string> refused = std::unexpected(std::string(vantrel::store::kPatchMismatch));
+
+  // no stored file: nothing to splice into
+  EXPECT_EQ(patch(json::array(), "", "{}"), refused);
+  rec.stored = R"({"t":[{"a":1},{"b":2}]})";
+  EXPECT_EQ(patch({{14, 7, 7}}, R"({"b":9})", R"({"t":[{"a":1},{"b":9}]})"), json(nullptr));
+  EXPECT_EQ(rec.stored, R"({"t":[{"a":1},{"b":9}]})");
+  EXPECT_EQ(patch({{14, 7, 7}}, R"({"b":3})", R"({"t":[{"a":1},{"b":3}]})"), json(nullptr));
+  // made for the text before the last save (the page missed it): refused, nothing stored
+  EXPECT_EQ(patch({{6, 7, 7}}, R"({"a":5})", R"({"t":[{"a":5},{"b":2}]})"), refused);
+  EXPECT_EQ(rec.stored, R"({"t":[{"a":1},{"b":3}]})");
+  EXPECT_EQ(
+      std::count_if(rec.calls.begin(), rec.calls.end(), [](const std::string& c) { return c.starts_with("save"); }), 2);
+
+  // faults in the arguments are refused before anything runs
+  rec.calls.clear();
+  const std::vector<json> faults = {
+      {{"splices", {{1, 2}}}, {"inserted", ""}, {"size", 1}, {"crc", 0}},
+      {{"splices", {{1, -2, 0}}}, {"inserted", ""}, {"size", 1}, {"crc", 0}},
+      {{"splices", "[]"}, {"inserted", ""}, {"size", 1}, {"crc", 0}},
+      {{"splices", json::array()}, {"size", 1}, {"crc", 0}},
+      {{"splices", json::array()}, {"inserted", ""}, {"size", 1.5}, {"crc", 0}},
+      {{"splices", json::array()}, {"inserted", ""}, {"size", 1}, {"crc", 0x100000000}},
+  };
+  for (const auto& args : faults) {
+    const auto r = call(h, "store_patch", args);
+    ASSERT_FALSE(r) << args.dump();
+    EXPECT_TRUE(r.error().starts_with("refused: invalid args for command store_patch")) << r.error();
+  }
+  EXPECT_TRUE(rec.calls.empty());
 }

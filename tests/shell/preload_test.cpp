@@ -63,3 +63,27 @@ TEST(Preload, NothingStartedMeansAFreshRead) {
   r.ask();
   EXPECT_EQ(r.got, (std::vector<std::string>{"fresh", "fresh"}));
 }
+
+TEST(Preload, SaysWhenTheResultHasBeenHandedOver) {
+  for (const bool asked_first : {false, true}) {
+    Askers r;
+    int handed = 0;
+    r.p.after_answer([&] { handed++; });
+    r.p.start();
+    if (asked_first) r.ask();
+    r.p.finish("doc");
+    EXPECT_EQ(handed, asked_first ? 1 : 0) << asked_first;
+    if (!asked_first) r.ask();
+    r.ask();  // a fresh read: nothing handed over
+    EXPECT_EQ(handed, 1) << asked_first;
+  }
+  // a result nobody takes is not handed over
+  Askers dropped;
+  int handed = 0;
+  dropped.p.after_answer([&] { handed++; });
+  dropped.p.start();
+  dropped.p.invalidate();
+  dropped.p.finish("doc");
+  dropped.ask();
+  EXPECT_EQ(handed, 0);
+}

@@ -1,5 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createJsonFileBacking, createLocalStorageBacking, LOCAL_STORAGE_KEY, type Invoke } from './backing';
+import {
+  createJsonFileBacking,
+  createLocalStorageBacking,
+  LOCAL_STORAGE_KEY,
+  PRIME_DELAY_MS,
+  type Invoke,
+} from './backing';
+import { crc32 } from './crc32';
+import type { DocumentPatch } from './documentText';
 import { toExport } from './envelope';
 import { createProvider } from './provider';
 import { emptyData } from './schema';
@@ -69,8 +77,8 @@ describe('JSON-file backing store', () => {
     await vi.advanceTimersByTimeAsync(1);
     const saves = host.saves();
     expect(saves).toHaveLength(1);
-    expect(saves[0].at).toBe(T0 + 400);
-    const json = String(saves[0].args?.json);
+    expect(saves[0]!.at).toBe(T0 + 400);
+    const json = String(saves[0]!.args?.json);
     expect(json).not.toMatch(/\n| "/);
     const env = JSON.parse(json);
     expect(env.exportedAt).toBe(new Date(T0 + 400).toISOString());
@@ -85,7 +93,7 @@ describe('JSON-file backing store', () => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
     expect(host.saves()).toHaveLength(1);
-    expect(host.saves()[0].at).toBe(T0 + 50);
+    expect(host.saves()[0]!.at).toBe(T0 + 50);
     // nothing pending any more: the timer was cancelled and a second hide writes nothing
     await vi.advanceTimersByTimeAsync(1000);
     window.dispatchEvent(new Event('pagehide'));
@@ -122,7 +130,7 @@ describe('JSON-file backing store', () => {
     await vi.advanceTimersByTimeAsync(2000);
     const saves = host.saves();
     expect(saves.map((c) => c.at - T0)).toEqual([300, 1300, 3300]);
-    const env = JSON.parse(String(saves[2].args?.json));
+    const env = JSON.parse(String(saves[2]!.args?.json));
     expect(env.data.transactions.map((t: { merchant: string }) => t.merchant)).toEqual(['Cafe', 'Second', 'Third']);
     expect(b.status!()).toEqual({ error: null, saving: false, retryAt: null, keptCopy: null });
     expect(seen.at(-1)).toBeNull();
@@ -151,7 +159,7 @@ describe('JSON-file backing store', () => {
     await p.transactions.create(tx);
     await b.writeNow!();
     expect(host.saves()).toHaveLength(1);
-    expect(host.saves()[0].at).toBe(T0);
+    expect(host.saves()[0]!.at).toBe(T0);
     // nothing new: no second write
     await b.writeNow!();
     expect(host.saves()).toHaveLength(1);
@@ -173,14 +181,14 @@ describe('JSON-file backing store', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const hook = (window as unknown as Record<string, () => Promise<unknown>>).__vantrelBeforeClose;
     expect(hook).toBe(b.beforeClose);
-    expect(await hook()).toEqual({ unsaved: false, error: null });
+    expect(await hook!()).toEqual({ unsaved: false, error: null });
     host.failSaves('Read-only file system');
     await p.transactions.create(tx);
     // the pending save is flushed first, and its answer awaited
-    expect(await hook()).toEqual({ unsaved: true, error: 'Read-only file system' });
+    expect(await hook!()).toEqual({ unsaved: true, error: 'Read-only file system' });
     expect(host.saves()).toHaveLength(1);
     host.failSaves(null);
-    expect(await hook()).toEqual({ unsaved: false, error: null });
+    expect(await hook!()).toEqual({ unsaved: false, error: null });
     expect(host.saves()).toHaveLength(2);
     b.dispose();
     expect((window as unknown as Record<string, unknown>).__vantrelBeforeClose).toBeUndefined();
@@ -237,8 +245,8 @@ describe('JSON-file backing store', () => {
     await p.transactions.create({ ...tx, merchant: 'Café “Ünï” 🍣' });
     await vi.advanceTimersByTimeAsync(300);
     expect(bodies).toHaveLength(1);
-    expect(bodies[0].keepCopy).toBe(false);
-    const env = JSON.parse(bodies[0].json);
+    expect(bodies[0]!.keepCopy).toBe(false);
+    const env = JSON.parse(bodies[0]!.json);
     expect(env.exportedAt).toBe(new Date(T0 + 300).toISOString());
     expect(env.data.transactions[0].merchant).toBe('Café “Ünï” 🍣');
     expect(host.saves()).toHaveLength(0);
@@ -259,7 +267,7 @@ describe('JSON-file backing store', () => {
     expect(bodies).toHaveLength(3);
     expect(host.saves()).toHaveLength(1);
     expect(
-      JSON.parse(String(host.saves()[0].args?.json)).data.transactions.map((t: { merchant: string }) => t.merchant),
+      JSON.parse(String(host.saves()[0]!.args?.json)).data.transactions.map((t: { merchant: string }) => t.merchant),
     ).toEqual(['Café “Ünï” 🍣', 'Second', 'Third']);
     b.dispose();
   });
@@ -271,7 +279,7 @@ describe('JSON-file backing store', () => {
     expect(await p.wipe()).toEqual({ keptAside: null });
     await vi.advanceTimersByTimeAsync(300);
     expect(host.calls.map((c) => c.cmd)).toEqual(['store_wipe', 'store_save']);
-    expect(JSON.parse(String(host.calls[1].args?.json)).data.transactions).toEqual([]);
+    expect(JSON.parse(String(host.calls[1]!.args?.json)).data.transactions).toEqual([]);
   });
 
   it('a failed wipe keeps the Document and its pending save', async () => {
@@ -325,5 +333,147 @@ describe('local-storage backing store', () => {
     const again = createProvider(createLocalStorageBacking(localStorage));
     await again.init();
     expect(await again.transactions.list()).toEqual([{ id: 'x', merchant: 'A', amountUsd: 1 }]);
+  });
+});
+
+describe("saves on the host's pages after the first", () => {
+  // the host's document route as a test double: it holds the stored text and
+  // applies changes only when they make the text the page meant, as the host does
+  function routeHost(initial: string) {
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder('utf-8', { fatal: true });
+    const host = { text: encoder.encode(initial), wholes: 0, patches: 0, refused: 0, fail: null as unknown };
+    const storeDocument = async (body: Uint8Array) => {
+      if (host.fail !== null) throw host.fail;
+      host.wholes++;
+      host.text = body.slice();
+      return null;
+    };
+    const storePatch = async (patch: DocumentPatch) => {
+      if (host.fail !== null) throw host.fail;
+      const out = new Uint8Array(patch.size);
+      let cursor = 0,
+        taken = 0,
+        at = 0;
+      for (const [where, remove, insert] of patch.splices) {
+        if (where < cursor || where + remove > host.text.length || at + (where - cursor) + insert > patch.size) {
+          host.refused++;
+          throw 'The stored data is not the text these changes were made for';
+        }
+        out.set(host.text.subarray(cursor, where), at);
+        at += where - cursor;
+        out.set(patch.inserted.subarray(taken, taken + insert), at);
+        at += insert;
+        taken += insert;
+        cursor = where + remove;
+      }
+      const rest = host.text.subarray(cursor);
+      if (at + rest.length !== patch.size) {
+        host.refused++;
+        throw 'The stored data is not the text these changes were made for';
+      }
+      out.set(rest, at);
+      if (crc32(out) !== patch.crc) {
+        host.refused++;
+        throw 'The stored data is not the text these changes were made for';
+      }
+      host.patches++;
+      host.text = out;
+      return null;
+    };
+    return { host, storeDocument, storePatch, stored: () => decoder.decode(host.text) };
+  }
+
+  async function loaded(transactions: number) {
+    const doc = emptyData('2026-01-01T00:00:00.000Z');
+    for (let i = 0; i < transactions; i++) {
+      doc.transactions.push({
+        id: `t${i}`,
+        date: '2026-01-02',
+        merchant: `Shop ${i} ☕`,
+        amountUsd: i,
+        category: 'necessary',
+        icon: 'cart',
+        note: null,
+        source: 'manual',
+        btcPriceUsd: null,
+        createdAt: '2026-01-02T00:00:00.000Z',
+        updatedAt: '2026-01-02T00:00:00.000Z',
+      });
+    }
+    const text = JSON.stringify(toExport(doc));
+    const route = routeHost(text);
+    const b = createJsonFileBacking({
+      invoke: fakeHost(text).invoke,
+      storeDocument: route.storeDocument,
+      storePatch: route.storePatch,
+    });
+    const p = createProvider(b);
+    await p.init();
+    // priming runs a second after the load, a few runs per task
+    await vi.advanceTimersByTimeAsync(PRIME_DELAY_MS + 100);
+    return { ...route, b, p };
+  }
+
+  it("send only the changes from the file as loaded, and the host's text is what the page meant", async () => {
+    const { host, p, stored, b } = await loaded(1200);
+    const first = (await p.transactions.list())[700]!;
+    await p.confirmed(() => p.transactions.update(first.id, { category: 'discretionary' }));
+    await p.confirmed(() => p.transactions.create(tx));
+    await p.confirmed(() => p.transactions.remove('t3'));
+    expect([host.wholes, host.patches, host.refused]).toEqual([0, 3, 0]);
+    // byte for byte what JSON.stringify writes, and the Document the page holds
+    const text = stored();
+    expect(text).toBe(JSON.stringify(JSON.parse(text)));
+    expect(JSON.parse(text).data).toEqual(JSON.parse(JSON.stringify((await p.exportAll()).data)));
+    expect(JSON.parse(stored()).data.transactions.map((t: { id: string }) => t.id)).not.toContain('t3');
+    b.dispose();
+  });
+
+  it('send the whole text when the host holds another one, and after a failed save', async () => {
+    const { host, p, stored, b } = await loaded(600);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    // someone else's write came between: the changes do not fit, the whole goes at once
+    host.text = new TextEncoder().encode(JSON.stringify(toExport(emptyData())));
+    await p.confirmed(() => p.transactions.create({ ...tx, merchant: 'After a refusal' }));
+    expect([host.wholes, host.patches, host.refused]).toEqual([1, 0, 1]);
+    expect(JSON.parse(stored()).data.transactions).toHaveLength(601);
+
+    await p.confirmed(() => p.transactions.create({ ...tx, merchant: 'Changes again' }));
+    expect([host.wholes, host.patches]).toEqual([1, 1]);
+
+    // a failed save leaves the host's text unknown: the retry sends it whole
+    host.fail = 'No space left on device';
+    await expect(p.confirmed(() => p.transactions.create({ ...tx, merchant: 'Failed' }))).rejects.toThrow(
+      'No space left on device',
+    );
+    host.fail = null;
+    await p.confirmed(() => p.transactions.create({ ...tx, merchant: 'After the failure' }));
+    expect([host.wholes, host.patches, host.refused]).toEqual([2, 1, 1]);
+    expect(
+      JSON.parse(stored())
+        .data.transactions.map((t: { merchant: string }) => t.merchant)
+        .slice(-2),
+    ).toEqual(['Changes again', 'After the failure']);
+    b.dispose();
+  });
+});
+
+describe("the first load on the host's pages", () => {
+  it('takes the read begun as the page started instead of asking again, once', async () => {
+    const host = fakeHost(null);
+    const doc = emptyData('2026-01-01T00:00:00.000Z');
+    doc.settings.displayName = 'Early';
+    let taken = 0;
+    const earlyRead = () => (taken++ === 0 ? Promise.resolve(JSON.stringify(toExport(doc))) : null);
+    const p = createProvider(createJsonFileBacking({ invoke: host.invoke, earlyRead }));
+    await p.init();
+    expect((await p.settings.get()).displayName).toBe('Early');
+    expect(host.calls.filter((c) => c.cmd === 'store_load')).toHaveLength(0);
+
+    const failing = createProvider(
+      createJsonFileBacking({ invoke: host.invoke, earlyRead: () => Promise.reject('The key is missing') }),
+    );
+    await expect(failing.init()).rejects.toBe('The key is missing');
   });
 });

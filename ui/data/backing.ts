@@ -2,14 +2,22 @@
 // host's commands (inside the desktop shell), and one local-storage key (in an
 // ordinary browser during development and browser tests).
 import { invoke as bridgeInvoke } from '../platform/bridge';
-import { hostServesDocument, storeDocumentBytes } from '../platform/document';
+import { hostServesDocument, storeDocumentBytes, storeDocumentPatch, takeEarlyRead } from '../platform/document';
 import { noteTiming, timed } from '../platform/timing';
 import { failureText } from './change';
-import { createDocumentEncoder, createDocumentWriter, type DocumentWriter } from './documentText';
+import {
+  createDocumentEncoder,
+  createDocumentWriter,
+  joinPieces,
+  patchBetween,
+  type DocumentPatch,
+  type DocumentWriter,
+  type EncodedDocument,
+} from './documentText';
 import { damagedParts, migrateExport, toExport } from './envelope';
 import { createListeners } from './listeners';
 import type { BackingStore, SaveStatus } from './provider';
-import type { Document } from './schema';
+import type { Document, StoreEnvelope } from './schema';
 
 export type Invoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
 
@@ -35,11 +43,22 @@ export const BEFORE_CLOSE_HOOK = '__vantrelBeforeClose';
 
 const IDLE: SaveStatus = { error: null, saving: false, retryAt: null, keptCopy: null };
 
-function parseStored(text: unknown): { doc: Document; damaged: string[] } | undefined {
+interface Stored {
+  doc: Document;
+  damaged: string[];
+  /**
+   * The envelope as parsed, which migration leaves as it was (it makes new
+   * lists of the same records): JSON.stringify gives the file's text again
+   * from it, if JSON.stringify wrote the file.
+   */
+  parsed: StoreEnvelope;
+}
+
+function parseStored(text: unknown): Stored | undefined {
   if (text === null || text === undefined || text === '') return undefined;
   const parsed: unknown = typeof text === 'string' ? JSON.parse(text) : text;
   const doc = migrateExport(parsed);
-  return { doc, damaged: damagedParts(parsed) };
+  return { doc, damaged: damagedParts(parsed), parsed: parsed as StoreEnvelope };
 }
 
 export interface JsonFileBacking extends BackingStore {
@@ -60,6 +79,18 @@ export interface JsonFileOptions {
    * it, every save is a `store_save` call.
    */
   storeDocument?: (body: Uint8Array, keepCopy: boolean) => Promise<unknown>;
+  /**
+   * Stores the Document given as the changes from the text sent before; the
+   * host refuses them unless it holds that text, and the whole text is sent
+   * then. Only with `storeDocument`.
+   */
+  storePatch?: (patch: DocumentPatch) => Promise<unknown>;
+  /**
+   * The read of the Document begun before the page's code ran (on the host's
+   * pages, by the host's script at document start), or null; the first load
+   * takes it instead of asking again.
+   */
+  earlyRead?: () => Promise<unknown> | null;
   /** Where page-hide and unload are heard; the page's window by default. */
   target?: Window | null;
 }
@@ -81,10 +112,13 @@ interface Waiter {
  */
 export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacking {
   const call: Invoke = opts.invoke ?? bridgeInvoke;
-  const storeDocument = opts.storeDocument ?? (!opts.invoke && hostServesDocument() ? storeDocumentBytes : null);
+  const onHost = !opts.invoke && hostServesDocument();
+  const storeDocument = opts.storeDocument ?? (onHost ? storeDocumentBytes : null);
+  const storePatch = storeDocument ? (opts.storePatch ?? (onHost ? storeDocumentPatch : null)) : null;
+  const earlyRead = opts.earlyRead ?? (onHost ? takeEarlyRead : null);
   const target = opts.target === undefined ? (typeof window === 'undefined' ? null : window) : opts.target;
 
-  const serialise: DocumentWriter<string | Uint8Array> = storeDocument
+  const serialise: DocumentWriter<string | EncodedDocument> = storeDocument
     ? createDocumentEncoder()
     : createDocumentWriter();
   let disposed = false;
@@ -105,6 +139,11 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   let keepCopy: string[] | null = null;
   let copyInFlight = false;
   let keptCopy: SaveStatus['keptCopy'] = null;
+  // The text the host holds once the saves sent so far are stored (the file
+  // as loaded, before any): a save sends only what differs from it. Unknown
+  // (null) after a failure: the next save sends the whole text.
+  let base: EncodedDocument | null = null;
+  let sends = 0;
   const waiters: Waiter[] = [];
   let status: SaveStatus = IDLE;
   const statusListeners = createListeners('save status listener');
@@ -136,7 +175,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   function settleWaiters(upTo: number, error: string | null): void {
     for (let i = waiters.length - 1; i >= 0; i--) {
       const w = waiters[i];
-      if (w.version > upTo) continue;
+      if (!w || w.version > upTo) continue;
       waiters.splice(i, 1);
       if (error === null) w.resolve();
       else w.reject(new Error(error));
@@ -145,10 +184,21 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
 
   // A save while the page is going away goes by the bridge: its message is
   // sent before the page is gone, where a request could be cancelled with it.
-  function send(body: string | Uint8Array, withCopy: boolean, leaving: boolean): Promise<unknown> {
-    if (storeDocument && !leaving && typeof body !== 'string') return storeDocument(body, withCopy);
-    const json = typeof body === 'string' ? body : new TextDecoder().decode(body);
-    return call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json });
+  function send(body: string | EncodedDocument, withCopy: boolean, leaving: boolean): Promise<unknown> {
+    sends++;
+    if (typeof body === 'string')
+      return call<unknown>('store_save', withCopy ? { json: body, keepCopy: true } : { json: body });
+    const before = base;
+    base = body;
+    if (!storeDocument || leaving) {
+      const json = new TextDecoder().decode(joinPieces(body));
+      return call<unknown>('store_save', withCopy ? { json, keepCopy: true } : { json });
+    }
+    const store = storeDocument;
+    const patch = before && storePatch && !withCopy ? patchBetween(before, body) : null;
+    if (!patch || !storePatch) return store(joinPieces(body), withCopy);
+    // refused when the host holds another text (an earlier save failed): then the whole goes
+    return storePatch(patch).catch(() => store(joinPieces(body), false));
   }
 
   function write(leaving = false): void {
@@ -159,7 +209,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
     const v = version;
     const doc = latest;
     const started = performance.now();
-    let body: string | Uint8Array;
+    let body: string | EncodedDocument;
     try {
       // serialised now, so the text is the Document as it is at the flush and exportedAt is the flush time
       body = timed('save:serialise', () => serialise(toExport(doc)));
@@ -200,6 +250,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
 
   function failed(v: number, e: unknown, sent: boolean, withCopy: string[] | null = null): void {
     console.error('store_save failed:', e);
+    base = null;
     if (sent) inFlight--;
     if (withCopy) copyInFlight = false;
     if (v <= savedVersion) {
@@ -217,7 +268,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
 
   function scheduleRetry(): void {
     if (retry !== null) return;
-    const wait = SAVE_RETRY_MS[Math.min(failures, SAVE_RETRY_MS.length) - 1];
+    const wait = SAVE_RETRY_MS[Math.min(failures, SAVE_RETRY_MS.length) - 1] ?? SAVE_RETRY_MS[3];
     retryAt = Date.now() + wait;
     retry = setTimeout(() => {
       retry = null;
@@ -260,16 +311,24 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
   return {
     kind: 'json-file',
     async load() {
-      const answer = await call<unknown>('store_load');
+      const early = earlyRead?.();
+      const answer = await (early ?? call<unknown>('store_load'));
       // benchmarks time a screen's first drawing from here
       globalThis.performance?.mark?.('vantrel:document-arrived');
       const stored = parseStored(answer);
       if (!stored) return undefined;
       keepCopy = stored.damaged.length > 0 ? stored.damaged : null;
-      // the first save then joins kept runs too, instead of serialising every record at once
+      // the first save then joins kept runs too, instead of serialising every record at once,
+      // and sends only what differs from the file's text (when JSON.stringify wrote it, as this app does)
+      const loadedAt = sends;
       setTimeout(() => {
         serialise
-          .prime(stored.doc, () => disposed)
+          .prime(stored.parsed.data, () => disposed)
+          .then(() => {
+            if (disposed || sends !== loadedAt || !storePatch) return;
+            const text = serialise(stored.parsed);
+            if (typeof text !== 'string') base = text;
+          })
           .catch((e: unknown) => console.error('[data] priming the save failed:', e));
       }, PRIME_DELAY_MS);
       return stored.doc;
@@ -297,6 +356,7 @@ export function createJsonFileBacking(opts: JsonFileOptions = {}): JsonFileBacki
       }
       // nothing of the erased Document is pending any more
       latest = null;
+      base = null;
       savedVersion = version;
       sentVersion = version;
       failure = null;

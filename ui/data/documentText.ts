@@ -3,8 +3,10 @@
 // a list holds those same records in that order: a save after one change
 // serialises the run that changed and joins the others, instead of serialising
 // every record on the page's thread. The text is exactly what JSON.stringify
-// makes of the same envelope; the encoder gives it as UTF-8 bytes, each run
-// encoded once, for a save sent as a request body.
+// makes of the same envelope; the encoder gives it as UTF-8 pieces, each run
+// encoded once with its CRC-32, so that a save can send the host only the
+// pieces that differ from the text it sent before (`patchBetween`).
+import { crc32, crc32Append, crc32Combine, crc32Shift } from './crc32';
 import type { StoreEnvelope } from './schema';
 
 /** Records per kept run: small enough that one change re-serialises little. */
@@ -170,36 +172,174 @@ export function createDocumentWriter(): DocumentWriter<string> {
   return createWriter(textForm);
 }
 
-const COMMA = 0x2c;
+/** A piece of an encoded Document: its UTF-8 bytes and their CRC-32. */
+export interface Piece {
+  readonly bytes: Uint8Array;
+  readonly crc: number;
+  /** `crc32Shift` of its length, kept for joining CRCs. */
+  readonly shift: number;
+  /** The text of a piece between runs (names, brackets, the Document's other members): compared by value. */
+  readonly text?: string;
+}
 
-function bytesForm(): Form<Uint8Array, Uint8Array> {
+/** A Document's text as UTF-8 pieces in order, with the whole's length and CRC-32. */
+export interface EncodedDocument {
+  readonly pieces: readonly Piece[];
+  readonly size: number;
+  readonly crc: number;
+}
+
+/** The whole text of an encoded Document as one body. */
+export function joinPieces(doc: EncodedDocument): Uint8Array {
+  const out = new Uint8Array(doc.size);
+  let at = 0;
+  for (const p of doc.pieces) {
+    out.set(p.bytes, at);
+    at += p.bytes.length;
+  }
+  return out;
+}
+
+const COMMA = 0x2c;
+const COMMA_CRC = crc32(new Uint8Array([COMMA]));
+
+function bytesForm(): Form<Piece, EncodedDocument> {
   const encoder = new TextEncoder();
+  const piece = (text: string, between = false): Piece => {
+    const bytes = encoder.encode(text);
+    const p = { bytes, crc: crc32(bytes), shift: crc32Shift(bytes.length) };
+    return between ? { ...p, text } : p;
+  };
+  // the texts between runs repeat from save to save (the commas above all): made once
+  let made = new Map<string, Piece>();
+  const betweenPiece = (text: string): Piece => {
+    let p = made.get(text);
+    if (!p) {
+      if (made.size > 1024) made = new Map();
+      p = piece(text, true);
+      made.set(text, p);
+    }
+    return p;
+  };
   return {
-    piece: (text) => encoder.encode(text),
+    piece: (text) => piece(text),
     joinRuns(a, b) {
-      const joined = new Uint8Array(a.length + 1 + b.length);
-      joined.set(a);
-      joined[a.length] = COMMA;
-      joined.set(b, a.length + 1);
-      return joined;
+      const joined = new Uint8Array(a.bytes.length + 1 + b.bytes.length);
+      joined.set(a.bytes);
+      joined[a.bytes.length] = COMMA;
+      joined.set(b.bytes, a.bytes.length + 1);
+      return {
+        bytes: joined,
+        crc: crc32Append(crc32Combine(a.crc, COMMA_CRC, 1), b.crc, b.shift),
+        shift: crc32Shift(joined.length),
+      };
     },
-    whole(pieces) {
-      // the small texts between runs (names, brackets, the Document's other members) are encoded each time
-      const parts = pieces.map((p) => (typeof p === 'string' ? encoder.encode(p) : p));
+    whole(parts) {
+      const pieces: Piece[] = [];
       let size = 0;
-      for (const p of parts) size += p.length;
-      const out = new Uint8Array(size);
-      let at = 0;
-      for (const p of parts) {
-        out.set(p, at);
-        at += p.length;
+      let crc = 0;
+      const add = (p: Piece) => {
+        pieces.push(p);
+        size += p.bytes.length;
+        crc = crc32Append(crc, p.crc, p.shift);
+      };
+      // neighbouring texts between runs become one piece
+      let text = '';
+      for (const part of parts) {
+        if (typeof part === 'string') {
+          text += part;
+          continue;
+        }
+        if (text) add(betweenPiece(text));
+        text = '';
+        add(part);
       }
-      return out;
+      if (text) add(betweenPiece(text));
+      return { pieces, size, crc };
     },
   };
 }
 
-/** The same as the writer, as UTF-8 bytes: each run is encoded once, when it is first serialised. */
-export function createDocumentEncoder(): DocumentWriter<Uint8Array> {
+/** The same as the writer, as UTF-8 pieces: each run is encoded once, when it is first serialised. */
+export function createDocumentEncoder(): DocumentWriter<EncodedDocument> {
   return createWriter(bytesForm());
+}
+
+/** The changes that turn one encoded text into another, for a host that holds the first. */
+export interface DocumentPatch {
+  /** Byte offset in the old text, bytes removed there, bytes of `inserted` put in their place; in order. */
+  readonly splices: readonly (readonly [at: number, remove: number, insert: number])[];
+  /** The bytes put in, splice after splice. */
+  readonly inserted: Uint8Array;
+  /** The new text's length and CRC-32, which the host checks before it stores the result. */
+  readonly size: number;
+  readonly crc: number;
+}
+
+/** More splices than this, or more than half the text to send, and the whole text goes instead. */
+export const MAX_SPLICES = 256;
+
+const samePiece = (a: Piece, b: Piece): boolean => a === b || (a.text !== undefined && a.text === b.text);
+
+/**
+ * The splices that turn `base` into `next`, both from the same encoder: kept
+ * runs are found by identity, the pieces between them by their text. Null
+ * when sending the whole of `next` would be about as small.
+ */
+export function patchBetween(base: EncodedDocument, next: EncodedDocument): DocumentPatch | null {
+  const old = base.pieces;
+  const now = next.pieces;
+  const offsets = new Array<number>(old.length + 1);
+  const where = new Map<Piece, number>();
+  let size = 0;
+  old.forEach((p, i) => {
+    offsets[i] = size;
+    size += p.bytes.length;
+    if (p.text === undefined) where.set(p, i);
+  });
+  offsets[old.length] = size;
+  const offset = (i: number): number => offsets[i] ?? size;
+
+  const splices: [number, number, number][] = [];
+  const sent: Piece[] = [];
+  let sentBytes = 0;
+  let i = 0;
+  let j = 0;
+  while (i < old.length || j < now.length) {
+    const a = old[i];
+    const b = now[j];
+    if (a && b && samePiece(a, b)) {
+      i++;
+      j++;
+      continue;
+    }
+    // the next piece of the new text that the old one holds further on
+    let i2 = old.length;
+    let j2 = j;
+    for (; j2 < now.length; j2++) {
+      const k = where.get(now[j2] as Piece);
+      if (k !== undefined && k >= i) {
+        i2 = k;
+        break;
+      }
+    }
+    let insert = 0;
+    for (let n = j; n < j2; n++) {
+      const p = now[n] as Piece;
+      sent.push(p);
+      insert += p.bytes.length;
+    }
+    splices.push([offset(i), offset(i2) - offset(i), insert]);
+    sentBytes += insert;
+    if (splices.length > MAX_SPLICES || sentBytes > next.size / 2) return null;
+    i = i2;
+    j = j2;
+  }
+  const inserted = new Uint8Array(sentBytes);
+  let at = 0;
+  for (const p of sent) {
+    inserted.set(p.bytes, at);
+    at += p.bytes.length;
+  }
+  return { splices, inserted, size: next.size, crc: next.crc };
 }

@@ -28,9 +28,17 @@ type Envelope = { ok: unknown } | { err: string };
 export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const h = handler();
   if (!h) throw `${cmd} is only available in the desktop app`;
+  return settleReply<T>(cmd, () => h.postMessage({ cmd, args }));
+}
+
+/**
+ * The outcome of a command already posted to the host (by `invoke`, or by a
+ * script of the host's own), as `invoke` gives it.
+ */
+export async function settleReply<T>(cmd: string, posted: () => PromiseLike<unknown>): Promise<T> {
   let reply: unknown;
   try {
-    reply = await h.postMessage({ cmd, args });
+    reply = await posted();
   } catch (e) {
     throw e instanceof Error ? e.message : String(e);
   }
