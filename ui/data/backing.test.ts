@@ -349,6 +349,11 @@ describe("saves on the host's pages after the first", () => {
       host.text = body.slice();
       return null;
     };
+    const refuse = (): never => {
+      host.refused++;
+      // eslint-disable-next-line no-throw-literal -- the host rejects with its message as text
+      throw 'The stored data is not the text these changes were made for';
+    };
     const storePatch = async (patch: DocumentPatch) => {
       if (host.fail !== null) throw host.fail;
       const out = new Uint8Array(patch.size);
@@ -356,10 +361,8 @@ describe("saves on the host's pages after the first", () => {
         taken = 0,
         at = 0;
       for (const [where, remove, insert] of patch.splices) {
-        if (where < cursor || where + remove > host.text.length || at + (where - cursor) + insert > patch.size) {
-          host.refused++;
-          throw 'The stored data is not the text these changes were made for';
-        }
+        if (where < cursor || where + remove > host.text.length || at + (where - cursor) + insert > patch.size)
+          refuse();
         out.set(host.text.subarray(cursor, where), at);
         at += where - cursor;
         out.set(patch.inserted.subarray(taken, taken + insert), at);
@@ -368,15 +371,9 @@ describe("saves on the host's pages after the first", () => {
         cursor = where + remove;
       }
       const rest = host.text.subarray(cursor);
-      if (at + rest.length !== patch.size) {
-        host.refused++;
-        throw 'The stored data is not the text these changes were made for';
-      }
+      if (at + rest.length !== patch.size) refuse();
       out.set(rest, at);
-      if (crc32(out) !== patch.crc) {
-        host.refused++;
-        throw 'The stored data is not the text these changes were made for';
-      }
+      if (crc32(out) !== patch.crc) refuse();
       host.patches++;
       host.text = out;
       return null;

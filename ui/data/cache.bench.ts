@@ -8,6 +8,13 @@ import { toExport } from './envelope';
 import { createProvider } from './provider';
 import { emptyData, type Document } from './schema';
 
+/** The item at i, wrapping around; the bench's lists are never empty. */
+function cycle<T>(list: readonly T[], i: number): T {
+  const item = list[i % list.length];
+  if (item === undefined) throw new Error('cycle over an empty list');
+  return item;
+}
+
 function bigDocument(): Document {
   const doc = emptyData('2024-01-01T00:00:00.000Z');
   const cats = ['necessary', 'discretionary', 'wasteful', 'bitcoin', 'income'];
@@ -18,7 +25,7 @@ function bigDocument(): Document {
       date: day.slice(0, 10),
       merchant: `Merchant ${i % 700}`,
       amountUsd: (i % 977) + 0.25,
-      category: cats[i % 5],
+      category: cycle(cats, i),
       icon: 'cart',
       note: i % 10 === 0 ? 'a note' : null,
       source: 'manual',
@@ -80,7 +87,7 @@ function nextNotification(dc: DataCache): Promise<void> {
 async function updates(s: Awaited<ReturnType<typeof loadedCache>>, n: number, round: number) {
   const seen = nextNotification(s.dc);
   for (let i = 0; i < n; i++)
-    await s.dc.provider.transactions.update(s.ids[(i * 37) % s.ids.length], {
+    await s.dc.provider.transactions.update(cycle(s.ids, i * 37), {
       category: 'wasteful',
       note: `r${round}`,
     });
@@ -106,7 +113,7 @@ describe('data layer, 50k transactions / 500 accounts / 20 goals', async () => {
     'one transactions.update → cache listeners called',
     async () => {
       const seen = nextNotification(s.dc);
-      await s.dc.provider.transactions.update(s.ids[round++ % s.ids.length], { note: 'x' });
+      await s.dc.provider.transactions.update(cycle(s.ids, round++), { note: 'x' });
       await seen;
     },
     { iterations: 50, ...flush },
