@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { startBankLink, type BankLinkServer } from '../../testkit/banklink/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import { seededStore, startHarness, storedData, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = Date.UTC(2026, 11, 16, 12);
@@ -34,10 +34,6 @@ function doc(over: (d: Document) => void = () => {}): Document {
   });
   over(data);
   return data;
-}
-
-async function stored(page: Page): Promise<Document> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k)!).data, STORE_KEY);
 }
 
 let h: Harness;
@@ -100,7 +96,7 @@ describe('bank linking', { timeout: 120_000 }, () => {
     expect(await win.getByRole('status').count()).toBe(0);
     await page.screenshot({ path: `${SHOTS}bank-linked-1280.png` });
 
-    const data = await stored(page);
+    const data = await storedData(page);
     expect(data.settings.txnMode).toBe('auto');
     expect(data.plaidItems.map((i) => [i.itemId, i.institutionName, i.status])).toEqual([
       ['item-1', 'First Harbor Bank', 'active'],
@@ -128,7 +124,7 @@ describe('bank linking', { timeout: 120_000 }, () => {
     await win.getByRole('button', { name: 'Connect a bank/institution' }).waitFor();
     await page.keyboard.press('Escape');
     await page.getByRole('button', { name: '+ Add transaction' }).waitFor();
-    const after = await stored(page);
+    const after = await storedData(page);
     expect(after.settings.txnMode).toBe('manual');
     expect(after.plaidItems).toEqual([]);
     expect(after.accounts.map((a) => a.name)).toEqual(['Cash box']);
@@ -231,10 +227,10 @@ describe('bank linking', { timeout: 120_000 }, () => {
       tzOffset: expect.any(Number),
     });
     await expect
-      .poll(async () => (await stored(first.page)).plaidItems.map((i) => i.status))
+      .poll(async () => (await storedData(first.page)).plaidItems.map((i) => i.status))
       .toEqual(['login_required']);
-    const synced = await stored(first.page);
-    expect(synced.plaidItems[0].lastSyncedAt).toMatch(/^2026-12-16T/);
+    const synced = await storedData(first.page);
+    expect(synced.plaidItems[0]!.lastSyncedAt).toMatch(/^2026-12-16T/);
     expect(synced.transactions.map((t) => t.merchant)).toEqual(['Farm Stand', 'Morning Bakery']);
     // a second start the same day does not sync again
     await first.page.reload();

@@ -6,7 +6,7 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import { seededStore, startHarness, storedData, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = Date.UTC(2026, 2, 4, 12);
@@ -45,10 +45,6 @@ function cells(page: Page): Promise<string[][]> {
       }),
     ),
   );
-}
-
-async function stored(page: Page): Promise<Document> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k)!).data, STORE_KEY);
 }
 
 /** Chooses CSV in the open export window and gives the downloaded file's name and bytes. */
@@ -166,7 +162,7 @@ describe('finances workbook', () => {
       .toBe('+ Add account or asset');
 
     await expect
-      .poll(async () => (await stored(page)).accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]))
+      .poll(async () => (await storedData(page)).accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability]))
       .toEqual([['Ally Savings', 'Savings', 12_000, false]]);
 
     await page.getByRole('button', { name: 'Export' }).click();

@@ -4,17 +4,14 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { emptyData } from '../data/schema';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import { onboardedData, seededStore, STORE_KEY, startHarness, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 11, 15, 12).getTime();
 
 function store(): Record<string, string> {
-  const data = emptyData('2026-01-01T10:00:00.000Z');
-  data.settings.onboardingCompleted = true;
-  data.settings.displayName = 'Ada';
+  const data = onboardedData('2026-01-01T10:00:00.000Z');
   data.settings.preferredCurrency = 'EUR';
   data.settings.wastefulName = 'Takeout';
   data.transactions = [
@@ -115,9 +112,10 @@ describe('goals screen', () => {
       ['Japan trip', 'usd', true],
       ['Stack 1 BTC', 'btc', false],
     ]);
-    expect(saved[0].target).toBeCloseTo(5000, 6);
-    expect(saved[0].monthly).toBeCloseTo(400, 6);
-    expect(saved[0].saved).toBeCloseTo(3500, 6);
+    const japan = saved[0]!;
+    expect(japan.target).toBeCloseTo(5000, 6);
+    expect(japan.monthly).toBeCloseTo(400, 6);
+    expect(japan.saved).toBeCloseTo(3500, 6);
     for (const w of [1280, 900, 700]) {
       await page.setViewportSize({ width: w, height: 820 });
       await page.screenshot({ path: `${SHOTS}goals-${w}.png`, fullPage: true });

@@ -5,7 +5,8 @@
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { fileURLToPath } from 'node:url';
 import type { AppConfig } from '../platform/config';
-import type { Document } from '../data/schema';
+import { emptyData } from '../data/schema';
+import type { Document, Transaction } from '../data/schema';
 import { startStaticServer } from './static-server';
 
 /** Where the page keeps its Document when it runs outside the desktop shell. */
@@ -16,6 +17,37 @@ export function seededStore(data: Document): Record<string, string> {
   return {
     [STORE_KEY]: JSON.stringify({ format: 'vantrel-store', version: 2, exportedAt: data.meta.createdAt, data }),
   };
+}
+
+/** An empty Document of someone past the questionnaire, called Ada, created at `createdAt`. */
+export function onboardedData(createdAt: string): Document {
+  const data = emptyData(createdAt);
+  Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' });
+  return data;
+}
+
+/** A transaction to seed: what a test sets, the rest filled in as a typed one would be. */
+export type Seed = Pick<Transaction, 'date' | 'merchant' | 'amountUsd' | 'category'> & Partial<Transaction>;
+
+/** `seeds` as stored transactions, in order: ids seed-0000…, priced at 50,000 dollars a bitcoin. */
+export function seededTransactions(seeds: readonly Seed[]): Transaction[] {
+  return seeds.map((t, i) => ({
+    id: `seed-${String(i).padStart(4, '0')}`,
+    icon: 'other',
+    note: null,
+    source: 'manual',
+    btcPriceUsd: 50_000,
+    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`,
+    updatedAt: '2026-01-01T10:00:00.000Z',
+    ...t,
+  }));
+}
+
+/** The Document the page has stored in local storage; fails the test when there is none. */
+export async function storedData(page: Page): Promise<Document> {
+  const text = await page.evaluate((k) => localStorage.getItem(k), STORE_KEY);
+  if (text === null) throw new Error('the page has stored no Document');
+  return (JSON.parse(text) as { data: Document }).data;
 }
 
 export interface OpenOptions {
@@ -128,4 +160,62 @@ export async function startHarness(): Promise<Harness> {
       await server.close();
     },
   };
+}
+
+/**
+ * Opens `path` in a context of its own whose stand-in host answers store_load
+ * with `storeText` at once, so the page takes the desktop code path (the
+ * state-file provider), and measures from that answer to the first element
+ * matching `drawn`. With `timings` the page records its own timings in
+ * `window.__vantrelTimings`. For benchmarks: nothing else of the host is there.
+ */
+export async function openFromStoredText(
+  h: Harness,
+  path: string,
+  storeText: string,
+  drawn: string,
+  { timings = false } = {},
+): Promise<{ page: Page; context: BrowserContext; ms: number }> {
+  const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
+  await context.route('**/*', (route) =>
+    route.request().url().startsWith(h.baseUrl) ? route.continue() : route.abort(),
+  );
+  await context.addInitScript(
+    ([store, selector, withTimings]: [string, string, boolean]) => {
+      const w = window as unknown as Record<string, unknown>;
+      const marks: Record<string, number> = {};
+      w.__benchMarks = marks;
+      if (withTimings) w.__vantrelTimings = [];
+      w.webkit = {
+        messageHandlers: {
+          vantrel: {
+            postMessage: async ({ cmd }: { cmd: string }) => {
+              if (cmd === 'store_load') {
+                marks.loaded = performance.now();
+                return { ok: store };
+              }
+              if (cmd === 'store_save') return { ok: null };
+              return { err: 'not available in the benchmark' };
+            },
+          },
+        },
+      };
+      new MutationObserver((_, obs) => {
+        if (document.querySelector(selector)) {
+          marks.drawn = performance.now();
+          obs.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true });
+    },
+    [storeText, drawn, timings] as [string, string, boolean],
+  );
+  const page = await context.newPage();
+  await page.goto(`${h.baseUrl}${path}`);
+  await page.locator(drawn).first().waitFor({ timeout: 60_000 });
+  const marks = await page.evaluate(
+    () => (window as unknown as { __benchMarks: { loaded?: number; drawn?: number } }).__benchMarks,
+  );
+  if (marks.loaded === undefined || marks.drawn === undefined)
+    throw new Error('the page was not drawn from store_load');
+  return { page, context, ms: marks.drawn - marks.loaded };
 }

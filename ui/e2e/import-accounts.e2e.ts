@@ -11,7 +11,7 @@ import { strToU8, zipSync } from 'fflate';
 import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import { seededStore, startHarness, storedData, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = Date.UTC(2026, 2, 4, 12);
@@ -103,10 +103,6 @@ afterAll(async () => {
   await prices?.close();
 });
 
-async function stored(page: Page): Promise<Document> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null').data, STORE_KEY);
-}
-
 async function choose(page: Page, name: string, buffer: Buffer) {
   await page.locator('input[type=file]').setInputFiles({ name, mimeType: 'application/octet-stream', buffer });
 }
@@ -167,7 +163,7 @@ describe('accounts import', () => {
     await win.getByRole('button', { name: 'Import 3 accounts' }).click();
     await page.getByText('Imported 2 accounts, updated 1 balance').waitFor();
     await win.waitFor({ state: 'detached' });
-    const after = await stored(page);
+    const after = await storedData(page);
     expect(after.accounts.map((a) => [a.name, a.type, a.balanceUsd, a.isLiability])).toEqual([
       ['Ally Savings', 'Savings', 4000, false],
       ['Barclays Current', 'Cash', 1646, false],
@@ -180,7 +176,7 @@ describe('accounts import', () => {
 
     await page.getByRole('button', { name: 'Undo' }).click();
     await expect
-      .poll(async () => (await stored(page)).accounts.map((a) => [a.id, a.balanceUsd]))
+      .poll(async () => (await storedData(page)).accounts.map((a) => [a.id, a.balanceUsd]))
       .toEqual([
         ['a1', 4000],
         ['a2', 1500],
@@ -224,6 +220,6 @@ describe('accounts import', () => {
       .getByRole('dialog', { name: 'Import accounts' })
       .getByRole('button', { name: 'Choose a file' })
       .waitFor();
-    expect((await stored(page)).accounts.map((a) => a.id)).toEqual(['a1', 'a2']);
+    expect((await storedData(page)).accounts.map((a) => a.id)).toEqual(['a1', 'a2']);
   }, 120_000);
 });

@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { emptyData, type Document, type Transaction } from '../data/schema';
 import { startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import { seededStore, startHarness, storedData, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 2, 10, 10).getTime();
@@ -83,10 +83,6 @@ afterAll(async () => {
 
 const config = () => ({ ...prices.config, mempoolHistoryBase: history.url, blockchainChartsBase: history.url });
 
-async function stored(page: Page): Promise<Document> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null').data, STORE_KEY);
-}
-
 function row(page: Page, title: string) {
   return page.getByRole('main').getByRole('button', { name: new RegExp(`^${title}`) });
 }
@@ -138,7 +134,7 @@ describe('statement import', () => {
     await page.getByText('Imported 3 transactions').waitFor();
     await win.waitFor({ state: 'detached' });
     await page.screenshot({ path: `${SHOTS}import-toast.png` });
-    const after = await stored(page);
+    const after = await storedData(page);
     const added = after.transactions
       .slice(2)
       .map((t: Transaction) => [t.date, t.merchant, t.amountUsd, t.category, t.btcPriceUsd]);
@@ -152,7 +148,7 @@ describe('statement import', () => {
     ]);
 
     await page.getByRole('button', { name: 'Undo' }).click();
-    await expect.poll(async () => (await stored(page)).transactions.map((t) => t.id)).toEqual(['t1', 't2']);
+    await expect.poll(async () => (await storedData(page)).transactions.map((t) => t.id)).toEqual(['t1', 't2']);
 
     // the same bank again: straight to the preview
     await row(page, 'Upload a statement').click();
@@ -161,7 +157,7 @@ describe('statement import', () => {
     expect(await win.getByRole('button', { name: 'Change columns' }).isVisible()).toBe(true);
     await page.keyboard.press('Escape');
     await win.waitFor({ state: 'detached' });
-    expect((await stored(page)).transactions).toHaveLength(2);
+    expect((await storedData(page)).transactions).toHaveLength(2);
   }, 180_000);
 
   it.each([
@@ -190,7 +186,7 @@ describe('statement import', () => {
       (await win.getByRole('button', { name: /^Import \d/ }).count()) === 0 ||
         (await win.getByRole('button', { name: /^Import \d/ }).isDisabled()),
     ).toBe(true);
-    expect((await stored(page)).transactions).toEqual([]);
+    expect((await storedData(page)).transactions).toEqual([]);
   });
 
   it('is offered from the add-transaction window', async () => {

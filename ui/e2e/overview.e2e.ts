@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core';
 import { emptyData, type Document } from '../data/schema';
 import { overviewData, overviewLedgerStoreText } from '../../testkit/overview/document.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, startHarness, type Harness } from './harness';
+import { openFromStoredText, seededStore, startHarness, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 11, 15, 12).getTime();
@@ -111,48 +111,8 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 trans
   const rounds = Number(process.env.VANTREL_BENCH_ROUNDS ?? 5);
 
   /** store_load answered → the section's first content drawn, and the summary's timings. */
-  async function firstRender(text: string, path: string, drawn: string) {
-    const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await context.route('**/*', (route) =>
-      route.request().url().startsWith(h.baseUrl) ? route.continue() : route.abort(),
-    );
-    await context.addInitScript(
-      ([store, selector]: string[]) => {
-        const w = window as unknown as Record<string, unknown>;
-        const marks: Record<string, number> = {};
-        w.__benchMarks = marks;
-        w.__vantrelTimings = [];
-        w.webkit = {
-          messageHandlers: {
-            vantrel: {
-              postMessage: async ({ cmd }: { cmd: string }) => {
-                if (cmd === 'store_load') {
-                  marks.loaded = performance.now();
-                  return { ok: store };
-                }
-                if (cmd === 'store_save') return { ok: null };
-                return { err: 'not available in the benchmark' };
-              },
-            },
-          },
-        };
-        new MutationObserver((_, obs) => {
-          if (document.querySelector(selector)) {
-            marks.drawn = performance.now();
-            obs.disconnect();
-          }
-        }).observe(document, { childList: true, subtree: true });
-      },
-      [text, drawn],
-    );
-    const page = await context.newPage();
-    await page.goto(`${h.baseUrl}${path}`);
-    await page.locator(drawn).first().waitFor({ timeout: 60_000 });
-    const marks = await page.evaluate(
-      () => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
-    );
-    return { page, context, ms: marks.drawn - marks.loaded };
-  }
+  const firstRender = (text: string, path: string, drawn: string) =>
+    openFromStoredText(h, path, text, drawn, { timings: true });
 
   it('first render from the Document, and the summary after one change', { timeout: 600_000 }, async () => {
     const text = overviewLedgerStoreText(50_000);
@@ -188,7 +148,7 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: overview with 50,000 trans
       overview.push(o.ms);
       summaryAfterChange.push(...timings.filter((t) => t.name === 'summary').map((t) => t.ms));
     }
-    const median = (xs: number[]) => Math.round([...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] * 10) / 10;
+    const median = (xs: number[]) => Math.round([...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]! * 10) / 10;
     const figures = {
       overviewFirstRenderMs: overview.map(Math.round),
       spendingFirstRenderMs: spending.map(Math.round),

@@ -5,16 +5,14 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { emptyData } from '../data/schema';
 import { fullPrices, startPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, startHarness, type Harness } from './harness';
+import { onboardedData, seededStore, startHarness, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const AT = '2026-03-01T09:00:00.000Z';
 
 function store(balanceBtc: number): Record<string, string> {
-  const data = emptyData('2025-12-14T10:00:00.000Z');
-  Object.assign(data.settings, { onboardingCompleted: true, displayName: 'Ada' });
+  const data = onboardedData('2025-12-14T10:00:00.000Z');
   data.wallet = { mode: 'manual', xpub: null, balanceBtc, lastScanAt: null, updatedAt: AT };
   return seededStore(data);
 }
@@ -104,7 +102,7 @@ function colours(page: Page, bytes: Buffer): Promise<number> {
     ctx.drawImage(img, 0, 0);
     const d = ctx.getImageData(0, 0, c.width, c.height).data;
     const seen = new Set<number>();
-    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i]! << 16) | (d[i + 1]! << 8) | d[i + 2]!);
     return seen.size;
   }, bytes.toString('base64'));
 }

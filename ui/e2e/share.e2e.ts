@@ -5,39 +5,19 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { emptyData } from '../data/schema';
 import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, startHarness, type Harness } from './harness';
+import { onboardedData, seededStore, seededTransactions, startHarness, type Harness, type Seed } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const REFERENCE = fileURLToPath(new URL('./reference/', import.meta.url));
 const NOW = new Date(2026, 5, 20, 12).getTime();
 const LONG_NAME = 'Impulse buys I would rather not talk about at family dinners';
 
-interface Seed {
-  date: string;
-  merchant: string;
-  amountUsd: number;
-  category: string;
-  icon?: string;
-}
-
 function store(txns: Seed[]): Record<string, string> {
-  const data = emptyData('2026-01-01T10:00:00.000Z');
-  data.settings.onboardingCompleted = true;
-  data.settings.displayName = 'Ada';
+  const data = onboardedData('2026-01-01T10:00:00.000Z');
   data.settings.wastefulName = LONG_NAME;
-  data.transactions = txns.map((t, i) => ({
-    id: `seed-${String(i).padStart(4, '0')}`,
-    icon: 'other',
-    note: null,
-    source: 'manual',
-    btcPriceUsd: 50_000,
-    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`,
-    updatedAt: '2026-01-01T10:00:00.000Z',
-    ...t,
-  }));
+  data.transactions = seededTransactions(txns);
   return seededStore(data);
 }
 
@@ -138,7 +118,7 @@ async function differingShare(page: Page, actual: string, reference: string, tol
       let off = 0;
       for (let i = 0; i < a.data.length; i += 4) {
         for (let k = 0; k < 3; k++) {
-          if (Math.abs(a.data[i + k] - r.data[i + k]) > tolerance) {
+          if (Math.abs(a.data[i + k]! - r.data[i + k]!) > tolerance) {
             off++;
             break;
           }
@@ -172,7 +152,7 @@ describe('breakdown card', () => {
       const inked = (x: number) => {
         for (let y = 0; y < 94; y++) {
           const i = ((top + y) * 1080 + x) * 4;
-          if (d[i] < 200) return true;
+          if (d[i]! < 200) return true;
         }
         return false;
       };
@@ -208,7 +188,7 @@ describe('stack card', () => {
 
   async function stackPng(page: Page): Promise<string> {
     return page.evaluate(
-      () => document.querySelector<HTMLCanvasElement>('[role="dialog"] canvas')!.toDataURL('image/png').split(',')[1],
+      () => document.querySelector<HTMLCanvasElement>('[role="dialog"] canvas')!.toDataURL('image/png').split(',')[1]!,
     );
   }
 

@@ -117,7 +117,7 @@ describe('snapshots', () => {
       await page.getByRole('heading', { level: 1, name: 'Settings' }).waitFor();
       expect((await hostDocument<Document>(page))?.transactions).toHaveLength(5);
       // the data it replaced is the newest snapshot now: restoring that undoes it
-      const kept = (await hostSnapshots(page))[0];
+      const kept = (await hostSnapshots(page))[0]!;
       expect(kept.kind).toBe('restore');
       expect((JSON.parse(kept.json) as { data: Document }).data.transactions).toHaveLength(3);
       const again = await openWindow(page);

@@ -4,38 +4,25 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { emptyData } from '../data/schema';
 import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import {
+  onboardedData,
+  openFromStoredText,
+  seededStore,
+  seededTransactions,
+  STORE_KEY,
+  startHarness,
+  type Harness,
+  type Seed,
+} from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const NOW = new Date(2026, 11, 15, 12).getTime();
 
-interface Seed {
-  date: string;
-  merchant: string;
-  amountUsd: number;
-  category: string;
-  icon?: string;
-  note?: string | null;
-  btcPriceUsd?: number;
-}
-
 function store(txns: Seed[]): Record<string, string> {
-  const data = emptyData('2026-01-01T10:00:00.000Z');
-  data.settings.onboardingCompleted = true;
-  data.settings.displayName = 'Ada';
-  data.transactions = txns.map((t, i) => ({
-    id: `seed-${String(i).padStart(4, '0')}`,
-    icon: 'other',
-    note: null,
-    source: 'manual',
-    btcPriceUsd: 50_000,
-    createdAt: `2026-01-01T10:00:00.${String(i % 1000).padStart(3, '0')}Z`,
-    updatedAt: '2026-01-01T10:00:00.000Z',
-    ...t,
-  }));
+  const data = onboardedData('2026-01-01T10:00:00.000Z');
+  data.transactions = seededTransactions(txns);
   return seededStore(data);
 }
 
@@ -106,7 +93,7 @@ describe('spending screen', () => {
     const sheet = page.getByRole('dialog', { name: 'Bookshop' });
     await sheet.getByText('80,000 sats').waitFor();
     await sheet.getByRole('button', { name: 'Necessary' }).click();
-    await expect.poll(async () => (await storedTxns(page))[0].category).toBe('necessary');
+    await expect.poll(async () => (await storedTxns(page))[0]?.category).toBe('necessary');
     await page.screenshot({ path: `${SHOTS}transaction-sheet.png` });
 
     await page.reload();
@@ -170,39 +157,11 @@ describe('spending screen', () => {
 //   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/spending.e2e.ts -t benchmark
 describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,000 transactions', () => {
   it('first render, a keystroke, a bulk edit of 1,000 rows', async () => {
-    const context = await h.browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await context.addInitScript((text: string) => {
-      const w = window as unknown as Record<string, unknown>;
-      const marks: Record<string, number> = {};
-      w.__benchMarks = marks;
-      w.webkit = {
-        messageHandlers: {
-          vantrel: {
-            postMessage: async ({ cmd }: { cmd: string }) => {
-              if (cmd === 'store_load') {
-                marks.loaded = performance.now();
-                return { ok: text };
-              }
-              if (cmd === 'store_save') return { ok: null };
-              return { err: 'not available in the benchmark' };
-            },
-          },
-        },
-      };
-      new MutationObserver((_, obs) => {
-        if (document.querySelector('tbody tr')) {
-          marks.table = performance.now();
-          obs.disconnect();
-        }
-      }).observe(document, { childList: true, subtree: true });
-    }, ledgerStoreText(50_000));
-    const page = await context.newPage();
-    await page.goto(`${h.baseUrl}/spending`);
-    await page.locator('tbody tr').first().waitFor({ timeout: 60_000 });
-    const marks = await page.evaluate(
-      () => (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks,
-    );
-    const firstRender = marks.table - marks.loaded;
+    const {
+      page,
+      context,
+      ms: firstRender,
+    } = await openFromStoredText(h, '/spending', ledgerStoreText(50_000), 'tbody tr');
 
     // a keystroke: React handles the input event synchronously, so the table is redrawn when it returns
     const keystrokes = await page.evaluate(() => {
@@ -244,8 +203,8 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: spending screen with 50,00
     const sorted = [...keystrokes].sort((a, b) => a - b);
     const figures = {
       firstRenderMs: Math.round(firstRender),
-      keystrokeMedianMs: Math.round(sorted[Math.floor(sorted.length / 2)]),
-      keystrokeMaxMs: Math.round(sorted[sorted.length - 1]),
+      keystrokeMedianMs: Math.round(sorted[Math.floor(sorted.length / 2)]!),
+      keystrokeMaxMs: Math.round(sorted[sorted.length - 1]!),
       bulkEdit1000Ms: Math.round(bulk),
     };
     console.log('spending benchmark', JSON.stringify(figures));

@@ -57,7 +57,7 @@ describe('contact support', () => {
     await page.getByText('Your message is ready in your mail app').waitFor();
     await page.screenshot({ path: `${SHOTS}support-ready.png` });
     const [url] = await openedUrls(page);
-    const u = new URL(url);
+    const u = new URL(url!);
     expect(u.protocol).toBe('mailto:');
     expect(u.pathname).toBe('help@vantrel.example');
     expect([...u.searchParams.keys()]).toEqual(['subject', 'body']);

@@ -4,19 +4,16 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { emptyData } from '../data/schema';
 import { startPrices, fullPrices, type PriceServer } from '../../testkit/prices/server.mjs';
 import { startEsplora, fixtureAddresses, FIXTURES, type FakeEsplora } from '../../testkit/esplora/server.mjs';
-import { seededStore, STORE_KEY, startHarness, type Harness } from './harness';
+import { onboardedData, seededStore, startHarness, storedData, type Harness } from './harness';
 
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 const ZPUB = FIXTURES.bip84.key;
 const NOW = new Date(2026, 11, 15, 12).getTime();
 
 function store(): Record<string, string> {
-  const data = emptyData('2026-01-01T10:00:00.000Z');
-  data.settings.onboardingCompleted = true;
-  data.settings.displayName = 'Ada';
+  const data = onboardedData('2026-01-01T10:00:00.000Z');
   // the spending screen shows its data-sources card once there is spending
   data.transactions = [
     {
@@ -34,12 +31,6 @@ function store(): Record<string, string> {
     },
   ];
   return seededStore(data);
-}
-
-async function stored(
-  page: Page,
-): Promise<{ wallet: Record<string, unknown>; snapshots: Array<Record<string, unknown>> }> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null').data, STORE_KEY);
 }
 
 interface DialogState {
@@ -124,7 +115,7 @@ describe('wallet dialog', () => {
     await confirm.getByText('PREVIEW BALANCE · READ-ONLY').waitFor();
     expect(await confirm.textContent()).toContain('0.0016 BTC≈ $160');
     expect(es.stats().maxInFlight).toBeLessThanOrEqual(4);
-    expect((await stored(page)).snapshots).toHaveLength(0);
+    expect((await storedData(page)).snapshots).toHaveLength(0);
     await page.screenshot({ path: `${SHOTS}wallet-confirm.png` });
     await page.setViewportSize({ width: 900, height: 820 });
     await page.screenshot({ path: `${SHOTS}wallet-confirm-900.png` });
@@ -134,8 +125,8 @@ describe('wallet dialog', () => {
     await confirm.waitFor({ state: 'detached' });
     await walletRow.getByText('Connected · 0.0016 BTC').waitFor();
 
-    await expect.poll(async () => (await stored(page)).snapshots.length).toBe(1);
-    const saved = await stored(page);
+    await expect.poll(async () => (await storedData(page)).snapshots.length).toBe(1);
+    const saved = await storedData(page);
     expect(saved.wallet).toMatchObject({ mode: 'xpub', xpub: ZPUB, balanceBtc: 0.0016 });
     expect(saved.snapshots[0]).toMatchObject({ balanceSats: 160_000, priceUsd: 100_000 });
 
@@ -186,7 +177,7 @@ describe('wallet dialog', () => {
     expect(states.filter((st) => st.button === 'Updated ✓').every((st) => st.status === '')).toBe(true);
     await page.setViewportSize({ width: 1280, height: 820 });
     await walletRow.getByText('Connected · 0.0106 BTC').waitFor();
-    await expect.poll(async () => (await stored(page)).snapshots.length).toBe(2);
+    await expect.poll(async () => (await storedData(page)).snapshots.length).toBe(2);
 
     await walletRow.getByRole('button', { name: 'Manage' }).click();
     await view.getByRole('button', { name: 'Disconnect wallet' }).click();
@@ -195,7 +186,7 @@ describe('wallet dialog', () => {
     await view.getByRole('button', { name: 'Disconnect', exact: true }).click();
     await view.waitFor({ state: 'detached' });
     await walletRow.getByText('Not connected').waitFor();
-    await expect.poll(async () => (await stored(page)).wallet.mode).toBeNull();
-    expect((await stored(page)).snapshots).toHaveLength(2);
+    await expect.poll(async () => (await storedData(page)).wallet.mode).toBeNull();
+    expect((await storedData(page)).snapshots).toHaveLength(2);
   }, 240_000);
 });
