@@ -34,7 +34,7 @@ describe('words inside sentences', () => {
     ],
     [
       'bulk editor, no match in the period',
-      emptyListText('spend', 'zz', 'period', month.label),
+      emptyListText('spend', 'zz', 'period', inSentence(month.label)),
       'No spending matches “zz” in this month.',
     ],
     ['count of a past month', countNote(pastMonth.key), 'this month'],
