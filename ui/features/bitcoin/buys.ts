@@ -3,7 +3,7 @@
 // Pure functions; the bitcoin screen, the overview and the stack card share them.
 import { dayParts } from '../../data/dates';
 import { SATS_PER_BTC } from '../../market/currencies';
-import { CATEGORY_NAME } from '../transactions/categories';
+import { categoryCode } from '../transactions/categories';
 import { transactionOrder, type RowPlace, type TxnRecord, type TxnRow } from '../transactions/row';
 import { itemAt } from './itemAt';
 
@@ -82,8 +82,7 @@ export function utcDayMs(iso: string): number {
 export function buyRowsOf(records: readonly TxnRecord[]): Array<BuyRow & RowPlace> {
   const buys: Array<BuyRow & RowPlace> = [];
   for (const r of records) {
-    // the one stored name whose code is "b"
-    if (r.category !== CATEGORY_NAME.b) continue;
+    if (categoryCode(r.category) !== 'b') continue;
     // each member read as `toRow` reads it
     const row = {
       id: r.id,
