@@ -8,5 +8,7 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
+    // polls wait on the page's own timers and fetches; a loaded machine can take longer than the default second
+    expect: { poll: { timeout: 10_000 } },
   },
 });
