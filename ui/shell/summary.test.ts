@@ -192,3 +192,64 @@ describe('user summary', () => {
     expect(summary(doc({})).goal).toBeNull();
   });
 });
+
+describe('the summary after a change, from kept runs', () => {
+  // 1,200 records over several runs, months in no order, a few without a stored price
+  const CATS = ['necessary', 'discretionary', 'wasteful', 'bitcoin', 'income'];
+  const base = (): Transaction[] =>
+    Array.from({ length: 1200 }, (_, i) => ({
+      ...tx(
+        `2026-${String(1 + ((i * 5) % 11)).padStart(2, '0')}-${String(1 + (i % 28)).padStart(2, '0')}`,
+        CATS[i % 5]!,
+        1 + ((i * 37) % 500) / 100,
+        i % 9 ? 20_000 + i : null,
+      ),
+      id: `t${i}`,
+    }));
+  const at = (list: Transaction[], i: number, patch: Partial<Transaction>) =>
+    list.map((t, k) => (k === i ? { ...t, ...patch } : t));
+
+  /** The month and its totals added up the plain way, record by record. */
+  function plain(list: readonly Transaction[], month: string, spot: number) {
+    const spending = list.filter((t) => t.category !== 'income');
+    const inCurrent = spending.some((t) => t.date.startsWith(month));
+    const chosen =
+      inCurrent || spending.length === 0
+        ? month
+        : spending
+            .map((t) => t.date.slice(0, 7))
+            .sort()
+            .at(-1)!;
+    const spend = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
+    for (const t of spending.filter((t) => t.date.startsWith(chosen)))
+      spend[t.category as keyof typeof spend] += t.amountUsd;
+    const buys = list.filter((t) => t.category === 'bitcoin' && t.amountUsd > 0);
+    return { chosen, spend, buyCount: buys.length, buyUsd: buys.reduce((s, t) => s + t.amountUsd, 0) };
+  }
+
+  it.each<[string, (l: Transaction[]) => Transaction[], string]>([
+    ['nothing', (l) => l.slice(), '2026-12'],
+    ['a transaction added in the current month', (l) => [...l, tx('2026-12-02', 'necessary', 12.5, 20_000)], '2026-12'],
+    ['an amount edited', (l) => at(l, 700, { amountUsd: 999.99 }), '2026-12'],
+    ['a transaction deleted', (l) => l.filter((_, i) => i !== 300), '2026-12'],
+    ['a category changed', (l) => at(l, 1199, { category: 'bitcoin' }), '2026-12'],
+    ['a spending moved to a later month (the latest one)', (l) => at(l, 5, { date: '2026-11-30' }), '2026-12'],
+    ['nothing in the current month: the latest month’s totals', (l) => at(l, 2, { date: '2026-01-03' }), '2027-03'],
+    ['one spending moved to a month after all others', (l) => at(l, 1000, { date: '2026-12-15' }), '2027-03'],
+    ['a buy moved into the current month', (l) => at(l, 3, { date: '2027-03-01' }), '2027-03'],
+  ])('%s: the same as the whole list added up afresh', (_, change, month) => {
+    const before = base();
+    scanTransactions(before, month, 30_000);
+    const after = change(before);
+    const kept = scanTransactions(after, month, 30_000);
+    // new record objects: every run is added up again
+    const fresh = scanTransactions(structuredClone(after), month, 30_000);
+    expect(kept).toEqual(fresh);
+    const want = plain(after, month, 30_000);
+    expect(kept.month).toBe(want.chosen);
+    for (const k of ['necessary', 'discretionary', 'wasteful', 'bitcoin'] as const)
+      expect(kept.spend[k]).toBeCloseTo(want.spend[k], 6);
+    expect(kept.buys.buyCount).toBe(want.buyCount);
+    expect(kept.buys.totalUsd).toBeCloseTo(want.buyUsd, 6);
+  });
+});

@@ -1,6 +1,7 @@
 // The user summary: the frame's view of the Document for the overview and the
 // profile, recomputed on every change of the shared data cache.
 import { accountTotals } from '../data/accounts';
+import { createRunFold } from '../data/runFold';
 import type { Document, Transaction } from '../data/schema';
 import { costBasisOf, newBuyTally, tallyBuy, type BuyTally } from '../features/bitcoin/buys';
 import type { AchievementsResult, MonthBuys, SummaryGoal, UserSummary } from '../features/context';
@@ -44,80 +45,135 @@ export interface TransactionScan {
   buysByMonth: Map<string, MonthBuys>;
 }
 
-/** The spending month's totals, added once the month is known. */
-function monthTotals(transactions: readonly Transaction[], picked: readonly number[], spotUsd: number) {
-  const spend: SpendTotals = { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 };
-  let sats = 0;
-  for (const i of picked) {
-    const t = transactions[i];
-    if (!t) continue;
-    const usd = Number(t.amountUsd) || 0;
-    const c = t.category;
-    if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') spend[c] += usd;
-    else spend.wasteful += usd;
-    const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : spotUsd;
-    if (price > 0) sats += Math.round((usd / price) * 100_000_000);
-  }
-  return { spend, sats };
+/** A month's spending: its totals, in sats at each record's price, and how many records. */
+interface MonthSpend {
+  spend: SpendTotals;
+  sats: number;
+  count: number;
 }
 
+const noSpend = (): MonthSpend => ({
+  spend: { necessary: 0, discretionary: 0, wasteful: 0, bitcoin: 0 },
+  sats: 0,
+  count: 0,
+});
+
+function addSpend(m: MonthSpend, t: Transaction, spotUsd: number): void {
+  const usd = Number(t.amountUsd) || 0;
+  const c = t.category;
+  if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') m.spend[c] += usd;
+  else m.spend.wasteful += usd;
+  const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : spotUsd;
+  if (price > 0) m.sats += Math.round((usd / price) * 100_000_000);
+  m.count++;
+}
+
+function addMonth(into: MonthSpend, m: MonthSpend): void {
+  into.spend.necessary += m.spend.necessary;
+  into.spend.discretionary += m.spend.discretionary;
+  into.spend.wasteful += m.spend.wasteful;
+  into.spend.bitcoin += m.spend.bitcoin;
+  into.sats += m.sats;
+  into.count += m.count;
+}
+
+/** What one run of transactions adds to the scan. */
+interface ScanPart {
+  current: MonthSpend;
+  /** The latest month (a date's first seven characters) of the spending outside the current month, and its totals. */
+  latestMonth: string | null;
+  latest: MonthSpend;
+  buyMonths: number[];
+  buys: BuyTally;
+  buysByMonth: Map<string, MonthBuys>;
+}
+
+function scanRun(run: readonly Transaction[], [currentMonth, spotUsd]: readonly [string, number]): ScanPart {
+  const part: ScanPart = {
+    current: noSpend(),
+    latestMonth: null,
+    latest: noSpend(),
+    buyMonths: [],
+    buys: newBuyTally(),
+    buysByMonth: new Map(),
+  };
+  for (const t of run) {
+    const date = t.date;
+    const c = t.category;
+    if (c === 'bitcoin') {
+      const bm = buyMonth(c, t.amountUsd, date);
+      if (bm > 0) part.buyMonths.push(bm);
+      const usd = Number(t.amountUsd) || 0;
+      if (usd > 0) tallyBuy(part.buys, usd, t.btcPriceUsd, date, spotUsd);
+      const key = date.slice(0, 7);
+      const m = part.buysByMonth.get(key);
+      const sats = usdToSatsAt(usd, t.btcPriceUsd ?? null);
+      if (m) {
+        m.usd += usd;
+        m.sats += sats;
+      } else part.buysByMonth.set(key, { usd, sats });
+    } else if (c === 'income') continue;
+    if (date.startsWith(currentMonth)) {
+      addSpend(part.current, t, spotUsd);
+      continue;
+    }
+    // an earlier date decides without cutting the text
+    if (part.latestMonth !== null && date < part.latestMonth) continue;
+    const month = date.slice(0, 7);
+    if (month !== part.latestMonth) {
+      if (part.latestMonth !== null && month < part.latestMonth) continue;
+      part.latestMonth = month;
+      part.latest = noSpend();
+    }
+    addSpend(part.latest, t, spotUsd);
+  }
+  return part;
+}
+
+// one kept fold: the summary is rebuilt after every change of the shared cache
+const scanRuns = createRunFold(scanRun);
+
 /**
- * One pass over the transactions. The spending month is the current UTC month
- * when it has spending or there is none at all, else the month of the latest
- * spending date (by text). The pass keeps the positions of both candidates'
- * transactions and the chosen month's are added up after it, so the list is
- * walked once however the choice falls. A later month only replaces the
- * running candidate, which is why comparing the dates' first seven characters
- * gives the month of the latest date.
+ * The transactions read once, in kept runs. The spending month is the current
+ * UTC month when it has spending or there is none at all, else the latest
+ * month (by text) with spending. Each run adds its totals for the current
+ * month and for its own latest month; the runs with the latest of those give
+ * that month's totals.
  */
 export function scanTransactions(
   transactions: readonly Transaction[],
   currentMonth: string,
   spotUsd: number,
 ): TransactionScan {
-  const current: number[] = [];
-  const latest: number[] = [];
+  const current = noSpend();
+  const latest = noSpend();
   let latestMonth: string | null = null;
   const buyMonths = new Set<number>();
   const buys = newBuyTally();
   const buysByMonth = new Map<string, MonthBuys>();
-  for (let i = 0; i < transactions.length; i++) {
-    const t = transactions[i];
-    if (!t) continue;
-    const date = t.date;
-    const c = t.category;
-    if (c === 'bitcoin') {
-      const bm = buyMonth(c, t.amountUsd, date);
-      if (bm > 0) buyMonths.add(bm);
-      const usd = Number(t.amountUsd) || 0;
-      if (usd > 0) tallyBuy(buys, usd, t.btcPriceUsd, date, spotUsd);
-      const key = date.slice(0, 7);
+  for (const part of scanRuns(transactions, [currentMonth, spotUsd])) {
+    addMonth(current, part.current);
+    if (part.latestMonth !== null && (latestMonth === null || part.latestMonth >= latestMonth)) {
+      if (part.latestMonth !== latestMonth) Object.assign(latest, noSpend());
+      latestMonth = part.latestMonth;
+      addMonth(latest, part.latest);
+    }
+    for (const m of part.buyMonths) buyMonths.add(m);
+    buys.buyCount += part.buys.buyCount;
+    buys.totalUsd += part.buys.totalUsd;
+    buys.totalSats += part.buys.totalSats;
+    const first = part.buys.firstBuyIso;
+    if (first !== null && (buys.firstBuyIso === null || first < buys.firstBuyIso)) buys.firstBuyIso = first;
+    for (const [key, v] of part.buysByMonth) {
       const m = buysByMonth.get(key);
-      const sats = usdToSatsAt(usd, t.btcPriceUsd ?? null);
       if (m) {
-        m.usd += usd;
-        m.sats += sats;
-      } else buysByMonth.set(key, { usd, sats });
-    } else if (c === 'income') continue;
-    if (date.startsWith(currentMonth)) {
-      current.push(i);
-      continue;
+        m.usd += v.usd;
+        m.sats += v.sats;
+      } else buysByMonth.set(key, { usd: v.usd, sats: v.sats });
     }
-    if (current.length > 0) continue;
-    // an earlier date, or one of the running month, decides without cutting the text
-    if (latestMonth !== null) {
-      if (date < latestMonth) continue;
-      if (latestMonth.length === 7 && date.startsWith(latestMonth)) {
-        latest.push(i);
-        continue;
-      }
-    }
-    latestMonth = date.slice(0, 7);
-    latest.length = 0;
-    latest.push(i);
   }
-  const useCurrent = current.length > 0 || latestMonth === null;
-  const totals = monthTotals(transactions, useCurrent ? current : latest, spotUsd);
+  const useCurrent = current.count > 0 || latestMonth === null;
+  const totals = useCurrent ? current : latest;
   return {
     month: useCurrent ? currentMonth : latestMonth!,
     spend: totals.spend,

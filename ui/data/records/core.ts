@@ -51,11 +51,18 @@ export function createDocumentCore(backing: BackingStore, listeners: Listeners):
   // collection does not scan it once per update. Lists are only appended to or
   // have an element replaced in place; any other change makes a new list, which
   // gets a new index. A hit is checked before use, and a miss scans the list.
+  // The first lookup in a list scans it instead: one change, the common case,
+  // costs a scan rather than hashing every id.
   const positions = new WeakMap<object[], Map<string, number>>();
+  const scanned = new WeakSet<object[]>();
 
   function findById(list: { id: string }[], id: string): number {
     let map = positions.get(list);
     if (!map) {
+      if (!scanned.has(list)) {
+        scanned.add(list);
+        return list.findIndex((r) => r.id === id);
+      }
       map = new Map();
       for (const [i, r] of list.entries()) if (!map.has(r.id)) map.set(r.id, i);
       positions.set(list, map);

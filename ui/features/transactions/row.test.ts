@@ -178,3 +178,34 @@ describe('buildTransactionsView', () => {
     expect(full.rowsOfCategory('b').map((r) => r.id)).toEqual(buys);
   });
 });
+
+describe('the newest rows after a change, from kept runs', () => {
+  // 700 records over three runs, days in no order, many on the same day
+  const base = (): TxnRecord[] =>
+    Array.from({ length: 700 }, (_, i) =>
+      rec({
+        id: `r${i}`,
+        date: `2024-0${1 + ((i * 5) % 6)}-${String(1 + ((i * 11) % 28)).padStart(2, '0')}`,
+        createdAt: `2024-01-01T00:00:${String(i % 60).padStart(2, '0')}.000Z`,
+      }),
+    );
+  const at = (l: TxnRecord[], i: number, patch: Partial<TxnRecord>) =>
+    l.map((r, k) => (k === i ? { ...r, ...patch } : r));
+
+  it.each<[string, (l: TxnRecord[]) => TxnRecord[]]>([
+    ['a record added', (l) => [...l, rec({ id: 'new', date: '2024-06-28' })]],
+    ['a record edited', (l) => at(l, 650, { merchant: 'Renamed' })],
+    ['a newest record deleted', (l) => l.filter((r) => r.date !== '2024-06-28' || r.id === 'r5')],
+    ['a category changed', (l) => at(l, 400, { category: 'income' })],
+    ['a record moved to a later month', (l) => at(l, 10, { date: '2024-07-01' })],
+    ['a newest record moved to an earlier month', (l) => at(l, 5, { date: '2023-12-31' })],
+    ['a tie on the newest day and time', (l) => [...l, rec({ id: 'tie', date: '2024-06-28', createdAt: null })]],
+  ])('%s: the first rows of the full list', async (_, change) => {
+    const { buildTransactionsView } = await import('./view');
+    const before = base();
+    buildTransactionsView(before, false).newest(8);
+    const after = change(before);
+    const want = buildTransactionsView(after, false).all.slice(0, 8);
+    expect(buildTransactionsView(after, false).newest(8)).toEqual(want);
+  });
+});

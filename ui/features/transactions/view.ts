@@ -3,6 +3,7 @@
 import { useCallback, useMemo, useReducer } from 'react';
 import { useCache } from '../../hooks/useCache';
 import { now } from '../../data/clock';
+import { createRunFold } from '../../data/runFold';
 import type { TransactionsView, TxnRow } from '../context';
 import { monthGroups } from './months';
 import { categoryCode } from './categories';
@@ -51,6 +52,30 @@ function newestDay(records: readonly TxnRecord[]): string | null {
   return newest || null;
 }
 
+/** The `n` newest rows of a run, newest first, made only for the records from the run's n-th latest day on. */
+function newestOfRun(run: readonly TxnRecord[], [n]: readonly [number]): TxnRow[] {
+  const days: string[] = [];
+  for (const r of run) {
+    const d = r.date;
+    const nth = days[n - 1];
+    if (!d || (days.length >= n && nth !== undefined && d <= nth)) continue;
+    let at = days.length;
+    while (at > 0 && (days[at - 1] ?? '') < d) at--;
+    days.splice(at, 0, d);
+    if (days.length > n) days.pop();
+  }
+  const cut = days.at(-1);
+  if (cut === undefined) return [];
+  const picked: TxnRow[] = [];
+  for (const r of run) if ((r.date ?? '') >= cut) picked.push(toRow(r));
+  // stable: ties keep record order, as in the full list
+  return picked.sort(transactionOrder).slice(0, n);
+}
+
+// The overview asks for the newest rows after every change: each run's newest
+// are kept while its records are the same, and the newest of those are taken.
+const newestRuns = createRunFold(newestOfRun);
+
 export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean): TransactionsView {
   const at = now();
   // Every row and the month groups are made on first read: a screen that
@@ -88,20 +113,8 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
     },
     newest(n) {
       if (all) return all.slice(0, n);
-      // the n-th latest day, counting each record: the rows from that day on hold the n newest
-      const days: string[] = [];
-      for (const r of records) {
-        const d = r.date;
-        const nth = days[n - 1];
-        if (!d || (days.length >= n && nth !== undefined && d <= nth)) continue;
-        let at = days.length;
-        while (at > 0 && (days[at - 1] ?? '') < d) at--;
-        days.splice(at, 0, d);
-        if (days.length > n) days.pop();
-      }
-      const cut = days.at(-1);
-      if (cut === undefined) return [];
-      return view.rowsWhere((iso) => iso >= cut).slice(0, n);
+      const picked = newestRuns(records, [n]).flat();
+      return picked.sort(transactionOrder).slice(0, n);
     },
   };
   return view;
