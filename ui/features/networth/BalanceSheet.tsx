@@ -1,6 +1,7 @@
 // The balance-sheet pair: assets by type, and liabilities against gross assets.
 import { fmtFiat, toFixedDecimal } from '../../market/currency';
 import type { AccountRow } from '../context';
+import { LIABILITY_COLOR } from './accountTypes';
 import { btcAtPrice, type NetWorth } from './networth';
 import { assetSegments, liabilityBar } from './sheet';
 import styles from './Finances.module.css';
@@ -55,7 +56,7 @@ export function BalanceSheet({ nw, rows }: { nw: NetWorth; rows: readonly Accoun
           </div>
         </div>
         <div className={styles.sheetFigures}>
-          <div className={`${styles.sheetFiat} ${sign ? styles.debt : ''}`}>
+          <div className={styles.sheetFiat} style={sign ? { color: LIABILITY_COLOR } : undefined}>
             {sign}
             {fmtFiat(nw.liabilitiesUsd)}
           </div>

@@ -8,7 +8,7 @@ const TONES: Record<NotificationTone, { bg: string; fg: string }> = {
   neutral: { bg: 'var(--paper-2)', fg: 'var(--ink-2)' },
   btc: { bg: 'var(--btc-wash)', fg: 'var(--btc-ink)' },
   pos: { bg: 'var(--pos-wash)', fg: 'var(--pos)' },
-  dark: { bg: '#1F1A14', fg: 'var(--btc)' },
+  dark: { bg: 'var(--night)', fg: 'var(--btc)' },
 };
 
 export interface NotificationPanelProps {

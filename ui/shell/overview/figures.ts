@@ -14,6 +14,7 @@ import {
 } from '../../market/currency';
 import type { AccountRow, Denom, MonthBuys, TxnRow, Unit, UserSummary } from '../../features/context';
 import { accountColor, netWorthFromTotals, TYPE_COLORS } from '../../features/networth';
+import { CATEGORY_COLOR } from '../../features/transactions';
 
 export interface OverviewFigures {
   btc: number;
@@ -75,10 +76,10 @@ export interface Segment {
 
 // The card's own fixed names: it says "Wasteful" whatever the user calls it.
 const SPEND_PARTS: readonly Omit<Segment, 'pct'>[] = [
-  { key: 'bitcoin', label: 'Bitcoin', color: '#F7931A' },
-  { key: 'necessary', label: 'Necessary', color: '#2A2620' },
-  { key: 'discretionary', label: 'Discretionary', color: '#BDB6AB' },
-  { key: 'wasteful', label: 'Wasteful', color: 'var(--neg)' },
+  { key: 'bitcoin', label: 'Bitcoin', color: CATEGORY_COLOR.b },
+  { key: 'necessary', label: 'Necessary', color: CATEGORY_COLOR.n },
+  { key: 'discretionary', label: 'Discretionary', color: CATEGORY_COLOR.d },
+  { key: 'wasteful', label: 'Wasteful', color: CATEGORY_COLOR.f },
 ];
 
 export interface SpendingCard {
