@@ -53,15 +53,19 @@ function positive(n: number | null | undefined): n is number {
   return typeof n === 'number' && n > 0;
 }
 
-/** Sats bought for `usd`: at the stored price, else at the spot price, else none. */
-export function satsBought(usd: number, priceUsd: number | null | undefined, spotUsd: number): number {
-  const price = positive(priceUsd) ? priceUsd : positive(spotUsd) ? spotUsd : 0;
+/** The price a buy's sats are counted at: its stored price, else the spot price, else 0 (none). */
+function countedPrice(priceUsd: number | null | undefined, spotUsd: number): number {
+  return positive(priceUsd) ? priceUsd : positive(spotUsd) ? spotUsd : 0;
+}
+
+/** Sats that `usd` buys at `price`; none at a price of 0. */
+function satsAt(usd: number, price: number): number {
   return price > 0 ? Math.round((usd / price) * SATS_PER_BTC) : 0;
 }
 
-/** Sats a buy bought: at its stored price, else at the spot price, else none. */
-export function buySats(r: BuyRow, spotUsd: number): number {
-  return satsBought(r.amountUsd, r.priceUsd, spotUsd);
+/** Sats bought for `usd`: at the stored price, else at the spot price, else none. */
+export function satsBought(usd: number, priceUsd: number | null | undefined, spotUsd: number): number {
+  return satsAt(usd, countedPrice(priceUsd, spotUsd));
 }
 
 /** 00:00 UTC of a YYYY-MM-DD day in ms, or NaN when the text is not a real day. */
@@ -106,41 +110,50 @@ export function buyRowsOf(records: readonly TxnRecord[]): Array<BuyRow & RowPlac
  * have their days turned round, which costs one walk instead of a sort of
  * thousands of rows.
  */
-function buysInDateOrder<R extends BuyRow>(rows: readonly R[]): R[] {
-  const buys: R[] = [];
+function buysInDateOrder(rows: readonly BuyRow[]): BuyRow[] {
+  const buys: BuyRow[] = [];
   let newestFirst = true;
-  let iso = '';
-  for (const r of rows) {
+  for (let i = 0, iso = ''; i < rows.length; i++) {
+    const r = rows[i]!;
     if (!isBuy(r)) continue;
-    if (buys.length > 0 && r.iso > iso) newestFirst = false;
+    if (r.iso > iso && buys.length > 0) newestFirst = false;
     iso = r.iso;
     buys.push(r);
   }
   // Array.prototype.sort is stable, so equal dates keep their input order
   if (!newestFirst) return buys.sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : 0));
-  const out: R[] = new Array(buys.length);
+  const out: BuyRow[] = new Array(buys.length);
   let w = 0;
   for (let end = buys.length; end > 0;) {
-    const day = itemAt(buys, end - 1).iso;
+    const day = buys[end - 1]!.iso;
     let start = end - 1;
-    while (start > 0 && itemAt(buys, start - 1).iso === day) start--;
-    for (let i = start; i < end; i++) out[w++] = itemAt(buys, i);
+    while (start > 0 && buys[start - 1]!.iso === day) start--;
+    for (let i = start; i < end; i++) out[w++] = buys[i]!;
     end = start;
   }
   return out;
 }
 
-/** The buys in date order (ties keep their input order); only buys with a stored price get a point. */
+/**
+ * The buys in date order (ties keep their input order); only buys with a stored price get a point.
+ * Plain indexed loops: on a first render this runs once, before the engine has optimised anything.
+ */
 export function buildBuyPoints(rows: readonly BuyRow[], spotUsd: number): BuyPoint[] {
+  const buys = buysInDateOrder(rows);
   const points: BuyPoint[] = [];
   let cum = 0;
+  // what a buy without a stored price is counted at
+  const unpriced = countedPrice(null, spotUsd);
   // buys come a day at a time: each day is read once
   let day = '';
   let t = NaN;
-  for (const r of buysInDateOrder(rows)) {
-    const sats = buySats(r, spotUsd);
+  for (let i = 0; i < buys.length; i++) {
+    const r = buys[i]!;
+    const price = r.priceUsd;
+    const priced = positive(price);
+    const sats = satsAt(r.amountUsd, priced ? price : unpriced);
     cum += sats;
-    if (!positive(r.priceUsd)) continue;
+    if (!priced) continue;
     if (r.iso !== day) {
       day = r.iso;
       t = utcDayMs(day);
@@ -150,7 +163,7 @@ export function buildBuyPoints(rows: readonly BuyRow[], spotUsd: number): BuyPoi
       id: r.id,
       t,
       usd: r.amountUsd,
-      priceUsd: r.priceUsd,
+      priceUsd: price,
       sats,
       cumSats: cum,
       iso: r.iso,
