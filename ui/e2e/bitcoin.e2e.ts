@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { emptyData } from '../data/schema';
 import { CHART_WIDTH_KEY } from '../features/bitcoin/chartWidth';
+import { CHART_LINE_KEY } from '../features/bitcoin/keptLine';
 import { HISTORY_STORE_KEY, historyStoreText } from '../market/history';
 import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { dailySeries, startHistory, type HistoryServer } from '../../testkit/history/server.mjs';
@@ -399,7 +400,8 @@ describe('bitcoin screen', () => {
 // July 2010. Each round loads, in turn, the spending screen (the reference),
 // the bitcoin screen with what an earlier start kept in local storage (the last
 // good series, three hours old, so it is drawn and a fresh one fetched; the
-// chart's width at this window width, from the previous round's first start),
+// chart's width at this window width and the series' "All" line, from the
+// previous round's first start),
 // and the bitcoin screen on a first start with nothing kept. Run with
 //   VANTREL_BENCH=1 npx vitest run -c vitest.e2e.config.ts e2e/bitcoin.e2e.ts -t benchmark
 describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000 transactions', () => {
@@ -521,8 +523,10 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
       const withKept = await firstRender(text, '/bitcoin', DOTS, kept);
       await withKept.context.close();
       const first = await firstRender(text, '/bitcoin', DOTS, {});
-      const width = await first.page.evaluate((key) => localStorage.getItem(key), CHART_WIDTH_KEY);
-      if (width) kept[CHART_WIDTH_KEY] = width;
+      for (const key of [CHART_WIDTH_KEY, CHART_LINE_KEY]) {
+        const value = await first.page.evaluate((k) => localStorage.getItem(k), key);
+        if (value) kept[key] = value;
+      }
       // to the spending section and back inside the page: the history is cached
       await first.page.locator('nav[aria-label="Main"] button[title="Spending"]').click();
       await first.page.locator('tbody tr').first().waitFor({ timeout: 60_000 });

@@ -6,6 +6,7 @@ import { fmtMediumDate, fmtShortDate, fmtTime } from '../../data/dates';
 import { historyWindow, windowStart, type HistoryRange, type PricePoint } from '../../market/history';
 import type { BuyPoint } from './buys';
 import { itemAt } from './itemAt';
+import { keptAllLine } from './keptLine';
 
 export const LINE_POINTS = 240;
 
@@ -203,7 +204,9 @@ function lineOf(history: readonly PricePoint[], range: HistoryRange, nowMs: numb
   if (!perSeries) lines.set(history, (perSeries = new Map()));
   let line = perSeries.get(key);
   if (!line) {
-    line = resample(historyWindow(history, range, nowMs));
+    const make = () => resample(historyWindow(history, range, nowMs));
+    // "All" is the whole series: its line is kept across pages with the series
+    line = range === 'ALL' ? keptAllLine(history, make) : make();
     // the 24-hour and 30-day windows start anew as time passes
     if (perSeries.size >= 16) perSeries.clear();
     perSeries.set(key, line);
