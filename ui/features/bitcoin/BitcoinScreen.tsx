@@ -9,7 +9,7 @@ import type { Transaction } from '../../data/schema';
 import { useCache } from '../../hooks/useCache';
 import { useDisplay, useDataViews, useNavigation } from '../context';
 import { ShareStackDialog } from '../share';
-import { buildBuyPoints, buyRowsOf, type BuyRow } from './buys';
+import { anyUnpricedBuy, buildBuyPoints, buyRowsOf, type BuyRow } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
 import { useChartWidth } from './chartWidth';
@@ -64,7 +64,10 @@ export function BitcoinScreen() {
 
   const records = useCache().data.transactions;
   const buyRows = useMemo(() => (loading ? [] : buysOf(records)), [records, loading]);
-  const points = useMemo(() => buildBuyPoints(buyRows, spot), [buyRows, spot]);
+  // with every buy priced, a new spot price keeps the points (and the list's and the dots' work on them)
+  const unpriced = useMemo(() => anyUnpricedBuy(buyRows), [buyRows]);
+  const pointsSpot = unpriced ? spot : 0;
+  const points = useMemo(() => buildBuyPoints(buyRows, pointsSpot), [buyRows, pointsSpot]);
   // the frame's summary tallies the cost basis in its one pass over the records, at the same spot price
   const basis = views.data.costBasis;
   const newestFirst = useMemo(() => points.slice().reverse(), [points]);

@@ -1,6 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PricePoint } from '../../market/history';
+import type { BuyPoint } from './buys';
 import { layoutPriceChart, type ChartLayout } from './chart';
 import { easeInOutCubic, PriceChart } from './PriceChart';
 
@@ -10,10 +11,10 @@ const history: PricePoint[] = Array.from({ length: 800 }, (_, i) => ({
   t: NOW - (800 - i) * DAY,
   usd: 20_000 + i * 50,
 }));
-const layout = (range: 'ALL' | '1Y' | '30D', spotUsd = 60_000): ChartLayout =>
+const layout = (range: 'ALL' | '1Y' | '30D', spotUsd = 60_000, buys: BuyPoint[] = []): ChartLayout =>
   layoutPriceChart({
     history,
-    buys: [],
+    buys,
     range,
     width: 800,
     height: 340,
@@ -117,5 +118,35 @@ describe('the line between two layouts', () => {
     expect(frames.size).toBe(1);
     unmount();
     expect(frames.size).toBe(0);
+  });
+});
+
+describe('the dots between two layouts', () => {
+  const buys = [100, 400, 700].map((i, k): BuyPoint => ({
+    id: `b${k}`,
+    t: history[i]!.t,
+    usd: 50 * (k + 1),
+    priceUsd: history[i]!.usd,
+    sats: 1_000,
+    cumSats: 1_000 * (k + 1),
+    iso: new Date(history[i]!.t).toISOString().slice(0, 10),
+    merchant: null,
+  }));
+  const withBuys = (spotUsd: number) => layout('ALL', spotUsd, buys);
+  const dotsPathOf = (c: HTMLElement) => c.querySelector('[data-dots]')!.getAttribute('d');
+
+  // the history runs from 20,000 to 59,950: a last price of 40,000 or 45,000 stays inside that range, 90,000 widens it
+  it.each([
+    ['a spot price inside the range keeps them', 45_000, true],
+    ['a spot price that widens the range moves them', 90_000, false],
+  ])('%s', (_name, spot, same) => {
+    reduced = true;
+    const first = withBuys(40_000);
+    const next = withBuys(spot);
+    const { container, rerender } = render(draw(first));
+    const before = dotsPathOf(container);
+    rerender(draw(next));
+    expect(dotsPathOf(container) === before).toBe(same);
+    expect(dotsPathOf(container)).toBe(dotsPathOf(render(draw(next)).container));
   });
 });

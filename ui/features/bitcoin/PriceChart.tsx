@@ -448,18 +448,35 @@ const Dots = memo(function Dots({
   );
 });
 
-/** Every visible buy as an orange circle with a white edge; redrawn only with a new layout. */
-const DotMarks = memo(function DotMarks({ layout }: { layout: ChartLayout }) {
-  return (
-    <path
-      d={dotsPath(layout)}
-      transform={`scale(${1 / DOT_SCALE})`}
-      className={styles.dots}
-      data-dots={layout.visibleBuys}
-      aria-hidden="true"
-    />
-  );
-});
+/** Whether two layouts put the same dots in the same places. */
+function sameDots(a: ChartLayout, b: ChartLayout): boolean {
+  if (a === b) return true;
+  const n = a.dotX.length;
+  if (b.dotX.length !== n) return false;
+  for (let i = 0; i < n; i++) {
+    if (a.dotX[i] !== b.dotX[i] || a.dotY[i] !== b.dotY[i] || a.dotR[i] !== b.dotR[i]) return false;
+  }
+  return true;
+}
+
+/**
+ * Every visible buy as an orange circle with a white edge; redrawn only when a
+ * new layout moves them (a new spot price inside the price range does not).
+ */
+const DotMarks = memo(
+  function DotMarks({ layout }: { layout: ChartLayout }) {
+    return (
+      <path
+        d={dotsPath(layout)}
+        transform={`scale(${1 / DOT_SCALE})`}
+        className={styles.dots}
+        data-dots={layout.visibleBuys}
+        aria-hidden="true"
+      />
+    );
+  },
+  (was, now) => sameDots(was.layout, now.layout),
+);
 
 /** The dots' path is written in units of 1/DOT_SCALE: whole numbers are quicker to write and to read than decimals. */
 export const DOT_SCALE = 100;

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { TxnRow } from '../context';
 import { toRow, type TxnRecord } from '../transactions/row';
 import { buildTransactionsView } from '../transactions/view';
-import { buildBuyPoints, buyRowsOf, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
+import { anyUnpricedBuy, buildBuyPoints, buyRowsOf, computeCostBasis, stackSatsAt, utcDayMs } from './buys';
 
 let n = 0;
 const txn = (date: string, amountUsd: number, btcPriceUsd: number | null, over: Partial<TxnRecord> = {}): TxnRow =>
@@ -145,6 +145,23 @@ describe('buy arithmetic', () => {
   it('a buy whose date does not parse adds to the stack but gets no point', () => {
     const pts = buildBuyPoints([txn('2024-02-30', 10, 20_000), txn('2024-03-01', 10, 20_000)], SPOT);
     expect(pts.map((p) => [p.iso, p.cumSats])).toEqual([['2024-03-01', 100_000]]);
+  });
+
+  it.each<[string, TxnRow[], boolean]>([
+    ['every buy priced', [txn('2024-01-10', 100, 50_000), txn('2024-02-10', 50, 40_000)], false],
+    [
+      'an income without a price is no buy',
+      [txn('2024-01-10', 100, 50_000), txn('2024-02-10', 50, null, { category: 'income' })],
+      false,
+    ],
+    // counted at spot, it adds to the stack of the later buy's point
+    ['a buy without a price', [txn('2024-01-10', 40, null), txn('2024-02-10', 100, 50_000)], true],
+    ['a buy with a price of 0', [txn('2024-01-10', 40, 0), txn('2024-02-10', 100, 50_000)], true],
+  ])('the points depend on the spot price only with an unpriced buy: %s', (_name, rows, unpriced) => {
+    expect(anyUnpricedBuy(rows)).toBe(unpriced);
+    const at = (spot: number) => buildBuyPoints(rows, spot);
+    if (unpriced) expect(at(30_000)).not.toEqual(at(60_000));
+    else expect(at(0)).toEqual(at(60_000));
   });
 
   it.each([

@@ -173,6 +173,15 @@ export function buildBuyPoints(rows: readonly BuyRow[], spotUsd: number): BuyPoi
   return points;
 }
 
+/** Whether some buy has no stored price: only then do the buy points depend on the spot price. */
+export function anyUnpricedBuy(rows: readonly BuyRow[]): boolean {
+  for (let i = 0; i < rows.length; i++) {
+    const r = rows[i]!;
+    if (isBuy(r) && !positive(r.priceUsd)) return true;
+  }
+  return false;
+}
+
 /** What the cost basis is made of, added one buy at a time. */
 export interface BuyTally {
   buyCount: number;
