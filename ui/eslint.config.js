@@ -10,9 +10,14 @@ const FIRST_REACT_LAYER = LAYERS.indexOf('hooks');
 
 // Feature folders that another feature folder builds on: the key may not import
 // the folders it names, which import it (the shared piece lives in the key).
+// Tests and fixtures count: a fixture shared by several folders lives in the
+// lowest of them.
 const FEATURES_BELOW = {
-  transactions: ['import'],
-  'bulk-edit': ['spending'],
+  icons: ['transactions', 'bulk-edit', 'spending', 'bitcoin'],
+  transactions: ['bank', 'bitcoin', 'bulk-edit', 'export', 'goals', 'import', 'networth', 'spending'],
+  'bulk-edit': ['import', 'spending'],
+  spending: ['bank', 'export', 'goals', 'networth'],
+  networth: ['export', 'import'],
 };
 
 function layerPatterns(name, index) {
@@ -54,7 +59,7 @@ function featureRules([folder, users]) {
   const patterns = [
     ...layerPatterns('features', LAYERS.indexOf('features')),
     {
-      regex: `^\\.\\./(${users.join('|')})(/|$)`,
+      regex: `^(\\.\\./)+(features/)?(${users.join('|')})(/|$)`,
       message: `ui/features/${folder} sits below ${users.map((f) => `ui/features/${f}`).join(', ')}: they import it, not the other way.`,
     },
   ];

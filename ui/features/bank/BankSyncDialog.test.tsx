@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setFetchTransport } from '../../market/fetch';
 import type { PlaidItemRow } from '../context';
-import { makeShell, WithShell } from '../spending/shell.fixture';
+import { makeShell, WithShell } from '../transactions/shell.fixture';
 import { BankSyncDialog } from './BankSyncDialog';
 import { bankLink } from './session';
 import { FOOTER, LIMIT, SUB_LINKED, SUB_NONE, SYNC_FAILED, WAITING } from './texts';

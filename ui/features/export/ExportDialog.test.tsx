@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setNow } from '../../data/clock';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import * as download from '../../platform/download';
-import { makeShell, record, WithShell } from '../spending/shell.fixture';
+import { makeShell, record, WithShell } from '../transactions/shell.fixture';
 import { CLOSE_AFTER_DOWNLOAD_MS, ExportDialog } from './ExportDialog';
 
 vi.setConfig({ testTimeout: 20_000 });

@@ -5,7 +5,7 @@ import { cache, provider, ready } from '../../data/cache';
 import { setActiveCurrency } from '../../market/currency';
 import { getBtcPrice, resetBtcPrice, setBtcPrice } from '../../market/spot';
 import type { UserSummary } from '../context';
-import { makeShell, WithShell } from '../spending/shell.fixture';
+import { makeShell, WithShell } from '../transactions/shell.fixture';
 import { GoalEditor } from './GoalEditor';
 import { AddGoalDialog, DELETE_FALLBACK, GoalsScreen } from './GoalsScreen';
 import { goalsView } from './progress';

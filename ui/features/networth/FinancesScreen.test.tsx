@@ -3,7 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { provider, ready } from '../../data/cache';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
 import type { AccountRow, ShellContext } from '../context';
-import { makeShell, WithShell } from '../spending/shell.fixture';
+import { makeShell, WithShell } from '../transactions/shell.fixture';
 import { FinancesScreen } from './FinancesScreen';
 
 vi.setConfig({ testTimeout: 20_000 });

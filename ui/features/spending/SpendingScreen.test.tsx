@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setNow } from '../../data/clock';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
-import { makeShell, record, WithShell } from './shell.fixture';
+import { makeShell, record, WithShell } from '../transactions/shell.fixture';
 import { SpendingScreen } from './SpendingScreen';
 
 // rendering whole screens in jsdom is slow on a busy machine

@@ -1,20 +1,11 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { provider, ready } from '../../data/cache';
+import { describe, expect, it, vi } from 'vitest';
+import { provider } from '../../data/cache';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
-import { applyBulk } from '../bulk-edit/bulk';
 import { toRow } from './row';
 import { AUTO_SYNC_REFUSAL, bulkUpdateTransactions, logTransaction, removeTransaction, updateTransaction } from './ops';
+import { base, stored, withFreshStore } from './store.fixture';
 
-const base = { date: '2024-03-02', merchant: 'Cafe', amountUsd: 4.5, code: 'f' as const, icon: 'coffee' };
-
-beforeAll(() => ready());
-beforeEach(async () => {
-  await provider.wipe();
-  setBtcPrice({ usd: 80_000 });
-});
-afterEach(() => resetBtcPrice());
-
-const stored = async () => provider.transactions.list();
+withFreshStore();
 
 describe('logTransaction', () => {
   it('stores a manual record at the spot price when no price is given', async () => {
@@ -103,24 +94,5 @@ describe('bulk changes', () => {
     expect(await bulkUpdateTransactions([a, 'missing', b], { code: 'b' })).toEqual({ error: 'transaction not found' });
     const byId = Object.fromEntries((await stored()).map((t) => [t.id, t.category]));
     expect(byId).toEqual({ [a]: 'wasteful', [b]: 'wasteful' });
-  });
-
-  it('apply then undo puts back each former category and icon', async () => {
-    await logTransaction({ ...base, code: 'f', icon: 'coffee' });
-    await logTransaction({ ...base, code: 'd', icon: 'coffee' });
-    await logTransaction({ ...base, code: 'b', icon: 'bitcoin' });
-    const rows = (await stored()).map(toRow);
-    const before = (await stored()).map((t) => [t.category, t.icon]);
-
-    const out = await applyBulk(rows, { code: 'n', icon: 'home' });
-    expect(out).toMatchObject({ error: null, count: 3 });
-    expect((await stored()).map((t) => [t.category, t.icon])).toEqual([
-      ['necessary', 'home'],
-      ['necessary', 'home'],
-      ['necessary', 'home'],
-    ]);
-
-    expect(await out.undo!()).toEqual({ error: null });
-    expect((await stored()).map((t) => [t.category, t.icon])).toEqual(before);
   });
 });

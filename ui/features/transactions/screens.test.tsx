@@ -6,7 +6,7 @@ import { setFetchTransport, type CoreResponse } from '../../market/fetch';
 import { resetHistoryCache } from '../../market/history';
 import { resetPriceSources } from '../../market/price';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
-import { makeShell, record, WithShell } from '../spending/shell.fixture';
+import { makeShell, record, WithShell } from './shell.fixture';
 import { GETTING_PRICE, NewTransactionDialog } from './NewTransactionDialog';
 import { toRow } from './row';
 import { TransactionSheet } from './TransactionSheet';

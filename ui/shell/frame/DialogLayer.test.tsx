@@ -1,6 +1,6 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { makeShell, WithShell } from '../../features/spending/shell.fixture';
+import { makeShell, WithShell } from '../../features/transactions/shell.fixture';
 import { FADE_OUT_MS } from '../../features/ui';
 import type { ModalKey } from '../../features/context';
 import { DialogLayer } from './DialogLayer';

@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { accountsView } from '../../data/accounts';
 import { setNow } from '../../data/clock';
 import { emptyData, type Account, type Document, type Goal, type Transaction } from '../../data/schema';
-import { type SectionKey, type ShellContext, type TxnRow } from '../../features/context';
-import { WithShell } from '../../features/spending/shell.fixture';
+import { type SectionKey, type ShellContext } from '../../features/context';
+import { makeShell, WithShell } from '../../features/transactions/shell.fixture';
 import { goalsView } from '../../features/goals/progress';
 import { buildTransactionsView } from '../../features/transactions/view';
 import { resetBtcPrice, setBtcPrice } from '../../market/spot';
@@ -94,40 +94,19 @@ interface ShowOptions {
 }
 
 function shellFor(doc: Document, o: ShowOptions = {}): ShellContext {
-  const noop = () => {};
   const accounts = accountsView(doc.accounts);
-  return {
+  return makeShell([], {
     route: 'overview',
     go: vi.fn(),
-    openModal: vi.fn(),
-    closeModal: noop,
-    modal: null,
-    openTxn: vi.fn() as (r: TxnRow) => void,
-    closeTxn: noop,
-    openNotifs: noop,
-    unread: 0,
-    notifItems: [],
-    markRead: noop,
-    markAll: noop,
     data: { ...buildSummary(doc, o.loading ?? false, P, AT, AT.toISOString(), undefined) },
     txData: buildTransactionsView(doc.transactions, o.loading ?? false),
     goalsData: goalsView(doc.goals, P, false),
     accountsData: { ...accounts, loading: false },
-    plaid: { loading: false, txnMode: 'manual', items: [] },
     userLoading: o.loading ?? false,
-    userName: '',
-    userInitial: '',
     unit: o.unit ?? 'btc',
-    setUnit: noop,
     denom: o.denom ?? 'sats',
-    setDenom: noop,
-    currency: 'USD',
-    setCurrency: noop,
     blurNetWorth: o.blur ?? false,
-    setBlurNetWorth: noop,
-    moreContrast: false,
-    setMoreContrast: noop,
-  };
+  });
 }
 
 function show(doc: Document, o: ShowOptions = {}) {

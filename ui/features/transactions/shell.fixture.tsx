@@ -2,8 +2,8 @@
 import type { ReactNode } from 'react';
 import { vi } from 'vitest';
 import { ShellProvider, type ShellContext, type TxnRow, type UserSummary } from '../context';
-import { buildTransactionsView } from '../transactions/view';
-import type { TxnRecord } from '../transactions/row';
+import { buildTransactionsView } from './view';
+import type { TxnRecord } from './row';
 
 export function makeShell(
   records: TxnRecord[],
