@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchApp, until as waitUntil } from './webdriver.mjs';
+import { click, fill, launchApp, until as waitUntil } from './webdriver.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 import { FIXTURES, fixtureAddresses, startEsplora } from '../../testkit/esplora/server.mjs';
 import { startSocks5 } from '../../testkit/socks5/server.mjs';
@@ -19,24 +19,12 @@ const APP = process.env.VANTREL_APP;
 assert.ok(APP && existsSync(APP), 'VANTREL_APP must name the built app');
 const SHOTS = fileURLToPath(new URL('../../out/screenshots/', import.meta.url));
 
-// Small page helpers: buttons by their text (optionally inside the element
-// whose own text starts a row), the key field, and text presence.
+// Small page helpers: text presence and open dialogs.
 const HELPERS = `
   const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
   window.__w = {
     has: (t) => norm(document.body.textContent).includes(t),
     dialogs: () => document.querySelectorAll('[role="dialog"]').length,
-    click(name, row) {
-      let scope = document;
-      if (row) {
-        const label = [...document.querySelectorAll('div,span,p,h2,h3')].find((e) => norm(e.textContent) === row);
-        scope = label?.parentElement?.parentElement ?? document;
-      }
-      const el = [...scope.querySelectorAll('button')].find((b) => !b.disabled && norm(b.textContent) === name);
-      if (!el) return 'no button ' + name;
-      el.click();
-      return 'ok';
-    },
     // Latches the first appearance of a text, which may show only briefly.
     watch(t) {
       const seen = (window.__seen = window.__seen || {});
@@ -57,22 +45,6 @@ const HELPERS = `
       if (!d) return null;
       if (!d.dataset.testTag) d.dataset.testTag = String(Math.random()).slice(2);
       return d.dataset.testTag;
-    },
-    key(value) {
-      const el = document.querySelector('textarea');
-      if (!el) return 'no key field';
-      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(el, value);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      return 'ok';
-    },
-    // Types into the field of that name and, when asked, sends its form (Enter).
-    field(label, value, submit) {
-      const el = document.querySelector('input[aria-label="' + label + '"]');
-      if (!el) return 'no field ' + label;
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      if (submit) el.form.requestSubmit();
-      return 'ok';
     },
   };
   return 'ok';`;
@@ -200,12 +172,12 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
 
     await shows(app, 'Not connected');
     mkdirSync(SHOTS, { recursive: true });
-    await step(app, 'click', 'Connect', 'Bitcoin wallet');
+    await click(app, 'Connect', { row: 'Bitcoin wallet' });
     await shows(app, 'Connect your wallet');
     await steady(app);
-    await step(app, 'key', FIXTURES.bip84.key);
+    await fill(app, 'Extended public key', FIXTURES.bip84.key);
     await step(app, 'watch', 'Looks right — save wallet');
-    await step(app, 'click', 'Confirm balance');
+    await click(app, 'Confirm balance');
     await scanUntil(app, 'Looks right — save wallet', 'app-wallet-preview-failed.png');
     assert.ok(es.stats().requests >= 40, 'the addresses were looked up');
     assert.ok(es.stats().maxInFlight <= 4);
@@ -213,7 +185,7 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
     await sleep(1000); // the window's picture trails the page by a frame or two
     writeFileSync(join(SHOTS, 'app-wallet-confirm.png'), Buffer.from(await app.screenshot(), 'base64'));
 
-    await step(app, 'click', 'Looks right — save wallet');
+    await click(app, 'Looks right — save wallet');
     await shows(app, 'Connected · 0.0016 BTC');
     await until(
       async () => (await stored(app)).snapshots.length === 1 || undefined,
@@ -227,23 +199,23 @@ it('connects, saves with one snapshot, re-syncs and disconnects a watched wallet
     assert.equal(saved.snapshots[0].priceUsd, 100_000);
 
     await closed(app);
-    await step(app, 'click', 'Manage', 'Bitcoin wallet');
+    await click(app, 'Manage', { row: 'Bitcoin wallet' });
     await shows(app, 'COLD STORAGE BALANCE');
     await steady(app);
     es.resetCounters();
     await step(app, 'watch', 'Updated ✓');
-    await step(app, 'click', 'Re-sync balance');
+    await click(app, 'Re-sync balance');
     await scanUntil(app, 'Updated ✓', 'app-wallet-resync-failed.png');
     assert.equal(new Set(es.stats().log.map((e) => e.address)).size, 203, 'the re-sync looked every address up');
     await until(async () => (await stored(app)).snapshots.length === 2 || undefined, 'the re-sync snapshot');
 
     await closed(app);
-    await step(app, 'click', 'Manage', 'Bitcoin wallet');
+    await click(app, 'Manage', { row: 'Bitcoin wallet' });
     await shows(app, 'COLD STORAGE BALANCE');
     await steady(app);
-    await step(app, 'click', 'Disconnect wallet');
+    await click(app, 'Disconnect wallet');
     await shows(app, 'Disconnect this wallet?');
-    await step(app, 'click', 'Disconnect');
+    await click(app, 'Disconnect');
     await closed(app);
     await shows(app, 'Not connected');
     await until(async () => (await stored(app)).wallet.mode === null || undefined, 'the cleared wallet');
@@ -260,12 +232,12 @@ it('scans a pasted descriptor on the own node through a SOCKS5 proxy, and sends 
     assert.deepEqual(await app.invoke('store_save', { json: seedDocument() }), { ok: null });
     await app.navigate('vantrel-app://localhost/settings');
     await app.ready();
-    await step(app, 'field', 'SOCKS5 proxy address', `socks5h://${px.address}`, true);
+    await fill(app, 'SOCKS5 proxy address', `socks5h://${px.address}`, { submit: true });
     await until(async () => (await stored(app)).settings.socksProxy === px.address || undefined, 'the stored proxy');
 
     const node = `http://${NODE_NAME}:${es.port}/api`;
-    await step(app, 'field', 'Bitcoin Data Source address', node);
-    await step(app, 'click', 'Check');
+    await fill(app, 'Bitcoin Data Source address', node);
+    await click(app, 'Check');
     await shows(app, `Saved. ${NODE_NAME}:${es.port} answers — latest block 875,000.`);
     assert.equal((await stored(app)).settings.btcEndpoint, node);
     assert.ok(
@@ -278,20 +250,20 @@ it('scans a pasted descriptor on the own node through a SOCKS5 proxy, and sends 
     await app.navigate('vantrel-app://localhost/spending');
     await app.ready();
     await shows(app, 'Not connected');
-    await step(app, 'click', 'Connect', 'Bitcoin wallet');
+    await click(app, 'Connect', { row: 'Bitcoin wallet' });
     await shows(app, 'Connect your wallet');
     await steady(app);
     es.resetCounters();
-    await step(app, 'key', DESCRIPTOR);
+    await fill(app, 'Extended public key', DESCRIPTOR);
     await step(app, 'watch', 'Looks right — save wallet');
-    await step(app, 'click', 'Confirm balance');
+    await click(app, 'Confirm balance');
     await scanUntil(app, 'Looks right — save wallet', 'app-wallet-descriptor-failed.png');
     // one kind of script (native SegWit), not the four kinds an xpub is scanned for
     const looked = es.stats().log.map((e) => e.address);
     assert.ok(looked.length >= 40 && looked.every((a) => /^bc1q[02-9ac-hj-np-z]{38}$/.test(a)), looked.join(' '));
     await sleep(500);
     writeFileSync(join(SHOTS, 'app-wallet-descriptor-confirm.png'), Buffer.from(await app.screenshot(), 'base64'));
-    await step(app, 'click', 'Looks right — save wallet');
+    await click(app, 'Looks right — save wallet');
     await shows(app, 'Connected · 0.0016 BTC');
     await until(
       async () => (await stored(app)).wallet.xpub === DESCRIPTOR || undefined,
@@ -308,11 +280,11 @@ it('scans a pasted descriptor on the own node through a SOCKS5 proxy, and sends 
     // The proxy stops: a re-sync says so and reaches nothing around it.
     await px.close();
     await closed(app);
-    await step(app, 'click', 'Manage', 'Bitcoin wallet');
+    await click(app, 'Manage', { row: 'Bitcoin wallet' });
     await shows(app, 'COLD STORAGE BALANCE');
     await steady(app);
     es.resetCounters();
-    await step(app, 'click', 'Re-sync balance');
+    await click(app, 'Re-sync balance');
     await shows(app, `The proxy at ${px.address} does not answer.`, 60_000);
     assert.equal(es.stats().requests, 0, 'no lookup went around the proxy');
     await sleep(500);

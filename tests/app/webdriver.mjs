@@ -171,10 +171,18 @@ export const bundlePlatformHttp = () => bundlePlatform('http.ts', '__platformHtt
 const NORM = `const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();`;
 
 const CLICK = `${NORM}
-  const [name, scope, prefix, last] = arguments;
+  const [name, scope, prefix, last, row] = arguments;
   const named = (b) =>
     [norm(b.getAttribute('aria-label')), norm(b.textContent)].some((s) => s === name || (prefix && s.startsWith(name)));
-  const hits = [...(document.querySelector(scope)?.querySelectorAll('button') ?? [])].filter((b) => !b.disabled && named(b));
+  const buttons = (el) => [...(el?.querySelectorAll('button') ?? [])].filter((b) => !b.disabled && named(b));
+  const root = document.querySelector(scope);
+  let hits = buttons(root);
+  if (row) {
+    // The innermost element with exactly that text, then its nearest ancestor holding such a button.
+    const labels = [...(root?.querySelectorAll('*') ?? [])].filter((e) => norm(e.textContent) === row);
+    hits = [];
+    for (let e = labels[labels.length - 1]; e && e !== root && !hits.length; e = e.parentElement) hits = buttons(e);
+  }
   const b = last ? hits[hits.length - 1] : hits[0];
   if (!b) return false;
   b.click();
@@ -185,25 +193,35 @@ const CLICK = `${NORM}
  * drawn and enabled: a loaded machine may paint late.
  * - `prefix`: the name or text may go on after `name` (a row's title leads its text);
  * - `scope`: a selector for the part of the page to look in, e.g. '[role="dialog"]';
- * - `last`: the last such button, e.g. the one of a window drawn over the page.
+ * - `last`: the last such button, e.g. the one of a window drawn over the page;
+ * - `row`: the text of the row the button sits in, where rows repeat a button's
+ *   name (the "Connect" of "Bitcoin wallet", not of "Bank connection").
  */
-export function click(app, name, { prefix = false, scope = 'body', last = false, ms } = {}) {
-  return until(() => app.exec(CLICK, [name, scope, prefix, last]), `the button "${name}"`, ms);
+export function click(app, name, { prefix = false, scope = 'body', last = false, row = null, ms } = {}) {
+  const where = row ? ` in the row "${row}"` : '';
+  return until(() => app.exec(CLICK, [name, scope, prefix, last, row]), `the button "${name}"${where}`, ms);
 }
 
 const FILL = `${NORM}
-  const [label, value] = arguments;
+  const [label, value, submit] = arguments;
   const l = [...document.querySelectorAll('label')].find((x) => norm(x.textContent) === label);
-  const el = l && (l.htmlFor ? document.getElementById(l.htmlFor) : l.querySelector('input,textarea'));
+  const el =
+    (l && (l.htmlFor ? document.getElementById(l.htmlFor) : l.querySelector('input,textarea'))) ||
+    [...document.querySelectorAll('input,textarea')].find((x) => norm(x.getAttribute('aria-label')) === label);
   if (!el) return false;
   const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
   Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value);
   el.dispatchEvent(new Event('input', { bubbles: true }));
+  if (submit) el.form.requestSubmit();
   return true;`;
 
-/** Types into the page's field labelled `label` the way a user's input event would, once it is drawn. */
-export function fill(app, label, value) {
-  return until(() => app.exec(FILL, [label, value]), `the field "${label}"`);
+/**
+ * Types into the page's field labelled `label` (by a label element or its
+ * aria-label) the way a user's input event would, once it is drawn; with
+ * `submit`, then sends its form as Enter would.
+ */
+export function fill(app, label, value, { submit = false } = {}) {
+  return until(() => app.exec(FILL, [label, value, submit]), `the field "${label}"`);
 }
 
 /**
