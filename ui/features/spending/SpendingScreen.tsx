@@ -41,11 +41,14 @@ export function SpendingScreen() {
       ? customPeriod(custom, todayIso)
       : periodRange(periodKey === 'custom' ? 'month' : periodKey, anchor, todayIso);
 
-  const periodRows = useMemo(
-    () => txData.rowsWhere((iso) => inPeriod(period, iso)),
-    // the range, not the object, decides which rows are in it
-    [txData, period.key, period.start, period.end],
-  );
+  // the range, not the object, decides which rows are in it; one test per
+  // range lets the view keep the rows of the records a change left alone
+  const { key: rangeKey, start: rangeStart, end: rangeEnd } = period;
+  const inRange = useMemo(() => {
+    const range = { key: rangeKey, start: rangeStart, end: rangeEnd };
+    return (iso: string) => inPeriod(range, iso);
+  }, [rangeKey, rangeStart, rangeEnd]);
+  const periodRows = useMemo(() => txData.rowsWhere(inRange), [txData, inRange]);
   const summary = useMemo(() => periodSummary(period, periodRows), [periodRows, period.label, period.inProgress]);
   const tableRows = useMemo(
     () => filterRows(periodRows, { category: catFilter, icon: iconFilter, search }),

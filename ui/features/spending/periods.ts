@@ -103,7 +103,7 @@ export function customPeriod(range: CustomRange, today: string): PeriodRange {
   };
 }
 
-export function inPeriod(p: PeriodRange, iso: string): boolean {
+export function inPeriod(p: Pick<PeriodRange, 'key' | 'start' | 'end'>, iso: string): boolean {
   return p.key === 'custom' ? p.start <= iso && iso <= p.end : p.start <= iso && iso < p.end;
 }
 

@@ -179,7 +179,7 @@ describe('buildTransactionsView', () => {
   });
 });
 
-describe('the newest rows after a change, from kept runs', () => {
+describe('the views after a change, from kept runs', () => {
   // 700 records over three runs, days in no order, many on the same day
   const base = (): TxnRecord[] =>
     Array.from({ length: 700 }, (_, i) =>
@@ -200,12 +200,19 @@ describe('the newest rows after a change, from kept runs', () => {
     ['a record moved to a later month', (l) => at(l, 10, { date: '2024-07-01' })],
     ['a newest record moved to an earlier month', (l) => at(l, 5, { date: '2023-12-31' })],
     ['a tie on the newest day and time', (l) => [...l, rec({ id: 'tie', date: '2024-06-28', createdAt: null })]],
-  ])('%s: the first rows of the full list', async (_, change) => {
+  ])('%s: the newest rows, a period’s rows and the newest day as the full list gives them', async (_, change) => {
     const { buildTransactionsView } = await import('./view');
-    const before = base();
-    buildTransactionsView(before, false).newest(8);
-    const after = change(before);
-    const want = buildTransactionsView(after, false).all.slice(0, 8);
-    expect(buildTransactionsView(after, false).newest(8)).toEqual(want);
+    const june = (iso: string) => iso >= '2024-06-01' && iso < '2024-07-01';
+    const list = base();
+    const before = buildTransactionsView(list, false);
+    before.newest(8);
+    before.rowsWhere(june);
+    expect(before.newestIso).toBe('2024-06-28');
+    const after = change(list);
+    const full = buildTransactionsView(after, false).all;
+    const view = buildTransactionsView(after, false);
+    expect(view.newest(8)).toEqual(full.slice(0, 8));
+    expect(view.rowsWhere(june)).toEqual(full.filter((r) => june(r.iso)));
+    expect(view.newestIso).toBe(full[0]!.iso);
   });
 });

@@ -42,14 +42,22 @@ export function rowsOf(records: readonly TxnRecord[]): TxnRow[] {
   return rows.sort(transactionOrder);
 }
 
-/** The latest day among the records, or null when none has one. */
-function newestDay(records: readonly TxnRecord[]): string | null {
+/** The latest day among the records, or '' when none has one. */
+function newestDay(records: readonly TxnRecord[]): string {
   let newest = '';
   for (const r of records) {
     const d = r.date;
     if (d && d > newest) newest = d;
   }
-  return newest || null;
+  return newest;
+}
+
+/** The rows of a run whose day passes the test, in the full list's order. */
+function rowsOfRun(run: readonly TxnRecord[], [test]: readonly [(iso: string) => boolean]): TxnRow[] {
+  const picked: TxnRow[] = [];
+  for (const r of run) if (test(r.date ?? '')) picked.push(toRow(r));
+  // stable: ties keep record order, as in the full list
+  return picked.sort(transactionOrder);
 }
 
 /** The `n` newest rows of a run, newest first, made only for the records from the run's n-th latest day on. */
@@ -72,9 +80,12 @@ function newestOfRun(run: readonly TxnRecord[], [n]: readonly [number]): TxnRow[
   return picked.sort(transactionOrder).slice(0, n);
 }
 
-// The overview asks for the newest rows after every change: each run's newest
-// are kept while its records are the same, and the newest of those are taken.
+// The screens ask for these after every change: each run's part is kept while
+// its records are the same, so a change makes rows for one run. A period's
+// rows are kept for as long as the screen asks with the same test.
 const newestRuns = createRunFold(newestOfRun);
+const newestDays = createRunFold(newestDay);
+const rowRuns = createRunFold(rowsOfRun);
 
 export function buildTransactionsView(records: readonly TxnRecord[], loading: boolean): TransactionsView {
   const at = now();
@@ -95,15 +106,17 @@ export function buildTransactionsView(records: readonly TxnRecord[], loading: bo
       return months;
     },
     get newestIso() {
-      if (newest === undefined) newest = newestDay(records);
+      if (newest === undefined) {
+        let day = '';
+        for (const d of newestDays(records, [])) if (d > day) day = d;
+        newest = day || null;
+      }
       return newest;
     },
     rowsWhere(test) {
       if (all) return all.filter((r) => test(r.iso));
-      // a stable sort of the picked records keeps ties in record order, as the full list does
-      const picked: TxnRow[] = [];
-      for (const r of records) if (test(r.date ?? '')) picked.push(toRow(r));
-      return picked.sort(transactionOrder);
+      // the runs' rows are each in order: the sort merges them, ties staying in record order
+      return rowRuns(records, [test]).flat().sort(transactionOrder);
     },
     rowsOfCategory(code) {
       if (all) return all.filter((r) => r.code === code);
