@@ -65,22 +65,9 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_request_finish_error(request, err.get());
     return;
   }
-  auto* owned = new std::string(std::move(*body));
-  const gsize size = owned->size();
-  const glib::Ptr<GBytes> bytes(g_bytes_new_with_free_func(
-      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
-  const glib::Ptr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-  const glib::Ptr<WebKitURISchemeResponse> owned_response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
-  WebKitURISchemeResponse* response = owned_response.get();
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, std::string(mime_type(*name)).c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
-  soup_message_headers_append(headers, "Cache-Control", "no-cache");
-  soup_message_headers_append(headers, "Content-Type", std::string(mime_type(*name)).c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  const std::string type(mime_type(*name));
+  finish_scheme_request(request, 200, "OK", std::move(*body), type.c_str(),
+                        {{"Content-Security-Policy", kContentSecurityPolicy}, {"Cache-Control", "no-cache"}});
 }
 
 // ---- the bridge ----

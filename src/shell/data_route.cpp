@@ -17,28 +17,12 @@ namespace {
 
 using nlohmann::json;
 
-void finish(WebKitURISchemeRequest* request, int status, const char* reason, std::string body, const char* type) {
-  auto* owned = new std::string(std::move(body));
-  const gsize size = owned->size();
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  // Data, never a document: nothing in it runs, and nothing keeps a copy.
-  soup_message_headers_append(headers, "Content-Security-Policy", "default-src 'none'; sandbox");
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  if (type) {
-    soup_message_headers_append(headers, "Content-Type", type);
-    webkit_uri_scheme_response_set_content_type(response, type);
-  }
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+// Data, never a document: nothing in it runs, and nothing keeps a copy.
+void finish(WebKitURISchemeRequest* request, guint status, const char* reason, std::string body, const char* type) {
+  finish_scheme_request(request, status, reason, std::move(body), type,
+                        {{"Content-Security-Policy", "default-src 'none'; sandbox"},
+                         {"X-Content-Type-Options", "nosniff"},
+                         {"Cache-Control", "no-store"}});
 }
 
 // Copies of a Document (its text, the request body, the bridge's conversions)
@@ -79,7 +63,8 @@ std::expected<Job, std::string> job(const Shell& s, const std::string& command, 
 // The request body, or nullopt when it is larger than a bridge message may be:
 // a save is refused alike on both channels, before it exhausts memory.
 std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
-  GInputStream* in = webkit_uri_scheme_request_get_http_body(request);
+  const glib::Ptr<GInputStream> held(webkit_uri_scheme_request_get_http_body(request));
+  GInputStream* in = held.get();
   std::string out;
   if (!in) return out;
   constexpr gsize kChunk = gsize{1} << 20;
@@ -102,7 +87,6 @@ std::optional<std::string> request_body(WebKitURISchemeRequest* request) {
     out.resize(had + got);
     if (!ok || got < kChunk) break;
   }
-  g_object_unref(in);
   if (!ok) return std::nullopt;
   return out;
 }
@@ -172,10 +156,10 @@ bool serve_data(Shell& s, WebKitURISchemeRequest* request) {
     finish(request, 405, "Method Not Allowed", "Only saves are answered here", kText);
     return true;
   }
-  g_object_ref(request);
-  Responder respond = [request](Reply r) {
-    answer_write(request, std::move(r));
-    g_object_unref(request);
+  // held until answered (the answer comes back on the main loop, where the last copy goes)
+  const std::shared_ptr<WebKitURISchemeRequest> held = glib::ref(request);
+  Responder respond = [held](Reply r) {
+    answer_write(held.get(), std::move(r));
     release_freed_memory_later();
   };
   auto body = request_body(request);

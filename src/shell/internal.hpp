@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,6 +94,17 @@ void add_downloads(Shell& s);
 // Starts the data route's read command on the command thread; the page's first
 // read through the bridge takes its answer (data_route.cpp).
 void preload_data(Shell& s);
+
+// One response header of the asset scheme.
+struct SchemeHeader {
+  const char* name;
+  const char* value;
+};
+
+// Answers a request of the asset scheme with `body` (handed over without a
+// copy), its status, content type and further headers (scheme_response.cpp).
+void finish_scheme_request(WebKitURISchemeRequest* request, guint status, const char* reason, std::string body,
+                           const char* type, std::initializer_list<SchemeHeader> headers);
 
 // Answers a save through the data route; false when the request is for something else.
 bool serve_data(Shell& s, WebKitURISchemeRequest* request);
