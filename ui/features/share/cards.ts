@@ -28,6 +28,14 @@ export interface BreakdownCardInput {
 export const MAX_ROWS = 8;
 export const CARD_WIDTH = 1080;
 
+/** A colour of the palette ("#RRGGBB") at an opacity, as a canvas takes it. */
+export function translucent(hex: string, alpha: number): string {
+  const n = Number.parseInt(hex.slice(1), 16);
+  return `rgba(${(n >> 16) & 255},${(n >> 8) & 255},${n & 255},${alpha})`;
+}
+
+const INK = '#1A1714';
+
 /**
  * The theme's colours (shell/theme.css, its default look) for the cards'
  * canvas, which cannot read CSS variables: the one copy in script.
@@ -35,10 +43,10 @@ export const CARD_WIDTH = 1080;
 export const PALETTE = {
   background: '#FAF8F5', // --paper
   card: '#FFFFFF', // --card
-  ink: '#1A1714', // --ink
+  ink: INK, // --ink
   ink2: '#57534C', // --ink-2
   ink3: '#9C968C', // --ink-3
-  hairline: 'rgba(26,23,20,0.09)',
+  hairline: translucent(INK, 0.09),
   accent: '#B96C08', // --btc-ink
   btc: '#F7931A', // --btc
   track: '#F2EFEA', // --paper-2

@@ -4,7 +4,7 @@ import { fmtFiatCompact } from '../../market/currency';
 import { fmtMediumDate } from '../../data/dates';
 import type { CostBasis } from '../bitcoin/buys';
 import type { ChartLayout } from '../bitcoin/chart';
-import { PALETTE, stackCardTexts, type FigureTone } from './cards';
+import { PALETTE, stackCardTexts, translucent, type FigureTone } from './cards';
 import { cardFont, drawText, spacedWidth } from './canvasText';
 
 export const STACK_WIDTH = 1200;
@@ -31,7 +31,7 @@ function roundRect(ctx: CanvasRenderingContext2D, x: number, y: number, w: numbe
 }
 
 function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: number | null): void {
-  ctx.fillStyle = 'rgba(26,23,20,0.06)';
+  ctx.fillStyle = translucent(PALETTE.ink, 0.06);
   for (const y of [200, 283.3, 366.7, 450]) ctx.fillRect(PLOT.left, y, PLOT.width, 1);
 
   // the layout gives xs and ys of one length
@@ -43,8 +43,8 @@ function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: numbe
   const last = points[points.length - 1];
   if (first && last && points.length > 1) {
     const grad = ctx.createLinearGradient(0, PLOT.top, 0, PLOT.top + PLOT.height);
-    grad.addColorStop(0, 'rgba(247,147,26,0.18)');
-    grad.addColorStop(1, 'rgba(247,147,26,0)');
+    grad.addColorStop(0, translucent(PALETTE.btc, 0.18));
+    grad.addColorStop(1, translucent(PALETTE.btc, 0));
     ctx.beginPath();
     ctx.moveTo(first.x, PLOT.top + PLOT.height);
     for (const p of points) ctx.lineTo(p.x, p.y);
@@ -93,7 +93,7 @@ function chart(ctx: CanvasRenderingContext2D, layout: ChartLayout, avgUsd: numbe
     const { x, y } = last;
     ctx.beginPath();
     ctx.arc(x, y, 10, 0, 2 * Math.PI);
-    ctx.fillStyle = 'rgba(247,147,26,0.22)';
+    ctx.fillStyle = translucent(PALETTE.btc, 0.22);
     ctx.fill();
     ctx.beginPath();
     ctx.arc(x, y, 4.5, 0, 2 * Math.PI);
@@ -131,7 +131,7 @@ export function drawStackCard(
   roundRect(ctx, 26, 26, 1148, 578, 30);
   ctx.fillStyle = PALETTE.card;
   ctx.fill();
-  ctx.strokeStyle = 'rgba(26,23,20,0.075)';
+  ctx.strokeStyle = translucent(PALETTE.ink, 0.075);
   ctx.lineWidth = 1.5;
   ctx.stroke();
 
@@ -157,7 +157,7 @@ export function drawStackCard(
 
   chart(ctx, input.layout, input.basis.avgPriceUsd);
 
-  ctx.fillStyle = 'rgba(26,23,20,0.09)';
+  ctx.fillStyle = PALETTE.hairline;
   ctx.fillRect(72, 498, 1056, 1);
   const col = 1056 / 4;
   t.figures.forEach((f, i) => {
