@@ -506,7 +506,9 @@ describe.runIf(process.env.VANTREL_BENCH)('benchmark: bitcoin screen with 50,000
   }
 
   it('first render: the Document answered → the chart drawn with its dots', { timeout: 900_000 }, async () => {
-    const since2010 = dailySeries(Math.ceil((Date.now() - Date.UTC(2010, 6, 17)) / DAY), Date.now() - 3_600_000, 1);
+    // whole seconds, as the services send them: the kept series is the one a fetch gives
+    const end = Math.floor(Date.now() / 1000) * 1000 - 3_600_000;
+    const since2010 = dailySeries(Math.ceil((end - Date.UTC(2010, 6, 17)) / DAY), end, 1);
     history.set('charts', { points: since2010 });
     history.set('mempool', { points: since2010.slice(-40) });
     const text = ledgerStoreText(50_000, { buys: 5_000 });
