@@ -18,6 +18,7 @@ const FEATURES_BELOW = {
   'bulk-edit': ['import', 'spending'],
   spending: ['bank', 'export', 'goals', 'networth'],
   networth: ['export', 'import'],
+  bitcoin: ['share'],
 };
 
 function layerPatterns(name, index) {

@@ -1,15 +1,14 @@
 // The bitcoin screen: the live price, the price chart with every buy as a dot
 // and the average buy price as a line, the cost-basis figures and the buys.
-import { useCallback, useMemo, useState, useSyncExternalStore } from 'react';
+import { useCallback, useMemo, useState, useSyncExternalStore, type ComponentType } from 'react';
 import { nowMs } from '../../data/clock';
 import { fmtFiat } from '../../market/currency';
-import type { HistoryRange } from '../../market/history';
+import type { HistoryRange, PricePoint } from '../../market/history';
 import { getBtcChange, getBtcPrice, isBtcPriceReady, subscribeBtcPrice } from '../../market/spot';
 import type { Transaction } from '../../data/schema';
 import { useCache } from '../../hooks/useCache';
 import { useDisplay, useDataViews, useNavigation } from '../context';
-import { ShareStackDialog } from '../share';
-import { anyUnpricedBuy, buildBuyPoints, buyRowsOf, type BuyRow } from './buys';
+import { anyUnpricedBuy, buildBuyPoints, buyRowsOf, type BuyPoint, type BuyRow, type CostBasis } from './buys';
 import { BuysList } from './BuysList';
 import { layoutPriceChart, type Margins } from './chart';
 import { useChartWidth } from './chartWidth';
@@ -45,7 +44,24 @@ function buysOf(records: readonly Transaction[]): BuyRow[] {
   return seenBuys;
 }
 
-export function BitcoinScreen() {
+/** What the stack share window draws from: the screen's chart and figures as shown. */
+export interface StackShareProps {
+  open: boolean;
+  onClose: () => void;
+  /** The price history, or null until it has loaded (nothing is drawn until then). */
+  history: readonly PricePoint[] | null;
+  buys: readonly BuyPoint[];
+  basis: CostBasis;
+  range: HistoryRange;
+  spotUsd: number;
+}
+
+export interface BitcoinScreenProps {
+  /** The stack share window, given by the frame (the share folder builds on this one); without it "Share" is not shown. */
+  ShareDialog?: ComponentType<StackShareProps>;
+}
+
+export function BitcoinScreen({ ShareDialog }: BitcoinScreenProps) {
   const navigation = useNavigation();
   const display = useDisplay();
   const views = useDataViews();
@@ -127,7 +143,7 @@ export function BitcoinScreen() {
             </div>
           </div>
           <div className={styles.headActions}>
-            {hasBuys && (
+            {hasBuys && ShareDialog && (
               <button
                 type="button"
                 className={styles.shareBtn}
@@ -227,15 +243,17 @@ export function BitcoinScreen() {
           </button>
         </section>
       )}
-      <ShareStackDialog
-        open={shareOpen}
-        onClose={() => setShareOpen(false)}
-        history={history}
-        buys={points}
-        basis={basis}
-        range={range}
-        spotUsd={spot}
-      />
+      {ShareDialog && (
+        <ShareDialog
+          open={shareOpen}
+          onClose={() => setShareOpen(false)}
+          history={history}
+          buys={points}
+          basis={basis}
+          range={range}
+          spotUsd={spot}
+        />
+      )}
     </div>
   );
 }

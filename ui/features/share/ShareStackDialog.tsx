@@ -1,8 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { nowMs } from '../../data/clock';
 import { productSite } from '../../platform/config';
-import type { HistoryRange, PricePoint } from '../../market/history';
-import type { BuyPoint, CostBasis } from '../bitcoin/buys';
+import type { StackShareProps } from '../bitcoin';
 import { layoutPriceChart, NO_MARGINS } from '../bitcoin/chart';
 import { Button, Dialog } from '../ui';
 import { STACK_FILE_NAME, STACK_SHARE_TITLE } from './cards';
@@ -11,16 +10,7 @@ import { saveFailedText, saveImage } from './save';
 import { drawStackCard, STACK_CHART, STACK_HEIGHT, STACK_WIDTH } from './stackCard';
 import styles from './Share.module.css';
 
-export interface ShareStackDialogProps {
-  open: boolean;
-  onClose: () => void;
-  /** The price history, or null until it has loaded (nothing is drawn until then). */
-  history: readonly PricePoint[] | null;
-  buys: readonly BuyPoint[];
-  basis: CostBasis;
-  range: HistoryRange;
-  spotUsd: number;
-}
+export type ShareStackDialogProps = StackShareProps;
 
 function pngFile(blob: Blob): File {
   return new File([blob], STACK_FILE_NAME, { type: 'image/png' });

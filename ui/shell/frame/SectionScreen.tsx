@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import type { ScreenProps, SectionKey } from '../../features/context';
 import { BitcoinScreen } from '../../features/bitcoin';
+import { ShareStackDialog } from '../../features/share';
 import { GoalsScreen } from '../../features/goals';
 import { FinancesScreen } from '../../features/networth';
 import { SpendingScreen } from '../../features/spending';
@@ -12,10 +13,15 @@ import { ProfileScreen } from '../profile';
 import { SettingsScreen } from '../settings';
 import { SupportScreen } from '../support';
 
+/** The bitcoin screen with its stack share window: the share folder builds on the bitcoin one, not the other way. */
+function BitcoinSection() {
+  return <BitcoinScreen ShareDialog={ShareStackDialog} />;
+}
+
 const SCREENS: Partial<Record<SectionKey, ComponentType<ScreenProps>>> = {
   overview: OverviewScreen,
   spending: SpendingScreen,
-  bitcoin: BitcoinScreen,
+  bitcoin: BitcoinSection,
   goals: GoalsScreen,
   finances: FinancesScreen,
   settings: SettingsScreen,
