@@ -20,8 +20,6 @@ import { itemAt } from './itemAt';
 import styles from './Bitcoin.module.css';
 
 export const CHART_LABEL = 'Bitcoin price chart with your purchases marked';
-const ORANGE = '#F7931A';
-const BTC_INK = '#B96C08';
 const MOVE_MS = 350;
 const CROSS_R = 3.5;
 
@@ -241,8 +239,8 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
       >
         <defs>
           <linearGradient id={gradientId} x1="0" y1="0" x2="0" y2="1">
-            <stop offset="0%" stopColor={ORANGE} stopOpacity={0.18} />
-            <stop offset="100%" stopColor={ORANGE} stopOpacity={0} />
+            <stop offset="0%" className={styles.areaStop} stopOpacity={0.18} />
+            <stop offset="100%" className={styles.areaStop} stopOpacity={0} />
           </linearGradient>
         </defs>
         {/* hidden, not removed, during a move: a focused dot keeps its focus */}
@@ -250,12 +248,12 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
           <Grid layout={layout} currency={currency} />
         </g>
         <path ref={area} fill={`url(#${gradientId})`} stroke="none" />
-        <path ref={line} fill="none" stroke={ORANGE} strokeWidth={2} strokeLinejoin="round" strokeLinecap="round" />
+        <path ref={line} className={styles.line} strokeWidth={2} strokeLinejoin="round" strokeLinecap="round" />
         {!moving && layout.avgVisible && avgPriceUsd !== null && <AvgLine layout={layout} avgPriceUsd={avgPriceUsd} />}
         {cross && (
           <g pointerEvents="none">
             <line x1={cross.x} x2={cross.x} y1={layout.top} y2={layout.bottom} className={styles.crosshair} />
-            <circle cx={cross.x} cy={cross.y} r={CROSS_R} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
+            <circle cx={cross.x} cy={cross.y} r={CROSS_R} className={styles.lineDot} />
           </g>
         )}
         <g className={moving ? styles.hiddenLayer : undefined}>
@@ -274,8 +272,8 @@ export function PriceChart({ layout, avgPriceUsd, buys, selectedId, onToggle, cu
           />
         </g>
         <g pointerEvents="none">
-          <circle cx={lastX} cy={lastY} r={8} fill={ORANGE} fillOpacity={0.22} className={styles.halo} />
-          <circle cx={lastX} cy={lastY} r={3.4} fill={ORANGE} stroke="#fff" strokeWidth={1.5} />
+          <circle cx={lastX} cy={lastY} r={8} className={styles.halo} />
+          <circle cx={lastX} cy={lastY} r={3.4} className={styles.lineDot} />
         </g>
       </svg>
       <div className="visually-hidden" aria-live="polite">
@@ -328,12 +326,12 @@ function AvgLine({ layout, avgPriceUsd }: { layout: ChartLayout; avgPriceUsd: nu
         x2={layout.right}
         y1={y}
         y2={y}
-        stroke={BTC_INK}
+        className={styles.avgLine}
         strokeWidth={1.4}
         strokeDasharray="5 5"
         opacity={0.75}
       />
-      <rect x={x} y={y - 10} width={w} height={20} rx={10} fill="#FEF3E4" />
+      <rect x={x} y={y - 10} width={w} height={20} rx={10} className={styles.avgPill} />
       <text x={x + w / 2} y={y + 3.7} textAnchor="middle" className={styles.avgText}>
         {text}
       </text>
