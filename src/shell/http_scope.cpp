@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 namespace vantrel::shell {
@@ -150,8 +151,11 @@ namespace {
 // that is neither a string nor null reads as `unreadable`.
 std::optional<std::optional<std::string>> document_setting(std::string_view document, std::string_view key,
                                                            const std::optional<std::string>& unreadable) {
-  const auto at = document.find(key);
-  if (at == std::string_view::npos) return std::nullopt;
+  // memmem, not find: find stops at every quote of the key's first character, and a
+  // Document's text is mostly quotes (this runs after every save)
+  const void* hit = ::memmem(document.data(), document.size(), key.data(), key.size());
+  if (hit == nullptr) return std::nullopt;
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - document.data());
   std::size_t i = at + key.size();
   while (i < document.size() && std::isspace(static_cast<unsigned char>(document[i]))) ++i;
   if (document.substr(i).starts_with("null")) return std::optional<std::string>();
