@@ -128,12 +128,17 @@ const CHANGE = `
     const clicked = last;
     channel.port2.postMessage(0);
     pick.click();
+    // the click's own handler, and when the first frame after it starts: what lies between is the
+    // work the change queued (the commit's subscribers), before any style, layout or paint of a frame
+    const clickMs = performance.now() - clicked;
+    let frameMs;
+    requestAnimationFrame(() => { frameMs = performance.now() - clicked; });
     wait(() => saves[0]?.answered, () => setTimeout(() => {
       probing = false;
       handler.postMessage = post;
       window.fetch = fetchBefore;
       const t = Object.fromEntries(window.__vantrelTimings.map((x) => [x.name, x.ms]));
-      done({ longest, stored: saves[0].answered - clicked, send: saves[0].sent - saves[0].start, serialise: t['save:serialise'] });
+      done({ longest, clickMs, frameMs, stored: saves[0].answered - clicked, send: saves[0].sent - saves[0].start, serialise: t['save:serialise'] });
     }, 100));
   });`;
 
@@ -196,6 +201,8 @@ async function timings(binary, dataHome) {
       seenMs: seen ? seen - started : NaN,
       sectionMs: state === 'watching' ? section : NaN,
       longestMs: change.longest ?? NaN,
+      clickMs: change.clickMs ?? NaN,
+      frameMs: change.frameMs ?? NaN,
       sendMs: change.send ?? NaN,
       serialiseMs: change.serialise ?? NaN,
       storedMs: change.stored ?? NaN,
@@ -252,9 +259,9 @@ console.log(
   `\nmedians of ${rounds} rounds; memory as summed PSS of the process tree (MiB) and its ratio to the bare window`,
 );
 console.log(
-  '| build | transactions | file MiB | launch → Document in page | launch → overview drawn | (polled) | spending section | change: longest main-thread block | of it: serialise | of it: hand-over | change: click → on disk | PSS 1 s | PSS 4 s | ÷ bare 1 s | ÷ bare 4 s |',
+  '| build | transactions | file MiB | launch → Document in page | launch → overview drawn | (polled) | spending section | change: longest main-thread block | the click handler | first frame after the click | of it: serialise | of it: hand-over | change: click → on disk | PSS 1 s | PSS 4 s | ÷ bare 1 s | ÷ bare 4 s |',
 );
-console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
 for (const n of sizes) {
   const bareRows = results.get(`bare ${n}`);
   const b1 = median(bareRows.map((x) => x.at1));
@@ -263,9 +270,9 @@ for (const n of sizes) {
     const rows = results.get(`${b} ${n}`);
     const m = (k) => median(rows.map((x) => x[k]).filter(Number.isFinite));
     console.log(
-      `| ${binary} | ${n.toLocaleString('en-US')} | ${f(m('fileMiB'), 1)} | ${f(m('arrivedMs'))} | ${f(m('drawnMs'))} | ${f(m('seenMs'))} | ${f(m('sectionMs'))} | ${f(m('longestMs'))} | ${f(m('serialiseMs'), 1)} | ${f(m('sendMs'), 1)} | ${f(m('storedMs'))} | ${f(m('at1'))} | ${f(m('at4'))} | ${f(m('at1') / b1, 2)} | ${f(m('at4') / b4, 2)} |`,
+      `| ${binary} | ${n.toLocaleString('en-US')} | ${f(m('fileMiB'), 1)} | ${f(m('arrivedMs'))} | ${f(m('drawnMs'))} | ${f(m('seenMs'))} | ${f(m('sectionMs'))} | ${f(m('longestMs'))} | ${f(m('clickMs'))} | ${f(m('frameMs'))} | ${f(m('serialiseMs'), 1)} | ${f(m('sendMs'), 1)} | ${f(m('storedMs'))} | ${f(m('at1'))} | ${f(m('at4'))} | ${f(m('at1') / b1, 2)} | ${f(m('at4') / b4, 2)} |`,
     );
   }
-  console.log(`| bare window | — | — | — | — | — | — | — | — | — | — | ${f(b1)} | ${f(b4)} | 1.00 | 1.00 |`);
+  console.log(`| bare window | — | — | — | — | — | — | — | — | — | — | — | — | ${f(b1)} | ${f(b4)} | 1.00 | 1.00 |`);
 }
 for (const home of homes.values()) rmSync(home, { recursive: true, force: true });
