@@ -128,8 +128,8 @@ const CHANGE = `
     const clicked = last;
     channel.port2.postMessage(0);
     pick.click();
-    // the click's own handler, and when the first frame after it starts: what lies between is the
-    // work the change queued (the commit's subscribers), before any style, layout or paint of a frame
+    // the click's own handler, and when the first frame after it starts: splits the block into the
+    // commit's own work and what follows it before the page shows the change
     const clickMs = performance.now() - clicked;
     let frameMs;
     requestAnimationFrame(() => { frameMs = performance.now() - clicked; });
