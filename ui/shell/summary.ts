@@ -3,7 +3,7 @@
 import { accountTotals } from '../data/accounts';
 import { createRunFold } from '../data/runFold';
 import type { Document, Transaction } from '../data/schema';
-import { costBasisOf, newBuyTally, tallyBuy, type BuyTally } from '../features/bitcoin/buys';
+import { addBuyTally, costBasisOf, newBuyTally, satsBought, tallyBuy, type BuyTally } from '../features/bitcoin/buys';
 import type { AchievementsResult, MonthBuys, SummaryGoal, UserSummary } from '../features/context';
 import { goalView, primaryOf } from '../features/goals/progress';
 import { usdToSatsAt } from '../market/currency';
@@ -63,9 +63,16 @@ function addSpend(m: MonthSpend, t: Transaction, spotUsd: number): void {
   const c = t.category;
   if (c === 'necessary' || c === 'discretionary' || c === 'bitcoin') m.spend[c] += usd;
   else m.spend.wasteful += usd;
-  const price = t.btcPriceUsd != null && t.btcPriceUsd > 0 ? t.btcPriceUsd : spotUsd;
-  if (price > 0) m.sats += Math.round((usd / price) * 100_000_000);
+  m.sats += satsBought(usd, t.btcPriceUsd, spotUsd);
   m.count++;
+}
+
+function addMonthBuys(byMonth: Map<string, MonthBuys>, key: string, usd: number, sats: number): void {
+  const m = byMonth.get(key);
+  if (m) {
+    m.usd += usd;
+    m.sats += sats;
+  } else byMonth.set(key, { usd, sats });
 }
 
 function addMonth(into: MonthSpend, m: MonthSpend): void {
@@ -105,13 +112,7 @@ function scanRun(run: readonly Transaction[], [currentMonth, spotUsd]: readonly 
       if (bm > 0) part.buyMonths.push(bm);
       const usd = Number(t.amountUsd) || 0;
       if (usd > 0) tallyBuy(part.buys, usd, t.btcPriceUsd, date, spotUsd);
-      const key = date.slice(0, 7);
-      const m = part.buysByMonth.get(key);
-      const sats = usdToSatsAt(usd, t.btcPriceUsd ?? null);
-      if (m) {
-        m.usd += usd;
-        m.sats += sats;
-      } else part.buysByMonth.set(key, { usd, sats });
+      addMonthBuys(part.buysByMonth, date.slice(0, 7), usd, usdToSatsAt(usd, t.btcPriceUsd ?? null));
     } else if (c === 'income') continue;
     if (date.startsWith(currentMonth)) {
       addSpend(part.current, t, spotUsd);
@@ -159,18 +160,8 @@ export function scanTransactions(
       addMonth(latest, part.latest);
     }
     for (const m of part.buyMonths) buyMonths.add(m);
-    buys.buyCount += part.buys.buyCount;
-    buys.totalUsd += part.buys.totalUsd;
-    buys.totalSats += part.buys.totalSats;
-    const first = part.buys.firstBuyIso;
-    if (first !== null && (buys.firstBuyIso === null || first < buys.firstBuyIso)) buys.firstBuyIso = first;
-    for (const [key, v] of part.buysByMonth) {
-      const m = buysByMonth.get(key);
-      if (m) {
-        m.usd += v.usd;
-        m.sats += v.sats;
-      } else buysByMonth.set(key, { usd: v.usd, sats: v.sats });
-    }
+    addBuyTally(buys, part.buys);
+    for (const [key, v] of part.buysByMonth) addMonthBuys(buysByMonth, key, v.usd, v.sats);
   }
   const useCurrent = current.count > 0 || latestMonth === null;
   const totals = useCurrent ? current : latest;

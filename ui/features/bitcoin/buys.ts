@@ -212,6 +212,15 @@ export function tallyBuy(
   if (iso && (t.firstBuyIso === null || iso < t.firstBuyIso)) t.firstBuyIso = iso;
 }
 
+/** Adds a tally made of other buys (one run of the records) to `t`. */
+export function addBuyTally(t: BuyTally, other: BuyTally): void {
+  t.buyCount += other.buyCount;
+  t.totalUsd += other.totalUsd;
+  t.totalSats += other.totalSats;
+  const first = other.firstBuyIso;
+  if (first !== null && (t.firstBuyIso === null || first < t.firstBuyIso)) t.firstBuyIso = first;
+}
+
 /** The cost basis of the tallied buys at the spot price. */
 export function costBasisOf(t: BuyTally, spotUsd: number): CostBasis {
   const { buyCount, totalUsd, totalSats, firstBuyIso } = t;
