@@ -1,10 +1,11 @@
 // A section's first render in the real app (WebKitGTK), with 50,000
 // transactions over five years in the encrypted state file.
 //
-//   scripts/session.sh node bench/app/first-render.mjs build/src/lib/vantrel [rounds] [sections]
+//   scripts/session.sh node bench/app/first-render.mjs build/src/lib/vantrel [rounds] [sections] [transactions]
 //
 // `sections` is a comma-separated list of spending, overview and bitcoin
-// (default "spending"); with several, the rounds alternate between them in one
+// (default "spending"); `transactions` sets the Document's size (default
+// 50,000); with several, the rounds alternate between them in one
 // app, so their figures are side by side. For the overview the Document also
 // holds a wallet, accounts and a goal, so that every card is drawn. "bitcoin"
 // stores 5,000 buys among the transactions and points the app at local fake
@@ -29,13 +30,14 @@ import { ledgerStoreText } from '../../testkit/ledger/ledger.mjs';
 import { overviewLedgerStoreText } from '../../testkit/overview/document.mjs';
 import { fullPrices, startPrices } from '../../testkit/prices/server.mjs';
 
-const [binary, roundsArg, sectionsArg] = process.argv.slice(2);
+const [binary, roundsArg, sectionsArg, sizeArg] = process.argv.slice(2);
 if (!binary) {
-  console.error('usage: first-render.mjs <vantrel binary> [rounds] [sections]');
+  console.error('usage: first-render.mjs <vantrel binary> [rounds] [sections] [transactions]');
   process.exit(2);
 }
 const rounds = Number(roundsArg ?? 5);
 const sections = (sectionsArg ?? 'spending').split(',');
+const size = Number(sizeArg ?? 50_000);
 
 const MARKS = {
   spending: 'tbody tr',
@@ -105,8 +107,8 @@ const app = await launchApp(binary, env, { pageLoadStrategy: 'none' });
 try {
   const ledger = withBitcoin ? { buys: 5_000 } : {};
   const text = sections.includes('overview')
-    ? overviewLedgerStoreText(50_000, ledger)
-    : ledgerStoreText(50_000, ledger);
+    ? overviewLedgerStoreText(size, ledger)
+    : ledgerStoreText(size, ledger);
   const saved = await app.invoke('store_save', { json: text });
   if (saved?.ok !== null) throw new Error(`store_save: ${JSON.stringify(saved)}`);
   const figures = Object.fromEntries(
