@@ -106,9 +106,7 @@ if (withBitcoin) {
 const app = await launchApp(binary, env, { pageLoadStrategy: 'none' });
 try {
   const ledger = withBitcoin ? { buys: 5_000 } : {};
-  const text = sections.includes('overview')
-    ? overviewLedgerStoreText(size, ledger)
-    : ledgerStoreText(size, ledger);
+  const text = sections.includes('overview') ? overviewLedgerStoreText(size, ledger) : ledgerStoreText(size, ledger);
   const saved = await app.invoke('store_save', { json: text });
   if (saved?.ok !== null) throw new Error(`store_save: ${JSON.stringify(saved)}`);
   const figures = Object.fromEntries(
