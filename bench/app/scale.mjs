@@ -13,7 +13,8 @@
 // - section: the spending section opened in a fresh page (navigation start →
 //   the table's first row);
 // - change: 3 s after the overview is drawn, a recent transaction moved to
-//   another category in its sheet (a confirmed change, written at once): the longest main-thread
+//   another category in its sheet once the sheet has slid in and been drawn
+//   (a confirmed change, written at once): the longest main-thread
 //   block from the click until the host has answered, of which the Document's
 //   serialisation (the page's "save:serialise" timing, where the build has it)
 //   and handing it to the host (the store_save message, or the request whose
@@ -120,7 +121,14 @@ const CHANGE = `
   const row = [...document.querySelectorAll(${JSON.stringify(`${MARK} button`)})].find((b) => !b.textContent.includes('Income ·'));
   row.click();
   const wait = (test, then, n = 0) => { const v = test(); if (v) then(v); else if (n > 3000) done({ error: 'timed out' }); else setTimeout(() => wait(test, then, n + 1), 5); };
-  wait(() => document.querySelector('[role=dialog]'), (sheet) => {
+  // a user picks the category once the sheet is on screen: clicking as soon as it is in the DOM
+  // would count its own first style, layout and paint (and its slide-in) as the change's
+  const onScreen = (sheet, then) => {
+    const since = performance.now();
+    wait(() => getComputedStyle(sheet).transform === 'none' || performance.now() - since > 2000, () =>
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => then(sheet), 0))));
+  };
+  wait(() => document.querySelector('[role=dialog]'), (found) => onScreen(found, (sheet) => {
     const buttons = [...sheet.querySelectorAll('button')];
     const pressed = buttons.find((b) => b.textContent.trim() === 'Necessary' && b.getAttribute('aria-pressed') === 'true');
     const pick = buttons.find((b) => b.textContent.trim() === (pressed ? 'Discretionary' : 'Necessary'));
@@ -140,7 +148,7 @@ const CHANGE = `
       const t = Object.fromEntries(window.__vantrelTimings.map((x) => [x.name, x.ms]));
       done({ longest, clickMs, frameMs, stored: saves[0].answered - clicked, send: saves[0].sent - saves[0].start, serialise: t['save:serialise'] });
     }, 100));
-  });`;
+  }));`;
 
 async function timings(binary, dataHome) {
   // a change at 200,000 can take longer than WebDriver's usual 30 s script limit on a loaded machine
