@@ -129,6 +129,11 @@ StoreOps real_store() {
   return {
       .load = [] { return store::store_load(); },
       .save = [](std::string_view j, bool keep_copy) { return store::store_save(j, keep_copy); },
+      .patch =
+          [](const std::vector<store::Splice>& splices, std::string_view inserted, std::size_t size, std::uint32_t crc,
+             const std::function<void(std::string_view)>& stored) {
+            return store::store_patch(splices, inserted, size, crc, stored);
+          },
       .wipe = [] { return store::store_wipe(); },
       .backup_export = [](const std::string& path, const std::string& pass,
                           std::string_view j) { return store::backup_export(path, pass, j); },
@@ -176,14 +181,10 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
       auto patch = patch_args(args);
       if (!patch) return std::unexpected(patch.error());
       return Job([ops, grants, inserted = std::move((*a)[0]), patch = std::move(*patch)]() -> Reply {
-        auto stored = ops.load();
-        if (!stored) return std::unexpected(stored.error());
-        if (!*stored) return std::unexpected(std::string(store::kPatchMismatch));
-        auto text = store::apply_patch(**stored, patch.splices, inserted, patch.size, patch.crc);
-        if (!text) return std::unexpected(text.error());
-        auto r = ops.save(*text, false);
-        if (r) note_network(grants, *text);
-        return kept(grants, r);
+        auto r = ops.patch(patch.splices, inserted, patch.size, patch.crc,
+                           [&](std::string_view text) { note_network(grants, text); });
+        if (!r) return std::unexpected(r.error());
+        return json(nullptr);
       });
     }
     if (cmd == "store_wipe") {

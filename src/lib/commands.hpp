@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "shell/shell.hpp"
+#include "patch.hpp"
 #include "snapshots.hpp"
 
 namespace vantrel {
@@ -22,6 +23,11 @@ struct StoreOps {
   // Both answer a path when a file was kept: a copy made before saving over a
   // damaged file (keep_copy), or an unreadable file kept aside by a wipe.
   std::function<std::expected<std::optional<std::string>, std::string>(std::string_view json, bool keep_copy)> save;
+  // A save as changes to the stored text (store::store_patch); `stored` sees the new text.
+  std::function<std::expected<void, std::string>(const std::vector<store::Splice>& splices, std::string_view inserted,
+                                                 std::size_t size, std::uint32_t crc,
+                                                 const std::function<void(std::string_view)>& stored)>
+      patch;
   std::function<std::expected<std::optional<std::string>, std::string>()> wipe;
   std::function<std::expected<void, std::string>(const std::string& path, const std::string& passphrase,
                                                  std::string_view json)>

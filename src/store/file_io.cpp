@@ -39,7 +39,7 @@ std::string os_error(const char* what, const std::filesystem::path& path, int er
 }
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path, std::size_t limit,
-                                                  const std::string& too_large) {
+                                                  const std::string& too_large, struct stat* seen) {
   // Non-blocking open so that a FIFO at the path cannot hang the caller; only
   // regular files are read (a device such as /dev/zero never ends).
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -50,21 +50,29 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
   if (!S_ISREG(st.st_mode)) return std::unexpected("cannot read " + path.string() + ": not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > limit) return std::unexpected(too_large);
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  if (seen) *seen = st;
 
+  // Read straight into the string, one byte past the size seen, so that the
+  // usual file takes a single read and its end is seen by a second.
   std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
+  std::size_t have = 0;
+  data.resize(std::min(static_cast<std::size_t>(st.st_size), limit) + 1);
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (have == data.size()) {
+      // The size may grow while reading; the limit holds for what is read.
+      if (have > limit) return std::unexpected(too_large);
+      data.resize(std::min(have + (have >> 1) + (1 << 16), limit + 1));
+    }
+    const ssize_t n = ::read(fd.get(), data.data() + have, data.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(os_error("cannot read", path, errno));
     }
     if (n == 0) break;
-    // The size may grow while reading; the limit holds for what is read.
-    if (data.size() + static_cast<std::size_t>(n) > limit) return std::unexpected(too_large);
-    data.append(buf, static_cast<std::size_t>(n));
+    have += static_cast<std::size_t>(n);
   }
+  if (have > limit) return std::unexpected(too_large);
+  data.resize(have);
   return data;
 }
 

@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <span>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace vantrel::store {
 std::string os_error(const char* what, const std::filesystem::path& path, int err);
 
 // Reads the whole file; files larger than `limit` are refused with `too_large`.
+// `seen`, when given, receives the open file's status before the read.
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path, std::size_t limit,
-                                                  const std::string& too_large);
+                                                  const std::string& too_large, struct stat* seen = nullptr);
 
 // Replaces `target` with `bytes` so that a crash, a full disk or a cut power
 // leaves the old complete file or the new complete file: a temporary file with

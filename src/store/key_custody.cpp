@@ -33,8 +33,12 @@ std::shared_ptr<CredentialStore> credential_store() {
 }
 
 void clear_key_cache() {
-  std::lock_guard lock(cache_mutex);
-  cached_key.reset();  // Key wipes itself
+  {
+    std::lock_guard lock(cache_mutex);
+    cached_key.reset();  // Key wipes itself
+  }
+  // Text opened with the key is not kept past it.
+  forget_kept_text();
 }
 
 namespace {

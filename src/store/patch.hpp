@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,25 @@ inline constexpr const char* kPatchMismatch = "The stored data is not the text t
 // zlib's CRC-32 of the bytes.
 std::uint32_t text_crc32(std::string_view text);
 
-// `base` with the splices applied in order (each after the one before, within
-// `base`), taking their bytes from `inserted` in turn, all of it used; refused
-// with kPatchMismatch unless the result has `size` bytes and CRC-32 `crc`.
+// Applies the splices to `text` where it is, in order (each after the one
+// before, within the text), taking their bytes from `inserted` in turn, all of
+// it used. False, with `text` untouched, unless they fit it and the result has
+// `size` bytes. A Document's worth of text is neither copied nor allocated again.
+bool splice_in_place(std::string& text, const std::vector<Splice>& splices, std::string_view inserted,
+                     std::size_t size);
+
+// `base` with the splices applied; refused with kPatchMismatch unless they fit
+// (as above) and the result has CRC-32 `crc`.
 std::expected<std::string, std::string> apply_patch(std::string_view base, const std::vector<Splice>& splices,
                                                     std::string_view inserted, std::size_t size, std::uint32_t crc);
+
+// A save as changes to the state file's text: stored as store_save would,
+// only when the result is the page's text (else kPatchMismatch, nothing
+// written). `stored` is shown the new text once it is on disk. The text the
+// file was last read or written with is kept while that file is in place, so a
+// save splices onto it rather than reading and decrypting the file again.
+std::expected<void, std::string> store_patch(const std::vector<Splice>& splices, std::string_view inserted,
+                                             std::size_t size, std::uint32_t crc,
+                                             const std::function<void(std::string_view)>& stored = {});
 
 }  // namespace vantrel::store

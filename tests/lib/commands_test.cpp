@@ -35,6 +35,17 @@ struct Recorder {
           if (keep_copy) return std::string("/data/vantrel-store.enc.damaged-20260201-120000");
           return std::nullopt;
         },
+        .patch = [this](const std::vector<vantrel::store::Splice>& splices, std::string_view inserted, std::size_t size,
+                        std::uint32_t crc,
+                        const std::function<void(std::string_view)>& saved) -> std::expected<void, std::string> {
+          if (!stored) return std::unexpected(std::string(vantrel::store::kPatchMismatch));
+          auto text = vantrel::store::apply_patch(*stored, splices, inserted, size, crc);
+          if (!text) return std::unexpected(text.error());
+          calls.push_back("save " + *text);
+          stored = *text;
+          saved(*stored);
+          return {};
+        },
         .wipe = [this]() -> std::expected<std::optional<std::string>, std::string> {
           calls.push_back("wipe");
           return std::unexpected(std::string("Could not delete the store key."));

@@ -10,6 +10,7 @@
 #include "encoding.hpp"
 #include "fake_credentials.hpp"
 #include "hex.hpp"
+#include "patch.hpp"
 #include "small_tmpfs.hpp"
 #include "store.hpp"
 #include "temp_home.hpp"
@@ -453,6 +454,93 @@ TEST_F(StateFile, ConcurrentFirstUseCreatesExactlyOneKey) {
   EXPECT_EQ(creds->reads, 1);
   EXPECT_EQ(creds->writes, 1);
   for (const auto& k : keys) EXPECT_EQ(k, keys[0]);
+}
+
+}  // namespace
+}  // namespace vantrel::store
+
+namespace vantrel::store {
+namespace {
+
+// A change as the page sends it: the splices and the text it means.
+std::expected<void, std::string> patch_to(const std::string& meant, const std::vector<Splice>& splices,
+                                          const std::string& inserted, std::string* seen = nullptr) {
+  return store_patch(splices, inserted, meant.size(), text_crc32(meant), [&](std::string_view text) {
+    if (seen) *seen = text;
+  });
+}
+
+TEST_F(StateFile, ChangesAreSplicedIntoTheTextTheFileHoldsHoweverItGotThere) {
+  // nothing stored yet: nothing to splice into
+  EXPECT_EQ(patch_to("{}", {}, "").error(), kPatchMismatch);
+
+  const std::string v1 = R"({"t":[{"a":1},{"b":2}]})";
+  const std::string v2 = R"({"t":[{"a":1},{"b":9}]})";
+  const std::string v3 = R"({"t":[{"a":7},{"b":9},{"c":3}]})";
+  ASSERT_TRUE(store_save(v1));
+  const auto old_image = read_all(home.state_file());
+  std::string seen;
+  ASSERT_TRUE(patch_to(v2, {{14, 7, 7}}, R"({"b":9})", &seen));
+  EXPECT_EQ(seen, v2);
+  ASSERT_TRUE(patch_to(v3, {{6, 7, 7}, {21, 0, 8}}, R"({"a":7},{"c":3})"));
+  restart();
+  EXPECT_EQ(store_load().value(), v3);
+
+  // made for the text before the last change (the page missed it): refused, the file kept
+  EXPECT_EQ(patch_to(R"({"t":[{"a":1},{"b":5}]})", {{14, 7, 7}}, R"({"b":5})").error(), kPatchMismatch);
+  EXPECT_EQ(store_load().value(), v3);
+
+  // the file put back from elsewhere, in place (same file, another size) or as
+  // a new file: changes are made against what it now holds
+  for (const bool in_place : {true, false}) {
+    SCOPED_TRACE(in_place ? "written in place" : "replaced");
+    ASSERT_TRUE(store_save(v3));
+    if (in_place) {
+      write_all(home.state_file(), old_image);
+    } else {
+      const auto aside = home.folder() / "elsewhere";
+      write_all(aside, old_image);
+      std::filesystem::rename(aside, home.state_file());
+    }
+    // a load gives what the file now holds (and a change is then made against it)
+    if (in_place) EXPECT_EQ(store_load().value(), v1);
+    EXPECT_EQ(patch_to(R"({"t":[{"a":7},{"b":5},{"c":3}]})", {{14, 7, 7}}, R"({"b":5})").error(), kPatchMismatch);
+    ASSERT_TRUE(patch_to(v2, {{14, 7, 7}}, R"({"b":9})"));
+    EXPECT_EQ(store_load().value(), v2);
+  }
+
+  // wiped: nothing to splice into
+  ASSERT_TRUE(store_wipe());
+  EXPECT_EQ(patch_to(v2, {}, "").error(), kPatchMismatch);
+}
+
+TEST_F(StateFile, ChangesThatWouldLeaveTextLoadingRefusesAreNotStored) {
+  const std::string v1 = "{\"n\":\"caf\u00e9\"}";  // é is two bytes, at 9 and 10
+  ASSERT_TRUE(store_save(v1));
+  struct Case {
+    const char* name;
+    std::vector<Splice> splices;
+    std::string inserted;
+    std::string meant;
+    bool stored;
+  };
+  const std::vector<Case> cases = {
+      {"a cut inside a character", {{10, 0, 1}}, "x", "{\"n\":\"caf\xc3x\xa9\"}", false},
+      {"inserted bytes that are no UTF-8",
+       {{6, 0, 1}},
+       "\xff",
+       "{\"n\":\"\xff"
+       "caf\xc3\xa9\"}",
+       false},
+      {"a cut inside a character, made whole again", {{10, 1, 1}}, "\xa8", "{\"n\":\"caf\xc3\xa8\"}", true},
+  };
+  std::string now = v1;
+  for (const auto& c : cases) {
+    const auto r = patch_to(c.meant, c.splices, c.inserted);
+    EXPECT_EQ(r.has_value(), c.stored) << c.name;
+    if (c.stored) now = c.meant;
+    EXPECT_EQ(store_load().value(), now) << c.name;
+  }
 }
 
 }  // namespace
