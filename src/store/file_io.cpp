@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
 
 namespace vantrel::store {
 namespace {
@@ -120,6 +122,13 @@ std::expected<std::filesystem::path, std::string> first_free_name(const std::fil
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                        std::span<const std::uint8_t> bytes,
                                                        const std::string& temp_prefix) {
+  return write_file_atomically(
+      target, [bytes](const WriteSink& put) { return put(bytes); }, temp_prefix);
+}
+
+std::expected<void, std::string> write_file_atomically(
+    const std::filesystem::path& target, const std::function<std::expected<void, std::string>(const WriteSink&)>& fill,
+    const std::string& temp_prefix) {
   const auto folder = folder_of(target);
   std::string pattern = (folder / (temp_prefix + "XXXXXX")).string();
   // mkostemp creates the file under a name no other writer holds; the mode is
@@ -137,11 +146,30 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
     ::unlink(tmp.c_str());
     return std::unexpected(std::move(message));
   };
-  if (auto r = write_all(fd.get(), bytes, target); !r) return fail(r.error());
+  const WriteSink put = [&](std::span<const std::uint8_t> bytes) { return write_all(fd.get(), bytes, target); };
+  if (auto r = fill(put); !r) return fail(r.error());
   if (::fsync(fd.get()) != 0) return fail(os_error("cannot write", target, errno));
   if (fd.close() != 0) return fail(os_error("cannot write", target, errno));
-  if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(os_error("cannot replace", target, errno));
-  return sync_folder(folder);
+  // Freeing the replaced file's blocks, which the rename would otherwise do
+  // while the caller waits, happens when this last handle on it is closed,
+  // after the folder is flushed and on another thread.
+  const int replaced = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const auto release = [replaced] {
+    if (replaced < 0) return;
+    try {
+      std::thread([replaced] { ::close(replaced); }).detach();
+    } catch (const std::system_error&) {
+      ::close(replaced);
+    }
+  };
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    release();
+    return fail(os_error("cannot replace", target, err));
+  }
+  auto synced = sync_folder(folder);
+  release();
+  return synced;
 }
 
 std::expected<std::filesystem::path, std::string> copy_beside(const std::filesystem::path& from,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <sys/stat.h>
 #include <string>
@@ -30,6 +31,15 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                        std::span<const std::uint8_t> bytes,
                                                        const std::string& temp_prefix);
+
+// Takes the next bytes of a file being written; an error stops the write.
+using WriteSink = std::function<std::expected<void, std::string>(std::span<const std::uint8_t>)>;
+// The same, the bytes handed to the sink piece by piece by `fill`, so that a
+// large file is made without first holding all of it; a failure of `fill`
+// leaves the target as it was.
+std::expected<void, std::string> write_file_atomically(
+    const std::filesystem::path& target, const std::function<std::expected<void, std::string>(const WriteSink&)>& fill,
+    const std::string& temp_prefix);
 
 // Copies `from` to a new file `from` + `suffix` (with "-2", "-3"... added when
 // that name is taken), mode 0600, flushed with its folder. Answers the new path.

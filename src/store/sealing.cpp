@@ -24,32 +24,64 @@ using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
 }  // namespace
 
-std::expected<void, std::string> seal_append(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext,
-                                             Bytes& out) {
+namespace {
+
+// Seals `plaintext` in pieces of at most `piece` bytes: `place(n)` gives where
+// the next n bytes of output go, `done(at, n)` is told they are there (the
+// tag last).
+template <typename Place, typename Done>
+std::expected<void, std::string> seal_pieces(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext,
+                                             std::size_t piece, Place&& place, Done&& done) {
   if (plaintext.size() > kMaxPlaintext) return std::unexpected("plaintext too long to seal");
   Ctx ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.bytes().data(), nonce.data()) != 1)
     return std::unexpected(openssl_error("cipher initialisation failed"));
-
-  const std::size_t start = out.size();
-  out.resize(start + plaintext.size() + kTagSize);
-  std::uint8_t* dst = out.data() + start;
-  for (std::size_t done = 0; done < plaintext.size();) {
-    const std::size_t n = std::min(kChunk, plaintext.size() - done);
+  for (std::size_t at = 0; at < plaintext.size();) {
+    const std::size_t n = std::min(piece, plaintext.size() - at);
+    std::uint8_t* dst = place(n);
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), dst + done, &written, plaintext.data() + done, static_cast<int>(n)) != 1) {
-      out.resize(start);
+    if (EVP_EncryptUpdate(ctx.get(), dst, &written, plaintext.data() + at, static_cast<int>(n)) != 1)
       return std::unexpected(openssl_error("encryption failed"));
-    }
-    done += static_cast<std::size_t>(written);
+    // GCM is a stream mode: what goes in comes out
+    if (auto r = done(dst, static_cast<std::size_t>(written)); !r) return r;
+    at += n;
   }
+  std::uint8_t* tag = place(kTagSize);
   int tail = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), dst + plaintext.size(), &tail) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), dst + plaintext.size()) != 1) {
-    out.resize(start);
+  if (EVP_EncryptFinal_ex(ctx.get(), tag, &tail) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), tag) != 1)
     return std::unexpected(openssl_error("encryption failed"));
-  }
-  return {};
+  return done(tag, kTagSize);
+}
+
+}  // namespace
+
+std::expected<void, std::string> seal_append(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext,
+                                             Bytes& out) {
+  const std::size_t start = out.size();
+  if (plaintext.size() <= kMaxPlaintext) out.resize(start + plaintext.size() + kTagSize);
+  std::size_t at = start;
+  auto r = seal_pieces(
+      key, nonce, plaintext, kChunk, [&](std::size_t) { return out.data() + at; },
+      [&](const std::uint8_t*, std::size_t n) -> std::expected<void, std::string> {
+        at += n;
+        return {};
+      });
+  if (!r) out.resize(start);
+  return r;
+}
+
+std::expected<void, std::string> seal_to(
+    const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext,
+    const std::function<std::expected<void, std::string>(std::span<const std::uint8_t>)>& out) {
+  // small enough to stay in the core's cache between sealing and writing
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  std::vector<std::uint8_t> buffer(std::min(kPiece, std::max(plaintext.size(), kTagSize)));
+  return seal_pieces(
+      key, nonce, plaintext, buffer.size(), [&](std::size_t) { return buffer.data(); },
+      [&](const std::uint8_t* at, std::size_t n) {
+        return out({at, n});
+      });
 }
 
 std::expected<Bytes, std::string> seal(const Key& key, Nonce nonce, std::span<const std::uint8_t> plaintext) {

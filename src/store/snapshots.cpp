@@ -347,7 +347,7 @@ std::optional<std::string> snapshot_problem() {
   return last_problem;
 }
 
-void snapshot_after_save(std::span<const std::uint8_t> image) {
+void snapshot_after_save(const std::function<std::expected<std::string, std::string>()>& image) {
   const std::int64_t now = now_ms();
   auto folder = folder_beside_state();
   std::expected<SnapshotInfo, std::string> r = std::unexpected(std::string());
@@ -358,7 +358,13 @@ void snapshot_after_save(std::span<const std::uint8_t> image) {
     // One taken in the future (a clock set back) does not hold the next ones off.
     const auto newest = std::find_if(all.begin(), all.end(), [&](const SnapshotInfo& s) { return s.time_ms <= now; });
     if (newest != all.end() && now - newest->time_ms < kSnapshotIntervalMs) return;
-    r = write_snapshot(image, SnapshotKind::automatic, now);
+    auto bytes = image();
+    if (bytes) {
+      r = write_snapshot({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, SnapshotKind::automatic,
+                         now);
+    } else {
+      r = std::unexpected(bytes.error());
+    }
   }
   std::lock_guard lock(state_mutex);
   if (r) {

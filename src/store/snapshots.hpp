@@ -79,10 +79,11 @@ void set_snapshot_clock(std::function<std::int64_t()> now_ms);
 
 // ---- used by the state file's own operations ----
 
-// After a successful save of `image`: a snapshot when the newest is older than
-// an hour (or there is none), then pruning. A failure is remembered for
-// snapshot_problem and written to stderr; the save itself stands.
-void snapshot_after_save(std::span<const std::uint8_t> image);
+// After a successful save: a snapshot of the state file's bytes (read by
+// `image` only then) when the newest is older than an hour (or there is none),
+// then pruning. A failure is remembered for snapshot_problem and written to
+// stderr; the save itself stands.
+void snapshot_after_save(const std::function<std::expected<std::string, std::string>()>& image);
 
 // For a wipe: deletes the snapshots, or, when `keep_aside`, moves the folder
 // aside with `suffix` (the state file could not be opened; neither can they).

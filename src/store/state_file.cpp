@@ -97,20 +97,24 @@ std::expected<std::optional<FileId>, std::string> write_state(const std::filesys
 
   std::uint8_t nonce[kNonceSize];
   if (auto r = random_bytes(nonce); !r) return std::unexpected(r.error());
-  auto image = build_state_image(*key, nonce, json);
-  if (!image) return std::unexpected(image.error());
 
   if (kept_copy && exists) {
     auto copy = copy_beside(path, ".damaged-" + file_time_stamp(), kMaxStateFileSize);
     if (!copy) return std::unexpected(copy.error());
     *kept_copy = copy->string();
   }
-  // A crash, a full disk or a cut power leaves the old complete file or the new one.
-  if (auto r = write_file_atomically(path, *image, std::string(kTempPrefix) + "-"); !r)
+  // A crash, a full disk or a cut power leaves the old complete file or the new
+  // one. The file is written as it is sealed.
+  const auto sealed = [&](const WriteSink& put) -> std::expected<void, std::string> {
+    if (auto r = put(Nonce(nonce)); !r) return r;
+    return seal_to(*key, nonce, text_bytes(json), put);
+  };
+  if (auto r = write_file_atomically(path, sealed, std::string(kTempPrefix) + "-"); !r)
     return std::unexpected(r.error());
+  auto id = file_id(path);
   // The save stands whatever becomes of the snapshot.
-  snapshot_after_save(*image);
-  return file_id(path);
+  snapshot_after_save([&] { return read_file(path, kMaxStateFileSize, std::string(kStateTooLarge)); });
+  return id;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hex.hpp"
+#include "sealing.hpp"
 #include "store.hpp"
 
 namespace vantrel::store {
@@ -71,6 +72,36 @@ TEST(Sealing, AnyFlippedBitOrShortInputFailsToOpen) {
   // A cut ciphertext with the tag kept in place must fail too.
   auto cut = std::vector(sealed.begin() + 1, sealed.end());
   EXPECT_FALSE(open_sealed(key, Nonce(nonce.data(), 12), cut));
+}
+
+// A file is written as it is sealed, a piece at a time: the pieces join to
+// the sealed whole at sizes around a piece's, and a sink's failure stops it.
+TEST(Sealing, SealingInPiecesGivesTheSameBytes) {
+  const Key key = key_from_hex(kVectors[2].key);
+  const auto nonce = from_hex(kVectors[2].nonce);
+  const Nonce n(nonce.data(), kNonceSize);
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kPiece - 1, kPiece, 3 * kPiece + 5}) {
+    std::vector<std::uint8_t> plain(size);
+    for (std::size_t i = 0; i < size; ++i) plain[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    Bytes joined;
+    std::size_t pieces = 0;
+    ASSERT_TRUE(seal_to(key, n, plain, [&](std::span<const std::uint8_t> piece) -> std::expected<void, std::string> {
+      joined.insert(joined.end(), piece.begin(), piece.end());
+      ++pieces;
+      return {};
+    }));
+    EXPECT_EQ(joined, seal(key, n, plain).value()) << size;
+    EXPECT_GE(pieces, size / kPiece + 1) << size;
+  }
+  std::vector<std::uint8_t> plain(3 * kPiece);
+  int calls = 0;
+  const auto r = seal_to(key, n, plain, [&](std::span<const std::uint8_t>) -> std::expected<void, std::string> {
+    ++calls;
+    return std::unexpected(std::string("disk full"));
+  });
+  EXPECT_EQ(r.error(), "disk full");
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
