@@ -158,7 +158,7 @@ shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Gran
           note_network(grants, **r);
         else
           grants->http.set_user_proxy(std::nullopt);  // no stored settings: no proxy
-        return *r ? json(**r) : json(nullptr);
+        return *r ? json(std::move(**r)) : json(nullptr);
       });
     }
     if (cmd == "store_save") {
