@@ -1,8 +1,11 @@
 #include "commands.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +127,23 @@ Reply read_chosen_file(const std::string& path, std::uint64_t max_bytes) {
 }
 
 }  // namespace
+
+void release_command_memory() {
+  // malloc_trim hands back the free pages inside glibc's heaps, but not the
+  // free top of a thread's own heap, where the last Document copy freed
+  // usually lies. That top shrinks when a free of at least 64 KiB there finds
+  // it above the trim threshold, which reuse_freed_memory sets beyond what
+  // such a heap holds: lowered for two such frees (the first not next to the
+  // top, so that glibc looks at the top even when the top is all there is).
+  malloc_trim(0);
+  constexpr std::size_t kNudge = std::size_t{256} << 10;
+  mallopt(M_TRIM_THRESHOLD, 0);
+  void* volatile first = std::malloc(kNudge);  // volatile: not optimised away with the frees
+  void* volatile second = std::malloc(kNudge);
+  std::free(first);
+  std::free(second);
+  store::reuse_freed_memory();
+}
 
 StoreOps real_store() {
   return {

@@ -49,4 +49,9 @@ StoreOps real_store();
 // load and save tells `grants` the user's own block-explorer endpoint.
 shell::CommandHandler program_commands(StoreOps ops, std::shared_ptr<shell::Grants> grants);
 
+// Run on the command thread once its commands are over: hands the memory they
+// freed there back to the system (the free top of that thread's heap, which
+// malloc_trim leaves), keeping store::reuse_freed_memory's settings for the next.
+void release_command_memory();
+
 }  // namespace vantrel

@@ -72,6 +72,12 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 
 // ---- the bridge ----
 
+// A reply of megabytes of text: the state file's, a backup's, a snapshot's.
+constexpr std::size_t kLongText = std::size_t{1} << 20;
+bool is_long_text(const Reply& r) {
+  return r && r->is_string() && r->get_ref<const std::string&>().size() >= kLongText;
+}
+
 // Owns one page request's reply until it is answered.
 class PendingReply {
  public:
@@ -84,7 +90,12 @@ class PendingReply {
   void answer(const Reply& r) {
     if (answered_) return;
     answered_ = true;
-    webkit_script_message_reply_return_value(reply_.get(), reply_value(context_.get(), r).get());
+    // The page's messages come in a context WebKit shares and keeps while the
+    // bridge is in use; a Document's text copied there stays until that
+    // context collects, which an idle host may not do for a long time. Such a
+    // reply is made in a context of its own, gone once the reply has left.
+    const glib::Ptr<JSCContext> own(is_long_text(r) ? jsc_context_new() : nullptr);
+    webkit_script_message_reply_return_value(reply_.get(), reply_value(own ? own.get() : context_.get(), r).get());
   }
 
  private:
@@ -93,14 +104,20 @@ class PendingReply {
   bool answered_ = false;
 };
 
-Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
+// Once a long reply has been handed over and let go, the command thread,
+// where it was made, hands the memory back (AppConfig::commands_quiet).
+Responder make_responder(Shell& s, WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
-  return [pending](Reply r) { pending->answer(r); };
+  return [&s, pending](Reply r) {
+    const bool long_text = is_long_text(r);
+    pending->answer(r);
+    if (long_text) s.commands->quiet_later();
+  };
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto& s = *static_cast<Shell*>(data);
-  Responder respond = make_responder(reply, jsc_value_get_context(value));
+  Responder respond = make_responder(s, reply, jsc_value_get_context(value));
   // Only the app's own pages may command the host.
   const char* uri = webkit_web_view_get_uri(s.view);
   if (!uri || !std::string_view(uri).starts_with(s.origin)) {
@@ -560,7 +577,7 @@ int run(const AppConfig& cfg, int argc, char** argv) {
     s.launch.automation = false;
   }
 #endif
-  s.commands = std::make_unique<CommandQueue<Reply>>(post_to_main);
+  s.commands = std::make_unique<CommandQueue<Reply>>(post_to_main, cfg.commands_quiet);
   s.http = std::make_unique<HttpClient>(post_to_main);
   add_facilities(s);
   add_updater(s);

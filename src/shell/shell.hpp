@@ -96,6 +96,9 @@ struct AppConfig {
   UpdaterConfig updater;
   const AssetTable* assets = nullptr;
   CommandHandler commands;
+  // Runs on the commands' thread once it has had nothing to do for a moment
+  // after a command (to hand back memory the commands freed there).
+  std::function<void()> commands_quiet;
   std::shared_ptr<Grants> grants = std::make_shared<Grants>();
   std::optional<DataRoute> data_route;
   Icon icon;

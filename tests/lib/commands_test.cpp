@@ -3,14 +3,19 @@
 #include "commands.hpp"
 
 #include "patch.hpp"
+#include "store.hpp"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nlohmann::json;
@@ -317,4 +322,49 @@ TEST(ProgramCommands, ChangesAreSplicedIntoTheStoredTextOnlyWhenTheyFit) {
     EXPECT_TRUE(r.error().starts_with("refused: invalid args for command store_patch")) << r.error();
   }
   EXPECT_TRUE(rec.calls.empty());
+}
+
+namespace {
+
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// Document-sized buffers freed on the command thread, or made there and freed
+// on another (a reply), stay in its heap (for the next save to reuse) until
+// the commands are over; then they go back.
+TEST(ReleaseCommandMemory, HandsBackWhatTheCommandThreadFreed) {
+  vantrel::store::reuse_freed_memory();
+  constexpr std::size_t kDocument = std::size_t{12} << 20;
+  for (const bool reply_freed_elsewhere : {false, true}) {
+    SCOPED_TRACE(reply_freed_elsewhere ? "the last copy freed on another thread" : "all freed on the command thread");
+    std::size_t kept = 0, released = 0;
+    std::thread([&] {
+      char* copies[3];
+      for (char*& c : copies) {
+        c = static_cast<char*>(std::malloc(kDocument));
+        std::memset(c, 'x', kDocument);
+      }
+      std::free(copies[0]);
+      std::free(copies[1]);
+      if (reply_freed_elsewhere)
+        std::thread([&] { std::free(copies[2]); }).join();
+      else
+        std::free(copies[2]);
+      kept = resident_bytes();
+      vantrel::release_command_memory();
+      released = resident_bytes();
+    }).join();
+    EXPECT_GE(kept - std::min(kept, released), 2 * kDocument) << "kept " << kept << ", after release " << released;
+  }
+  // the next Document is still taken from the heap, not mapped afresh per buffer
+  const struct mallinfo2 before = mallinfo2();
+  void* volatile next = std::malloc(kDocument);
+  EXPECT_EQ(mallinfo2().hblks, before.hblks);
+  std::free(next);
 }
