@@ -14,6 +14,7 @@
 #include "bridge/jsc_values.hpp"
 #include "update/install.hpp"
 #include "internal.hpp"
+#include "software_gl.hpp"
 
 namespace vantrel::shell {
 
@@ -468,6 +469,10 @@ void create_window(Shell& s) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // Script reads no clipboard on its own; copying uses the clipboard API on a click.
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  // Without a GPU, drawing on the CPU beats WebKit's GPU path through an emulated one.
+  if (gl_only_in_software()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context, "user-content-manager",
                                         s.content, "settings", settings, "is-controlled-by-automation",
                                         s.launch.automation ? TRUE : FALSE, nullptr));
