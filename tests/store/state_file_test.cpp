@@ -503,7 +503,9 @@ TEST_F(StateFile, ChangesAreSplicedIntoTheTextTheFileHoldsHoweverItGotThere) {
       std::filesystem::rename(aside, home.state_file());
     }
     // a load gives what the file now holds (and a change is then made against it)
-    if (in_place) EXPECT_EQ(store_load().value(), v1);
+    if (in_place) {
+      EXPECT_EQ(store_load().value(), v1);
+    }
     EXPECT_EQ(patch_to(R"({"t":[{"a":7},{"b":5},{"c":3}]})", {{14, 7, 7}}, R"({"b":5})").error(), kPatchMismatch);
     ASSERT_TRUE(patch_to(v2, {{14, 7, 7}}, R"({"b":9})"));
     EXPECT_EQ(store_load().value(), v2);
