@@ -78,6 +78,9 @@ std::optional<FileId> file_id(const std::filesystem::path& path) {
   return FileId::of(st);
 }
 
+// Whether the kept text is what the file at `path` holds now (kept_mutex held).
+bool kept_is_current(const std::filesystem::path& path) { return kept_id.size >= 0 && file_id(path) == kept_id; }
+
 std::expected<std::string, std::string> read_state(const std::filesystem::path& path, FileId* seen = nullptr) {
   struct stat st {};
   auto image = read_file(path, kMaxStateFileSize, std::string(kStateTooLarge), &st);
@@ -156,7 +159,7 @@ std::expected<std::optional<std::string>, std::string> store_load() {
   if (!*exists) return std::optional<std::string>{};
   // The file this process last read or wrote is not read and decrypted again.
   const std::lock_guard lock(kept_mutex);
-  if (kept_id.size >= 0 && file_id(*path) == kept_id) return std::optional<std::string>(kept_text);
+  if (kept_is_current(*path)) return std::optional<std::string>(kept_text);
   FileId seen;
   auto text = read_state(*path, &seen);
   if (!text) return std::unexpected(text.error());
@@ -193,7 +196,7 @@ std::expected<void, std::string> store_patch(const std::vector<Splice>& splices,
 
   const std::lock_guard lock(kept_mutex);
   std::string text;
-  if (kept_id.size >= 0 && file_id(*path) == kept_id) {
+  if (kept_is_current(*path)) {
     text = std::move(kept_text);
   } else {
     auto read = read_state(*path);
