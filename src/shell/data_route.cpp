@@ -4,7 +4,6 @@
 // commands; the read started as the window opens, and the one each page begins
 // as it starts.
 #include <libsoup/soup.h>
-#include <malloc.h>
 
 #include <optional>
 #include <string_view>
@@ -23,25 +22,6 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* reason, s
                         {{"Content-Security-Policy", "default-src 'none'; sandbox"},
                          {"X-Content-Type-Options", "nosniff"},
                          {"Cache-Control", "no-store"}});
-}
-
-// Copies of a Document (its text, the request body, the bridge's conversions)
-// are freed once it has passed, but glibc keeps the freed pages, tens of
-// megabytes of them: handed back to the system once the data path has been
-// quiet for a moment, rather than held for the next save.
-constexpr guint kReleaseAfterMs = 800;
-guint release_timer = 0;
-
-void release_freed_memory_later() {
-  if (release_timer) g_source_remove(release_timer);
-  release_timer = g_timeout_add(
-      kReleaseAfterMs,
-      [](gpointer) -> gboolean {
-        release_timer = 0;
-        malloc_trim(0);
-        return G_SOURCE_REMOVE;
-      },
-      nullptr);
 }
 
 constexpr const char* kText = "text/plain; charset=utf-8";
@@ -138,7 +118,9 @@ void preload_data(Shell& s) {
   auto read = job(s, s.cfg.data_route->command, json::object());
   if (!read) return;
   s.preload.start();
-  s.preload.after_answer(release_freed_memory_later);
+  // Copies of a Document (its text, the bridge's conversions) are freed once it
+  // has passed: the command thread hands the memory back once it is quiet.
+  s.preload.after_answer([&s] { s.commands->quiet_later(); });
   s.commands->submit(std::move(*read), [&s](Reply r) { s.preload.finish(std::move(r)); });
 }
 
@@ -158,9 +140,9 @@ bool serve_data(Shell& s, WebKitURISchemeRequest* request) {
   }
   // held until answered (the answer comes back on the main loop, where the last copy goes)
   const std::shared_ptr<WebKitURISchemeRequest> held = glib::ref(request);
-  Responder respond = [held](Reply r) {
+  Responder respond = [&s, held](Reply r) {
     answer_write(held.get(), std::move(r));
-    release_freed_memory_later();
+    s.commands->quiet_later();
   };
   auto body = request_body(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
